@@ -136,7 +136,10 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
                                                                               const QString& supplierCode) {
     const QString supplier = supplierCode.trimmed();
     const auto number = GetDefinitiveNumDoc(dm_, ddtType_.NUME.trimmed(), prompts_.pause);
-    if (!number) return std::nullopt;
+    if (!number) {
+        Messages::error(transitrows::NumberingBusyText(ddtType_.NUME));
+        return std::nullopt;
+    }
     const int transNum = GetNextTransNum(dm_, prompts_.pause);
     if (transNum == -1) {
         Messages::error(S("ERRORE Lettura n. transazione Tab:") + LastXtrError());
@@ -328,6 +331,7 @@ bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& f
         ok = (prompts_.editProForma
                   ? prompts_.editProForma(transit::ProFormaType, source.party, source.number, source.date)
                   : EditOutcome::Saved) == EditOutcome::Saved;
+        if (!ok) Messages::info(S("Fattura PRO-FORMA annullata: nulla e' stato registrato"));
     }
     try {
         if (ok && row) {

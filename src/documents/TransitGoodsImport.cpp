@@ -289,6 +289,7 @@ ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, cons
         }
         const auto number = GetDefinitiveNumDoc(dm_, ddtType_.NUME.trimmed(), prompts_.pause);
         if (!number) {
+            Messages::error(transitrows::NumberingBusyText(ddtType_.NUME));
             dm_.RollbackDbTransaction();
             run.stepOk = false;
             break;
@@ -531,6 +532,7 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
         const QDate ddtDate = link.date(S("D_DOCUMENTO"));
         const auto number = GetDefinitiveNumDoc(dm_, invoiceType_.NUME.trimmed(), prompts_.pause);
         if (!number) {
+            Messages::error(transitrows::NumberingBusyText(invoiceType_.NUME));
             ok = false;
             break;
         }

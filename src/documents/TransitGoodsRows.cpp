@@ -46,4 +46,9 @@ QDate UnsetDate() {
     return QDate(1900, 1, 1);
 }
 
+QString NumberingBusyText(const QString& series) {
+    return QStringLiteral("Numerazione ") + series.trimmed() +
+           QStringLiteral(" in uso da un'altra postazione: nessun documento registrato, riprovare.");
+}
+
 } // namespace quarvo::transitrows

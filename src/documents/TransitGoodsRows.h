@@ -28,6 +28,9 @@ qint64 Execute(DataModule& dm, const QString& sql, const std::vector<QVariant>& 
 void AddNoCommissions(Columns& c);
 // 01/01/1900, the date of "none".
 QDate UnsetDate();
+// What the operator reads when no number of the series could be drawn inside the run's
+// transaction (another workstation holds the series): nothing was written, try again.
+QString NumberingBusyText(const QString& series);
 
 } // namespace transitrows
 } // namespace quarvo

@@ -164,6 +164,28 @@ TEST_F(TransitGoodsExportTest, RefusedGenerationsSayWhyAndWriteNothing) {
              return TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), false);
          },
          "Errore in generazione DDT a Fornitore", "0/0/0/0/NN"},
+        {"load without articles",
+         [](TransitGoodsExportTest& t) {
+             t.database().exec(L("update FDETT set CODART = ' '"));
+             return TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), true);
+         },
+         "Nessun dettaglio per la bolla di transito selezionata", "0/0/0/0/NN"},
+        {"note date cancelled",
+         [](TransitGoodsExportTest& t) {
+             t.prompts.askDdtDate = [](const QDate&) { return std::optional<QDate>(); };
+             return TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), true);
+         },
+         "Errore in generazione DDT a Fornitore", "0/0/0/0/NN"},
+        {"pro-forma editor cancelled: the note stays",
+         [](TransitGoodsExportTest& t) {
+             t.prompts.editProForma = [](const QString&, const QString&, const QString&, const QDate&) {
+                 return EditOutcome::Cancelled;
+             };
+             EXPECT_TRUE(
+                 TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), false));
+             return TransitGoodsExport(t.module(), t.prompts).GenerateProForma(t.row());
+         },
+         "Fattura PRO-FORMA annullata: nulla e' stato registrato", "1/0/1/1/SN"},
         {"another transaction open",
          [](TransitGoodsExportTest& t) {
              EXPECT_EQ(t.module().BeginDbTransaction(), QString());
@@ -185,6 +207,8 @@ TEST_F(TransitGoodsExportTest, RefusedGenerationsSayWhyAndWriteNothing) {
         tdb->exec(L("update FNUMDOC set ND_PROGRESSIVO = 0 where ND_CODICE = 'DDT'"));
         load({{"A100", 50}});
         prompts.editDdt = {};
+        prompts.editProForma = {};
+        prompts.askDdtDate = [](const QDate&) { return std::optional<QDate>(DdtDate); };
         Messages::clear();
         EXPECT_FALSE(c.act(*this));
         EXPECT_TRUE(Messages::shownTexts().contains(L(c.message)))

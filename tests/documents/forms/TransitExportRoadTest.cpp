@@ -14,8 +14,8 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/LoadingDocumentEditor.h"
 #include "documents/forms/TransitExportForm.h"
-#include "partners/forms/PartnerList.h"
 #include "output/forms/PrintConfirmDialog.h"
+#include "partners/forms/PartnerList.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
@@ -64,21 +64,26 @@ protected:
         openMainWindow();
         w->ApplyModuleSwitches();
         seed({"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, 'F', "
+              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, "
+              "'F', "
               "'F')",
-              "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values ('F2', 'TERZISTA SRL', "
+              "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values ('F2', 'TERZISTA "
+              "SRL', "
               "'N', 'RD30')",
               "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F2', '10')",
-              "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values ('C1', 'ROSSI SPA', 'N', "
+              "insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values ('C1', 'ROSSI "
+              "SPA', 'N', "
               "'RD30')",
-              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMTEC, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
+              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMTEC, UMACQ, COD_IVA, PZ_IMPONIBILE) "
+              "values "
               "('A100', 'STAFFA A100', 'C', 'PZ', 'PZ', 'A1', 10)"});
         Messages::clear();
     }
     std::vector<db::Row> rows(const char* sql) { return dm->ReadRows(L(sql)); }
     QString stock() {
-        const auto r = rows("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = 'A100' and SA_CODICE_MAG = "
-                            "'GF-CMP'");
+        const auto r =
+            rows("select SA_QTA_GIAC from SALDIMAG where SA_CODICE_ART = 'A100' and SA_CODICE_MAG = "
+                 "'GF-CMP'");
         return r.empty() ? L("none") : r.front().decimal(L("SA_QTA_GIAC")).normalized().toString();
     }
     // The client's goods: C1, "C 5", one line of 50 A100.
@@ -96,7 +101,8 @@ protected:
             ModalSteps<DocumentLineDialog> lines({[](DocumentLineDialog* l) {
                                                       typeIn(l, "cxCodArt", L("A100"));
                                                       typeIn(l, "cxQta", L("50"));
-                                                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+                                                      QTest::keyClick(QApplication::focusWidget(),
+                                                                      Qt::Key_Insert);
                                                   },
                                                   [](DocumentLineDialog* l) { l->reject(); }});
             editor->findChild<QAction*>(L("AggiungiRiga1"))->trigger();
@@ -106,7 +112,8 @@ protected:
                 next->reject();
             });
             part<QPushButton>(d, "BBConferma")->click();
-            EXPECT_TRUE(editor->session().confirmed()) << Messages::shownTexts().join(L(" // ")).toStdString();
+            EXPECT_TRUE(editor->session().confirmed())
+                << Messages::shownTexts().join(L(" // ")).toStdString();
             if (d->isVisible()) d->done(QDialog::Rejected);
         });
         item->trigger();
@@ -115,7 +122,8 @@ protected:
 
 TEST_F(TransitExportRoad, TheClientLoadIsShippedToTheSubcontractorWithItsProForma) {
     enterLoad();
-    ASSERT_EQ(rows("select * from FTRANS").size(), 1u) << Messages::shownTexts().join(L(" // ")).toStdString();
+    ASSERT_EQ(rows("select * from FTRANS").size(), 1u)
+        << Messages::shownTexts().join(L(" // ")).toStdString();
     ASSERT_EQ(stock(), L("50"));
     QAction* exports = w->menuItem(L("Esportazioni1"));
     ASSERT_TRUE(exports && exports->isEnabled());

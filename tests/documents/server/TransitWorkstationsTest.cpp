@@ -2,6 +2,7 @@
 // its own (this test program run again with the DISABLED_ test at the bottom): while the first
 // holds its delivery note (or its invoice) open in the editor, the second's run is refused and
 // writes nothing; once the first saves, the load has one note and one invoice per client.
+#include "documents/TransitGoodsExport.h"
 #include "documents/TransitGoodsImport.h"
 
 #include "app/data/CurrencyService.h"
@@ -31,7 +32,8 @@ protected:
         if (!test::testServerAvailable()) GTEST_SKIP() << "no test server (QUARVO_TEST_SERVER)";
         DbTest::SetUp();
         for (const char* name : {"STABI_TABMAG_main.sql", "FCTCI_vat_codes.sql", "FTIPDOC_document_types.sql",
-                                 "FTIPDOC_loading_types.sql", "FTIPDOC_transit_import_types.sql"}) {
+                                 "FTIPDOC_loading_types.sql", "FTIPDOC_transit_import_types.sql",
+                                 "FTIPDOC_transit_export_types.sql"}) {
             QFile script(test::sourceSchemaDir() + L("/firststart/") + QLatin1String(name));
             ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << name;
             for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
@@ -53,6 +55,19 @@ protected:
             L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, "
               "UNMISURA, QTA) values ('EFT', 'F2', ?, 'FT 7', 1, 'A100', 'STAFFA', 'PZ', 100)"),
             {LoadDay});
+        // A client's goods for work on account, loaded and in transit.
+        tdb->exec(
+            L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO) values ('ELC', 'C1', ?, 'C 5')"),
+            {LoadDay});
+        tdb->exec(
+            L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, CODART, DESCART, "
+              "UNMISURA, QTA, DOCUMENTATA) values ('ELC', 'C1', ?, 'C 5', 1, 'A100', 'STAFFA', 'PZ', 50, "
+              "'N')"),
+            {LoadDay});
+        tdb->exec(L("insert into FTRANS (C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO, DDTSPED, FATTPRO) values "
+                    "('C1', "
+                    "'ELC', ?, 'C 5', 'N', 'N')"),
+                  {LoadDay});
         server = std::make_unique<test::ServerDatabase>(*tdb, L("transit"));
         for (auto* station : {&first, &second}) {
             *station = std::make_unique<test::OtherWorkstation>("PassesOnFT7", server->path(),
@@ -84,7 +99,10 @@ TEST_F(TransitWorkstations, WhileOneWorkstationHoldsTheLoadsDocumentsTheOtherWri
     second->tell("ddts");
     const QString refused = second->said();
     EXPECT_TRUE(refused.startsWith(L("done 0"))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(L("Errore in generazione numerazione per:DDT"))) << refused.toStdString();
+    EXPECT_TRUE(
+        refused.contains(L("Numerazione DDT in uso da un'altra postazione: nessun documento registrato, "
+                           "riprovare.")))
+        << refused.toStdString();
     first->tell("save");
     EXPECT_EQ(first->said(), "done 1");
     EXPECT_EQ(onServer(), L("1/0/1/0/1"));
@@ -112,10 +130,38 @@ TEST_F(TransitWorkstations, WhileOneWorkstationHoldsTheLoadsDocumentsTheOtherWri
     EXPECT_TRUE(second->endedWell());
 }
 
+TEST_F(TransitWorkstations, AClientLoadIsShippedOnceWhenTwoWorkstationsShipItAtOnce) {
+    first->tell("ship hold");
+    ASSERT_EQ(first->said(), "editing");
+    second->tell("ship");
+    const QString refused = second->said();
+    EXPECT_TRUE(refused.startsWith(L("shipped no"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(L("Numerazione DDT in uso"))) << refused.toStdString();
+    first->tell("save");
+    EXPECT_EQ(first->said(), "shipped yes");
+    // Once shipped, the other is told so.
+    second->tell("ship");
+    const QString again = second->said();
+    EXPECT_TRUE(again.contains(L("gia' stato emesso"))) << again.toStdString();
+    first->tell("");
+    second->tell("");
+    EXPECT_TRUE(first->endedWell());
+    EXPECT_TRUE(second->endedWell());
+    auto d = server->attach();
+    EXPECT_EQ(d->queryOne(d->readTransaction(), L("select count(*) as N from FTESS where TIPO = 'BFC'"))
+                  ->integer(L("N")),
+              1);
+    EXPECT_EQ(
+        d->queryOne(d->readTransaction(), L("select count(*) as N from FMOVI where DM_TIPO_DOC = 'BFC'"))
+            ->integer(L("N")),
+        1);
+}
+
 // ---- the other workstation ----
 
 // Passes on load FT 7 of F2, one command a line, until an empty line: "ddts [hold]" makes the
-// client delivery notes, "invoices [hold]" invoices them; with "hold" each document stays in its
+// client delivery notes, "invoices [hold]" invoices them, "ship [hold]" ships client load C 5 to F2;
+// with "hold" each document stays in its
 // editor (the run's transaction open) after saying "editing", until "save". Says "done N" with
 // the notes made, or "invoiced yes|no", then the messages shown.
 TEST(TransitWorkstation, DISABLED_PassesOnFT7) {
@@ -150,13 +196,23 @@ TEST(TransitWorkstation, DISABLED_PassesOnFT7) {
         prompts.editInvoice = edit;
         TransitGoodsImport run(dm, prompts);
         QString said;
-        if (order[0] == "ddts")
+        if (order[0] == "ship") {
+            TransitExportPrompts ship;
+            ship.pause = [](int) {};
+            ship.editDdt = edit;
+            said = TransitGoodsExport(dm, ship).GenerateShippingDdt({L("C1"), L("ELC"), L("C 5"), LoadDay},
+                                                                    L("F2"), true)
+                       ? L("shipped yes")
+                       : L("shipped no");
+        } else if (order[0] == "ddts")
             said = L("done ") +
                    QString::number(run.GenerateClientDdts(load, L("TERZISTA SRL"), false).generated);
         else
             said = run.GenerateClientInvoices(load) ? L("invoiced yes") : L("invoiced no");
         const QStringList shown = Messages::shownTexts();
-        test::say(shown.isEmpty() ? said : said + L(" ") + shown.join(L(" // ")));
+        // One line to the test: a message's own line breaks become " / ".
+        QString text = shown.isEmpty() ? said : said + L(" ") + shown.join(L(" // "));
+        test::say(text.replace(L("\r\n"), L(" / ")).replace(L("\n"), L(" / ")));
     }
 }
 
