@@ -222,6 +222,47 @@ TEST_F(TransitImportRoad, TheReturnedLoadIsPassedOnToItsOwnerInvoicedAndItsSheet
     EXPECT_TRUE(sheet.contains(L("<TOTALE>")));
 }
 
+TEST_F(TransitImportRoad, NothingIsPassedOnWithoutTheNotesOrAConfirmedPrintAndAnUntouchedLoadIsDeleted) {
+    enterLoad();
+    report::SetReportPreviewer([](const report::ReportDocument&) {});
+    bool seen = false;
+    whenModalNamed(L("FMERIMPO"), [&](QDialog* d) {
+        auto* form = dynamic_cast<TransitImportForm*>(d);
+        ASSERT_NE(form, nullptr);
+        part<QPushButton>(d, "cxButton1")->click();
+        ASSERT_EQ(form->grid()->model()->rowCount(), 1);
+        const auto choose = [](std::initializer_list<const char*> boxes) {
+            return [boxes](QDialog* c) {
+                for (const char* box : boxes)
+                    part<QCheckBox>(c, box)->setChecked(true);
+                part<QPushButton>(c, "confirmButton")->click();
+            };
+        };
+        // The print not confirmed: no note, even with "DDT a Cliente" checked.
+        whenModalNamed(L("Fimpo01"), choose({"cxFoglioImpo", "cxDDT"}));
+        Messages::setNextAnswer(Messages::Answer::No);
+        form->findChild<QAction*>(L("GeneraFoglio"))->trigger();
+        EXPECT_EQ(Messages::lastText(), L("Stampa Effettuata Correttamente ?"));
+        // Invoices follow only a run of notes.
+        whenModalNamed(L("Fimpo01"), choose({"cxFattura"}));
+        form->findChild<QAction*>(L("GeneraFoglio"))->trigger();
+        EXPECT_TRUE(rows("select * from FTRANSIM").empty());
+        EXPECT_TRUE(rows("select * from FTESS").empty());
+        // The load moved stock: its deletion warns first, then takes head and lines together.
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        form->findChild<QAction*>(L("EliminaFattura"))->trigger();
+        EXPECT_TRUE(Messages::lastText().startsWith(L("ATTENZIONE! Le giacenze degli articoli")));
+        EXPECT_EQ(form->grid()->model()->rowCount(), 0);
+        seen = true;
+        d->reject();
+    });
+    w->menuItem(L("Importazioni1"))->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(rows("select * from FTEST").empty());
+    EXPECT_TRUE(rows("select * from FDETT").empty());
+    EXPECT_EQ(stock(), L("100")) << "the deletion leaves the stock to the operator, as it warned";
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo::test
