@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
-BENCHES=(insert_bench lookup_bench window_calls_bench table_model_bench customer_list_bench delivery_note_bench delivery_note_save_bench order_lines_bench fifo_plan_bench line_schedule_bench line_schedule_form_bench einvoice_batch_bench einvoice_one_bench web_import_bench depot_plan_bench web_conversion_bench)
+BENCHES=(insert_bench lookup_bench window_calls_bench table_model_bench customer_list_bench delivery_note_bench delivery_note_save_bench order_lines_bench fifo_plan_bench line_schedule_bench line_schedule_form_bench einvoice_batch_bench einvoice_one_bench web_import_bench depot_plan_bench web_conversion_bench client_invoice_bench)
 scripts/build.sh --target "${BENCHES[@]}"
 
 for b in "${BENCHES[@]}"; do "$BUILD_DIR/bench/$b" "$@"; done

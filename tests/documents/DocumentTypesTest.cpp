@@ -229,6 +229,10 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->applyMigration(S("0128_starter_production_deposit_causal.sql"));
     tdb->applyMigration(S("0125_starter_depot_plan_type.sql"));
     tdb->applyMigration(S("0124_starter_purchase_proposal_type.sql"));
+    // The returned-goods migration makes its link table too.
+    tdb->exec(S("drop table FTRANSIM"));
+    tdb->applyMigration(S("0130_transit_goods_import.sql"));
+    tdb->applyMigration(S("0131_transit_goods_export.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();

@@ -8,6 +8,8 @@
 #include "documents/forms/NumberingSeriesList.h"
 #include "documents/forms/SoldQuantitiesForm.h"
 #include "documents/forms/SummaryInvoiceForm.h"
+#include "documents/forms/TransitExportForm.h"
+#include "documents/forms/TransitImportForm.h"
 #include "documents/forms/UninvoicedDeliveryNoteList.h"
 
 namespace quarvo {
@@ -33,6 +35,10 @@ void RegisterDocumentsCommands(CommandTable& commands, QWidget* parent) {
     commands.add(QStringLiteral("loadingDocumentList"), [parent] { ShowLoadDocuments(parent); });
     // Both menu entries ask their question or password first; the supervisor's one runs in
     // maintenance mode.
+    // Goods a subcontractor returns, passed on to the clients who own them.
+    commands.add(QStringLiteral("transitGoodsImports"), [parent] { ShowImportGoods(parent); });
+    // Client goods passed on to a subcontractor, with their shipping notes and pro-formas.
+    commands.add(QStringLiteral("transitGoodsExports"), [parent] { ShowExportGoods(parent); });
     commands.add(QStringLiteral("issuedDocumentsMaintenance"), [parent] { ShowDocumentMaintenance(parent); });
 }
 

@@ -59,6 +59,7 @@
 #include "documents/forms/ReceiptLineDialog.h"
 #include "documents/forms/StoredDocumentEditors.h"
 #include "documents/forms/SummaryInvoiceForm.h"
+#include "documents/forms/TransitImportForm.h"
 #include "einvoice/forms/EInvoiceCommands.h"
 #include "einvoice/forms/RefDocumentList.h"
 #include "orders/forms/IssuedDocumentList.h"
@@ -611,6 +612,20 @@ void AssembleCommands(MainWindow& w) {
     SetStoredDocumentEditor(QStringLiteral("ORD"), [](const DocumentEditKey& key, QWidget* parent) {
         return OrderEditor::EditDocument(key, parent);
     });
+    // The client delivery notes and invoices of returned goods, also in the run's transaction.
+    TransitImportForm::setEditors(
+        {[](const DocumentEditKey& key, bool callers, QWidget* parent) {
+             return callers ? OrderRowsEditor::EditDocumentInCallerTransaction(key, parent)
+                            : OrderRowsEditor::EditDocument(key, parent);
+         },
+         [](const DocumentEditKey& key, bool callers, QWidget* parent) {
+             return callers ? InvoiceEditor::EditDocumentInCallerTransaction(key, parent)
+                            : InvoiceEditor::EditDocument(key, parent);
+         },
+         [](const DocumentEditKey& key, bool callers, QWidget* parent) {
+             return callers ? DeliveryNoteEditor::EditDocumentInCallerTransaction(key, parent)
+                            : DeliveryNoteEditor::EditDocument(key, parent);
+         }});
     LoadingDocumentEditor::Hooks loading;
     loading.pickParty = [](bool supplier, QWidget* parent) -> std::optional<std::pair<QString, QString>> {
         const auto c = supplier ? SelectFornitore(parent) : SelectCliente(parent);

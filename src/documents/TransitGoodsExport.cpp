@@ -1,0 +1,523 @@
+#include "documents/TransitGoodsExport.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "articles/ArticleServices.h"
+#include "documents/LoadingDocument.h"
+#include "documents/TransitGoodsRows.h"
+#include "partners/PartnerLookups.h"
+#include "warehouse/StockPosting.h"
+
+namespace quarvo {
+
+namespace {
+
+using transitrows::AddNoCommissions;
+using transitrows::Columns;
+using transitrows::InsertRow;
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
+const QString RowWhere =
+    QStringLiteral(" where C_CLIENTE = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+
+db::Params rowParams(const TransitRowKey& row) {
+    return {row.client.trimmed(), row.tipo.trimmed(), row.date, row.number.trimmed()};
+}
+
+const QString ProFormaIssued =
+    QStringLiteral("Attenzione! La Fattura PROFORMA per il carico selezionato \r\ne' gia' stata emessa ");
+
+} // namespace
+
+db::SqlFragment TransitExportQuery(const QString& client, const QDate& from, const QDate& to) {
+    db::SqlFragment q;
+    q.add(S("select T.*, C.RAGIONESOCIALE, F.RAGIONESOCIALE as DESCRIFRONITORE from FTRANS T join FANAC C on "
+            "C.C_CLIFOR = T.C_CLIENTE left join FANAF F on F.C_CLIFOR = T.C_FORNITORE where T.D_DOCUMENTO "
+            "between ? and ?"),
+          {from, to});
+    if (!client.trimmed().isEmpty()) q.add(S(" and T.C_CLIENTE = ?"), {client.trimmed()});
+    return q;
+}
+
+TransitGoodsExport::TransitGoodsExport(DataModule& dm, TransitExportPrompts prompts)
+    : dm_(dm), prompts_(std::move(prompts)) {}
+
+bool TransitGoodsExport::refuseOpenTransaction() {
+    if (!dm_.InTransaction()) return false;
+    Messages::error(S("Operazione non possibile: un altro documento è in corso di modifica su questa "
+                      "postazione. Concluderlo e riprovare."));
+    return true;
+}
+
+bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QString& supplier,
+                                             bool ddtOnly) {
+    if (refuseOpenTransaction()) return false;
+    std::optional<db::Row> state;
+    try {
+        state = dm_.ReadOne(S("select DDTSPED, FATTPRO from FTRANS") + RowWhere, rowParams(row));
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore apertura Documenti di Transito:") + e.message());
+        return false;
+    }
+    if (!state) return false;
+    if (state->text(S("DDTSPED")).trimmed() == QLatin1String("S")) {
+        Messages::error(
+            S("Attenzione ! Il Documento di Spedizione a Fornitore \r\nper il transito selezionato e' "
+              "gia' stato emesso"));
+        return false;
+    }
+    const auto type = GetTipoDoc(dm_, transit::ShippingDdtType);
+    if (!type) {
+        Messages::error(S("FATAL:BFC:DDT di spedizione a Fornitore non codificato !"));
+        return false;
+    }
+    ddtType_ = *type;
+    if (const QString err = dm_.BeginDbTransaction(); !err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    bool ok = false;
+    if (const auto ddt = buildShippingDdt(row, supplier)) {
+        const auto& [number, date] = *ddt;
+        const EditOutcome edit =
+            prompts_.editDdt ? prompts_.editDdt(transit::ShippingDdtType, supplier.trimmed(), number, date)
+                             : EditOutcome::Saved;
+        if (edit == EditOutcome::Saved) {
+            try {
+                // Marked only while still open: a row another workstation shipped meanwhile stops it.
+                db::Params p = {supplier.trimmed(), date, number, transit::ShippingDdtType};
+                const db::Params key = rowParams(row);
+                p.insert(p.end(), key.begin(), key.end());
+                ok =
+                    transitrows::Execute(dm_,
+                                         S("update FTRANS set C_FORNITORE = ?, D_DDTSPED = ?, N_DDTSPED = ?, "
+                                           "TIPO_DDT = ?, DDTSPED = 'S'") +
+                                             RowWhere + S(" and DDTSPED <> 'S'"),
+                                         p) == 1;
+                if (!ok)
+                    Messages::error(S("Errore Aggiornamento transito :") +
+                                    S("gia' spedito da un'altra postazione"));
+            } catch (const db::DbError& e) {
+                Messages::error(S("Errore Aggiornamento transito :") + e.message());
+            }
+        }
+    }
+    if (ok) {
+        if (const QString err = dm_.CommitDbTransaction(); !err.isEmpty()) {
+            Messages::error(err);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        Messages::error(S("Errore in generazione DDT a Fornitore"));
+        dm_.RollbackDbTransaction();
+        return false;
+    }
+    if (!ddtOnly) {
+        if (state->text(S("FATTPRO")).trimmed() == QLatin1String("S"))
+            Messages::info(ProFormaIssued);
+        else
+            (void)GenerateProForma(row);
+    }
+    return true;
+}
+
+std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(const TransitRowKey& row,
+                                                                              const QString& supplierCode) {
+    const QString supplier = supplierCode.trimmed();
+    const auto number = GetDefinitiveNumDoc(dm_, ddtType_.NUME.trimmed(), prompts_.pause);
+    if (!number) {
+        Messages::error(transitrows::NumberingBusyText(ddtType_.NUME));
+        return std::nullopt;
+    }
+    const int transNum = GetNextTransNum(dm_, prompts_.pause);
+    if (transNum == -1) {
+        Messages::error(S("ERRORE Lettura n. transazione Tab:") + LastXtrError());
+        return std::nullopt;
+    }
+    std::vector<db::Row> lines;
+    try {
+        lines =
+            dm_.ReadRows(S("select * from FDETT where TIPO = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and "
+                           "C_CLIFOR = ? and coalesce(DOCUMENTATA, 'N') = 'N' and N_DOCUMENTO not starting "
+                           "with 'FSV' and CODART is not null and CODART > ' ' order by PROGRESSIVO"),
+                         {row.tipo.trimmed(), row.number.trimmed(), row.date, row.client.trimmed()});
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore apertura Bolla Transito da Cliente:") + e.message());
+        return std::nullopt;
+    }
+    if (lines.empty()) {
+        Messages::error(S("Nessun dettaglio per la bolla di transito selezionata"));
+        return std::nullopt;
+    }
+    const std::optional<QDate> date = prompts_.askDdtDate ? prompts_.askDdtDate(row.date) : row.date;
+    if (!date) return std::nullopt;
+    records::TFANACRecord f;
+    (void)suppliers::GetFornitore(dm_, supplier, f);
+    QString destination;
+    if (!f.CODDEST.trimmed().isEmpty() &&
+        Messages::ask(
+            S("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione Alternativa da "
+              "Anagrafica?")) == Messages::Answer::Yes)
+        destination = f.CODDEST.trimmed();
+    const QTime now = Clock::now().time();
+    const Decimal zero;
+    const QString causal = ddtType_.CAUSALE.trimmed();
+    try {
+        InsertRow(dm_, S("FTESS"),
+                  {{S("TIPO"), transit::ShippingDdtType},
+                   {S("C_CLIFOR"), supplier},
+                   {S("D_DOCUMENTO"), *date},
+                   {S("N_DOCUMENTO"), *number},
+                   {S("DOCUMENTATA"), S("S")},
+                   {S("CO_PAGAMENTO"), f.PAGAMENTO},
+                   {S("BANCA_APPOGGIO"), f.BANCA_APPOGGIO},
+                   {S("BANCA_AGENZIA"), f.BANCA_AGENZIA},
+                   {S("BANCA_AGENZIA_CODICE"), f.BANCA_AGENZIA_CODICE},
+                   {S("BANCA_ABI_CAB"), f.BANCA_ABI_CAB},
+                   {S("BANCA_IBAN"), f.BANCA_IBAN},
+                   {S("BANCA_CIN"), f.BANCA_CIN},
+                   {S("BANCA_SWIFT"), f.BANCA_SWIFT},
+                   {S("BANCA_CODICE_ISO"), f.BANCA_CODICE_ISO},
+                   {S("BANCA_N_CC"), f.BANCA_N_CC},
+                   {S("BANCA_COD_BBAN"), f.BANCA_COD_BBAN},
+                   {S("NAZIONALITA"), f.NAZIONALITA},
+                   {S("RIF_BANCA"), S("V")},
+                   {S("N_ORDINE"), S(" ")},
+                   {S("NS_RIFERIMENTO"), S(" ")},
+                   {S("VS_RIFERIMENTO"), S(" ")},
+                   {S("D_ORDINE"), transitrows::UnsetDate()},
+                   {S("L_DESTINAZIONE"), destination},
+                   {S("A_MEZZO"), f.FLAG2.trimmed()},
+                   {S("CAUSALE"), causal},
+                   {S("PORTO"), f.FLAG1.trimmed()},
+                   {S("N_COLLI"), 1},
+                   {S("PESO"), dec(zero)},
+                   {S("UM_PESO"), S("KG")},
+                   {S("ASPETTOBENI"), S(" ")},
+                   {S("D_INIZIOTRAS"), *date},
+                   {S("H_INIZIOTRAS"), QStringLiteral("%1").arg(now.hour(), 2, 10, QLatin1Char('0'))},
+                   {S("M_INIZIOTRAS"), QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0'))},
+                   {S("C_AGENTE"), S(" ")},
+                   {S("C_VETTORE"), S(" ")},
+                   {S("DSPESE_NOIVA"), S(" ")},
+                   {S("DBOLLI"), S(" ")},
+                   {S("NOTA1"), S(" ")},
+                   {S("NOTA2"), S(" ")},
+                   {S("SCONTO"), dec(zero)},
+                   {S("SPESE_NOIVA"), dec(zero)},
+                   {S("SPESE_IVA"), dec(zero)},
+                   {S("PSPESE_IVA"), dec(zero)},
+                   {S("BOLLI"), dec(zero)},
+                   {S("SPESE_TRASPORTO"), dec(zero)},
+                   {S("TOT_IMPONIBILE"), dec(zero)},
+                   {S("TOT_DOCUMENTO"), dec(zero)},
+                   {S("VOLUME"), dec(zero)},
+                   {S("PESO_NETTO"), dec(zero)},
+                   {S("PESO_IMBALLO"), dec(zero)},
+                   {S("TRANSNUM"), *number},
+                   {S("VALUTA"), S("EU")}});
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore inserimento testata per Bolla Spedizione:") + e.message());
+        return std::nullopt;
+    }
+    int progressivo = 0;
+    int movements = 0;
+    for (const db::Row& l : lines) {
+        Columns c = {{S("TIPO"), transit::ShippingDdtType},
+                     {S("C_CLIFOR"), supplier},
+                     {S("D_DOCUMENTO"), *date},
+                     {S("N_DOCUMENTO"), *number},
+                     {S("DOCUMENTATA"), S("S")},
+                     {S("PROGRESSIVO"), ++progressivo}};
+        for (const char* col : {"CODART", "DESCART", "UNMISURA", "QTA", "LIST_NETTO", "SCONTO_P1",
+                                "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA"})
+            c.push_back({S(col), l.value(S(col))});
+        c.insert(c.end(), {{S("DESCR_ESTESA"), l.value(S("DESCART"))},
+                           {S("DA_DOCUMENTO"), transitrows::UnsetDate()},
+                           {S("NU_DOCUMENTO"), S("UNSET")},
+                           {S("TIPORD"), QString()},
+                           {S("NUMORD"), S("UNSET")},
+                           {S("DATAORD"), Clock::now()},
+                           {S("RIGORD"), 0},
+                           {S("TRANSNUM"), *number},
+                           {S("MOVITRANS"), dec(Decimal::fromUnits(transNum, 0))},
+                           {S("CAUSALE"), causal},
+                           {S("CONTROPARTITA"), 0},
+                           {S("CDC"), 0},
+                           {S("BP_AGENTE1"), 0}});
+        AddNoCommissions(c);
+        try {
+            InsertRow(dm_, S("FDETS"), c);
+        } catch (const db::DbError&) {
+            Messages::error(S("Errore inserimento dettaglio per Bolla Spedizione"));
+            return std::nullopt;
+        }
+        ++movements;
+        if (!PostStockMovement(dm_, transNum, movements, transit::ShippingDdtType, *number, *date,
+                               progressivo, supplier, l.text(S("CODART")).trimmed(), causal,
+                               l.decimal(S("QTA")), prompts_.pause)) {
+            Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
+            return std::nullopt;
+        }
+    }
+    return std::pair{*number, *date};
+}
+
+bool TransitGoodsExport::GenerateProForma(const TransitRowKey& row) {
+    std::optional<db::Row> state;
+    try {
+        state = dm_.ReadOne(S("select * from FTRANS") + RowWhere, rowParams(row));
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore apertura Documenti di Transito:") + e.message());
+        return false;
+    }
+    if (!state) return false;
+    // Checked first: a row already valued gets no second pro-forma.
+    if (state->text(S("FATTPRO")).trimmed() == QLatin1String("S")) {
+        Messages::error(ProFormaIssued);
+        return false;
+    }
+    const ProFormaSource source{transit::ShippingDdtType, state->text(S("C_FORNITORE")).trimmed(),
+                                state->text(S("N_DDTSPED")).trimmed(), state->date(S("D_DDTSPED")), false};
+    return proForma(source, S("S"), &row);
+}
+
+bool TransitGoodsExport::ProFormaFromDocument(const ProFormaSource& source) {
+    return proForma(source, QString(), nullptr);
+}
+
+bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& filter,
+                                  const TransitRowKey* row) {
+    if (refuseOpenTransaction()) return false;
+    const auto type = GetTipoDoc(dm_, transit::ProFormaType);
+    if (!type) {
+        Messages::error(S("FATAL:Fattura PROFORMA non codificato !"));
+        return false;
+    }
+    proFormaType_ = *type;
+    // The pro-forma takes its source's number and date: one of them already there is not made again.
+    try {
+        if (dm_.ReadOne(
+                S("select first 1 N_DOCUMENTO from FTESS where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = "
+                  "? and D_DOCUMENTO = ?"),
+                {transit::ProFormaType, source.party, source.number, source.date})) {
+            Messages::error(S("Attenzione! Esiste gia' una Fattura PROFORMA N.") + source.number +
+                            S(" del ") + source.date.toString(S("dd/MM/yyyy")) + S(" per ") + source.party);
+            return false;
+        }
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore apertura archivio:") + e.message());
+        return false;
+    }
+    if (const QString err = dm_.BeginDbTransaction(); !err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    bool ok = buildProForma(source, filter);
+    if (!ok) {
+        Messages::error(S("Attenzione ! Errore in generazione Fattura PRO-FORMA."));
+    } else {
+        ok = (prompts_.editProForma
+                  ? prompts_.editProForma(transit::ProFormaType, source.party, source.number, source.date)
+                  : EditOutcome::Saved) == EditOutcome::Saved;
+        if (!ok) Messages::info(S("Fattura PRO-FORMA annullata: nulla e' stato registrato"));
+    }
+    try {
+        if (ok && row) {
+            db::Params p = {source.date, source.number, transit::ProFormaType};
+            const db::Params key = rowParams(*row);
+            p.insert(p.end(), key.begin(), key.end());
+            ok = transitrows::Execute(
+                     dm_,
+                     S("update FTRANS set D_FATTPRO = ?, N_FATTPRO = ?, TIPO_FAT = ?, FATTPRO = 'S'") +
+                         RowWhere + S(" and FATTPRO <> 'S'"),
+                     p) == 1;
+            if (!ok) Messages::error(S("Errore Aggiornamento transito :") + ProFormaIssued);
+        }
+        if (ok && source.close) {
+            const db::Params key = {source.party, source.tipo, source.number, source.date};
+            transitrows::Execute(dm_,
+                                 S("update FTESS set DOCUMENTATA = 'S' where C_CLIFOR = ? and TIPO = ? and "
+                                   "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+                                 key);
+            transitrows::Execute(dm_,
+                                 S("update FDETS set DOCUMENTATA = 'S' where C_CLIFOR = ? and TIPO = ? and "
+                                   "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+                                 key);
+        }
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore in chiusura DDT testata") + e.message());
+        ok = false;
+    }
+    if (ok) {
+        if (const QString err = dm_.CommitDbTransaction(); err.isEmpty())
+            return true;
+        else
+            Messages::error(err);
+    }
+    dm_.RollbackDbTransaction();
+    return false;
+}
+
+bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QString& filter) {
+    db::Params key = {source.tipo, source.number, source.date, source.party};
+    QString where = S(" where TIPO = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and C_CLIFOR = ?");
+    if (!filter.isEmpty()) {
+        where += S(" and DOCUMENTATA = ?");
+        key.push_back(filter);
+    }
+    where += S(" and N_DOCUMENTO not starting with 'FSV'");
+    std::vector<db::Row> lines;
+    std::optional<db::Row> head;
+    try {
+        lines = dm_.ReadRows(S("select * from FDETS") + where +
+                                 S(" and CODART is not null and CODART > ' ' order by PROGRESSIVO"),
+                             key);
+        head = dm_.ReadOne(S("select * from FTESS") + where, key);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore apertura Bolla di Spedizione a Fornitore:") + e.message());
+        return false;
+    }
+    if (lines.empty() || !head) {
+        Messages::error(S("Bolla senza dettagli !"));
+        return false;
+    }
+    records::TFANACRecord f;
+    (void)suppliers::GetFornitore(dm_, source.party, f);
+    const QString fpf = proFormaType_.CODICE.trimmed();
+    const QString causal = proFormaType_.CAUSALE.trimmed();
+    const Decimal zero;
+    const auto lineKey = [&](int prog) {
+        return Columns{{S("TIPO"), fpf},
+                       {S("C_CLIFOR"), source.party},
+                       {S("D_DOCUMENTO"), source.date},
+                       {S("N_DOCUMENTO"), source.number},
+                       {S("DOCUMENTATA"), S("S")},
+                       {S("PROGRESSIVO"), prog},
+                       {S("TRANSNUM"), source.number},
+                       {S("MOVITRANS"), dec(zero)},
+                       {S("CAUSALE"), causal},
+                       {S("CONTROPARTITA"), 0},
+                       {S("CDC"), 0},
+                       {S("BP_AGENTE1"), 0}};
+    };
+    try {
+        Columns c = {{S("TIPO"), fpf},
+                     {S("C_CLIFOR"), source.party},
+                     {S("D_DOCUMENTO"), source.date},
+                     {S("N_DOCUMENTO"), source.number},
+                     {S("DOCUMENTATA"), S("S")},
+                     {S("CO_PAGAMENTO"), f.PAGAMENTO},
+                     {S("BANCA_APPOGGIO"), f.BANCA_APPOGGIO},
+                     {S("BANCA_AGENZIA"), f.BANCA_AGENZIA},
+                     {S("BANCA_AGENZIA_CODICE"), f.BANCA_AGENZIA_CODICE},
+                     {S("BANCA_ABI_CAB"), f.BANCA_ABI_CAB},
+                     {S("BANCA_IBAN"), f.BANCA_IBAN},
+                     {S("BANCA_CIN"), f.BANCA_CIN},
+                     {S("BANCA_SWIFT"), f.BANCA_SWIFT},
+                     {S("BANCA_CODICE_ISO"), f.BANCA_CODICE_ISO},
+                     {S("NAZIONALITA"), f.NAZIONALITA},
+                     {S("BANCA_N_CC"), f.BANCA_N_CC},
+                     {S("BANCA_COD_BBAN"), f.BANCA_COD_BBAN},
+                     {S("RIF_BANCA"), S("V")},
+                     {S("N_ORDINE"), S(" ")},
+                     {S("NS_RIFERIMENTO"), S(" ")},
+                     {S("VS_RIFERIMENTO"), S(" ")},
+                     {S("L_DESTINAZIONE"), S(" ")},
+                     {S("D_ORDINE"), transitrows::UnsetDate()},
+                     {S("TOT_IMPONIBILE"), dec(zero)},
+                     {S("TOT_DOCUMENTO"), dec(zero)},
+                     {S("TRANSNUM"), source.number}};
+        for (const char* col :
+             {"A_MEZZO",     "CAUSALE",         "PORTO",        "N_COLLI",      "PESO",       "UM_PESO",
+              "ASPETTOBENI", "D_INIZIOTRAS",    "H_INIZIOTRAS", "M_INIZIOTRAS", "C_AGENTE",   "C_VETTORE",
+              "SCONTO",      "SPESE_NOIVA",     "DSPESE_NOIVA", "SPESE_IVA",    "PSPESE_IVA", "BOLLI",
+              "DBOLLI",      "SPESE_TRASPORTO", "VALUTA",       "NOTA1",        "NOTA2",      "VOLUME",
+              "PESO_NETTO",  "PESO_IMBALLO"})
+            c.push_back({S(col), head->value(S(col))});
+        InsertRow(dm_, S("FTESS"), c);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    Decimal total;
+    try {
+        Columns ref = lineKey(1);
+        const QString text =
+            S(" Rif. Ddt N.") + source.number + S(" del ") + source.date.toString(S("dd/MM/yyyy"));
+        ref.insert(ref.end(), {{S("DESCART"), text},
+                               {S("DESCR_ESTESA"), text},
+                               {S("QTA"), dec(zero)},
+                               {S("LIST_NETTO"), dec(zero)},
+                               {S("SCONTO_P1"), dec(zero)},
+                               {S("SCONTO_P2"), dec(zero)},
+                               {S("SCONTO_P3"), dec(zero)},
+                               {S("IMPORTO"), dec(zero)},
+                               {S("IVA"), dec(zero)},
+                               {S("DA_DOCUMENTO"), transitrows::UnsetDate()},
+                               {S("DATAORD"), QDateTime(transitrows::UnsetDate(), QTime(0, 0))},
+                               {S("NU_DOCUMENTO"), S("UNSET")},
+                               {S("TIPORD"), QString()},
+                               {S("NUMORD"), QString()},
+                               {S("RIGORD"), 0}});
+        AddNoCommissions(ref);
+        InsertRow(dm_, S("FDETS"), ref);
+        int progressivo = 1;
+        for (const db::Row& l : lines) {
+            const QString code = l.text(S("CODART")).trimmed();
+            const auto art = GetArticolo(dm_, code);
+            if (art && art->PRODUZ_PROPRIA.trimmed() == QLatin1String("T")) continue;
+            // A line without a price is valued at the article's price.
+            Decimal price = l.decimal(S("LIST_NETTO"));
+            if (price == zero && art) price = art->PZ_IMPONIBILE;
+            Decimal amount = l.decimal(S("IMPORTO"));
+            if (amount == zero)
+                amount =
+                    LoadingDocumentSession::LineAmount(dm_, l.decimal(S("QTA")), price, zero, zero, zero);
+            Columns c = lineKey(++progressivo);
+            c.insert(c.end(), {{S("CODART"), code},
+                               {S("DESCART"), l.text(S("DESCART")).trimmed()},
+                               {S("DESCR_ESTESA"), l.value(S("DESCR_ESTESA"))},
+                               {S("UNMISURA"), l.value(S("UNMISURA"))},
+                               {S("QTA"), l.value(S("QTA"))},
+                               {S("SCONTO_P1"), l.value(S("SCONTO_P1"))},
+                               {S("SCONTO_P2"), l.value(S("SCONTO_P2"))},
+                               {S("SCONTO_P3"), l.value(S("SCONTO_P3"))},
+                               {S("IVA"), l.value(S("IVA"))},
+                               {S("COD_IVA"), l.value(S("COD_IVA"))},
+                               {S("LIST_NETTO"), dec(price)},
+                               {S("IMPORTO"), dec(amount)},
+                               {S("DA_DOCUMENTO"), source.date},
+                               {S("NU_DOCUMENTO"), source.number},
+                               {S("TIPORD"), source.tipo},
+                               {S("NUMORD"), source.number},
+                               {S("DATAORD"), QDateTime(source.date, QTime(0, 0))},
+                               {S("RIGORD"), l.value(S("PROGRESSIVO"))}});
+            AddNoCommissions(c);
+            InsertRow(dm_, S("FDETS"), c);
+            total += amount;
+        }
+        transitrows::Execute(
+            dm_,
+            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? and C_CLIFOR = ? "
+              "and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+            {dec(total), dec(total), fpf, source.party, source.date, source.number});
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore inserimento dettaglio:") + e.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace quarvo

@@ -1,0 +1,796 @@
+#include "documents/TransitGoodsImport.h"
+
+#include "app/data/CurrencyService.h"
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/data/Lookups.h"
+#include "app/data/TransactionScope.h"
+#include "app/db/DbError.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "articles/ArticleServices.h"
+#include "documents/IssuedDocuments.h"
+#include "documents/TransitGoodsRows.h"
+#include "partners/PartnerLookups.h"
+#include "partners/PaymentTerms.h"
+#include "partners/VatExemptions.h"
+#include "warehouse/StockPosting.h"
+
+#include <utility>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QVariant dec(const Decimal& d) {
+    return QVariant::fromValue(d);
+}
+
+using transitrows::AddNoCommissions;
+using transitrows::Columns;
+using transitrows::InsertRow;
+
+QDate unsetDate() {
+    return transitrows::UnsetDate();
+}
+
+db::Params loadParams(const LoadingKey& load) {
+    return {load.tipo.trimmed(), load.cliFor.trimmed(), load.date, load.number.trimmed()};
+}
+
+const QString LoadLinkWhere = S(" where TIPOCAR = ? and C_FORNITORE = ? and D_CARICO = ? and N_CARICO = ?");
+
+qint64 execute(DataModule& dm, const QString& sql, const db::Params& params) {
+    return transitrows::Execute(dm, sql, params);
+}
+
+bool linkExists(DataModule& dm, const LoadingKey& load, const QString& extra, const QString& errorText,
+                const db::Params& extraParams = {}) {
+    db::Params params = loadParams(load);
+    params.insert(params.end(), extraParams.begin(), extraParams.end());
+    try {
+        return dm.ReadOne(S("select first 1 C_CLIENTE from FTRANSIM") + LoadLinkWhere + extra, params)
+            .has_value();
+    } catch (const db::DbError& e) {
+        Messages::error(errorText + e.message());
+        return false;
+    }
+}
+
+} // namespace
+
+// ---- lists ----
+
+db::SqlFragment TransitLoadsQuery(const QString& supplier, const QDate& from, const QDate& to) {
+    db::SqlFragment q;
+    q.add(S("select FTEST.*, FANAF.RAGIONESOCIALE from FTEST, FANAF where FTEST.TIPO = ? and "
+            "FTEST.D_DOCUMENTO between ? and ? and FANAF.C_CLIFOR = FTEST.C_CLIFOR"),
+          {transit::LoadType, from, to});
+    if (!supplier.trimmed().isEmpty()) q.add(S(" and FTEST.C_CLIFOR = ?"), {supplier.trimmed()});
+    q.add(S(" order by FTEST.C_CLIFOR, FTEST.D_DOCUMENTO"));
+    return q;
+}
+
+db::SqlFragment ClientDdtLinksQuery(const LoadingKey& load, bool invoicedOnly) {
+    db::SqlFragment q;
+    q.add(
+        S("select L.C_CLIENTE, L.TIPO, L.D_DOCUMENTO, L.N_DOCUMENTO, L.DOCUMENTATA, L.TIPOFATT, L.D_FATTURA, "
+          "L.N_FATTURA, C.RAGIONESOCIALE from FTRANSIM L left join FANAC C on C.C_CLIFOR = L.C_CLIENTE "
+          "where L.TIPOCAR = ? and L.C_FORNITORE = ? and L.D_CARICO = ? and L.N_CARICO = ?"),
+        loadParams(load));
+    if (invoicedOnly) q.add(S(" and L.DOCUMENTATA = 'S'"));
+    q.add(S(" order by L.TIPOCAR, L.C_FORNITORE, L.D_CARICO, L.N_CARICO, L.C_CLIENTE"));
+    return q;
+}
+
+bool LoadHasClientDdts(DataModule& dm, const LoadingKey& load) {
+    return linkExists(dm, load, QString(), S("Errore in apertura archivio:"));
+}
+
+bool LoadHasClientInvoices(DataModule& dm, const LoadingKey& load) {
+    return linkExists(dm, load, S(" and DOCUMENTATA = 'S'"), S("Errore in apertura archivio FTRANSIM:"));
+}
+
+QString DeletePurchaseInvoice(DataModule& dm, const LoadingKey& load) {
+    if (LoadHasClientDdts(dm, load))
+        return S("Operazione non possibile : esistono DDT a Cliente per il carico selezionato");
+    TransactionScope scope(dm);
+    if (!scope.ok()) return scope.error();
+    const db::Params key = {load.tipo.trimmed(), load.cliFor.trimmed(), load.number.trimmed(), load.date};
+    try {
+        // The link rows are read again under this transaction: a delivery note made meanwhile
+        // by another workstation keeps the load.
+        if (scope.db().queryOne(scope.tx(), S("select first 1 C_CLIENTE from FTRANSIM") + LoadLinkWhere,
+                                loadParams(load)))
+            return S("Operazione non possibile : esistono DDT a Cliente per il carico selezionato");
+        const QString where = S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ?");
+        scope.db().execute(scope.tx(), S("delete from FDETT") + where, key);
+        scope.db().execute(scope.tx(), S("delete from FTEST") + where, key);
+    } catch (const db::DbError& e) {
+        return S("Errore cancellazione Fattura d'acquisto:") + e.message();
+    }
+    return scope.commit();
+}
+
+// ---- the choice of lines ----
+
+std::vector<ClientLoadLine> ClientLoadLines(DataModule& dm, const LoadingKey& load, const QString& client) {
+    std::vector<ClientLoadLine> out;
+    const auto rows = dm.ReadRows(
+        S("select FDETT.PROGRESSIVO, FDETT.CODART, FDETT.DESCART, FDETT.QTA from FCLIXART, FDETT where "
+          "FCLIXART.CL_CLIENTE = ? and FCLIXART.CL_CODART = FDETT.CODART and FDETT.TIPO = ? and "
+          "FDETT.C_CLIFOR = ? and FDETT.D_DOCUMENTO = ? and FDETT.N_DOCUMENTO = ? "
+          "order by FCLIXART.CL_CODART, FDETT.PROGRESSIVO"),
+        {client.trimmed(), load.tipo.trimmed(), load.cliFor.trimmed(), load.date, load.number.trimmed()});
+    for (const db::Row& r : rows) {
+        ClientLoadLine l;
+        l.loadLine = static_cast<int>(r.integer(S("PROGRESSIVO")));
+        l.codArt = r.text(S("CODART")).trimmed();
+        l.descArt = r.text(S("DESCART")).trimmed();
+        l.loaded = r.decimal(S("QTA"));
+        l.qty = l.loaded;
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+LineChoiceCheck CheckClientLoadLines(const std::vector<ClientLoadLine>& lines) {
+    bool any = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ClientLoadLine& l = lines[i];
+        if (!l.selected) continue;
+        any = true;
+        if (l.qty <= Decimal())
+            return {S("Qta in DDT deve essere maggiore di zero per l'articolo ") + l.codArt + S(" !"),
+                    static_cast<int>(i)};
+        if (l.qty > l.loaded)
+            return {S("Qta in DDT superiore alla quantità caricata (") + l.loaded.toString(3) +
+                        S(") per l'articolo ") + l.codArt + S(" !"),
+                    static_cast<int>(i)};
+    }
+    if (!any) return {S("Nessun dettaglio selezionato"), -1};
+    return {};
+}
+
+// ---- the run ----
+
+TransitGoodsImport::TransitGoodsImport(DataModule& dm, TransitImportPrompts prompts)
+    : dm_(dm), prompts_(std::move(prompts)) {}
+
+bool TransitGoodsImport::refuseOpenTransaction() {
+    if (!dm_.InTransaction()) return false;
+    // Someone else's work is open on this connection: it is neither committed nor rolled back.
+    Messages::error(S("Operazione non possibile: un altro documento è in corso di modifica su questa "
+                      "postazione. Concluderlo e riprovare."));
+    return true;
+}
+
+const TransitGoodsImport::ArticleInfo& TransitGoodsImport::article(const QString& code) {
+    auto it = articles_.find(code);
+    if (it != articles_.end()) return it->second;
+    ArticleInfo a;
+    if (const auto art = GetArticolo(dm_, code)) {
+        a.exists = true;
+        a.codArt = art->CODART.trimmed();
+        a.descArt = art->DESCART.trimmed();
+        a.unit = art->UMTEC.trimmed();
+        a.codIva = art->COD_IVA.trimmed();
+        a.produzPropria = art->PRODUZ_PROPRIA.trimmed();
+        a.price = art->PZ_IMPONIBILE;
+    }
+    return articles_.emplace(code, a).first->second;
+}
+
+Decimal TransitGoodsImport::vatRate(const QString& code) {
+    if (code.trimmed().isEmpty()) return Decimal();
+    auto it = rates_.find(code);
+    if (it != rates_.end()) return it->second;
+    Decimal rate;
+    QString description;
+    if (!GetVatRate(dm_, code.trimmed(), rate, description)) rate = Decimal();
+    rates_.emplace(code, rate);
+    return rate;
+}
+
+ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, const QString& supplierName,
+                                                    bool invoiceToo) {
+    ClientDdtRun run;
+    if (refuseOpenTransaction()) return run;
+    const db::Params key = loadParams(load);
+    // Every article of the load has an owner, named before anything is written.
+    std::vector<db::Row> articles;
+    try {
+        articles = dm_.ReadRows(S("select CODART from FDETT") + S(" where TIPO = ? and C_CLIFOR = ? and "
+                                                                  "D_DOCUMENTO = ? and N_DOCUMENTO = ? "
+                                                                  "order by PROGRESSIVO"),
+                                key);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore in Apertura Archivio:") + e.message());
+        return run;
+    }
+    for (const db::Row& a : articles) {
+        const QString code = a.text(S("CODART")).trimmed();
+        if (code.isEmpty()) continue; // a description line has no owner to find
+        bool owned = false;
+        try {
+            owned = dm_.ReadOne(S("select first 1 CL_CLIENTE from FCLIXART where CL_CODART = ?"), {code})
+                        .has_value();
+        } catch (const db::DbError& e) {
+            Messages::error(S("Errore apertura archivio Clienti per Articolo:") + e.message());
+        }
+        if (!owned) {
+            Messages::error(S("Attenzione ! Non esiste nessun Cliente per l'articolo ") + code + S("! "));
+            return run;
+        }
+    }
+    const auto ddtType = GetTipoDoc(dm_, transit::ClientDdtType);
+    if (!ddtType) {
+        Messages::error(S("FATAL:DDT di C/L effettuato a Cliente  non codificato !"));
+        return run;
+    }
+    ddtType_ = *ddtType;
+    QStringList clients;
+    try {
+        for (const db::Row& r :
+             dm_.ReadRows(S("select distinct CL_CLIENTE from FCLIXART where CL_CODART in (select CODART from "
+                            "FDETT where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?) "
+                            "order by CL_CLIENTE"),
+                          key))
+            clients << r.text(S("CL_CLIENTE")).trimmed();
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore in Apertura Archivio:") + e.message());
+        return run;
+    }
+    const QDate proposed = Clock::today();
+    const std::optional<QDate> ddtDate = prompts_.askDdtDate ? prompts_.askDdtDate(proposed) : proposed;
+    if (!ddtDate) return run;
+    run.started = true;
+
+    for (const QString& client : clients) {
+        if (linkExists(dm_, load, S(" and TIPO = ? and C_CLIENTE = ?"), S("Errore in apertura archivio:"),
+                       {transit::ClientDdtType, client})) {
+            run.stepOk = false;
+            continue;
+        }
+        // The choice is made before the transaction: no numbering row waits on the operator.
+        std::vector<ClientLoadLine> lines;
+        try {
+            lines = ClientLoadLines(dm_, load, client);
+        } catch (const db::DbError& e) {
+            Messages::error(S("Errore in Apertura Archivio:") + e.message());
+        }
+        QString c = client;
+        ClientLinesRequest request{load, supplierName, client,
+                                   customers::GetRagioneSociale(dm_, c).value_or(QString())};
+        if (prompts_.selectLines && !prompts_.selectLines(request, lines)) {
+            Messages::info(S(" DDT Annullata!! "));
+            run.stepOk = false;
+            continue;
+        }
+        if (const LineChoiceCheck check = CheckClientLoadLines(lines); !check.message.isEmpty()) {
+            Messages::error(check.message);
+            run.stepOk = false;
+            continue;
+        }
+        const int transNum = GetNextTransNum(dm_, prompts_.pause);
+        if (transNum == -1) {
+            Messages::error(S("ERRORE Lettura n. transazione Tab:") + LastXtrError());
+            run.stepOk = false;
+            break;
+        }
+        if (const QString err = dm_.BeginDbTransaction(); !err.isEmpty()) {
+            Messages::error(err);
+            run.stepOk = false;
+            break;
+        }
+        const auto number = GetDefinitiveNumDoc(dm_, ddtType_.NUME.trimmed(), prompts_.pause);
+        if (!number) {
+            Messages::error(transitrows::NumberingBusyText(ddtType_.NUME));
+            dm_.RollbackDbTransaction();
+            run.stepOk = false;
+            break;
+        }
+        if (!BuildClientDdt(load, client, lines, *ddtDate, *number, transNum)) {
+            Messages::error(S(" Errore Inserimento dati in DDT !!!!"));
+            dm_.RollbackDbTransaction();
+            run.stepOk = false;
+            break;
+        }
+        const EditOutcome edit = prompts_.editDdt
+                                     ? prompts_.editDdt(transit::ClientDdtType, client, *number, *ddtDate)
+                                     : EditOutcome::Saved;
+        if (edit == EditOutcome::NotCreated) {
+            Messages::error(S(" FdocMor non creata Create"));
+            dm_.RollbackDbTransaction();
+            run.stepOk = false;
+            break;
+        }
+        if (edit == EditOutcome::Cancelled) {
+            Messages::info(S(" DDT Annullata!! "));
+            dm_.RollbackDbTransaction();
+            run.stepOk = false;
+            continue;
+        }
+        // The link is part of the delivery note: without it the note is not kept, so a run
+        // repeated later makes the client's note once.
+        try {
+            InsertRow(dm_, S("FTRANSIM"),
+                      {{S("C_CLIENTE"), client},
+                       {S("TIPO"), transit::ClientDdtType},
+                       {S("D_DOCUMENTO"), *ddtDate},
+                       {S("N_DOCUMENTO"), *number},
+                       {S("DOCUMENTATA"), S("N")},
+                       {S("TIPOFATT"), QString()},
+                       {S("D_FATTURA"), unsetDate()},
+                       {S("N_FATTURA"), QString()},
+                       {S("TIPOCAR"), load.tipo.trimmed()},
+                       {S("C_FORNITORE"), load.cliFor.trimmed()},
+                       {S("D_CARICO"), load.date},
+                       {S("N_CARICO"), load.number.trimmed()}});
+        } catch (const db::DbError& e) {
+            Messages::error(S("Errore registrazione collegamento DDT - carico:") + e.message());
+            dm_.RollbackDbTransaction();
+            run.stepOk = false;
+            break;
+        }
+        if (const QString err = dm_.CommitDbTransaction(); !err.isEmpty()) {
+            Messages::error(err);
+            dm_.RollbackDbTransaction();
+            run.stepOk = false;
+            break;
+        }
+        ++run.generated;
+        run.stepOk = true;
+    }
+    if (run.stepOk && run.generated == 0) {
+        Messages::info(S("Attenzione !! esistono gia DDT a Cliente per il carico selezionato"));
+    } else if (run.stepOk && invoiceToo) {
+        run.invoiced = GenerateClientInvoices(load);
+    }
+    return run;
+}
+
+bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& client,
+                                        const std::vector<ClientLoadLine>& lines, const QDate& ddtDate,
+                                        const QString& ddtNumber, int transNum) {
+    const records::TFANACRecord cust = customers::GetCliente(dm_, client).value_or(records::TFANACRecord{});
+    QString destination;
+    if (!cust.CODDEST.trimmed().isEmpty() &&
+        Messages::ask(
+            S("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione Alternativa da "
+              "Anagrafica?")) == Messages::Answer::Yes)
+        destination = cust.CODDEST.trimmed();
+    const auto payment = GetDescrPagamento(dm_, cust.PAGAMENTO.trimmed());
+    // A bank transfer is paid to the firm's own bank as recorded at the client.
+    const bool own = payment && payment->bankTransfer;
+    const QTime now = Clock::now().time();
+    const Decimal zero;
+    try {
+        InsertRow(
+            dm_, S("FTESS"),
+            {{S("TIPO"), transit::ClientDdtType},
+             {S("C_CLIFOR"), client},
+             {S("D_DOCUMENTO"), ddtDate},
+             {S("N_DOCUMENTO"), ddtNumber},
+             {S("DOCUMENTATA"), S("N")},
+             {S("CO_PAGAMENTO"), cust.PAGAMENTO},
+             {S("BANCA_APPOGGIO"), own ? cust.NS_BANCA_APPOGGIO : cust.BANCA_APPOGGIO},
+             {S("BANCA_AGENZIA"), own ? cust.NS_BANCA_AGENZIA : cust.BANCA_AGENZIA},
+             {S("BANCA_AGENZIA_CODICE"), own ? cust.NS_BANCA_AGENZIA_CODICE : cust.BANCA_AGENZIA_CODICE},
+             {S("BANCA_ABI_CAB"), own ? cust.NS_BANCA_ABI_CAB : cust.BANCA_ABI_CAB},
+             {S("BANCA_IBAN"), own ? cust.NS_BANCA_IBAN : cust.BANCA_IBAN},
+             {S("BANCA_CIN"), own ? cust.NS_BANCA_CIN : cust.BANCA_CIN},
+             {S("BANCA_SWIFT"), own ? cust.NS_BANCA_SWIFT : cust.BANCA_SWIFT},
+             {S("BANCA_CODICE_ISO"), own ? cust.NS_BANCA_CODICE_ISO : cust.BANCA_CODICE_ISO},
+             {S("BANCA_N_CC"), own ? cust.NS_BANCA_N_CC : cust.BANCA_N_CC},
+             {S("BANCA_COD_BBAN"), own ? cust.NS_BANCA_COD_BBAN : cust.BANCA_COD_BBAN},
+             {S("NAZIONALITA"), cust.NAZIONALITA},
+             {S("RIF_BANCA"), S("V")},
+             {S("N_ORDINE"), S(" ")},
+             {S("NS_RIFERIMENTO"), S(" ")},
+             {S("VS_RIFERIMENTO"), S(" ")},
+             {S("D_ORDINE"), unsetDate()},
+             {S("L_DESTINAZIONE"), destination},
+             {S("A_MEZZO"), cust.FLAG2.trimmed()},
+             {S("PORTO"), cust.FLAG1.trimmed()},
+             {S("CAUSALE"), ddtType_.CAUSALE.trimmed()},
+             {S("N_COLLI"), 1},
+             {S("PESO"), dec(zero)},
+             {S("UM_PESO"), S("KG")},
+             {S("ASPETTOBENI"), S(" ")},
+             {S("D_INIZIOTRAS"), ddtDate},
+             {S("H_INIZIOTRAS"), QStringLiteral("%1").arg(now.hour(), 2, 10, QLatin1Char('0'))},
+             {S("M_INIZIOTRAS"), QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0'))},
+             {S("C_AGENTE"), S(" ")},
+             {S("C_VETTORE"), S(" ")},
+             {S("DSPESE_NOIVA"), S(" ")},
+             {S("DBOLLI"), S(" ")},
+             {S("NOTA1"), S(" ")},
+             {S("NOTA2"), S(" ")},
+             {S("OPERATORE"), S(" ")},
+             {S("SCONTO"), dec(zero)},
+             {S("SPESE_NOIVA"), dec(zero)},
+             {S("SPESE_IVA"), dec(zero)},
+             {S("PSPESE_IVA"), dec(zero)},
+             {S("BOLLI"), dec(zero)},
+             {S("SPESE_TRASPORTO"), dec(zero)},
+             {S("TOT_IMPONIBILE"), dec(zero)},
+             {S("TOT_DOCUMENTO"), dec(zero)},
+             {S("VOLUME"), dec(zero)},
+             {S("PESO_NETTO"), dec(zero)},
+             {S("PESO_IMBALLO"), dec(zero)},
+             {S("TRANSNUM"), ddtNumber},
+             {S("VALUTA"), S("EU")}});
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore inserimento testata per Bolla Spedizione:") + e.message());
+        return false;
+    }
+    int progressivo = 0;
+    int movements = 0;
+    Decimal total;
+    for (const ClientLoadLine& l : lines) {
+        if (!l.selected) continue;
+        const ArticleInfo& a = article(l.codArt);
+        const Decimal amount = LoadingDocumentSession::LineAmount(dm_, l.qty, a.price, zero, zero, zero);
+        ++progressivo;
+        Columns c = {{S("TIPO"), transit::ClientDdtType},
+                     {S("C_CLIFOR"), client},
+                     {S("D_DOCUMENTO"), ddtDate},
+                     {S("N_DOCUMENTO"), ddtNumber},
+                     {S("DOCUMENTATA"), S("N")},
+                     {S("PROGRESSIVO"), progressivo},
+                     {S("CODART"), a.codArt},
+                     {S("DESCART"), a.descArt},
+                     {S("DESCR_ESTESA"), a.descArt},
+                     {S("UNMISURA"), a.unit},
+                     {S("QTA"), dec(l.qty)},
+                     {S("LIST_NETTO"), dec(a.price)},
+                     {S("SCONTO_P1"), dec(zero)},
+                     {S("SCONTO_P2"), dec(zero)},
+                     {S("SCONTO_P3"), dec(zero)},
+                     {S("COD_IVA"), a.codIva},
+                     {S("IVA"), dec(vatRate(a.codIva))},
+                     {S("IMPORTO"), dec(amount)},
+                     {S("DA_DOCUMENTO"), unsetDate()},
+                     {S("NU_DOCUMENTO"), S("UNSET")},
+                     {S("TIPORD"), QString()},
+                     {S("NUMORD"), S("UNSET")},
+                     {S("DATAORD"), Clock::now()},
+                     {S("RIGORD"), 0},
+                     {S("TRANSNUM"), ddtNumber},
+                     {S("MOVITRANS"), dec(Decimal::fromUnits(transNum, 0))},
+                     {S("CAUSALE"), ddtType_.CAUSALE.trimmed()},
+                     {S("CONTROPARTITA"), 0},
+                     {S("CDC"), 0},
+                     {S("BP_AGENTE1"), 0}};
+        AddNoCommissions(c);
+        try {
+            InsertRow(dm_, S("FDETS"), c);
+        } catch (const db::DbError& e) {
+            Messages::error(S("Errore inserimento dettaglio per Bolla Spedizione"));
+            return false;
+        }
+        total += amount;
+        ++movements;
+        // The article of the load line moves out, for the quantity chosen.
+        if (!PostStockMovement(dm_, transNum, movements, transit::ClientDdtType, ddtNumber, ddtDate,
+                               progressivo, client, l.codArt, ddtType_.CAUSALE.trimmed(), l.qty,
+                               prompts_.pause)) {
+            Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
+            return false;
+        }
+    }
+    try {
+        execute(
+            dm_,
+            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where C_CLIFOR = ? and TIPO = ? and "
+              "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+            {dec(total), dec(total), client, transit::ClientDdtType, ddtNumber, ddtDate});
+    } catch (const db::DbError&) {
+        Messages::error(S("Errore aggiornamneto totali testata documento"));
+        return false;
+    }
+    return true;
+}
+
+bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
+    if (refuseOpenTransaction()) return false;
+    std::vector<db::Row> links;
+    try {
+        links =
+            dm_.ReadRows(S("select C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA from FTRANSIM") +
+                             LoadLinkWhere + S(" order by C_CLIENTE, D_DOCUMENTO, N_DOCUMENTO"),
+                         loadParams(load));
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore apertura Transito-importazione:") + e.message());
+        return false;
+    }
+    if (links.empty()) {
+        Messages::info(S(" Nessuna DDT a Cliente per il carico selezionato"));
+        return false;
+    }
+    const auto invoiceType = GetTipoDoc(dm_, transit::ClientInvoiceType);
+    if (!invoiceType) {
+        Messages::error(S("FATAL:tipo Fattura non codificato !"));
+        return false;
+    }
+    invoiceType_ = *invoiceType;
+    if (const QString err = dm_.BeginDbTransaction(); !err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    bool ok = true;
+    for (const db::Row& link : links) {
+        if (link.text(S("DOCUMENTATA")).trimmed() != QLatin1String("N")) continue;
+        const QString client = link.text(S("C_CLIENTE")).trimmed();
+        const QString ddtType = link.text(S("TIPO")).trimmed();
+        const QString ddtNumber = link.text(S("N_DOCUMENTO")).trimmed();
+        const QDate ddtDate = link.date(S("D_DOCUMENTO"));
+        const auto number = GetDefinitiveNumDoc(dm_, invoiceType_.NUME.trimmed(), prompts_.pause);
+        if (!number) {
+            Messages::error(transitrows::NumberingBusyText(invoiceType_.NUME));
+            ok = false;
+            break;
+        }
+        if (!BuildClientInvoice(client, ddtType, ddtDate, *number, ddtNumber)) {
+            ok = false;
+            break;
+        }
+        const EditOutcome edit =
+            prompts_.editInvoice ? prompts_.editInvoice(transit::ClientInvoiceType, client, *number, ddtDate)
+                                 : EditOutcome::Saved;
+        if (edit != EditOutcome::Saved) {
+            ok = false;
+            break;
+        }
+        try {
+            // Written only while still open: a note another workstation invoiced meanwhile
+            // stops the run.
+            const db::Params key = {ddtType, client, ddtDate, ddtNumber};
+            if (execute(dm_,
+                        S("update FTESS set DOCUMENTATA = 'S' where TIPO = ? and C_CLIFOR = ? and "
+                          "D_DOCUMENTO = ? "
+                          "and N_DOCUMENTO = ? and DOCUMENTATA = 'N'"),
+                        key) != 1) {
+                ok = false;
+                break;
+            }
+            if (!SetLinesDocumentata(dm_, ddtType, client, ddtDate, ddtNumber)) {
+                ok = false;
+                break;
+            }
+            if (execute(dm_,
+                        S("update FTRANSIM set DOCUMENTATA = 'S', TIPOFATT = ?, N_FATTURA = ?, D_FATTURA = ? "
+                          "where TIPO = ? and C_CLIENTE = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and "
+                          "DOCUMENTATA = 'N'"),
+                        {transit::ClientInvoiceType, *number, ddtDate, ddtType, client, ddtDate,
+                         ddtNumber}) != 1) {
+                Messages::error(S("errore aggiornamento transito "));
+                ok = false;
+                break;
+            }
+        } catch (const db::DbError& e) {
+            Messages::error(S("errore aggiornamento transito ") + e.message());
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {
+        if (const QString err = dm_.CommitDbTransaction(); err.isEmpty())
+            return true;
+        else
+            Messages::error(err);
+    }
+    Messages::error(S("Errore in generazione Fattura da DDT"));
+    dm_.RollbackDbTransaction();
+    return false;
+}
+
+bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString& ddtType,
+                                            const QDate& ddtDate, const QString& invoiceNumber,
+                                            const QString& ddtNumber) {
+    const VatExemptionAtDate exemption = GetCustomerVatExemption(dm_, client, ddtDate);
+    const db::Params ddtKey = {ddtType, ddtNumber, ddtDate, client};
+    const QString ddtWhere = S(" where TIPO = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and C_CLIFOR = ? and "
+                               "DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV'");
+    std::vector<db::Row> lines;
+    std::optional<db::Row> head;
+    try {
+        lines = dm_.ReadRows(S("select * from FDETS") + ddtWhere +
+                                 S(" and CODART is not null and CODART > ' ' order by PROGRESSIVO"),
+                             ddtKey);
+        if (!lines.empty()) head = dm_.ReadOne(S("select * from FTESS") + ddtWhere, ddtKey);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore apertura DDT a Cliente:") + e.message());
+        lines.clear();
+    }
+    if (lines.empty() || !head) {
+        Messages::error(S("Bolla senza dettagli !"));
+        return false;
+    }
+    const db::Row& h = *head;
+    const QString fcl = invoiceType_.CODICE.trimmed();
+    const QString causal = invoiceType_.CAUSALE.trimmed();
+    const Decimal zero;
+    try {
+        Columns c = {{S("TIPO"), fcl},
+                     {S("N_DOCUMENTO"), invoiceNumber},
+                     {S("C_CLIFOR"), h.text(S("C_CLIFOR"))},
+                     {S("D_DOCUMENTO"), h.date(S("D_DOCUMENTO"))},
+                     {S("DOCUMENTATA"), S("S")},
+                     {S("N_ORDINE"), S(" ")},
+                     {S("NS_RIFERIMENTO"), S(" ")},
+                     {S("VS_RIFERIMENTO"), S(" ")},
+                     {S("L_DESTINAZIONE"), S(" ")},
+                     {S("D_ORDINE"), unsetDate()},
+                     {S("CAUSALE"), causal},
+                     {S("TOT_IMPONIBILE"), dec(zero)},
+                     {S("TOT_DOCUMENTO"), dec(zero)},
+                     {S("TRANSNUM"), invoiceNumber},
+                     {S("NOTA1"), invoiceType_.DESCRIZIONE.trimmed()},
+                     {S("NOTA2"), S("CONTRIBUTO CONAI ASSOLTO OVE DOVUTO")},
+                     {S("OPERATORE"), S(" ")}};
+        for (const char* col : {"CO_PAGAMENTO",
+                                "BANCA_APPOGGIO",
+                                "BANCA_AGENZIA",
+                                "BANCA_AGENZIA_CODICE",
+                                "BANCA_ABI_CAB",
+                                "BANCA_IBAN",
+                                "BANCA_CIN",
+                                "BANCA_SWIFT",
+                                "BANCA_CODICE_ISO",
+                                "NAZIONALITA",
+                                "RIF_BANCA",
+                                "A_MEZZO",
+                                "PORTO",
+                                "N_COLLI",
+                                "PESO",
+                                "UM_PESO",
+                                "ASPETTOBENI",
+                                "D_INIZIOTRAS",
+                                "H_INIZIOTRAS",
+                                "M_INIZIOTRAS",
+                                "C_AGENTE",
+                                "C_VETTORE",
+                                "SCONTO",
+                                "SPESE_NOIVA",
+                                "DSPESE_NOIVA",
+                                "SPESE_IVA",
+                                "PSPESE_IVA",
+                                "BOLLI",
+                                "DBOLLI",
+                                "SPESE_TRASPORTO",
+                                "VALUTA",
+                                "VOLUME",
+                                "BANCA_N_CC",
+                                "BANCA_COD_BBAN",
+                                "PESO_NETTO",
+                                "PESO_IMBALLO"})
+            c.push_back({S(col), h.value(S(col))});
+        InsertRow(dm_, S("FTESS"), c);
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore inserimento testata per Fattura ") + e.message());
+        return false;
+    }
+    int progressivo = 1;
+    const auto lineKey = [&](int prog) {
+        return Columns{{S("TIPO"), fcl},
+                       {S("C_CLIFOR"), client},
+                       {S("D_DOCUMENTO"), ddtDate},
+                       {S("N_DOCUMENTO"), invoiceNumber},
+                       {S("DOCUMENTATA"), S("S")},
+                       {S("PROGRESSIVO"), prog},
+                       {S("TRANSNUM"), invoiceNumber}};
+    };
+    // A description line: no article, nothing to pay.
+    const auto descriptionLine = [&](int prog, const QString& text) {
+        Columns c = lineKey(prog);
+        c.insert(c.end(), {{S("DESCART"), text},
+                           {S("DESCR_ESTESA"), text},
+                           {S("QTA"), dec(zero)},
+                           {S("LIST_NETTO"), dec(zero)},
+                           {S("SCONTO_P1"), dec(zero)},
+                           {S("SCONTO_P2"), dec(zero)},
+                           {S("SCONTO_P3"), dec(zero)},
+                           {S("IMPORTO"), dec(zero)},
+                           {S("IVA"), dec(zero)},
+                           {S("COD_IVA"), QString()},
+                           {S("DA_DOCUMENTO"), unsetDate()},
+                           {S("DATAORD"), QDateTime(unsetDate(), QTime(0, 0))},
+                           {S("NU_DOCUMENTO"), S("UNSET")},
+                           {S("TIPORD"), QString()},
+                           {S("NUMORD"), QString()},
+                           {S("RIGORD"), 0},
+                           {S("MOVITRANS"), dec(zero)},
+                           {S("CAUSALE"), causal},
+                           {S("CONTROPARTITA"), 0},
+                           {S("CDC"), 0},
+                           {S("BP_AGENTE1"), 0}});
+        AddNoCommissions(c);
+        InsertRow(dm_, S("FDETS"), c);
+    };
+    try {
+        descriptionLine(1, S(" Rif. Ddt N.") + ddtNumber + S(" del ") + ddtDate.toString(S("dd/MM/yyyy")));
+    } catch (const db::DbError&) {
+        Messages::error(S("Errore inserimento Rif. DDT "));
+        return false;
+    }
+    Decimal net;
+    Decimal gross;
+    try {
+        for (const db::Row& l : lines) {
+            const QString code = l.text(S("CODART")).trimmed();
+            const ArticleInfo& a = article(code);
+            if (a.exists && a.produzPropria == QLatin1String("T")) continue;
+            // The line keeps its VAT: the rate of the note, or of its VAT code when the note has none.
+            Decimal rate = l.decimal(S("IVA"));
+            if (rate == Decimal()) rate = vatRate(l.text(S("COD_IVA")));
+            const Decimal amount = l.decimal(S("IMPORTO"));
+            Columns c = lineKey(++progressivo);
+            c.insert(c.end(), {{S("CODART"), l.value(S("CODART"))},
+                               {S("DESCART"), l.value(S("DESCART"))},
+                               {S("DESCR_ESTESA"), l.value(S("DESCR_ESTESA"))},
+                               {S("UNMISURA"), l.value(S("UNMISURA"))},
+                               {S("QTA"), l.value(S("QTA"))},
+                               {S("LIST_NETTO"), l.value(S("LIST_NETTO"))},
+                               {S("SCONTO_P1"), l.value(S("SCONTO_P1"))},
+                               {S("SCONTO_P2"), l.value(S("SCONTO_P2"))},
+                               {S("SCONTO_P3"), l.value(S("SCONTO_P3"))},
+                               {S("IMPORTO"), l.value(S("IMPORTO"))},
+                               {S("COD_IVA"), l.value(S("COD_IVA"))},
+                               {S("IVA"), dec(rate)},
+                               {S("DA_DOCUMENTO"), ddtDate},
+                               {S("NU_DOCUMENTO"), ddtNumber},
+                               {S("TIPORD"), ddtType},
+                               {S("NUMORD"), ddtNumber},
+                               {S("DATAORD"), QDateTime(ddtDate, QTime(0, 0))},
+                               {S("RIGORD"), l.value(S("PROGRESSIVO"))},
+                               {S("MOVITRANS"), dec(zero)},
+                               {S("CAUSALE"), causal},
+                               {S("CONTROPARTITA"), l.value(S("CONTROPARTITA"))},
+                               {S("CDC"), l.value(S("CDC"))},
+                               {S("BP_AGENTE1"), l.value(S("BP_AGENTE1"))}});
+            AddNoCommissions(c);
+            InsertRow(dm_, S("FDETS"), c);
+            net += amount;
+            gross +=
+                amount * (Decimal::fromUnits(1, 0) + Decimal::divide(rate, Decimal::fromUnits(100, 0), 6));
+        }
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore inserimento dettaglio:") + e.message());
+        return false;
+    }
+    bool ok = true;
+    if (exemption.exempt) {
+        QStringList texts{QString()};
+        for (const QString& note : exemption.notes)
+            texts << note.trimmed();
+        for (const QString& text : texts) {
+            try {
+                descriptionLine(++progressivo, text);
+            } catch (const db::DbError& e) {
+                Messages::error(S("Errore inserimento descrizioni esenzione IVA:") + e.message());
+                ok = false;
+            }
+        }
+    }
+    if (!ok) return false;
+    try {
+        execute(
+            dm_,
+            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where C_CLIFOR = ? and TIPO = ? and "
+              "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
+            {dec(net), dec(gross.round(TotalDecimals())), client, fcl, invoiceNumber, ddtDate});
+    } catch (const db::DbError&) {
+        Messages::error(S("Errore aggiornamneto totali testata documento"));
+        Messages::error(S("Errore aggiornamento testata documento"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace quarvo

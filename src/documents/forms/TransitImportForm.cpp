@@ -1,0 +1,483 @@
+#include "documents/forms/TransitImportForm.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
+#include "app/db/DbError.h"
+#include "app/framework/QueryTableModel.h"
+#include "app/framework/forms/DateEdit.h"
+#include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/dialogs/DateDialog.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/report/ReportOutput.h"
+#include "app/shell/FirmData.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
+#include "documents/TransitImportSheet.h"
+#include "documents/forms/DocumentEditorParts.h"
+#include "documents/forms/LoadingDocumentEditor.h"
+#include "documents/forms/TransitChoiceDialog.h"
+#include "documents/forms/TransitLinesDialog.h"
+#include "partners/PartnerLookups.h"
+#include "partners/forms/PartnerList.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace quarvo {
+
+namespace {
+
+QString S(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QString ClientDdtsExist =
+    QStringLiteral("Operazione non possibile : esistono DDT a Cliente per il carico selezionato");
+
+db::Params keyOf(const LoadingKey& load) {
+    // The list's key columns: C_CLIFOR, TIPO, N_DOCUMENTO, D_DOCUMENTO.
+    return {load.cliFor, load.tipo, load.number, load.date};
+}
+
+} // namespace
+
+void TransitImportForm::setEditors(Editors e) {
+    editors() = std::move(e);
+}
+
+TransitImportForm::Editors& TransitImportForm::editors() {
+    static Editors e;
+    return e;
+}
+
+RecordListConfig TransitImportForm::listConfig() {
+    RecordListConfig c;
+    c.objectName = S("FMERIMPO");
+    c.caption = S("Merce da Importazione");
+    c.table = S("FTEST");
+    c.gridObjectName = S("cxGrid1");
+    c.columns = {{S("C_CLIFOR"), S("Fornitore"), 100},
+                 {S("D_DOCUMENTO"), S("Data Doc."), 90},
+                 {S("N_DOCUMENTO"), S("Num.Doc."), 120},
+                 {S("RAGIONESOCIALE"), S("Ragione Sociale"), 300}};
+    c.keyColumns = {S("C_CLIFOR"), S("TIPO"), S("N_DOCUMENTO"), S("D_DOCUMENTO")};
+    c.gridButton = true;
+    c.currentRowChanged = [](RecordListForm& f) { static_cast<TransitImportForm&>(f).showLoad(); };
+    return c;
+}
+
+TransitImportForm::TransitImportForm(DataModule& dm, QWidget* parent)
+    : DocumentListForm(listConfig(), S("cxChiudi"), parent), dm_(dm) {
+    resize(980, 700);
+    auto* top = new QHBoxLayout;
+    auto* side = new QGroupBox(this);
+    auto* sl = new QVBoxLayout(side);
+    bySupplier_ = new QRadioButton(S("Per Fornitore"), side);
+    bySupplier_->setObjectName(S("RbCliente"));
+    all_ = new QRadioButton(S("Tutti"), side);
+    all_->setObjectName(S("RbTutti"));
+    sl->addWidget(bySupplier_);
+    sl->addWidget(all_);
+    top->addWidget(side);
+    auto* filters = new QGridLayout;
+    supplier_ = new QLineEdit(this);
+    supplier_->setObjectName(S("cxCliente"));
+    supplier_->setMaxLength(15);
+    supplier_->installEventFilter(this);
+    supplierButton_ = new QPushButton(S("..."), this);
+    supplierButton_->setObjectName(S("cxClienteButton"));
+    supplierButton_->setFocusPolicy(Qt::NoFocus);
+    supplierName_ = NewDisplayEdit(this, S("cxTextEdit2"));
+    auto* partyBox = new QHBoxLayout;
+    partyBox->addWidget(supplier_);
+    partyBox->addWidget(supplierButton_);
+    partyBox->addWidget(supplierName_, 1);
+    filters->addWidget(new QLabel(S("Fornitore"), this), 0, 0);
+    filters->addLayout(partyBox, 0, 1, 1, 3);
+    from_ = new DateEdit(this);
+    from_->setObjectName(S("cxData"));
+    to_ = new DateEdit(this);
+    to_->setObjectName(S("cxDataTo"));
+    from_->installEventFilter(this);
+    to_->installEventFilter(this);
+    filters->addWidget(new QLabel(S("Da Data Fatt"), this), 1, 0);
+    filters->addWidget(from_, 1, 1);
+    filters->addWidget(new QLabel(S("  a Data Fatt"), this), 1, 2);
+    filters->addWidget(to_, 1, 3);
+    auto* show = NewBarButton(this, S("cxButton1"), S("&Visualizza"));
+    filters->addWidget(show, 2, 1);
+    top->addLayout(filters, 1);
+
+    // The commands over the loads.
+    maintenance_ = NewBarButton(this, S("cxCarica"), S("Manutenz. Fattura "));
+    auto* m = new QMenu(maintenance_);
+    newInvoice_ = m->addAction(S("Nuova Fattura d'Acquisto"));
+    newInvoice_->setObjectName(S("NuovaFattura"));
+    modifyInvoice_ = m->addAction(S("Modifica Fattura d'acquisto"));
+    modifyInvoice_->setObjectName(S("ModificaFattura"));
+    deleteInvoice_ = m->addAction(S("Elimina Fattura d'acquisto"));
+    deleteInvoice_->setObjectName(S("EliminaFattura"));
+    maintenance_->setMenu(m);
+    generate_ = NewBarButton(this, S("cxButton2"), S("Genera Documenti"));
+    auto* g = new QMenu(generate_);
+    sheet_ = g->addAction(S("Genera Foglio di Importazione "));
+    sheet_->setObjectName(S("GeneraFoglio"));
+    makeDdts_ = g->addAction(S("Genera DDT a Clienti"));
+    makeDdts_->setObjectName(S("GeneraDDT"));
+    makeInvoices_ = g->addAction(S("Genera Fatture per Clienti"));
+    makeInvoices_->setObjectName(S("GeneraFatture"));
+    generate_->setMenu(g);
+    buttonBar()->insertWidget(0, generate_);
+    buttonBar()->insertWidget(0, maintenance_);
+
+    // The client notes and invoices of the current load.
+    auto* below = new QGridLayout(footPanel());
+    below->setContentsMargins(0, 0, 0, 0);
+    ddts_ = new DataGrid(footPanel());
+    ddts_->setObjectName(S("QrTransIM"));
+    ddts_->setColumns({{S("C_CLIENTE"), S("Cliente"), 90},
+                       {S("D_DOCUMENTO"), S("Data DDT"), 90},
+                       {S("N_DOCUMENTO"), S("Num.ddt"), 100},
+                       {S("DOCUMENTATA"), S("Fattura"), 60},
+                       {S("RAGIONESOCIALE"), S("Ragione Sociale"), 220}});
+    invoices_ = new DataGrid(footPanel());
+    invoices_->setObjectName(S("Table1"));
+    invoices_->setColumns({{S("C_CLIENTE"), S("Cliente"), 90},
+                           {S("RAGIONESOCIALE"), S("Ragione Sociale"), 200},
+                           {S("D_FATTURA"), S("Data Fattura"), 90},
+                           {S("N_FATTURA"), S("Num.Fattura"), 100},
+                           {S("D_DOCUMENTO"), S("Data DDT"), 90},
+                           {S("N_DOCUMENTO"), S("Num DDT"), 100}});
+    openDdt_ = NewBarButton(footPanel(), S("cxApriDDT"), S("Apri DDT"));
+    openInvoice_ = NewBarButton(footPanel(), S("cxApriFattura"), S("Apri Fattura"));
+    below->addWidget(new QLabel(S("DDT a Cliente"), footPanel()), 0, 0);
+    below->addWidget(new QLabel(S("Fatture a Cliente"), footPanel()), 0, 1);
+    below->addWidget(ddts_, 1, 0);
+    below->addWidget(invoices_, 1, 1);
+    below->addWidget(openDdt_, 2, 0);
+    below->addWidget(openInvoice_, 2, 1);
+    footPanel()->setVisible(true);
+    QVBoxLayout* column = formLayout();
+    column->insertLayout(0, top);
+    status_ = new QLabel(this);
+    status_->setObjectName(S("StatusBar1"));
+    column->addWidget(status_);
+
+    connect(bySupplier_, &QRadioButton::clicked, this, [this] { setSupplierFilter(true); });
+    connect(all_, &QRadioButton::clicked, this, [this] { setSupplierFilter(false); });
+    connect(supplierButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickSupplier(); }); });
+    connect(supplier_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { supplierLeft(); }); });
+    connect(show, &QPushButton::clicked, this, [this] { RunGuarded([this] { RefreshLoadList(); }); });
+    connect(newInvoice_, &QAction::triggered, this, [this] { RunGuarded([this] { NewPurchaseInvoice(); }); });
+    connect(modifyInvoice_, &QAction::triggered, this,
+            [this] { RunGuarded([this] { ModifyPurchaseInvoice(); }); });
+    connect(deleteInvoice_, &QAction::triggered, this,
+            [this] { RunGuarded([this] { DeletePurchaseInvoice(); }); });
+    connect(sheet_, &QAction::triggered, this, [this] { RunGuarded([this] { PrintSheetAndGenerate(); }); });
+    connect(makeDdts_, &QAction::triggered, this, [this] { RunGuarded([this] { GenerateDdts(); }); });
+    connect(makeInvoices_, &QAction::triggered, this, [this] { RunGuarded([this] { GenerateInvoices(); }); });
+    connect(openDdt_, &QPushButton::clicked, this, [this] { RunGuarded([this] { OpenDdt(); }); });
+    connect(openInvoice_, &QPushButton::clicked, this, [this] { RunGuarded([this] { OpenInvoice(); }); });
+}
+
+void TransitImportForm::prepare() {
+    all_->setChecked(true);
+    setSupplierFilter(false);
+    from_->setDate(Clock::today());
+    to_->setDate(Clock::today());
+    emptyList();
+    maintenance_->setEnabled(true);
+    for (QAction* a : {modifyInvoice_, deleteInvoice_, makeDdts_, makeInvoices_})
+        a->setEnabled(false);
+    openDdt_->setVisible(false);
+    openInvoice_->setVisible(false);
+}
+
+void TransitImportForm::emptyList() {
+    grid()->close();
+    ddts_->close();
+    invoices_->close();
+}
+
+void TransitImportForm::setSupplierFilter(bool on) {
+    supplier_->setEnabled(on);
+    supplierButton_->setEnabled(on);
+    if (!on) {
+        supplier_->clear();
+        supplierName_->clear();
+    }
+    emptyList();
+    if (on) supplier_->setFocus();
+}
+
+bool TransitImportForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == supplier_) {
+        if (event->type() == QEvent::FocusIn) status_->setText(S(">>>>>F2=LISTA"));
+        if (event->type() == QEvent::FocusOut) status_->clear();
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+            RunGuarded([this] { pickSupplier(); });
+            return true;
+        }
+    }
+    // Entering a date means a new list.
+    if ((watched == from_ || watched == to_) && event->type() == QEvent::FocusIn) emptyList();
+    return DocumentListForm::eventFilter(watched, event);
+}
+
+void TransitImportForm::pickSupplier() {
+    const auto c = SelectFornitore(this);
+    if (!c) return;
+    supplier_->setText(c->code.trimmed());
+    supplierName_->setText(c->name.trimmed());
+}
+
+void TransitImportForm::supplierLeft() {
+    QString code = supplier_->text().trimmed();
+    supplierName_->clear();
+    if (code.isEmpty()) return;
+    const auto name = suppliers::GetRagioneSociale(dm_, code);
+    supplierName_->setText(name ? name->trimmed() : S("--INESISTENTE---"));
+}
+
+std::optional<LoadingKey> TransitImportForm::currentLoad() const {
+    const db::Row* row = grid()->isOpen() ? grid()->currentRecord() : nullptr;
+    if (!row) return std::nullopt;
+    return LoadingKey{row->text(S("TIPO")).trimmed(), row->text(S("C_CLIFOR")).trimmed(),
+                      row->text(S("N_DOCUMENTO")).trimmed(), row->date(S("D_DOCUMENTO"))};
+}
+
+QString TransitImportForm::currentSupplierName() const {
+    const db::Row* row = grid()->isOpen() ? grid()->currentRecord() : nullptr;
+    return row ? row->text(S("RAGIONESOCIALE")).trimmed() : QString();
+}
+
+void TransitImportForm::RefreshLoadList() {
+    if (bySupplier_->isChecked() && supplier_->text().trimmed().isEmpty()) {
+        Messages::error(S(" Cliente Richiesto"));
+        supplier_->setFocus();
+        return;
+    }
+    emptyList();
+    const QString supplier = bySupplier_->isChecked() ? supplier_->text().trimmed() : QString();
+    if (readList(TransitLoadsQuery(supplier, from_->date(), to_->date()))) {
+        grid()->model()->fetchAll();
+        grid()->first();
+    }
+    showLoad();
+    UpdateDetailButtons();
+}
+
+void TransitImportForm::showLoad() {
+    const auto load = currentLoad();
+    ddts_->close();
+    invoices_->close();
+    for (QAction* a : {modifyInvoice_, deleteInvoice_, makeDdts_, makeInvoices_})
+        a->setEnabled(load.has_value());
+    sheet_->setEnabled(load.has_value());
+    if (!load) return;
+    for (auto [grid, invoiced] : {std::pair{ddts_, false}, std::pair{invoices_, true}}) {
+        const db::SqlFragment q = ClientDdtLinksQuery(*load, invoiced);
+        if (const QString err = grid->open(dm_, q.sql, q.params); !err.isEmpty()) {
+            Messages::error(S("Errore in apertura archivio:") + err);
+            return;
+        }
+        grid->model()->fetchAll();
+    }
+    // A load passed on is kept as it is; an invoiced one has nothing more to invoice.
+    const bool passedOn = ddts_->model()->rowCount() > 0;
+    const bool invoiced = invoices_->model()->rowCount() > 0;
+    makeDdts_->setEnabled(!passedOn);
+    modifyInvoice_->setEnabled(!passedOn);
+    deleteInvoice_->setEnabled(!passedOn);
+    makeInvoices_->setEnabled(!invoiced);
+}
+
+void TransitImportForm::UpdateDetailButtons() {
+    maintenance_->setEnabled(true);
+    const bool invoices = invoices_->isOpen() && invoices_->model()->rowCount() > 0;
+    const bool ddts = ddts_->isOpen() && ddts_->model()->rowCount() > 0;
+    openInvoice_->setVisible(invoices);
+    openInvoice_->setEnabled(invoices);
+    openInvoice_->setFocusPolicy(invoices ? Qt::StrongFocus : Qt::NoFocus);
+    openDdt_->setVisible(ddts);
+    openDdt_->setEnabled(ddts);
+    openDdt_->setFocusPolicy(ddts ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TransitImportForm::backOnLoad(const LoadingKey& load) {
+    RefreshLoadList();
+    if (!grid()->isOpen()) return;
+    if (!locate(keyOf(load))) Messages::error(S("Errore riposizionamento 001 "));
+    showLoad();
+    UpdateDetailButtons();
+}
+
+void TransitImportForm::NewPurchaseInvoice() {
+    const auto type = GetTipoDoc(dm_, transit::LoadType);
+    if (!type) {
+        Messages::error(S("FATAL: TipoDoc: EFT non ritrovato !"));
+        return;
+    }
+    const auto date = DateDialog::AskDate(S("Data Fattura"), Clock::today());
+    if (!date) return;
+    if (all_->isChecked()) {
+        while (LoadingDocumentEditor::NewDocumentOfDate(*type, *date, this)) {
+        }
+    } else {
+        (void)LoadingDocumentEditor::NewPartyDocument(supplier_->text().trimmed(),
+                                                      supplierName_->text().trimmed(), *date, *type, this);
+    }
+    RefreshLoadList();
+}
+
+void TransitImportForm::ModifyPurchaseInvoice() {
+    const auto load = currentLoad();
+    if (!load) return;
+    if (LoadHasClientDdts(dm_, *load)) {
+        Messages::error(ClientDdtsExist);
+        return;
+    }
+    (void)LoadingDocumentEditor::EditDocument(*load, this);
+    backOnLoad(*load);
+}
+
+void TransitImportForm::DeletePurchaseInvoice() {
+    const auto load = currentLoad();
+    if (!load) return;
+    if (LoadHasClientDdts(dm_, *load)) {
+        Messages::error(ClientDdtsExist);
+        return;
+    }
+    const auto type = GetTipoDoc(dm_, load->tipo);
+    if (!type) {
+        Messages::error(S("FATAL:DDT di spedizione a Fornitore non codificato !"));
+        return;
+    }
+    if (type->MOVIMAG.trimmed() == QLatin1String("S") &&
+        Messages::ask(
+            S("ATTENZIONE! Le giacenze degli articoli nel documento che si sta per eliminare non verranno "
+              "aggiornate  e e i relativi movimenti non verranno cancellati.\r\nProvvedere "
+              "manualmente.Continuare ?")) != Messages::Answer::Yes)
+        return;
+    if (const QString err = quarvo::DeletePurchaseInvoice(dm_, *load); !err.isEmpty()) Messages::error(err);
+    RefreshLoadList();
+}
+
+TransitImportPrompts TransitImportForm::prompts() {
+    TransitImportPrompts p;
+    p.askDdtDate = [](const QDate& proposed) { return DateDialog::AskDate(S("Data DDT"), proposed); };
+    p.selectLines = [this](const ClientLinesRequest& r, std::vector<ClientLoadLine>& lines) {
+        return TransitLinesDialog::SelectLoadLines(r, lines, this);
+    };
+    const auto edit = [this](const auto& editor, const QString& tipo, const QString& documentata,
+                             const QString& client, const QString& number, const QDate& date) {
+        if (!editor) return EditOutcome::Saved; // no editor in this program: kept as written
+        return editor(DocumentEditKey{tipo, documentata, client, number, date}, true, this)
+                   ? EditOutcome::Saved
+                   : EditOutcome::Cancelled;
+    };
+    p.editDdt = [edit](const QString& tipo, const QString& client, const QString& number, const QDate& date) {
+        return edit(editors().deliveryNote, tipo, S("N"), client, number, date);
+    };
+    p.editInvoice = [edit](const QString& tipo, const QString& client, const QString& number,
+                           const QDate& date) {
+        return edit(editors().invoice, tipo, S("S"), client, number, date);
+    };
+    return p;
+}
+
+void TransitImportForm::generateDdts(const LoadingKey& load, bool invoiceToo) {
+    TransitGoodsImport run(dm_, prompts());
+    const ClientDdtRun done = run.GenerateClientDdts(load, currentSupplierName(), invoiceToo);
+    if (done.started) backOnLoad(load);
+}
+
+void TransitImportForm::GenerateDdts() {
+    const auto load = currentLoad();
+    if (!load) return;
+    if (LoadHasClientDdts(dm_, *load)) {
+        Messages::error(ClientDdtsExist);
+        return;
+    }
+    std::optional<bool> invoiceToo;
+    if (!MakeGuarded(S("FImpo01"), [&] { invoiceToo = TransitChoiceDialog::AskInvoice(this); })) return;
+    if (!invoiceToo) return;
+    generateDdts(*load, *invoiceToo);
+}
+
+void TransitImportForm::GenerateInvoices() {
+    const auto load = currentLoad();
+    if (!load) return;
+    if (!LoadHasClientDdts(dm_, *load)) {
+        Messages::error(S("NON esistono DDT a Cliente per il carico selezionato"));
+        return;
+    }
+    TransitGoodsImport run(dm_, prompts());
+    (void)run.GenerateClientInvoices(*load);
+    backOnLoad(*load);
+}
+
+void TransitImportForm::PrintSheetAndGenerate() {
+    const auto load = currentLoad();
+    if (!load) return;
+    std::optional<TransitChoiceDialog::Choice> choice;
+    if (!MakeGuarded(S("FImpo01"), [&] { choice = TransitChoiceDialog::AskDocuments(this); })) return;
+    if (!choice) return;
+    if (choice->sheet) {
+        std::vector<ImportSheetRow> rows;
+        try {
+            rows = ReadImportSheet(dm_, *load);
+        } catch (const db::DbError& e) {
+            Messages::error(S("QrImpoMerce REPORT CREATION ERROR:") + e.message());
+            return;
+        }
+        report::PreviewReport(BuildImportSheet(rows, *load, currentSupplierName(), FirmData().HeadingLines));
+        if (Messages::ask(S("Stampa Effettuata Correttamente ?")) != Messages::Answer::Yes) return;
+    }
+    if (choice->ddt) generateDdts(*load, choice->invoice);
+    UpdateDetailButtons();
+}
+
+void TransitImportForm::OpenDdt() {
+    const db::Row* row = ddts_->isOpen() ? ddts_->currentRecord() : nullptr;
+    if (!row || !editors().deliveryNote) return;
+    const auto load = currentLoad();
+    (void)editors().deliveryNote({transit::ClientDdtType, row->text(S("DOCUMENTATA")).left(1),
+                                  row->text(S("C_CLIENTE")).trimmed(), row->text(S("N_DOCUMENTO")).trimmed(),
+                                  row->date(S("D_DOCUMENTO"))},
+                                 false, this);
+    if (load) showLoad();
+}
+
+void TransitImportForm::OpenInvoice() {
+    const db::Row* row = invoices_->isOpen() ? invoices_->currentRecord() : nullptr;
+    if (!row || !editors().invoice) return;
+    (void)editors().invoice({transit::ClientInvoiceType, S("S"), row->text(S("C_CLIENTE")).trimmed(),
+                             row->text(S("N_FATTURA")).trimmed(), row->date(S("D_FATTURA"))},
+                            false, this);
+    showLoad();
+}
+
+void ShowImportGoods(QWidget* parent) {
+    std::unique_ptr<TransitImportForm> form;
+    if (!MakeGuarded(S("FMERIMPO"), [&] { form = std::make_unique<TransitImportForm>(DM1(), parent); }))
+        return;
+    form->prepare();
+    form->exec();
+}
+
+} // namespace quarvo
