@@ -62,3 +62,8 @@ scripts/build.sh --target summary_invoice_bench
 scripts/build.sh --target text_schedule_bench
 "$BUILD_DIR/bench/text_schedule_bench" "$@"
 "$BUILD_DIR/bench/text_schedule_bench" --server "$@"
+
+# The quote list on 100,000 quotes against a bare cursor on the same query, on both engines.
+scripts/build.sh --target quote_list_bench
+"$BUILD_DIR/bench/quote_list_bench" "$@"
+"$BUILD_DIR/bench/quote_list_bench" --server "$@"

@@ -51,7 +51,8 @@ bool lockQuote(TransactionScope& scope, const QuoteKey& q, const QString& docume
     params.emplace_back(documentata);
     return scope.db()
         .queryOne(scope.tx(),
-                  S("select N_DOCUMENTO from FTPREVC where ") + QuoteHeadKey + S(" and DOCUMENTATA = ? with lock"),
+                  S("select N_DOCUMENTO from FTPREVC where ") + QuoteHeadKey +
+                      S(" and DOCUMENTATA = ? with lock"),
                   params)
         .has_value();
 }
@@ -63,8 +64,9 @@ QString numberAndDate(const QuoteKey& q) {
 } // namespace
 
 QuoteKey QuoteKeyOfRow(const db::Row& row) {
-    return {row.text(S("TIPO")).trimmed(), row.text(S("DOCUMENTATA")).trimmed(), row.text(S("C_CLIFOR")).trimmed(),
-            row.text(S("N_DOCUMENTO")).trimmed(), row.date(S("D_DOCUMENTO"))};
+    return {row.text(S("TIPO")).trimmed(), row.text(S("DOCUMENTATA")).trimmed(),
+            row.text(S("C_CLIFOR")).trimmed(), row.text(S("N_DOCUMENTO")).trimmed(),
+            row.date(S("D_DOCUMENTO"))};
 }
 
 db::SqlFragment QuoteListSql(bool confirmed, const QString& customer) {
@@ -115,16 +117,18 @@ std::optional<QuoteOrder> FindDeliveredOrderFromQuote(DataModule& dm, const Quot
 }
 
 QString ReopenWithOrderQuestion(const QuoteKey& quote, const QuoteOrder& order) {
-    return QStringLiteral("____________________ATTENZIONE ________________________\r\nPer il Preventivo N° ") + quote.number +
-           S(" del ") + dateText(quote.date, "dd/MM/yyyy") + S("\r\n") + S("per il Cliente ") + quote.cliFor +
-           S("\r\n") + S("               esiste la conferma d' ordine           ") + S("\r\n") + S("Tipo  ") +
-           order.tipo + S("  Num. ") + order.number + S("     del ") + dateText(order.date, "dd/MM/yyyy") +
-           S(".") + S("\r\n") + S("Cancellarla ?");
+    return QStringLiteral(
+               "____________________ATTENZIONE ________________________\r\nPer il Preventivo N° ") +
+           quote.number + S(" del ") + dateText(quote.date, "dd/MM/yyyy") + S("\r\n") + S("per il Cliente ") +
+           quote.cliFor + S("\r\n") + S("               esiste la conferma d' ordine           ") +
+           S("\r\n") + S("Tipo  ") + order.tipo + S("  Num. ") + order.number + S("     del ") +
+           dateText(order.date, "dd/MM/yyyy") + S(".") + S("\r\n") + S("Cancellarla ?");
 }
 
 QString DeliveredOrderRefusal(const QuoteKey& quote, const QuoteOrder& order) {
-    return S("Il Preventivo ") + numberAndDate(quote) + QStringLiteral(" non può essere ripristinato:\r\nl'ordine Tipo  ") +
-           order.tipo + S("  Num. ") + order.number + S(" del ") + dateText(order.date, "dd/MM/yyyy") +
+    return S("Il Preventivo ") + numberAndDate(quote) +
+           QStringLiteral(" non può essere ripristinato:\r\nl'ordine Tipo  ") + order.tipo + S("  Num. ") +
+           order.number + S(" del ") + dateText(order.date, "dd/MM/yyyy") +
            QStringLiteral(" fatto dal preventivo è già stato evaso.");
 }
 
@@ -134,13 +138,15 @@ QString CancelQuote(DataModule& dm, const QuoteKey& quote) {
     try {
         if (!lockQuote(scope, quote, S("N")))
             return S("Il Preventivo ") + numberAndDate(quote) +
-                   QStringLiteral(" non è più tra quelli non confermati: è stato confermato o annullato da un'altra "
-                     "postazione.");
+                   QStringLiteral(
+                       " non è più tra quelli non confermati: è stato confermato o annullato da un'altra "
+                       "postazione.");
     } catch (const db::DbError& e) {
         return S("Preventivo in uso da un'altra postazione: ") + e.message();
     }
     // The archive shows its own failure and leaves its work in this transaction to undo.
-    if (!ArchiveDocument(dm, ArchiveKind::Quotes, quote.number, S("N"), quote.cliFor, quote.tipo, quote.date)) {
+    if (!ArchiveDocument(dm, ArchiveKind::Quotes, quote.number, S("N"), quote.cliFor, quote.tipo,
+                         quote.date)) {
         scope.rollback();
         return S("Operazione di Annullamento preventivo non avvenuta");
     }
@@ -157,7 +163,8 @@ QString ReopenQuote(DataModule& dm, const QuoteKey& quote, const std::optional<Q
     try {
         if (!lockQuote(scope, quote, S("S")))
             return S("Il Preventivo ") + numberAndDate(quote) +
-                   QStringLiteral(" non è più tra quelli confermati: è stato già ripristinato da un'altra postazione.");
+                   QStringLiteral(
+                       " non è più tra quelli confermati: è stato già ripristinato da un'altra postazione.");
         // The order as it stands now: a quote whose order was delivered meanwhile stays confirmed.
         if (!FindOrderFromQuote(dm, quote))
             if (const auto delivered = FindDeliveredOrderFromQuote(dm, quote))

@@ -15,7 +15,8 @@ class QuoteListTest : public OrderFixture {
 protected:
     void SetUp() override {
         OrderFixture::SetUp();
-        tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C2', 'VERDI SNC', 'N')"));
+        tdb->exec(
+            L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C2', 'VERDI SNC', 'N')"));
         docType("PRQ", {{"CF", "C"}, {"REPORT", "PREV"}, {"TIPOSTAMPA", "G"}, {"PREVENTIVO", "S"}});
         docType("PPL", {{"CF", "C"}, {"REPORT", "PREV"}, {"TIPOSTAMPA", "G"}, {"PREVENTIVO", "S"}});
         hooks.printLayout = [this](const QString& layout, const DocumentPrintRequest& r) {
@@ -26,20 +27,23 @@ protected:
 
     // A quote as the editor saves it: two lines.
     void quote(const char* tipo, const char* number, const char* documentata, const char* party = "C1") {
-        tdb->exec(L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, NOTA1) values "
-                    "(?, ?, ?, ?, ?, 'MARIO')"),
-                  {L(tipo), L(party), quoteDate, L(number), L(documentata)});
+        tdb->exec(
+            L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, NOTA1) values "
+              "(?, ?, ?, ?, ?, 'MARIO')"),
+            {L(tipo), L(party), quoteDate, L(number), L(documentata)});
         for (int line = 1; line <= 2; ++line)
-            tdb->exec(L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
-                        "DOCUMENTATA, CODART, DESCART, QTA) values (?, ?, ?, ?, ?, ?, 'ART1', 'ARTICOLO', 2)"),
-                      {L(tipo), L(party), quoteDate, L(number), line, L(documentata)});
+            tdb->exec(
+                L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                  "DOCUMENTATA, CODART, DESCART, QTA) values (?, ?, ?, ?, ?, ?, 'ART1', 'ARTICOLO', 2)"),
+                {L(tipo), L(party), quoteDate, L(number), line, L(documentata)});
     }
     // The customer order "OC" `number` made from quote PRQ `quoteNumber`, `delivered` of 2 delivered.
     void orderFromQuote(const char* number, const char* quoteNumber, const char* delivered) {
         order("OC", number, {{"ART1", "2", delivered}});
-        tdb->exec(L("update FDORD set TIPORD = 'PRQ', NUMORD = ?, DATAORD = ?, NU_DOCUMENTO = ?, DA_DOCUMENTO = ? "
-                    "where N_DOCUMENTO = ?"),
-                  {L(quoteNumber), QDateTime(quoteDate, QTime(0, 0)), L(quoteNumber), quoteDate, L(number)});
+        tdb->exec(
+            L("update FDORD set TIPORD = 'PRQ', NUMORD = ?, DATAORD = ?, NU_DOCUMENTO = ?, DA_DOCUMENTO = ? "
+              "where N_DOCUMENTO = ?"),
+            {L(quoteNumber), QDateTime(quoteDate, QTime(0, 0)), L(quoteNumber), quoteDate, L(number)});
     }
     QuoteKey key(const char* number, const char* documentata, const char* tipo = "PRQ") const {
         return {L(tipo), L(documentata), L("C1"), L(number), quoteDate};
@@ -56,7 +60,8 @@ protected:
         QStringList out;
         for (const char* t : {"FTPREVC", "FDPREVC", "ATPREVC", "ADPREVC", "FTORD", "FDORD", "ATORD", "ADORD"})
             out << L(t) + L(":") +
-                       column((std::string("select list(trim(N_DOCUMENTO) || DOCUMENTATA) from ") + t).c_str())
+                       column(
+                           (std::string("select list(trim(N_DOCUMENTO) || DOCUMENTATA) from ") + t).c_str())
                            .join(L(","));
         return out;
     }
@@ -100,7 +105,8 @@ TEST_F(QuoteListTest, CancellingMovesTheQuoteIntoTheArchiveOnce) {
     quote("PRQ", "2", "N");
     ASSERT_EQ(CancelQuote(*dm, key("1", "N")), QString());
     EXPECT_EQ(column("select trim(N_DOCUMENTO) from FTPREVC"), QStringList{L("2")});
-    EXPECT_EQ(column("select trim(N_DOCUMENTO) || ':' || trim(NOTA1) from ATPREVC"), QStringList{L("1:MARIO")});
+    EXPECT_EQ(column("select trim(N_DOCUMENTO) || ':' || trim(NOTA1) from ATPREVC"),
+              QStringList{L("1:MARIO")});
     EXPECT_EQ(column("select count(*) from ADPREVC where N_DOCUMENTO = '1'"), QStringList{L("2")});
     EXPECT_EQ(column("select count(*) from FDPREVC where N_DOCUMENTO = '1'"), QStringList{L("0")});
     EXPECT_FALSE(dm->InTransaction());
@@ -134,10 +140,11 @@ TEST_F(QuoteListTest, ReopeningKeepsOrDeletesTheOrderMadeFromTheQuote) {
         ASSERT_TRUE(order);
         EXPECT_EQ(order->tipo + L("|") + order->number + L("|") + order->date.toString(Qt::ISODate),
                   L("OC|10|2026-03-02"));
-        EXPECT_EQ(ReopenWithOrderQuestion(key("7", "S"), *order),
-                  U("____________________ATTENZIONE ________________________\r\nPer il Preventivo N° 7 del "
-                    "05/03/2026\r\nper il Cliente C1\r\n               esiste la conferma d' ordine           "
-                    "\r\nTipo  OC  Num. 10     del 02/03/2026.\r\nCancellarla ?"));
+        EXPECT_EQ(
+            ReopenWithOrderQuestion(key("7", "S"), *order),
+            U("____________________ATTENZIONE ________________________\r\nPer il Preventivo N° 7 del "
+              "05/03/2026\r\nper il Cliente C1\r\n               esiste la conferma d' ordine           "
+              "\r\nTipo  OC  Num. 10     del 02/03/2026.\r\nCancellarla ?"));
         ASSERT_EQ(ReopenQuote(*dm, key("7", "S"), c.deleteOrder ? order : std::nullopt), QString());
         EXPECT_EQ(column("select distinct DOCUMENTATA from FTPREVC"), QStringList{L("N")});
         EXPECT_EQ(column("select distinct DOCUMENTATA from FDPREVC"), QStringList{L("N")});
@@ -159,10 +166,11 @@ TEST_F(QuoteListTest, AQuoteWhoseOrderWasDeliveredOrThatWasReopenedAlreadyIsRefu
         const char* number;
         QString refusal;
     };
-    for (const Case& c : {Case{"7", U("Il Preventivo N° 7 del 05/03/2026 non può essere ripristinato:\r\nl'ordine "
-                                      "Tipo  OC  Num. 10 del 02/03/2026 fatto dal preventivo è già stato evaso.")},
-                          Case{"8", U("Il Preventivo N° 8 del 05/03/2026 non è più tra quelli confermati: è stato "
-                                      "già ripristinato da un'altra postazione.")}}) {
+    for (const Case& c :
+         {Case{"7", U("Il Preventivo N° 7 del 05/03/2026 non può essere ripristinato:\r\nl'ordine "
+                      "Tipo  OC  Num. 10 del 02/03/2026 fatto dal preventivo è già stato evaso.")},
+          Case{"8", U("Il Preventivo N° 8 del 05/03/2026 non è più tra quelli confermati: è stato "
+                      "già ripristinato da un'altra postazione.")}}) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(ReopenQuote(*dm, key(c.number, "S"), std::nullopt), c.refusal);
         EXPECT_EQ(everything(), before);

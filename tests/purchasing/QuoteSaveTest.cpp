@@ -32,7 +32,8 @@ protected:
         };
         hooks.dispatchQuoteMail = [this](const QString& cf, const records::TFTPREVCRecord& head,
                                          const QString& address, int mode) {
-            mailed << cf + L("|") + head.N_DOCUMENTO.trimmed() + L("|") + address + L("|") + QString::number(mode);
+            mailed << cf + L("|") + head.N_DOCUMENTO.trimmed() + L("|") + address + L("|") +
+                          QString::number(mode);
             return QString();
         };
         hooks.addSchedule = [this](const ScheduleRequest& q, QString&) {
@@ -44,7 +45,7 @@ protected:
     // A customer quote type: the starter quote's settings, then `values`.
     void quoteType(const char* code, std::vector<std::pair<const char*, const char*>> values) {
         std::vector<std::pair<const char*, const char*>> all{
-            {"CF", "C"}, {"TIPOFORM", "PRV"}, {"TIPOSHORT", "PRV"}, {"PREVENTIVO", "S"},
+            {"CF", "C"},        {"TIPOFORM", "PRV"}, {"TIPOSHORT", "PRV"}, {"PREVENTIVO", "S"},
             {"REPORT", "PREV"}, {"TIPOSTAMPA", "P"}, {"CAUSALE", "VE"}};
         all.insert(all.end(), values.begin(), values.end());
         docType(code, all);
@@ -143,10 +144,11 @@ TEST_F(QuoteSaveTest, AnUnconfirmedPrintKeepsTheProvisionalNumberWithoutConaiLin
     ASSERT_EQ(saved.outcome, QuoteSaveResult::Outcome::Saved) << Told(saved).join(L(" // ")).toStdString();
     EXPECT_EQ(printed, (QStringList{L("PREV|FSV|1"), L("PREV|FSV|1")})) << "the number is asked again";
     EXPECT_EQ(numbers("FTPREVC"), QStringList{L("1")});
-    EXPECT_EQ(column("select trim(DESCART) || '|' || trim(NU_DOCUMENTO) || '|' || trim(TRANSNUM) from FDPREVC "
-                     "where PROGRESSIVO > 4 order by PROGRESSIVO"),
-              (QStringList{L("-- CONTRIBUTO CONAI ASSOLTO --|UNSET|") + provisional,
-                           L("-- OVE DOVUTO --|UNSET|") + provisional}));
+    EXPECT_EQ(
+        column("select trim(DESCART) || '|' || trim(NU_DOCUMENTO) || '|' || trim(TRANSNUM) from FDPREVC "
+               "where PROGRESSIVO > 4 order by PROGRESSIVO"),
+        (QStringList{L("-- CONTRIBUTO CONAI ASSOLTO --|UNSET|") + provisional,
+                     L("-- OVE DOVUTO --|UNSET|") + provisional}));
     EXPECT_EQ(column("select count(*) from FDPREVC where N_DOCUMENTO = '1'"), QStringList{L("6")});
 }
 
