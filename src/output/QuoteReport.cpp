@@ -8,8 +8,8 @@ namespace quarvo {
 
 std::optional<report::ReportDocument> QuoteReportOf(DataModule& dm, const QuoteReportRequest& quote) {
     DocumentTotals calc(dm);
-    return QuoteReportDocument(dm, quote.tipo, quote.cliFor, quote.date, quote.storedNumber, quote.displayNumber,
-                               calc);
+    return QuoteReportDocument(dm, quote.tipo, quote.cliFor, quote.date, quote.storedNumber,
+                               quote.displayNumber, calc);
 }
 
 QString QuotePdfPath(const QuoteReportRequest& quote) {
@@ -26,8 +26,8 @@ mail::MailRecord QuoteMailRecord(const QString& recipient, const QString& pdfPat
     r.recipients = recipient.trimmed();
     r.attachment = pdfPath;
     r.subject = QStringLiteral("Preventivo di fornitura");
-    r.body = {QStringLiteral("Come da accordi inviamo preventivo di fornitura"), QStringLiteral("Distinti saluti"),
-              QStringLiteral("---------------------------")};
+    r.body = {QStringLiteral("Come da accordi inviamo preventivo di fornitura"),
+              QStringLiteral("Distinti saluti"), QStringLiteral("---------------------------")};
     return r;
 }
 

@@ -35,7 +35,8 @@ TEST_F(QuoteReportTest, EachQuotesPdfCarriesItsOwnKey) {
     for (const auto& [file, number] : {std::pair{a, "7"}, std::pair{b, "8"}, std::pair{c, "9"}}) {
         EXPECT_TRUE(file.fileName().startsWith(L("CPRQ"))) << file.fileName().toStdString();
         EXPECT_TRUE(file.fileName().contains(L("C1"))) << file.fileName().toStdString();
-        EXPECT_TRUE(file.fileName().endsWith(L("_") + L(number) + L(".pdf"))) << file.fileName().toStdString();
+        EXPECT_TRUE(file.fileName().endsWith(L("_") + L(number) + L(".pdf")))
+            << file.fileName().toStdString();
         EXPECT_FALSE(file.fileName().contains(L("prv0001200504")));
     }
 }
@@ -43,9 +44,10 @@ TEST_F(QuoteReportTest, EachQuotesPdfCarriesItsOwnKey) {
 TEST_F(QuoteReportTest, TheQuoteIsFilledFromTheDatabaseAndWrittenAsPdf) {
     tdb->exec(L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, NOTA1) values "
                 "('PRQ', 'C1', '2026-03-05', '7', 'S', 'MARIO')"));
-    tdb->exec(L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                "CODART, DESCART, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('PRQ', 'C1', '2026-03-05', '7', "
-                "1, 'S', 'ART1', 'ARTICOLO ART1', 2, 5, 10, 22, '22')"));
+    tdb->exec(
+        L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+          "CODART, DESCART, QTA, LIST_NETTO, IMPORTO, IVA, COD_IVA) values ('PRQ', 'C1', '2026-03-05', '7', "
+          "1, 'S', 'ART1', 'ARTICOLO ART1', 2, 5, 10, 22, '22')"));
     const QuoteReportRequest quote{L("PRQ"), L("C1"), QDate(2026, 3, 5), L("7"), L("7")};
     const std::optional<report::ReportDocument> doc = QuoteReportOf(*dm, quote);
     ASSERT_TRUE(doc) << Messages::lastText().toStdString();
@@ -65,14 +67,16 @@ TEST_F(QuoteReportTest, TheRecipientIsTheCustomersQuoteAddress) {
         const char* row; // FCLIMAIL values (ABILITATO, PRVABIL, MAILPRV); null: none
         const char* expected;
     };
-    for (const Case& c : {Case{"no mail data", nullptr, ""}, Case{"quotes not enabled", "1, 0, 'a@rossi.it'", ""},
-                          Case{"unknown address", "1, 1, 'SCONOSCIUTA'", ""},
-                          Case{"its quote address", "1, 1, 'preventivi@rossi.it'", "preventivi@rossi.it"}}) {
+    for (const Case& c :
+         {Case{"no mail data", nullptr, ""}, Case{"quotes not enabled", "1, 0, 'a@rossi.it'", ""},
+          Case{"unknown address", "1, 1, 'SCONOSCIUTA'", ""},
+          Case{"its quote address", "1, 1, 'preventivi@rossi.it'", "preventivi@rossi.it"}}) {
         SCOPED_TRACE(c.name);
         tdb->exec(L("delete from FCLIMAIL"));
         if (c.row)
-            tdb->exec(L("insert into FCLIMAIL (C_CLIFOR, ABILITATO, PRVABIL, MAILPRV, MAILORD) values ('C1', ") +
-                      L(c.row) + L(", 'ordini@rossi.it')"));
+            tdb->exec(
+                L("insert into FCLIMAIL (C_CLIFOR, ABILITATO, PRVABIL, MAILPRV, MAILORD) values ('C1', ") +
+                L(c.row) + L(", 'ordini@rossi.it')"));
         EXPECT_EQ(QuoteMailRecipient(*dm, *type, L("C1")), L(c.expected));
     }
     const mail::MailRecord m = QuoteMailRecord(L(" preventivi@rossi.it "), L("/tmp/q.pdf"));

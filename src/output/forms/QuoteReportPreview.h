@@ -25,8 +25,8 @@ public:
     ~QuoteReportPreview() override;
 
     // Previews the quote (TFrmRAVEZEL.PrintQuote in the preview mode); false when it cannot be read.
-    static bool ShowQuote(DataModule& dm, const records::TFTIPDOCRecord& type, const QuoteReportRequest& quote,
-                          QWidget* parent = nullptr);
+    static bool ShowQuote(DataModule& dm, const records::TFTIPDOCRecord& type,
+                          const QuoteReportRequest& quote, QWidget* parent = nullptr);
 
     void PrintQuote(); // "Stampa"
     // "Salva in PDF": the PDF chosen (proposed under the quote's own name); false when none.

@@ -44,9 +44,12 @@ RecordListConfig QuoteListForm::listConfig(bool confirmed, const QString& custom
     c.table = S("FTPREVC");
     c.gridObjectName = S("DBGrid1");
     c.sql = QuoteListSql(confirmed, customer);
-    c.columns = {{S("C_CLIFOR"), S("Cliente"), 100},   {S("D_DOCUMENTO"), S("Data Doc."), 80},
-                 {S("N_DOCUMENTO"), S("Num.Docum."), 90}, {S("NOTA1"), S("Responsabile"), 220},
-                 {S("DOCUMENTATA"), S("Confer."), 50},   {S("TIPO"), S("Tipo"), 40, ColFormat::Auto, -1, true, false}};
+    c.columns = {{S("C_CLIFOR"), S("Cliente"), 100},
+                 {S("D_DOCUMENTO"), S("Data Doc."), 80},
+                 {S("N_DOCUMENTO"), S("Num.Docum."), 90},
+                 {S("NOTA1"), S("Responsabile"), 220},
+                 {S("DOCUMENTATA"), S("Confer."), 50},
+                 {S("TIPO"), S("Tipo"), 40, ColFormat::Auto, -1, true, false}};
     c.keyColumns = {S("TIPO"), S("C_CLIFOR"), S("D_DOCUMENTO"), S("N_DOCUMENTO")};
     c.defaultSortColumn = S("C_CLIFOR");
     c.gridButton = true;

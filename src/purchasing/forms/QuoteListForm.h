@@ -27,7 +27,7 @@ public:
     static void BrowsePreventivi(const QString& customer, const QString& customerName, bool confirmed,
                                  QWidget* parent = nullptr);
 
-    void ModifyCurrent(); // "&Modifica"
+    void ModifyCurrent();  // "&Modifica"
     void ReprintCurrent(); // "&Ristampa"
     void CancelCurrent();  // "&Annulla Preventivo"
     void ReopenCurrent();  // "Ri&Pristina Preventivo"

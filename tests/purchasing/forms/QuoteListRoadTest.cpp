@@ -81,18 +81,18 @@ protected:
         ASSERT_TRUE(newQuote);
         whenModal<QuoteEditor>([](QuoteEditor* f) {
             typeIn(f, "EditC_Clifor", L("C1"));
-            ModalSteps<DocumentLineDialog> lines({[](DocumentLineDialog* d) {
-                                                      typeIn(d, "cxCodArt", L("A100"));
-                                                      typeIn(d, "cxQta", L("2"));
-                                                      QTest::mouseClick(part<QPushButton>(d, "confirmButton"),
-                                                                        Qt::LeftButton);
-                                                  },
-                                                  [](DocumentLineDialog* d) {
-                                                      QTest::mouseClick(part<QPushButton>(d, "cancelButton"),
-                                                                        Qt::LeftButton);
-                                                  }});
+            ModalSteps<DocumentLineDialog> lines(
+                {[](DocumentLineDialog* d) {
+                     typeIn(d, "cxCodArt", L("A100"));
+                     typeIn(d, "cxQta", L("2"));
+                     QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+                 },
+                 [](DocumentLineDialog* d) {
+                     QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+                 }});
             QTest::keyClick(f, Qt::Key_Insert);
-            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1) << Messages::lastText().toStdString();
+            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1)
+                << Messages::lastText().toStdString();
             whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
                 QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
             });
@@ -129,11 +129,11 @@ protected:
     // confirmed.
     void convertedIntoOrder(const char* delivered) {
         run(L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) values "
-                      "('OC', 'C1', '2026-03-10', '10', 'N')"));
+              "('OC', 'C1', '2026-03-10', '10', 'N')"));
         run(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                      "CODART, DESCART, QTA, QTACONS, TIPORD, NUMORD, DATAORD, RIGORD, NU_DOCUMENTO, DA_DOCUMENTO) "
-                      "values ('OC', 'C1', '2026-03-10', '10', 1, 'N', 'A100', 'STAFFA', 2, ") +
-                      L(delivered) + L(", 'PRV', '1', '2026-03-10', 1, '1', '2026-03-10')"));
+              "CODART, DESCART, QTA, QTACONS, TIPORD, NUMORD, DATAORD, RIGORD, NU_DOCUMENTO, DA_DOCUMENTO) "
+              "values ('OC', 'C1', '2026-03-10', '10', 1, 'N', 'A100', 'STAFFA', 2, ") +
+            L(delivered) + L(", 'PRV', '1', '2026-03-10', 1, '1', '2026-03-10')"));
         run(L("update FTPREVC set DOCUMENTATA = 'S'"));
         run(L("update FDPREVC set DOCUMENTATA = 'S'"));
     }
@@ -208,9 +208,10 @@ TEST_F(QuoteListRoad, AQuoteIsPrintedConfirmedListedReprintedReopenedAndCancelle
         Messages::setNextAnswer(Messages::Answer::Yes);
         Messages::setNextAnswer(Messages::Answer::Yes);
         click(f, "BBAnnullaPrev");
-        EXPECT_EQ(Messages::shownTexts().value(1),
-                  U(" Il Preventivo N° 1 del 10.03.2026 sta  per essere annullato!!!\r\nConfermare l'annullamento "
-                    "del documento."));
+        EXPECT_EQ(
+            Messages::shownTexts().value(1),
+            U(" Il Preventivo N° 1 del 10.03.2026 sta  per essere annullato!!!\r\nConfermare l'annullamento "
+              "del documento."));
         EXPECT_EQ(Messages::lastText(), L("Operazione di Annullamento preventivo avvenuta correttamente"));
         EXPECT_EQ(rowsOf(f), 0);
     });
@@ -236,8 +237,9 @@ TEST_F(QuoteListRoad, TheQuoteReportSavesThePdfUnderTheQuotesKeyAndMailsItToTheQ
         bool typed;
         const char* recipient;
     };
-    for (const Mailing& m : {Mailing{"no address: one is typed", nullptr, true, "mario@rossi.it"},
-                             Mailing{"the quote address", "preventivi@rossi.it", false, "preventivi@rossi.it"}}) {
+    for (const Mailing& m :
+         {Mailing{"no address: one is typed", nullptr, true, "mario@rossi.it"},
+          Mailing{"the quote address", "preventivi@rossi.it", false, "preventivi@rossi.it"}}) {
         SCOPED_TRACE(m.name);
         if (m.quoteAddress)
             run(L("insert into FCLIMAIL (C_CLIFOR, ABILITATO, PRVABIL, MAILPRV) values ('C1', 1, 1, '") +
@@ -259,7 +261,8 @@ TEST_F(QuoteListRoad, TheQuoteReportSavesThePdfUnderTheQuotesKeyAndMailsItToTheQ
                     c->reject();
                 });
                 click(p, "mailButton");
-                EXPECT_EQ(Messages::shownTexts().join(L(" ")).contains(L("non ha un indirizzo e-mail")), m.typed);
+                EXPECT_EQ(Messages::shownTexts().join(L(" ")).contains(L("non ha un indirizzo e-mail")),
+                          m.typed);
                 EXPECT_EQ(to, L(m.recipient));
                 EXPECT_EQ(attachment, pdf);
                 click(p, "closeButton");
@@ -268,8 +271,10 @@ TEST_F(QuoteListRoad, TheQuoteReportSavesThePdfUnderTheQuotesKeyAndMailsItToTheQ
         });
         EXPECT_TRUE(previewed);
     }
-    EXPECT_EQ(QFileInfo(pdf).fileName(), QFileInfo(opened.value(0)).fileName()) << "named as the quote's own PDF";
-    EXPECT_EQ(column("select DOCUMENTATA from FTPREVC"), QStringList{L("S")}) << "the reprint changes nothing";
+    EXPECT_EQ(QFileInfo(pdf).fileName(), QFileInfo(opened.value(0)).fileName())
+        << "named as the quote's own PDF";
+    EXPECT_EQ(column("select DOCUMENTATA from FTPREVC"), QStringList{L("S")})
+        << "the reprint changes nothing";
 }
 
 // What the list refuses, or the operator declines, changes nothing.
@@ -284,12 +289,20 @@ TEST_F(QuoteListRoad, RefusedOrDeclinedCommandsWriteNothing) {
         QString told;
     };
     const std::vector<Case> cases{
-        {"reopening a quote whose order was delivered", "2", "Confermati1", "BBRipristina", {},
+        {"reopening a quote whose order was delivered",
+         "2",
+         "Confermati1",
+         "BBRipristina",
+         {},
          U("Il Preventivo N° 1 del 10/03/2026 non può essere ripristinato:\r\nl'ordine Tipo  OC  Num. 10 del "
            "10/03/2026 fatto dal preventivo è già stato evaso.")},
         {"reopening left with Annulla", "0", "Confermati1", "BBRipristina", {Messages::Answer::Cancel}, {}},
-        {"cancelling declined at the second question", nullptr, "Nonconfermati1", "BBAnnullaPrev",
-         {Messages::Answer::Yes, Messages::Answer::No}, {}},
+        {"cancelling declined at the second question",
+         nullptr,
+         "Nonconfermati1",
+         "BBAnnullaPrev",
+         {Messages::Answer::Yes, Messages::Answer::No},
+         {}},
     };
     const auto everything = [this] {
         QStringList out;

@@ -24,9 +24,10 @@ protected:
             tdb->exec(L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) values "
                         "('PRQ', 'C1', ?, ?, ?)"),
                       {QuoteDay, L(number), documentata});
-            tdb->exec(L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                        "CODART, QTA) values ('PRQ', 'C1', ?, ?, 1, ?, 'ART1', 2)"),
-                      {QuoteDay, L(number), documentata});
+            tdb->exec(
+                L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                  "CODART, QTA) values ('PRQ', 'C1', ?, ?, 1, ?, 'ART1', 2)"),
+                {QuoteDay, L(number), documentata});
         }
         // The order made from quote 7.
         order("OC", "10", {{"ART1", "2", "0"}});
@@ -35,7 +36,8 @@ protected:
                   {QDateTime(QuoteDay, QTime(0, 0)), QuoteDay});
         server = std::make_unique<ServerDatabase>(*tdb, L("quotes"));
         for (auto* station : {&first, &second}) {
-            *station = std::make_unique<OtherWorkstation>("WorksOnTheQuotes", server->path(), server->programFolder());
+            *station = std::make_unique<OtherWorkstation>("WorksOnTheQuotes", server->path(),
+                                                          server->programFolder());
             ASSERT_EQ((*station)->said(), "ready");
         }
     }
@@ -74,8 +76,9 @@ TEST_F(QuoteWorkstations, TheSecondCancelOfTheSameQuoteIsRefused) {
     EXPECT_EQ(first->said(), "done");
     second->tell("cancel 8");
     const QString told = second->said();
-    EXPECT_TRUE(told.startsWith(QStringLiteral("refused Il Preventivo N° 8 del 05/03/2026 non è più tra quelli "
-                                               "non confermati")))
+    EXPECT_TRUE(
+        told.startsWith(QStringLiteral("refused Il Preventivo N° 8 del 05/03/2026 non è più tra quelli "
+                                       "non confermati")))
         << told.toStdString();
     EXPECT_TRUE(first->endedWell());
     EXPECT_TRUE(second->endedWell());
