@@ -13,6 +13,7 @@
 #include "output/forms/MailComposeForm.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "output/forms/QuoteReportPreview.h"
+#include "partners/forms/PartnerList.h"
 #include "purchasing/forms/QuoteEditor.h"
 #include "purchasing/forms/QuoteListForm.h"
 
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -275,6 +277,29 @@ TEST_F(QuoteListRoad, TheQuoteReportSavesThePdfUnderTheQuotesKeyAndMailsItToTheQ
         << "named as the quote's own PDF";
     EXPECT_EQ(column("select DOCUMENTATA from FTPREVC"), QStringList{L("S")})
         << "the reprint changes nothing";
+}
+
+// The customer list's "Preventivi" lists the current customer's quotes, open or confirmed.
+TEST_F(QuoteListRoad, TheCustomerListOpensTheQuotesOfItsCurrentCustomer) {
+    ASSERT_NO_FATAL_FAILURE(enterAndPrintQuote());
+    QAction* customers = item("AnagraficaClienti1");
+    ASSERT_TRUE(customers);
+    QStringList seen;
+    whenModal<PartnerList>([&](PartnerList* list) {
+        EXPECT_TRUE(part<QMenu>(list, "quotesMenu")->menuAction()->isVisible());
+        for (const char* action : {"openQuotesAction", "confirmedQuotesAction"}) {
+            whenModal<QuoteListForm>([&](QuoteListForm* f) {
+                seen << f->windowTitle() + L(":") + QString::number(rowsOf(f));
+                EXPECT_EQ(part<QLabel>(f, "EditRagioneSociale")->text(), L("ROSSI SRL"));
+                f->reject();
+            });
+            part<QAction>(list, action)->trigger();
+        }
+        list->reject();
+    });
+    customers->trigger();
+    EXPECT_EQ(seen, (QStringList{L("LISTA PROPOSTE D'ORDINE PER CLIENTE:ROSSI SRL (C1):1"),
+                                 L("LISTA PROPOSTE D'ORDINE PER CLIENTE:ROSSI SRL (C1):0")}));
 }
 
 // What the list refuses, or the operator declines, changes nothing.
