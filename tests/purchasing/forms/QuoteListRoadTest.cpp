@@ -302,6 +302,31 @@ TEST_F(QuoteListRoad, TheCustomerListOpensTheQuotesOfItsCurrentCustomer) {
                                  L("LISTA PROPOSTE D'ORDINE PER CLIENTE:ROSSI SRL (C1):0")}));
 }
 
+// "Per cliente": the customers are picked one after another, each one's quotes listed, until the
+// pick is left.
+TEST_F(QuoteListRoad, PerClienteListsThePickedCustomersQuotesUntilThePickIsLeft) {
+    ASSERT_NO_FATAL_FAILURE(enterAndPrintQuote());
+    int picks = 0;
+    QString shown;
+    whenModal<PartnerList>([&](PartnerList* picker) {
+        ++picks;
+        whenModal<QuoteListForm>([&](QuoteListForm* f) {
+            shown = f->windowTitle() + L(":") + QString::number(rowsOf(f));
+            whenModal<PartnerList>([&](PartnerList* again) {
+                ++picks;
+                again->reject();
+            });
+            f->reject();
+        });
+        QTest::mouseClick(part<QPushButton>(picker, "selectButton"), Qt::LeftButton);
+    });
+    QAction* perCliente = item("Nonconfermati2");
+    ASSERT_TRUE(perCliente);
+    perCliente->trigger();
+    EXPECT_EQ(picks, 2);
+    EXPECT_EQ(shown, L("LISTA PROPOSTE D'ORDINE PER CLIENTE:ROSSI SRL (C1):1"));
+}
+
 // What the list refuses, or the operator declines, changes nothing.
 TEST_F(QuoteListRoad, RefusedOrDeclinedCommandsWriteNothing) {
     ASSERT_NO_FATAL_FAILURE(enterAndPrintQuote());
