@@ -74,3 +74,8 @@ scripts/build.sh --target text_schedule_bench
 scripts/build.sh --target centre_scheduler_bench
 "$BUILD_DIR/bench/centre_scheduler_bench" "$@"
 "$BUILD_DIR/bench/centre_scheduler_bench" --server "$@"
+
+# The quote list on 100,000 quotes against a bare cursor on the same query, on both engines.
+scripts/build.sh --target quote_list_bench
+"$BUILD_DIR/bench/quote_list_bench" "$@"
+"$BUILD_DIR/bench/quote_list_bench" --server "$@"

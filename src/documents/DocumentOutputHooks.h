@@ -116,7 +116,7 @@ struct DocumentSaveResult {
 };
 
 struct DocumentOutputHooks {
-    // Prints through the report layout named ("DDT", "ORD_C", "FATTACC", "FPF", "RICFISC").
+    // Prints through the report layout named ("DDT", "ORD_C", "FATTACC", "FPF", "RICFISC", "PREV").
     // True when printed. Unset: nothing is printed and the answer is true.
     std::function<bool(const QString& layout, const DocumentPrintRequest& request)> printLayout;
     // Prints the document in text mode ("FA" accompanying invoice or "BO" delivery note as
@@ -137,6 +137,14 @@ struct DocumentOutputHooks {
     std::function<QString(const QString& cf, const records::TFTORDRecord& head, const QString& address,
                           int mailMode)>
         dispatchOrderMail;
+    // The same for a committed quote (its head as saved). Unset: nothing is sent.
+    std::function<QString(const QString& cf, const records::TFTPREVCRecord& head, const QString& address,
+                          int mailMode)>
+        dispatchQuoteMail;
+    // Prints a quote through the quote report named (a type printed in "R"): previewed, from
+    // where the operator prints it, saves it as PDF or mails it. True when it ran. Unset: nothing
+    // is printed and the answer is true.
+    std::function<bool(const QString& report, const DocumentPrintRequest& request)> printQuoteReport;
     // Before an invoice is printed as a PDF: whether its PDF is to be mailed at once after the
     // save (the party wants its invoices by mail). Unset: never.
     std::function<bool(const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head)>

@@ -216,9 +216,9 @@ bool copiesAndSibling(DataModule& dm, const EntryArgs& a, const DocumentPrintDat
                               SiblingFlags(siblingLayout(a.entry), a.withPreview, a.batch)));
 }
 
-bool runEntry(DataModule& dm, const EntryArgs& a) {
-    std::optional<records::TFTIPDOCRecord> type;
-    DocumentPrintData data;
+// The type and the document of an entry read; false after the message.
+bool prepareEntry(DataModule& dm, const EntryArgs& a, std::optional<records::TFTIPDOCRecord>& type,
+                  DocumentPrintData& data) {
     try {
         type = GetTipoDoc(dm, a.tipo);
         if (!type) {
@@ -233,14 +233,32 @@ bool runEntry(DataModule& dm, const EntryArgs& a) {
         data.date = a.dDocumento;
         records::TFDITTRecord firm;
         if (LoadDittaRec(dm, firm)) data.firmHeading = BuildHeadingLines(firm);
-        if (!readDocument(dm, a, data)) return false;
+        return readDocument(dm, a, data);
     } catch (const db::DbError& e) {
         Messages::error(initError(a.entry, e.message()));
-        return false;
     } catch (const std::exception& e) {
         Messages::error(initError(a.entry, QString::fromUtf8(e.what())));
-        return false;
     }
+    return false;
+}
+
+// The filled layout of the entry; nothing after the message.
+std::optional<report::ReportDocument> buildEntry(DataModule& dm, const EntryArgs& a, DocumentPrintData data) {
+    try {
+        return MakeDocumentLayout(dm, layoutKind(a.entry), std::move(data), a.calc ? a.calc : a.quoteCalc)
+            ->build();
+    } catch (const db::DbError& e) {
+        Messages::error(initError(a.entry, e.message()));
+    } catch (const std::exception& e) {
+        Messages::error(initError(a.entry, QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
+bool runEntry(DataModule& dm, const EntryArgs& a) {
+    std::optional<records::TFTIPDOCRecord> type;
+    DocumentPrintData data;
+    if (!prepareEntry(dm, a, type, data)) return false;
 
     const QString mode = type->TIPOSTAMPA.trimmed();
     OutputPlan plan;
@@ -256,17 +274,9 @@ bool runEntry(DataModule& dm, const EntryArgs& a) {
     if (plan.copies) return copiesAndSibling(dm, a, data);
     if (!plan.preview && !plan.print && !plan.pdf) return true;
 
-    report::ReportDocument doc;
-    try {
-        doc = MakeDocumentLayout(dm, layoutKind(a.entry), std::move(data), a.calc ? a.calc : a.quoteCalc)
-                  ->build();
-    } catch (const db::DbError& e) {
-        Messages::error(initError(a.entry, e.message()));
-        return false;
-    } catch (const std::exception& e) {
-        Messages::error(initError(a.entry, QString::fromUtf8(e.what())));
-        return false;
-    }
+    std::optional<report::ReportDocument> built = buildEntry(dm, a, std::move(data));
+    if (!built) return false;
+    const report::ReportDocument& doc = *built;
     if (plan.pdf) {
         // Named by the number the document shows, the one it keeps once saved.
         const QString number = a.displayNumber.trimmed().isEmpty() ? a.nDocumento : a.displayNumber;
@@ -403,6 +413,18 @@ bool PrintProposal(DataModule& dm, const QString& cf, const QString& tipo, const
                    const QDate& dDocumento, const QString& nDocumento, const QString& displayNumber) {
     EntryArgs a{Entry::Proposal, cf, tipo, cCliFor, QString(), dDocumento, nDocumento, displayNumber};
     return runEntry(dm, a);
+}
+
+std::optional<report::ReportDocument>
+QuoteReportDocument(DataModule& dm, const QString& tipo, const QString& cCliFor, const QDate& dDocumento,
+                    const QString& nDocumento, const QString& displayNumber, DocumentTotals& calc) {
+    EntryArgs a{Entry::Quote, QStringLiteral("C"), tipo,       cCliFor,
+                QString(),    dDocumento,          nDocumento, displayNumber};
+    a.quoteCalc = &calc;
+    std::optional<records::TFTIPDOCRecord> type;
+    DocumentPrintData data;
+    if (!prepareEntry(dm, a, type, data)) return std::nullopt;
+    return buildEntry(dm, a, std::move(data));
 }
 
 } // namespace quarvo

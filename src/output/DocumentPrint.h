@@ -12,8 +12,12 @@
 // is the document's totals, filled by the caller with every line (the quote entry fills it
 // itself from the quote).
 
+#include "app/framework/report/ReportEngine.h"
+
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace quarvo {
 
@@ -56,6 +60,13 @@ bool PrintQuote(DataModule& dm, const QString& cf, const QString& tipo, const QS
 // TQrPROPA, the purchase proposal: a copies mode ("M") is shown in the preview instead.
 bool PrintProposal(DataModule& dm, const QString& cf, const QString& tipo, const QString& cCliFor,
                    const QDate& dDocumento, const QString& nDocumento, const QString& displayNumber);
+
+// The customer's quote filled in its layout without sending it anywhere, for the quote report's
+// own preview; nothing after the message when it cannot be read.
+std::optional<report::ReportDocument> QuoteReportDocument(DataModule& dm, const QString& tipo,
+                                                          const QString& cCliFor, const QDate& dDocumento,
+                                                          const QString& nDocumento,
+                                                          const QString& displayNumber, DocumentTotals& calc);
 
 // ---- the routing, for the entries and their tests ----
 

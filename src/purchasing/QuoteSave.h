@@ -1,23 +1,46 @@
 #pragma once
 
-// The first part of a quote's save (TFDOCPREV.ArchiveDocument), without widgets: the head
-// checked with its lines required, stored and read back, and the edit committed under the
-// number the quote has, so that what was entered is kept even if the operator then leaves the
-// editor. A new quote stays under its provisional "FSV" number, out of every list. The
-// definitive number, the printout and its confirmation are not done here: the editor stays open.
+// The save of a quote (TFDOCPREV.ArchiveDocument), without widgets: the head checked with its
+// lines required, stored and committed under the number it has (a new quote under its
+// provisional "FSV" number, out of every list, so that what was entered is kept); then, in a new
+// transaction, the definitive number of a new quote, its two CONAI lines when the type asks for
+// them, the printout by the type's print mode and the operator's confirmation; once confirmed,
+// the lines of a new quote renumbered with their stock movements and sold-article register, the
+// head under its number and the commit; after it the mail and the payment schedule. A refused
+// or interrupted print rolls the second transaction back: the quote stays as it was stored, the
+// editor open.
 
 #include "documents/DocumentOutputHooks.h"
+
+#include <QString>
+
+#include <functional>
 
 namespace quarvo {
 
 class QuoteSession;
 
-struct QuoteStoreResult {
-    DocumentSaveResult save; // a refused validation, for the editor to show
-    bool stored = false;     // committed under the quote's current number
+struct QuoteSaveOptions {
+    // What the save has to tell comes back in its result's notices, for the editor to show.
+    static constexpr bool handsBackMessages = true;
+    // "Stampa  (F7)" asks for the print; "&Aggiorna Senza Stampa  (F4)" does not. The report
+    // modes print either way; only a text-mode type tells that it is not printed.
+    bool printRequested = true;
+    // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
+    std::function<void(bool busy, const QString& text)> showWait;
 };
 
-// Every message is shown here but a refused validation, handed back for the editor to show.
-QuoteStoreResult StoreQuote(QuoteSession& session);
+using QuoteSaveResult = DocumentSaveResult;
+
+// The printout of a quote type (TIPOSTAMPA and REPORT) for the save and for the reprint of the
+// list: "G", "P", "M" print the quote layout when REPORT is "PREV", "R" the quote report named
+// by REPORT; nothing otherwise. True when printed or when there was nothing to print; false
+// when the print was interrupted.
+bool PrintQuoteByType(const DocumentOutputHooks& hooks, const records::TFTIPDOCRecord& type,
+                      const DocumentPrintRequest& request);
+
+// Saves the quote of the session.
+QuoteSaveResult SaveQuote(QuoteSession& session, const QuoteSaveOptions& options,
+                          const DocumentOutputHooks& hooks = DocumentOutput());
 
 } // namespace quarvo

@@ -328,4 +328,35 @@ void QuoteSession::RestartTransaction(const QString& number) {
     if (restartTransaction(number)) reloadAfterRestart();
 }
 
+bool QuoteSession::AppendConaiLines() {
+    if (!lines_.isOpen()) RefreshLines();
+    if (!lines_.isOpen()) return false;
+    const QDateTime emptyTime(EmptyDate, QTime(0, 0));
+    try {
+        for (const char* text : {"-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"}) {
+            ++lineCounter_;
+            lines_.last();
+            lines_.insert();
+            SetNewLineDefaults(lines_);
+            for (const auto& [column, value] : lineKey(lineCounter_))
+                lines_.setValue(column, value);
+            const LineValues own{{S("DESCART"), S(text)},          {S("DESCR_ESTESA"), S(text)},
+                                 {S("DA_DOCUMENTO"), EmptyDate},   {S("DATAORD"), emptyTime},
+                                 {S("DATACONSEGNA"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
+                                 {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
+                                 {S("CAUSALE"), QString()},        {S("RIGORD"), 0},
+                                 {S("CONTROPARTITA"), 0},          {S("CDC"), 0},
+                                 {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
+            for (const auto& [column, value] : own)
+                lines_.setValue(column, value);
+            postLine();
+        }
+    } catch (const db::DbError&) {
+        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
+        RefreshLines();
+        return false;
+    }
+    return true;
+}
+
 } // namespace quarvo

@@ -101,6 +101,9 @@ public:
 
     // ---- save support ----
     void RestartTransaction(const QString& number = QString());
+    // The two descriptive CONAI lines after the last line number handed out; false when one
+    // cannot be written (the lines read again).
+    bool AppendConaiLines();
 
 private:
     void applyQuoteTypeState();

@@ -87,6 +87,11 @@ PartnerList::CustomerView& invoiceReferencesBrowser() {
     return browse;
 }
 
+PartnerList::QuotesView& quotesBrowser() {
+    static PartnerList::QuotesView browse;
+    return browse;
+}
+
 PartnerList::PartyDocumentsView& issuedDocumentsBrowser() {
     static PartnerList::PartyDocumentsView browse;
     return browse;
@@ -110,6 +115,10 @@ void PartnerList::setOpenItemsBrowser(PartyItemsView browse) {
 
 void PartnerList::setClosedItemsBrowser(ClosedItemsView browse) {
     closedItemsBrowser() = std::move(browse);
+}
+
+void PartnerList::setQuotesBrowser(QuotesView browse) {
+    quotesBrowser() = std::move(browse);
 }
 
 void PartnerList::setIssuedDocumentsBrowser(PartyDocumentsView browse) {
@@ -310,10 +319,25 @@ void PartnerList::buildPopup() {
         onCurrent(issued, [this](const QString& code, const QString&) {
             if (issuedDocumentsBrowser()) issuedDocumentsBrowser()(true, code, this);
         });
-        absentSubmenu(m, QStringLiteral("quotesMenu"), QStringLiteral("Pre&ventivi"),
-                      {QStringLiteral("Confer&mati"), QStringLiteral("&Non Confermati")})
-            ->menuAction()
-            ->setVisible(Settings().SwPreventivi);
+        if (quotesBrowser()) {
+            QMenu* quotes = m->addMenu(QStringLiteral("Pre&ventivi"));
+            quotes->setObjectName(QStringLiteral("quotesMenu"));
+            quotes->menuAction()->setVisible(Settings().SwPreventivi);
+            for (const bool confirmed : {true, false}) {
+                QAction* a = quotes->addAction(confirmed ? QStringLiteral("Confer&mati")
+                                                         : QStringLiteral("&Non Confermati"));
+                a->setObjectName(confirmed ? QStringLiteral("confirmedQuotesAction")
+                                           : QStringLiteral("openQuotesAction"));
+                onCurrent(a, [this, confirmed](const QString& code, const QString& name) {
+                    if (quotesBrowser()) quotesBrowser()(code, name, confirmed, this);
+                });
+            }
+        } else {
+            absentSubmenu(m, QStringLiteral("quotesMenu"), QStringLiteral("Pre&ventivi"),
+                          {QStringLiteral("Confer&mati"), QStringLiteral("&Non Confermati")})
+                ->menuAction()
+                ->setVisible(Settings().SwPreventivi);
+        }
         QAction* purchased = m->addAction(QStringLiteral("&Articoli aquistati"));
         purchased->setObjectName(QStringLiteral("purchasedArticlesAction"));
         purchased->setEnabled(static_cast<bool>(purchasedArticlesBrowser()));

@@ -48,6 +48,10 @@ public:
     // documents, kept by the e-invoice forms.
     static void setInvoiceReferencesBrowser(CustomerView browse);
     // "Documenti eme&Ssi": the issued documents of the current customer (or supplier).
+    // The customer's quotes, confirmed or open ("Pre&ventivi").
+    using QuotesView =
+        std::function<void(const QString& customer, const QString& name, bool confirmed, QWidget* parent)>;
+    static void setQuotesBrowser(QuotesView browse);
     using PartyDocumentsView = std::function<void(bool customer, const QString& code, QWidget* parent)>;
     static void setIssuedDocumentsBrowser(PartyDocumentsView browse);
     // "&Partite aperte": the payment schedule of the current party, kept by the accounting forms.

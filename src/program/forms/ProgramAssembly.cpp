@@ -10,6 +10,7 @@
 #include "accounting/forms/InvoiceEntryForm.h"
 #include "accounting/forms/ScheduleBrowserForm.h"
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/framework/forms/report/ReportPreview.h"
@@ -73,6 +74,7 @@
 #include "output/SummaryInvoiceOutput.h"
 #include "output/forms/OutputCommands.h"
 #include "output/forms/PrintConfirmDialog.h"
+#include "output/forms/QuoteReportPreview.h"
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/TotalsTextPrint.h"
 #include "partners/PaymentTerms.h"
@@ -97,6 +99,7 @@
 #include "purchasing/forms/PlanningCommands.h"
 #include "purchasing/forms/PurchaseProposalCommands.h"
 #include "purchasing/forms/QuoteCommands.h"
+#include "purchasing/forms/QuoteListForm.h"
 #include "warehouse/forms/ArticleStockForm.h"
 #include "warehouse/forms/DepotPlanGenerationForm.h"
 #include "warehouse/forms/DepotPlanList.h"
@@ -280,6 +283,11 @@ void AssembleDocumentOutput(QWidget* window) {
         if (layout == QLatin1String("FATTURA"))
             return PrintInvoice(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
                                 r.displayNumber, *r.totals, true, r.toPrinter, false);
+        if (layout == QLatin1String("PREV")) {
+            DocumentTotals calc(dm);
+            return PrintQuote(dm, r.cf, r.tipo, r.cliFor, r.date, r.storedNumber, r.displayNumber, calc,
+                              r.toPrinter);
+        }
         if (layout == QLatin1String("RICFISC"))
             return PrintRicevutaFiscale(dm, r.cf, r.tipo, r.cliFor, r.documentata, r.date, r.storedNumber,
                                         r.displayNumber, *r.totals);
@@ -326,6 +334,24 @@ void AssembleDocumentOutput(QWidget* window) {
     out.dispatchOrderMail = [](const QString& cf, const records::TFTORDRecord& head, const QString& address,
                                int mode) {
         return DispatchOrderMail(DM1(), cf, static_cast<SendMode>(mode), address, head);
+    };
+    out.dispatchQuoteMail = [](const QString& cf, const records::TFTPREVCRecord& head, const QString& address,
+                               int mode) {
+        return DispatchQuoteMail(DM1(), cf, static_cast<SendMode>(mode), address, head);
+    };
+    // The quote report: the one quote layout, previewed with its own print, PDF and mail.
+    out.printQuoteReport = [owner](const QString&, const DocumentPrintRequest& r) {
+        DataModule& dm = DM1();
+        std::optional<records::TFTIPDOCRecord> type;
+        try {
+            type = GetTipoDoc(dm, r.tipo);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+        if (!type) return false;
+        return QuoteReportPreview::ShowQuote(
+            dm, *type, {r.tipo, r.cliFor, r.date, r.storedNumber, r.displayNumber}, owner.data());
     };
     out.preparePdfMail = [](const records::TFTIPDOCRecord& type, const records::TFTESSRecord& head) {
         try {
@@ -707,6 +733,10 @@ void AssembleCommands(MainWindow& w) {
         FirstNoteBrowser::ShowPrimaNotaCliFor(bank, customer ? QStringLiteral("C") : QStringLiteral("F"),
                                               code, parent);
     });
+    PartnerList::setQuotesBrowser(
+        [](const QString& customer, const QString& name, bool confirmed, QWidget* parent) {
+            QuoteListForm::BrowsePreventivi(customer, name, confirmed, parent);
+        });
     PartnerList::setIssuedDocumentsBrowser([](bool customer, const QString& code, QWidget* parent) {
         if (customer)
             BrowseDocumentiCliente(code, parent);

@@ -5,7 +5,9 @@
 #include "app/db/DbError.h"
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
+#include "partners/forms/PartnerList.h"
 #include "purchasing/forms/QuoteEditor.h"
+#include "purchasing/forms/QuoteListForm.h"
 
 namespace quarvo {
 
@@ -28,6 +30,20 @@ void RegisterQuoteCommands(CommandTable& commands, QWidget* parent, std::functio
         while (QuoteEditor::NewDocument(*type, parent)) {
         }
     });
+    for (const bool confirmed : {true, false}) {
+        commands.add(confirmed ? QStringLiteral("quotesConfirmed") : QStringLiteral("quotesUnconfirmed"),
+                     [parent, confirmed] {
+                         QuoteListForm::BrowsePreventivi(QString(), QString(), confirmed, parent);
+                     });
+        // One customer after another, until the pick is left.
+        commands.add(confirmed ? QStringLiteral("customerQuotesConfirmed")
+                               : QStringLiteral("customerQuotesUnconfirmed"),
+                     [parent, confirmed] {
+                         while (const std::optional<PartnerChoice> customer = SelectCliente(parent))
+                             QuoteListForm::BrowsePreventivi(customer->code, customer->name, confirmed,
+                                                             parent);
+                     });
+    }
 }
 
 } // namespace quarvo

@@ -91,7 +91,7 @@ void QuoteEditor::buildBottom(QBoxLayout* layout) {
     assemblyButton_ = AddBarButton(commandPanel_, commands, S("BBassieme"), S("Assieme"));
     connect(assemblyButton_, &QPushButton::clicked, this, [this] { AddAssembly(); });
     printButton_ = AddBarButton(commandPanel_, commands, S("BitBtn1"), S("Stampa  (F7)"));
-    connect(printButton_, &QPushButton::clicked, this, [this] { Save(); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { Save(true); });
     auto* cancel =
         AddBarButton(commandPanel_, commands, S("cancelButton"), S("Annulla operazione \r\n (ALT-F4)"));
     connect(cancel, &QPushButton::clicked, this, &QuoteEditor::reject);
@@ -111,7 +111,7 @@ void QuoteEditor::buildBottom(QBoxLayout* layout) {
     auto* abort = AddBarButton(movePanel_, move, S("BBmoveAbort"), S("&Annulla"));
     connect(abort, &QPushButton::clicked, this, [this] { AbortMove(); });
     updateButton_ = AddBarButton(movePanel_, move, S("BBAggiorna"), S("&Aggiorna\r\n Senza Stampa  (F4)"));
-    connect(updateButton_, &QPushButton::clicked, this, [this] { Save(); });
+    connect(updateButton_, &QPushButton::clicked, this, [this] { Save(false); });
     move->addStretch(1);
     movePanel_->hide();
     layout->addWidget(movePanel_);
@@ -292,16 +292,23 @@ void QuoteEditor::ConfirmMove() {
 
 // ---- saving ----
 
-void QuoteEditor::Save() {
+void QuoteEditor::Save(bool printRequested) {
     if (!session_.headLoaded()) return;
     syncFocusedEdit();
-    const QuoteStoreResult r = StoreQuote(session_);
+    QuoteSaveOptions options;
+    options.printRequested = printRequested;
+    options.showWait = [this](bool busy, const QString& text) {
+        SetWaitCursor(busy);
+        if (commandPanel_) commandPanel_->setEnabled(!busy);
+        wait_->setText(text);
+        wait_->setVisible(busy);
+    };
+    const QuoteSaveResult r = SaveQuote(session_, options);
+    showSaveNotices(r);
+    if (closeAfterSave(r)) return;
     refresh();
     showLines(grid_->currentRow());
-    if (!showStepResult(docsteps::SaveValidation(r.save)) || !r.stored) return;
-    // The definitive number and the printout are not given yet: the quote stays open, stored.
-    Messages::info(S("Preventivo memorizzato con il numero provvisorio ") + session_.field(S("N_DOCUMENTO")) +
-                   S(": numero definitivo e stampa non ancora disponibili."));
+    showStepResult(docsteps::SaveValidation(r));
 }
 
 } // namespace quarvo

@@ -40,7 +40,8 @@ public:
     void StartMove();         // "Sposta riga"
     void ConfirmMove();       // "&OK" of the move panel
     void AbortMove();         // "&Annulla" of the move panel
-    void Save();              // "Stampa  (F7)", "&Aggiorna Senza Stampa  (F4)"
+    // "Stampa  (F7)" with the print asked for, "&Aggiorna Senza Stampa  (F4)" without.
+    void Save(bool printRequested);
     bool moving() const { return moving_; }
 
     void refresh() override;

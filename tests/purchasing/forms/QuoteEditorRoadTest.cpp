@@ -1,13 +1,14 @@
 // Quotes as an operator enters them through the main window's menu on a database the program has
 // just made, once the quotes are turned on: a quote of three lines and an assembly left with
-// "Annulla operazione", the line move with its commit, a quote stored under its provisional
-// number, and what the editor refuses. The customer, the articles and the bill of materials are
-// what the operator entered before.
+// "Annulla operazione", the line move with its commit, a quote whose printout is not confirmed
+// stored under its provisional number, and what the editor refuses. The customer, the articles and the bill
+// of materials are what the operator entered before.
 #include "app/data/DataModule.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/forms/DocumentLineDialog.h"
+#include "output/forms/PrintConfirmDialog.h"
 #include "purchasing/forms/QuoteEditor.h"
 
 #include "support/FormDriver.h"
@@ -165,7 +166,8 @@ TEST_F(QuoteEditorRoad, AQuoteWithAnAssemblyLeftWithCancelLeavesNothing) {
 }
 
 // The whole road: three lines and an assembly, line 3 moved to the top, the quote left with
-// "Annulla operazione"; then a quote entered again and stored with "Stampa  (F7)".
+// "Annulla operazione"; then a quote entered again and printed with "Stampa  (F7)", its printout
+// not confirmed, stays stored under its provisional number.
 TEST_F(QuoteEditorRoad, SpostaRigaPutsLineThreeFirstThenAQuoteEnteredAgainIsStored) {
     QAction* item = quoteItem();
     ASSERT_TRUE(item);
@@ -210,10 +212,14 @@ TEST_F(QuoteEditorRoad, SpostaRigaPutsLineThreeFirstThenAQuoteEnteredAgainIsStor
         provisional = f->session().startNumber();
         enterQuote(f);
         Messages::clear();
+        // The printout is not confirmed: the quote stays stored under its provisional number.
+        whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+            QTest::mouseClick(part<QPushButton>(d, "noButton"), Qt::LeftButton);
+        });
         QTest::keyClick(f, Qt::Key_F7);
-        EXPECT_TRUE(Messages::lastText().startsWith(L("Preventivo memorizzato con il numero provvisorio ") +
-                                                    provisional))
-            << Messages::lastText().toStdString();
+        EXPECT_EQ(Messages::lastText(),
+                  L("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
+        EXPECT_EQ(f->session().field(L("N_DOCUMENTO")), provisional);
         // What was stored stays when the editor is left afterwards.
         cancelQuote(f);
     });

@@ -38,11 +38,21 @@ Messages::Answer MessageBoxSink::ask(const QString& title, const QString& text, 
                                   dflt == Messages::Answer::Cancel ? QMessageBox::Cancel : QMessageBox::Ok);
         return b == QMessageBox::Ok ? Messages::Answer::Ok : Messages::Answer::Cancel;
     }
-    QMessageBox box(QMessageBox::Question, titleOr(title), text, QMessageBox::Yes | QMessageBox::No, parent);
+    // A Yes/No question whose default is Cancel offers Cancel as a third way out.
+    const bool withCancel = dflt == Messages::Answer::Cancel;
+    QMessageBox box(QMessageBox::Question, titleOr(title), text,
+                    QMessageBox::Yes | QMessageBox::No |
+                        (withCancel ? QMessageBox::Cancel : QMessageBox::NoButton),
+                    parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Si"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
-    box.setDefaultButton(dflt == Messages::Answer::No ? QMessageBox::No : QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? Messages::Answer::Yes : Messages::Answer::No;
+    if (withCancel) box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Annulla"));
+    box.setDefaultButton(dflt == Messages::Answer::No ? QMessageBox::No
+                         : withCancel                 ? QMessageBox::Cancel
+                                                      : QMessageBox::Yes);
+    const int b = box.exec();
+    if (b == QMessageBox::Yes) return Messages::Answer::Yes;
+    return b == QMessageBox::No ? Messages::Answer::No : Messages::Answer::Cancel;
 }
 
 QString MessageBoxSink::openFileName(const QString& caption, const QString& dir, const QString& filter) {

@@ -1,0 +1,50 @@
+#pragma once
+
+// The quote list (TFFPREVXCLI, "LISTA PROPOSTE D'ORDINE "): the open ("Non confermati") or
+// confirmed ("Confermati") quotes of all customers or of one, by customer. "&Modifica" opens the
+// current quote in its editor, "&Ristampa" prints it again by its type's print mode, "&Annulla
+// Preventivo" (open quotes) moves it into the archive after two questions, "Ri&Pristina
+// Preventivo" (confirmed quotes) reopens it, keeping or deleting the customer order made from
+// it. Beside the grid: the current customer's name and the quote's notes.
+
+#include "app/framework/forms/list/RecordListForm.h"
+#include "purchasing/QuoteList.h"
+
+class QLabel;
+
+namespace quarvo {
+
+class DataModule;
+
+class QuoteListForm : public RecordListForm {
+    Q_OBJECT
+public:
+    // `customer` empty: every customer.
+    QuoteListForm(DataModule& dm, bool confirmed, const QString& customer, const QString& customerName,
+                  QWidget* parent = nullptr);
+
+    // TFFPREVXCLI.BrowsePreventivi: the list shown modally.
+    static void BrowsePreventivi(const QString& customer, const QString& customerName, bool confirmed,
+                                 QWidget* parent = nullptr);
+
+    void ModifyCurrent();  // "&Modifica"
+    void ReprintCurrent(); // "&Ristampa"
+    void CancelCurrent();  // "&Annulla Preventivo"
+    void ReopenCurrent();  // "Ri&Pristina Preventivo"
+
+private:
+    static RecordListConfig listConfig(bool confirmed, const QString& customer, const QString& customerName);
+    std::optional<QuoteKey> currentQuote() const;
+    void showCurrent();
+    // Back on the quote after the list is read again; "Errore riposizionamento 001 " when gone.
+    void relocateOn(const QuoteKey& quote);
+
+    DataModule& dm_;
+    bool confirmed_;
+    QString customer_;
+    QString customerName_;
+    QLabel* nameLabel_;
+    QLabel* notesLabel_;
+};
+
+} // namespace quarvo
