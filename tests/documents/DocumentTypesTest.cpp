@@ -224,6 +224,7 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->applyMigration(StarterMigration); // a second run adds nothing
     tdb->applyMigration(S("0084_deferred_invoice_takes_order_row_notes.sql"));
     tdb->applyMigration(S("0117_starter_quote_type.sql"));
+    tdb->applyMigration(S("0132_starter_internal_production_order_type.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();
