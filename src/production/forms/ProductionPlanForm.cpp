@@ -5,6 +5,7 @@
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/shell/forms/NotesForm.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
@@ -12,6 +13,7 @@
 #include "app/util/TextHelpers.h"
 #include "production/PlanDeposit.h"
 #include "production/ProductionLines.h"
+#include "production/ProductionPlanPrints.h"
 #include "production/forms/OrderConfirmDialog.h"
 #include "production/forms/PlanDepositDialog.h"
 
@@ -28,6 +30,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace quarvo {
 
@@ -89,7 +92,7 @@ RecordListConfig planConfig(const PlanResource& plan) {
                  action(MoveButton, S("&Sposta Ordine"), &ProductionPlanForm::startMove),
                  action(DepositButton, S("&Versamento Prod"), &ProductionPlanForm::deposit),
                  action(DetailsButton, S("&Dettagli"), nullptr),
-                 action(PrintButton, S("Stampa &Foglio"), nullptr),
+                 action(PrintButton, S("Stampa &Foglio"), &ProductionPlanForm::printPlan),
                  action(ReplanButton, S("&Ripianifica"), &ProductionPlanForm::replan)};
     return c;
 }
@@ -262,6 +265,9 @@ void ProductionPlanForm::readHead() {
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
+    // The sheet prints a plan that has orders.
+    if (QPushButton* b = actionButton(QLatin1String(PrintButton)))
+        b->setEnabled(panel_ == Panel::Browse && head_.rows > 0);
 }
 
 void ProductionPlanForm::readPlan() {
@@ -281,9 +287,9 @@ void ProductionPlanForm::setPanel(Panel p) {
     for (const char* name : {NewOrderButton, DeleteButton, MoveButton, DepositButton, ReplanButton})
         if (QPushButton* b = actionButton(QLatin1String(name)))
             b->setEnabled(browsing && !b->property("planDisabled").toBool());
-    // The centre-order view and the production sheet are not there yet.
-    for (const char* name : {DetailsButton, PrintButton})
-        if (QPushButton* b = actionButton(QLatin1String(name))) b->setEnabled(false);
+    // The centre-order view is not there yet.
+    if (QPushButton* b = actionButton(QLatin1String(DetailsButton))) b->setEnabled(false);
+    if (QPushButton* b = actionButton(QLatin1String(PrintButton))) b->setEnabled(browsing && head_.rows > 0);
     if (closeButton()) closeButton()->setEnabled(browsing);
     grid()->view()->viewport()->update();
     if (browsing)
@@ -616,6 +622,40 @@ void ProductionPlanForm::ShowAssemblyLinePlanStatus(const QString& code, QWidget
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
+}
+
+void ProductionPlanForm::printPlan() {
+    if (panel_ != Panel::Browse || head_.rows == 0) return;
+    const QDate today = Clock::today();
+    const auto range =
+        DateDialog::AskDateRange(S("Stampa Piano Produzione"), S("Intervallo Date Prod."), today, today);
+    if (!range) return;
+    const QDateTime from(range->from, QTime(0, 1));
+    const QDateTime to(range->to, QTime(23, 59));
+    // A work centre prints either its sheet or the load of its orders on every machine.
+    bool loads = false;
+    if (plan_.kind == QLatin1String("CM"))
+        loads = Messages::ask(S("Stampa sintetica (Y)es\r\nStampa con carichi macchine (N)o")) ==
+                Messages::Answer::No;
+    if (loads) {
+        std::unique_ptr<CentreLoadsReport> report;
+        try {
+            report = std::make_unique<CentreLoadsReport>(DM1(), plan_.code, from, to);
+        } catch (const db::DbError& e) {
+            Messages::error(S("QrPianoXCEntro REPORT CREATION ERROR:") + e.message());
+            return;
+        }
+        report::PreviewReport(report->build());
+        return;
+    }
+    std::unique_ptr<PlanSheetReport> sheet;
+    try {
+        sheet = std::make_unique<PlanSheetReport>(DM1(), plan_.kind, plan_.code, from, to);
+    } catch (const db::DbError& e) {
+        Messages::error(S("FPianoProd REPORT CREATION ERROR:") + e.message());
+        return;
+    }
+    report::PreviewReport(sheet->build());
 }
 
 } // namespace quarvo

@@ -59,6 +59,9 @@ public:
     void deposit();
     void replan();
     void showNotes();
+    // "Stampa &Foglio": the production sheet of a range of start dates; for a work centre, on
+    // request, the load of its orders on every machine instead.
+    void printPlan();
 
     Panel panel() const { return panel_; }
     const PlanHead& head() const { return head_; }
