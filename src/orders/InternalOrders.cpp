@@ -36,9 +36,10 @@ struct LockedLine {
 };
 std::optional<LockedLine> lockLine(DataModule& dm, TransactionScope& scope, const OrderLineKey& key,
                                    QString& refusal) {
-    const auto now = scope.db().queryOne(
-        scope.tx(), S("SELECT CODART, QTA, QTACONS, QTAESE, DOCUMENTATA FROM FDORD") + S(LineByKey) + S(" WITH LOCK"),
-        keyParams(key));
+    const auto now = scope.db().queryOne(scope.tx(),
+                                         S("SELECT CODART, QTA, QTACONS, QTAESE, DOCUMENTATA FROM FDORD") +
+                                             S(LineByKey) + S(" WITH LOCK"),
+                                         keyParams(key));
     if (!now) {
         refusal = QStringLiteral("Riga ordine non più presente: aggiornare la lista !");
         return std::nullopt;
@@ -58,7 +59,8 @@ std::optional<LockedLine> lockLine(DataModule& dm, TransactionScope& scope, cons
 
 // Runs `work` on the locked line in a transaction of its own (or the caller's): its message, or
 // the one of a failing database; rolled back unless it said nothing.
-template <class F> QString onLockedLine(DataModule& dm, const OrderLineKey& key, const QString& failure, F&& work) {
+template <class F>
+QString onLockedLine(DataModule& dm, const OrderLineKey& key, const QString& failure, F&& work) {
     TransactionScope scope(dm);
     if (!scope.ok()) return failure;
     QString message;
@@ -118,8 +120,7 @@ QString ChangeInternalOrderLine(DataModule& dm, const OrderLineKey& key, const Q
     const QString failure = S("Errore in modifica Riga di dettaglio Ordine !");
     return onLockedLine(dm, key, failure, [&](const LockedLine& l) -> QString {
         const Decimal produced = l.delivered + l.available;
-        if (qty < produced)
-            return QuantityBelowProducedMessage(produced);
+        if (qty < produced) return QuantityBelowProducedMessage(produced);
         if (!delivery.isValid()) return S("Data Cons.: indicare la data di consegna.");
         if (!ChangeOrderLine(dm, key, delivery, qty).isEmpty()) return failure;
         return close ? SettleOrderLine(dm, key) : QString();

@@ -1,8 +1,8 @@
 // Internal production orders ("MIX"): the starter type and its series, the heads listed, the
 // figures of a line, line numbers, and the line changes refused while a line is in production
 // or below what is produced, each leaving the order as it was.
-#include "app/shell/MainMenuModel.h"
 #include "orders/InternalOrders.h"
+#include "app/shell/MainMenuModel.h"
 #include "orders/OpenOrders.h"
 #include "orders/OrderSession.h"
 
@@ -87,9 +87,10 @@ TEST_F(InternalOrdersTest, ListsOnlyOpenInternalOrdersWithTheFiguresOfTheirOpenL
     head("MIX", "3", "S"); // closed
     head("MIX", "FSV4");   // provisional
     mixLine("4");
-    tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, CODART, "
-                "QTA, QTACONS, QTAESE) values ('MIX', 'C1', ?, '1', 2, 'S', 'ART2', 1, 0, 0)"),
-              {orderDate});
+    tdb->exec(
+        L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, CODART, "
+          "QTA, QTACONS, QTAESE) values ('MIX', 'C1', ?, '1', 2, 'S', 'ART2', 1, 0, 0)"),
+        {orderDate});
     EXPECT_EQ(listed(), QStringList{L("MIX/1")});
     const auto rows = LoadOpenOrderLines(*dm, mixHead());
     ASSERT_EQ(rows.size(), 1u); // the settled line is not shown
@@ -101,14 +102,15 @@ TEST_F(InternalOrdersTest, ListsOnlyOpenInternalOrdersWithTheFiguresOfTheirOpenL
 TEST_F(InternalOrdersTest, ALineAddedTakesTheNumberAfterTheHighest) {
     order("MIX", "1", {{"ART1", "1", "0"}, {"ART1", "1", "0"}});
     tdb->exec(L("update FDORD set PROGRESSIVO = 5 where PROGRESSIVO = 2"));
-    tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, CODART, "
-                "QTA, QTACONS, QTAESE) values ('MIX', 'C1', ?, '1', 2, 'N', 'ART2', 1, 0, 0)"),
-              {orderDate});
+    tdb->exec(
+        L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, CODART, "
+          "QTA, QTACONS, QTAESE) values ('MIX', 'C1', ?, '1', 2, 'N', 'ART2', 1, 0, 0)"),
+        {orderDate});
     QString error;
     EXPECT_EQ(AppendOrderLine(*dm, mixHead(), article("ART2", "6", "12"), error), std::optional<int>(6));
     EXPECT_EQ(error, QString());
     EXPECT_EQ(column("select trim(NU_DOCUMENTO) || '|' || trim(NUMORD) || '|' || DA_DOCUMENTO from FDORD "
-              "where PROGRESSIVO = 6"),
+                     "where PROGRESSIVO = 6"),
               QStringList{L("UNSET|UNSET|1900-01-01")});
 }
 
@@ -126,10 +128,14 @@ TEST_F(InternalOrdersTest, RefusedChangesSayWhyAndWriteNothing) {
         {"settling a line with less than nothing in production", "-1", SettleInternalOrderLine,
          ProductionExistsMessage()},
         {"a quantity below what is produced", "",
-         [&](DataModule& d, const OrderLineKey& k) { return ChangeInternalOrderLine(d, k, later, D("4.5"), false); },
+         [&](DataModule& d, const OrderLineKey& k) {
+             return ChangeInternalOrderLine(d, k, later, D("4.5"), false);
+         },
          QuantityBelowProducedMessage(D("5"))},
         {"closing at a quantity below what is produced", "",
-         [&](DataModule& d, const OrderLineKey& k) { return ChangeInternalOrderLine(d, k, later, D("2"), true); },
+         [&](DataModule& d, const OrderLineKey& k) {
+             return ChangeInternalOrderLine(d, k, later, D("2"), true);
+         },
          QuantityBelowProducedMessage(D("5"))},
         {"a line settled meanwhile", "",
          [&](DataModule& d, const OrderLineKey& k) {
@@ -147,7 +153,8 @@ TEST_F(InternalOrdersTest, RefusedChangesSayWhyAndWriteNothing) {
         QStringList before = lines();
         const QString message = c.run(*dm, key);
         EXPECT_EQ(message, c.message);
-        if (QString::fromLatin1(c.name).contains(QLatin1String("meanwhile"))) before[0].replace(L(":N:"), L(":S:"));
+        if (QString::fromLatin1(c.name).contains(QLatin1String("meanwhile")))
+            before[0].replace(L(":N:"), L(":S:"));
         EXPECT_EQ(lines(), before);
         EXPECT_FALSE(dm->InTransaction());
     }

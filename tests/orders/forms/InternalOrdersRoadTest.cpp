@@ -76,8 +76,9 @@ protected:
             part<QDateEdit>(f, "EditDataRichiesta")->setDate(QDate(2026, 4, 15));
             ModalSteps<DocumentLineDialog> lines({articleLine(qty), cancelLine});
             QTest::keyClick(f, Qt::Key_Insert);
-            whenModal<PrintConfirmDialog>(
-                [](PrintConfirmDialog* d) { QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton); });
+            whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
+                QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
+            });
             whenModal<OrderEditor>([](OrderEditor* next) {
                 Messages::setNextAnswer(Messages::Answer::Yes);
                 next->reject();
@@ -112,12 +113,13 @@ TEST_F(InternalOrdersRoad, TheListShowsTheFiguresRefusesWhatProductionHoldsAndCl
     // 4 still to make on the line.
     seed({"update FDORD set QTACONS = 2, QTAESE = 3"});
     const db::Row line = *dm->ReadOne(L("select * from FDORD"));
-    ASSERT_EQ(dm->ExecSql(L("seed"),
-                          L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
-                            "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) values (1, 'MIX', "
-                            "'C001', ?, ?, 1, 'A100', 4, 0, 'N')"),
-                          {line.date(L("D_DOCUMENTO")), line.text(L("N_DOCUMENTO"))}),
-              QString());
+    ASSERT_EQ(
+        dm->ExecSql(L("seed"),
+                    L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
+                      "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) values (1, 'MIX', "
+                      "'C001', ?, ?, 1, 'A100', 4, 0, 'N')"),
+                    {line.date(L("D_DOCUMENTO")), line.text(L("N_DOCUMENTO"))}),
+        QString());
 
     QAction* entry = w->menuItem(L("ListaOrdiniProdIterna1"));
     ASSERT_TRUE(entry && entry->isEnabled());
