@@ -46,7 +46,8 @@ void heading(ReportDocument& doc, const QString& title, const QDateTime& from, c
     head.height = 30;
     head.add(ReportText::at({0, 0, 130, 8}, title, ReportFont::bolded(13)));
     head.add(ReportText::at({w - 55, 0, 55, 5}, S("Data: ") + DateText(Clock::today()), label, Right));
-    head.add(ReportText::at({w - 55, 5, 55, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), label, Right));
+    head.add(
+        ReportText::at({w - 55, 5, 55, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), label, Right));
     head.add(ReportText::at({0, 9, 130, 5}, DittaRec().RagioneSociale.trimmed(), value));
     head.add(ReportText::at({0, 16, 28, 5}, S("Da Data Prod.:"), label));
     head.add(ReportText::at({28, 16, 40, 5}, momentText(from), value));
@@ -84,7 +85,8 @@ std::vector<PlanSheetOrder> PlanSheetOrders(DataModule& dm, const QString& planC
         }
         if (!r.isNull(S("DB_CODICE_FIGLIO")))
             out.back().components.push_back({r.text(S("DB_CODICE_FIGLIO")).trimmed(),
-                                             r.text(S("DESC_FIGLIO")).trimmed(), r.decimal(S("DB_QTA_UTILIZZO"))});
+                                             r.text(S("DESC_FIGLIO")).trimmed(),
+                                             r.decimal(S("DB_QTA_UTILIZZO"))});
     }
     return out;
 }
@@ -129,15 +131,18 @@ report::ReportDocument PlanSheetReport::build() const {
             g.add(ReportText::at({45, headings, 80, 5}, S("Descrizione  Figlio"), label));
             g.add(ReportText::at({w - 60, headings, 25, 5}, S("Qta Util."), label, Right));
         }
-        g.add(ReportText::at({w - 30, o.components.empty() ? 13 : headings, 30, 5}, S("Qta Occ."), label, Right));
+        g.add(ReportText::at({w - 30, o.components.empty() ? 13 : headings, 30, 5}, S("Qta Occ."), label,
+                             Right));
         g.add(ReportLine({0, g.height - 1}, {w, g.height - 1}, 0.2));
         doc.detail.push_back(std::move(g));
         for (const PlanSheetComponent& c : o.components) {
             ReportBand b(5);
             b.add(ReportText::at({0, 0, 40, 5}, c.code, ReportFont::normal(9)));
             b.add(ReportText::fitted({45, 0, w - 110, 5}, c.description, ReportFont::normal(9), 6));
-            b.add(ReportText::at({w - 60, 0, 25, 5}, c.usage.normalized().toString(), ReportFont::normal(9), Right));
-            b.add(ReportText::at({w - 30, 0, 30, 5}, qtyText(toProduce * c.usage), ReportFont::normal(9), Right));
+            b.add(ReportText::at({w - 60, 0, 25, 5}, c.usage.normalized().toString(), ReportFont::normal(9),
+                                 Right));
+            b.add(ReportText::at({w - 30, 0, 30, 5}, qtyText(toProduce * c.usage), ReportFont::normal(9),
+                                 Right));
             doc.detail.push_back(std::move(b));
         }
     }
@@ -149,10 +154,12 @@ std::vector<CentreLoadRow> CentreLoadRows(DataModule& dm, const QString& centre,
                                           const QDateTime& to) {
     std::vector<CentreLoadRow> out;
     const auto rows = dm.ReadRows(
-        S("SELECT A.DP_TIPORDP, A.DP_NUMORDP, A.DP_DATAORDP, A.DP_CODART AS ORD_ART, A.DP_DATA_INI AS ORD_INI, "
+        S("SELECT A.DP_TIPORDP, A.DP_NUMORDP, A.DP_DATAORDP, A.DP_CODART AS ORD_ART, A.DP_DATA_INI AS "
+          "ORD_INI, "
           "A.DP_DATA_FIN AS ORD_FIN, A.DP_DATARICH, A.DP_QTA_RICHIESTA AS ORD_QTA, A.DP_N_DOCUMENTO, "
           "A.DP_D_DOCUMENTO, A.DP_PROGRESSIVO, A.DP_C_CLIFOR, C.QTA AS QTA_RIGA, "
-          "B.DP_TIPORDP AS B_TIPO, B.DP_CODART, B.DP_LINEA, B.DP_DATA_INI, B.DP_DATA_FIN, B.DP_QTA_RICHIESTA, "
+          "B.DP_TIPORDP AS B_TIPO, B.DP_CODART, B.DP_LINEA, B.DP_DATA_INI, B.DP_DATA_FIN, "
+          "B.DP_QTA_RICHIESTA, "
           "F.DESCART "
           "FROM FPPRODUZ A "
           "JOIN FPPRODUZ B ON COALESCE(B.DP_SALDATO, '') <> 'S' AND B.DP_TIPO = A.DP_TIPORDP "
@@ -223,7 +230,8 @@ report::ReportDocument CentreLoadsReport::build() const {
             g.add(ReportText::at({60, 1, 22, 5}, dateText(r.orderDate), value));
             g.add(ReportText::at({85, 1, 40, 5}, r.orderArticle, value));
             g.add(ReportText::at({0, 7, 40, 5}, S("Data Inizio /Fine Prod. "), label));
-            g.add(ReportText::at({40, 7, 75, 5}, momentText(r.orderStart) + S(" / ") + momentText(r.orderEnd), value));
+            g.add(ReportText::at({40, 7, 75, 5}, momentText(r.orderStart) + S(" / ") + momentText(r.orderEnd),
+                                 value));
             g.add(ReportText::at({118, 7, 20, 5}, S("Data Rich."), label));
             g.add(ReportText::at({138, 7, 22, 5}, dateText(r.requestDate), value));
             g.add(ReportText::at({162, 7, 8, 5}, S("Qta "), label));
@@ -237,11 +245,11 @@ report::ReportDocument CentreLoadsReport::build() const {
             g.add(ReportText::at({136, 13, 22, 5}, qtyText(r.customerQty), value, Right));
             g.add(ReportText::at({162, 13, w - 162, 5}, r.customer, value));
             g.add(ReportText::at({0, 19, 60, 5}, S("Carico  Macchine "), ReportFont::bolded(9)));
-            const char* titles[] = {"Articolo", "Macchina ", "Data Inizio Prod ", "Data Fine Prod", "Descrizione ",
-                                    "Qta"};
+            const char* titles[] = {"Articolo",       "Macchina ",    "Data Inizio Prod ",
+                                    "Data Fine Prod", "Descrizione ", "Qta"};
             for (int i = 0; i < 6; ++i)
-                g.add(ReportText::at({cols[i], 25, (i < 5 ? cols[i + 1] : w) - cols[i], 5}, S(titles[i]), label,
-                                     i == 5 ? Right : int(Qt::AlignLeft | Qt::AlignVCenter)));
+                g.add(ReportText::at({cols[i], 25, (i < 5 ? cols[i + 1] : w) - cols[i], 5}, S(titles[i]),
+                                     label, i == 5 ? Right : int(Qt::AlignLeft | Qt::AlignVCenter)));
             g.add(ReportLine({0, 30.5}, {w, 30.5}, 0.2));
             doc.detail.push_back(std::move(g));
         }

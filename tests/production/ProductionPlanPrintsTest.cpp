@@ -48,8 +48,8 @@ protected:
                     "DP_SALDATO, DP_DATAORDP, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, "
                     "DP_PROGRESSIVO) values (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 'C1', ?, ?, 1)"),
                   {L(tipOrdP), L(number), L(article), Day.addDays(20), QVariant::fromValue(D(requested)),
-                   QVariant::fromValue(D(executed)), L(line), priority, start, start.addSecs(3600), L(settled),
-                   Day, L(tipo), Day, L(orderNumber)});
+                   QVariant::fromValue(D(executed)), L(line), priority, start, start.addSecs(3600),
+                   L(settled), Day, L(tipo), Day, L(orderNumber)});
     }
     QString writtenPdf(const report::ReportDocument& doc) {
         const QString file = dir_.filePath(doc.name + L(".pdf"));
@@ -62,18 +62,18 @@ protected:
 TEST_F(ProductionPlanPrintsTest, TheSheetOfALineListsItsOpenOrdersInTheRangeWithTheirComponents) {
     row("XOP", "10", "A100", "L1", 1, QDateTime(Day, QTime(8, 0)), "10", "2");
     row("XOP", "11", "A200", "L1", 2, QDateTime(Day.addDays(1), QTime(8, 0)), "5");
-    row("XOP", "12", "A200", "L1", 3, QDateTime(Day, QTime(9, 0)), "5", "0", "S"); // settled
-    row("XOP", "13", "A200", "L1", 4, QDateTime(Day.addDays(9), QTime(9, 0)), "5");  // after the range
-    row("XOP", "14", "A200", "L2", 5, QDateTime(Day, QTime(9, 0)), "5");             // another line
+    row("XOP", "12", "A200", "L1", 3, QDateTime(Day, QTime(9, 0)), "5", "0", "S");  // settled
+    row("XOP", "13", "A200", "L1", 4, QDateTime(Day.addDays(9), QTime(9, 0)), "5"); // after the range
+    row("XOP", "14", "A200", "L2", 5, QDateTime(Day, QTime(9, 0)), "5");            // another line
     const PlanSheetReport sheet(*dm, L("LM"), L("L1"), QDateTime(Day, QTime(0, 1)),
                                 QDateTime(Day.addDays(2), QTime(23, 59)));
     ASSERT_EQ(sheet.orders().size(), 2u);
     EXPECT_EQ(sheet.orders()[0].components.size(), 2u);
     EXPECT_TRUE(sheet.orders()[1].components.empty());
     const report::RecordedReport printed = report::RecordReport(sheet.build());
-    for (const char* text : {"Foglio di Produzione ", "Linea Prod.", "L1", "13.05.2030 00:01:00",
-                             "15.05.2030 23:59:00", "ARTICOLO C1", "8.00" /* 2 x (10 - 2) */,
-                             "4.00" /* 0.5 x 8 */, "<FINE>"})
+    for (const char* text :
+         {"Foglio di Produzione ", "Linea Prod.", "L1", "13.05.2030 00:01:00", "15.05.2030 23:59:00",
+          "ARTICOLO C1", "8.00" /* 2 x (10 - 2) */, "4.00" /* 0.5 x 8 */, "<FINE>"})
         EXPECT_TRUE(printed.contains(L(text))) << text;
     EXPECT_EQ(printed.allTexts().count(L("Codice Figlio")), 1); // none for the order without components
     EXPECT_EQ(printed.allTexts().count(L("Qta Occ.")), 2);
