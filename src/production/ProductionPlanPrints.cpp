@@ -266,4 +266,15 @@ report::ReportDocument CentreLoadsReport::build() const {
     return doc;
 }
 
+db::SqlFragment CentreOrderMachineRowsStatement(const QString& centre, const db::Row& order) {
+    db::SqlFragment q;
+    q.add(S("SELECT * FROM FPPRODUZ WHERE DP_TIPO = ? AND DP_C_CLIFOR = ? AND DP_D_DOCUMENTO = ? "
+            "AND DP_N_DOCUMENTO = ? AND DP_PROGRESSIVO = ? AND COALESCE(DP_SALDATO, '') <> 'S' "
+            "AND DP_LINEA IN (SELECT MC_MAK FROM FCLMAK WHERE MC_CENTRO_M = ?) ORDER BY DP_DATA_INI"),
+          {order.text(S("DP_TIPORDP")).trimmed(), order.text(S("DP_C_CLIFOR")).trimmed(),
+           order.value(S("DP_D_DOCUMENTO")), order.text(S("DP_NUMORDP")).trimmed(),
+           order.value(S("DP_PROGRESSIVO")), centre.trimmed()});
+    return q;
+}
+
 } // namespace quarvo

@@ -5,6 +5,8 @@
 // with the load they put on each machine (TQrPianoxCentro). No widgets.
 
 #include "app/db/Decimal.h"
+#include "app/db/Row.h"
+#include "app/db/SqlFragment.h"
 #include "app/framework/report/ReportEngine.h"
 
 #include <QDateTime>
@@ -97,5 +99,9 @@ private:
     QDateTime to_;
     std::vector<CentreLoadRow> rows_;
 };
+
+// "&Dettagli" (TFFPianoCentro): the machine rows of one centre order, not settled, on the machines
+// of the centre, by start. `order` is the centre order's FPPRODUZ row.
+db::SqlFragment CentreOrderMachineRowsStatement(const QString& centre, const db::Row& order);
 
 } // namespace quarvo

@@ -14,6 +14,7 @@
 #include "production/PlanDeposit.h"
 #include "production/ProductionLines.h"
 #include "production/ProductionPlanPrints.h"
+#include "production/forms/CentreOrderView.h"
 #include "production/forms/OrderConfirmDialog.h"
 #include "production/forms/PlanDepositDialog.h"
 
@@ -91,7 +92,7 @@ RecordListConfig planConfig(const PlanResource& plan) {
                  action(NewOrderButton, S("Nuovo Ordine"), &ProductionPlanForm::newOrder),
                  action(MoveButton, S("&Sposta Ordine"), &ProductionPlanForm::startMove),
                  action(DepositButton, S("&Versamento Prod"), &ProductionPlanForm::deposit),
-                 action(DetailsButton, S("&Dettagli"), nullptr),
+                 action(DetailsButton, S("&Dettagli"), &ProductionPlanForm::showCentreOrder),
                  action(PrintButton, S("Stampa &Foglio"), &ProductionPlanForm::printPlan),
                  action(ReplanButton, S("&Ripianifica"), &ProductionPlanForm::replan)};
     return c;
@@ -265,9 +266,15 @@ void ProductionPlanForm::readHead() {
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
-    // The sheet prints a plan that has orders.
-    if (QPushButton* b = actionButton(QLatin1String(PrintButton)))
-        b->setEnabled(panel_ == Panel::Browse && head_.rows > 0);
+    enableViews();
+}
+
+void ProductionPlanForm::enableViews() {
+    // The sheet prints a plan that has orders; the machine rows are those of a centre's order.
+    const bool some = panel_ == Panel::Browse && head_.rows > 0;
+    if (QPushButton* b = actionButton(QLatin1String(PrintButton))) b->setEnabled(some);
+    if (QPushButton* b = actionButton(QLatin1String(DetailsButton)))
+        b->setEnabled(some && plan_.kind == QLatin1String("CM"));
 }
 
 void ProductionPlanForm::readPlan() {
@@ -287,9 +294,7 @@ void ProductionPlanForm::setPanel(Panel p) {
     for (const char* name : {NewOrderButton, DeleteButton, MoveButton, DepositButton, ReplanButton})
         if (QPushButton* b = actionButton(QLatin1String(name)))
             b->setEnabled(browsing && !b->property("planDisabled").toBool());
-    // The centre-order view is not there yet.
-    if (QPushButton* b = actionButton(QLatin1String(DetailsButton))) b->setEnabled(false);
-    if (QPushButton* b = actionButton(QLatin1String(PrintButton))) b->setEnabled(browsing && head_.rows > 0);
+    enableViews();
     if (closeButton()) closeButton()->setEnabled(browsing);
     grid()->view()->viewport()->update();
     if (browsing)
@@ -656,6 +661,15 @@ void ProductionPlanForm::printPlan() {
         return;
     }
     report::PreviewReport(sheet->build());
+}
+
+void ProductionPlanForm::showCentreOrder() {
+    const db::Row* r = currentRecord();
+    if (panel_ != Panel::Browse || head_.rows == 0 || plan_.kind != QLatin1String("CM") || !r) return;
+    const db::Row order = *r;
+    CentreOrderView view(this);
+    view.ShowCentreOrder(plan_.code, order.text(S("RAGIONESOCIALE")).trimmed(), order,
+                         order.text(S("DESCART")).trimmed());
 }
 
 } // namespace quarvo

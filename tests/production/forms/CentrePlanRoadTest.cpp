@@ -22,6 +22,7 @@
 #include "production/PlanPlanner.h"
 #include "production/ProductionLines.h"
 #include "production/WorkCycles.h"
+#include "production/forms/CentreOrderView.h"
 #include "production/forms/LineList.h"
 #include "production/forms/OrderConfirmDialog.h"
 #include "production/forms/ProductionPlanForm.h"
@@ -295,6 +296,20 @@ TEST_F(CentrePlanRoad, TheCentrePrintsItsSheetOrTheLoadOfItsOrdersOnTheMachinesA
             Messages::setNextAnswer(answer);
             click(f, "printSheetButton");
         }
+        // "&Dettagli" on the second order: its machine rows, by start.
+        f->grid()->setCurrentRow(1);
+        whenModal<CentreOrderView>([](CentreOrderView* v) {
+            EXPECT_EQ(part<QLabel>(v, "numberLabel")->text(), L("XOP6"));
+            EXPECT_EQ(part<QLabel>(v, "gridCaption")->text(), L(" PIANO PRODUZIONE per CENTRO LAVORO:C01"));
+            QStringList rows;
+            for (int i = 0; i < v->grid()->model()->rowCount(); ++i) {
+                const db::Row r = v->grid()->model()->row(i);
+                rows << r.text(L("DP_LINEA")).trimmed() + L(" ") + r.text(L("DP_CODART")).trimmed();
+            }
+            EXPECT_EQ(rows, (QStringList{L("MK1 A100F1"), L("MK2 A100F2"), L("MK2 |RIALLEST.|")}));
+            click(v, "closeButton");
+        });
+        click(f, "detailsButton");
     });
     ASSERT_EQ(previewed.size(), 2u);
     const report::RecordedReport loads = report::RecordReport(previewed[0]);
