@@ -45,18 +45,21 @@ CentreOrderView::CentreOrderView(QWidget* parent) : QDialog(parent) {
                        {S("DP_DATA_FIN"), S("Data Fine Prod."), 130, ColFormat::DateTime}});
 }
 
-void CentreOrderView::ShowCentreOrder(const QString& centre, const QString& customerName, const db::Row& order,
-                                      const QString& articleDescription) {
+void CentreOrderView::ShowCentreOrder(const QString& centre, const QString& customerName,
+                                      const db::Row& order, const QString& articleDescription) {
     auto* root = new QVBoxLayout(this);
     auto* head = new QGroupBox(S("Ordine Padre : "), this);
     auto* form = new QFormLayout(head);
     form->addRow(S("Tipo :"), valueLabel(head, "typeLabel", order.text(S("DP_TIPORDP")).trimmed()));
     form->addRow(S("Numero: "), valueLabel(head, "numberLabel", order.text(S("DP_NUMORDP")).trimmed()));
-    form->addRow(S("Data: "), valueLabel(head, "dateLabel", order.date(S("DP_D_DOCUMENTO"))
-                                                                 .toString(QStringLiteral("dd.MM.yyyy"))));
-    form->addRow(S("Articolo"), valueLabel(head, "articleLabel",
-                                           order.text(S("DP_CODART")).trimmed() + S("  ") + articleDescription));
-    form->addRow(S("Qta "), valueLabel(head, "quantityLabel", order.decimal(S("DP_QTA_RICHIESTA")).toString(2)));
+    form->addRow(S("Data: "),
+                 valueLabel(head, "dateLabel",
+                            order.date(S("DP_D_DOCUMENTO")).toString(QStringLiteral("dd.MM.yyyy"))));
+    form->addRow(S("Articolo"),
+                 valueLabel(head, "articleLabel",
+                            order.text(S("DP_CODART")).trimmed() + S("  ") + articleDescription));
+    form->addRow(S("Qta "),
+                 valueLabel(head, "quantityLabel", order.decimal(S("DP_QTA_RICHIESTA")).toString(2)));
     form->addRow(S("Inizio/Fine Produzione "),
                  valueLabel(head, "periodLabel",
                             dayText(order.dateTime(S("DP_DATA_INI"))) + S(" / ") +
