@@ -233,6 +233,7 @@ TEST_F(StarterMigrationTest, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
     tdb->exec(S("drop table FTRANSIM"));
     tdb->applyMigration(S("0130_transit_goods_import.sql"));
     tdb->applyMigration(S("0131_transit_goods_export.sql"));
+    tdb->applyMigration(S("0132_starter_internal_production_order_type.sql"));
 
     ProgramMadeDatabase fresh;
     auto older = tdb->attach();

@@ -51,14 +51,23 @@ void DateQuantityDialog::accept() {
         quantityEdit->setFocus();
         return;
     }
+    if (quantityCheck_) {
+        if (const QString refusal = quantityCheck_(*qty); !refusal.isEmpty()) {
+            Messages::warning(refusal);
+            quantityEdit->setFocus();
+            return;
+        }
+    }
     values_ = {date, *qty};
     QDialog::accept();
 }
 
-std::optional<DateQuantity> DateQuantityDialog::EditDateQty(const QString& caption, const QDate& date,
-                                                            const Decimal& qty, QWidget* parent) {
+std::optional<DateQuantity>
+DateQuantityDialog::EditDateQty(const QString& caption, const QDate& date, const Decimal& qty,
+                                QWidget* parent, std::function<QString(const Decimal&)> quantityCheck) {
     DateQuantityDialog dlg(parent);
     dlg.setValues(caption, date, qty);
+    dlg.setQuantityCheck(std::move(quantityCheck));
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.values();
 }

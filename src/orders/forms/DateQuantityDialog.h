@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QDialog>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 class QLineEdit;
 class QPushButton;
@@ -28,10 +30,13 @@ public:
 
     void setValues(const QString& caption, const QDate& date, const Decimal& qty);
     DateQuantity values() const { return values_; }
+    // A further check of the quantity on confirmation: the refusal to show, empty when taken.
+    void setQuantityCheck(std::function<QString(const Decimal&)> check) { quantityCheck_ = std::move(check); }
 
     // Both values on confirmation, nullopt on "&Annulla".
     static std::optional<DateQuantity> EditDateQty(const QString& caption, const QDate& date,
-                                                   const Decimal& qty, QWidget* parent = nullptr);
+                                                   const Decimal& qty, QWidget* parent = nullptr,
+                                                   std::function<QString(const Decimal&)> quantityCheck = {});
 
 public slots:
     void accept() override;
@@ -42,6 +47,7 @@ private:
     QPushButton* confirmButton;
     QPushButton* cancelButton;
     DateQuantity values_;
+    std::function<QString(const Decimal&)> quantityCheck_;
 };
 
 } // namespace quarvo

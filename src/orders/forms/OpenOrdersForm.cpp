@@ -10,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/forms/DocumentLineDialog.h"
+#include "orders/InternalOrders.h"
 #include "orders/forms/DateQuantityDialog.h"
 #include "orders/forms/OrderBacklogForm.h"
 
@@ -56,9 +57,15 @@ OpenOrdersForm::OpenOrdersForm(DataModule& dm, QWidget* parent) : QDialog(parent
     top->addWidget(closeOrderButton_, 0, Qt::AlignTop);
     root->addLayout(top, 1);
 
+    auto* headings = new QHBoxLayout;
+    orderHeading_ = new QLabel(this);
+    orderHeading_->setObjectName(S("orderHeading"));
+    orderHeading_->setVisible(false);
+    headings->addWidget(orderHeading_);
     productionHeading_ = new QLabel(S("PRODUZIONE"), this);
     productionHeading_->setObjectName(S("productionHeading"));
-    root->addWidget(productionHeading_);
+    headings->addWidget(productionHeading_, 1);
+    root->addLayout(headings);
     auto* bottom = new QHBoxLayout;
     auto* linesColumn = new QVBoxLayout;
     lines_ = new DataGrid(this);
@@ -122,6 +129,16 @@ void OpenOrdersForm::BrowseOrdiniAperti(const QString& kind, const QString& arti
     lines_->setRows({});
 }
 
+void OpenOrdersForm::ShowInternalOrders(const QString& customer, const QString& customerName) {
+    internal_ = true;
+    setObjectName(S("TFORDPRODINT"));
+    setWindowTitle(S("Ordini produzione interna "));
+    orderHeading_->setText(S("        SITUAZIONE ORDINE"));
+    orderHeading_->setVisible(true);
+    productionHeading_->setText(S("         PRODUZIONE "));
+    BrowseOrdiniAperti(S("C"), {}, {}, customer, customerName);
+}
+
 void OpenOrdersForm::applySwitch() {
     const bool production = Settings().SwProduzione && kind_ == S("C");
     const auto& hooks = OrderBacklogForm::productionHooks();
@@ -150,7 +167,8 @@ void OpenOrdersForm::reloadAt(const std::optional<OpenOrderHead>& head, int line
     lineRows_.clear();
     lines_->setRows({});
     try {
-        const db::SqlFragment q = OpenOrdersStatement(customer_);
+        const db::SqlFragment q =
+            internal_ ? InternalOrdersStatement(customer_) : OpenOrdersStatement(customer_);
         orderRows_ = dm_.ReadRows(q.sql, q.params);
     } catch (const db::DbError& e) {
         orderRows_.clear();
@@ -239,11 +257,28 @@ void OpenOrdersForm::modifyLine() {
     const OrderLineKey key = OrderLineKeyOf(*r);
     const auto head = currentHead();
     const Decimal delivered = r->decimal(S("QTACONS"));
+    std::function<QString(const Decimal&)> check;
+    if (internal_) {
+        const Decimal produced = delivered + r->decimal(S("QTAESE"));
+        check = [produced](const Decimal& qty) {
+            return qty < produced ? QuantityBelowProducedMessage(produced) : QString();
+        };
+    }
     const auto v = DateQuantityDialog::EditDateQty(S("Modifica riga ordine"), r->date(S("DATACONSEGNA")),
-                                                   r->decimal(S("QTA")), this);
+                                                   r->decimal(S("QTA")), this, check);
     if (!v) return;
     const bool closes = ChangeClosesLine(delivered, v->qty);
     if (closes && !Messages::confirm(S("La riga ordine verra' chiusa, conferma ?"))) return;
+    if (internal_) {
+        // The change and the closing it brings are written together or not at all.
+        if (const QString e = ChangeInternalOrderLine(dm_, key, v->date, v->qty, closes); !e.isEmpty()) {
+            Messages::error(e);
+            reloadAt(head, key.line);
+            return;
+        }
+        reloadAt(head, closes ? 0 : key.line);
+        return;
+    }
     if (!ChangeOrderLine(dm_, key, v->date, v->qty).isEmpty()) {
         Messages::error(S("Errore in modifica Riga di dettaglio Ordine !"));
         reloadAt(head, key.line);
@@ -266,7 +301,7 @@ void OpenOrdersForm::deleteLine() {
     }
     if (!Messages::confirm(S("Conferma eliminazione riga ?"))) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
-    const QString err = DeleteOrderLine(dm_, key);
+    const QString err = internal_ ? DeleteInternalOrderLine(dm_, key) : DeleteOrderLine(dm_, key);
     if (!err.isEmpty()) {
         Messages::error(err);
         reloadAt(currentHead(), key.line, true);
@@ -283,7 +318,10 @@ void OpenOrdersForm::settleLine() {
         return;
     }
     if (!Messages::confirm(S("Conferma saldo forzato riga ordine aperto?"))) return;
-    if (const QString e = SettleOrderLine(dm_, OrderLineKeyOf(*r)); !e.isEmpty()) Messages::error(e);
+    const OrderLineKey key = OrderLineKeyOf(*r);
+    if (const QString e = internal_ ? SettleInternalOrderLine(dm_, key) : SettleOrderLine(dm_, key);
+        !e.isEmpty())
+        Messages::error(e);
     reloadAt(currentHead());
 }
 

@@ -32,6 +32,12 @@ public:
     void BrowseOrdiniAperti(const QString& kind, const QString& article, const QString& articleDescription,
                             const QString& customer, const QString& customerName);
 
+    // "Ordini produzione interna " (TFORDPRODINT): the same list of the internal production orders
+    // ("MIX") alone, whose lines in production refuse deletion and settling, whose quantity is
+    // never lowered below what is produced, and whose change and closing are written together.
+    void ShowInternalOrders(const QString& customer, const QString& customerName);
+    bool internalOrders() const { return internal_; }
+
     // ---- what the buttons do (tests drive them) ----
     void loadOrders();
     void newLines();
@@ -58,6 +64,7 @@ private:
 
     DataModule& dm_;
     QString kind_ = QStringLiteral("C");
+    bool internal_ = false;
     QString customer_;
     std::vector<db::Row> orderRows_;
     std::vector<db::Row> lineRows_;
@@ -65,6 +72,7 @@ private:
     QLabel* customerLabel_;
     DataGrid* orders_;
     DataGrid* lines_;
+    QLabel* orderHeading_;
     QLabel* productionHeading_;
     QLabel* lineLabel_;
     QPushButton* newButton_;

@@ -72,6 +72,11 @@ void RegisterOrdersCommands(CommandTable& commands, QWidget* parent, OrderListPi
                          form->BrowseOrdiniAperti(QStringLiteral("C"), a, ad, c, cn);
                      });
              });
+    // The internal production orders, of every customer.
+    commands.add(QStringLiteral("internalProductionOrders"), [parent] {
+        OpenOrdersForm form(DM1(), parent);
+        form.ShowInternalOrders({}, {});
+    });
 }
 
 } // namespace quarvo

@@ -5,6 +5,7 @@
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/report/ReportOutput.h"
 #include "app/shell/forms/NotesForm.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
@@ -12,6 +13,8 @@
 #include "app/util/TextHelpers.h"
 #include "production/PlanDeposit.h"
 #include "production/ProductionLines.h"
+#include "production/ProductionPlanPrints.h"
+#include "production/forms/CentreOrderView.h"
 #include "production/forms/OrderConfirmDialog.h"
 #include "production/forms/PlanDepositDialog.h"
 
@@ -28,6 +31,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace quarvo {
 
@@ -88,8 +92,8 @@ RecordListConfig planConfig(const PlanResource& plan) {
                  action(NewOrderButton, S("Nuovo Ordine"), &ProductionPlanForm::newOrder),
                  action(MoveButton, S("&Sposta Ordine"), &ProductionPlanForm::startMove),
                  action(DepositButton, S("&Versamento Prod"), &ProductionPlanForm::deposit),
-                 action(DetailsButton, S("&Dettagli"), nullptr),
-                 action(PrintButton, S("Stampa &Foglio"), nullptr),
+                 action(DetailsButton, S("&Dettagli"), &ProductionPlanForm::showCentreOrder),
+                 action(PrintButton, S("Stampa &Foglio"), &ProductionPlanForm::printPlan),
                  action(ReplanButton, S("&Ripianifica"), &ProductionPlanForm::replan)};
     return c;
 }
@@ -262,6 +266,15 @@ void ProductionPlanForm::readHead() {
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
+    enableViews();
+}
+
+void ProductionPlanForm::enableViews() {
+    // The sheet prints a plan that has orders; the machine rows are those of a centre's order.
+    const bool some = panel_ == Panel::Browse && head_.rows > 0;
+    if (QPushButton* b = actionButton(QLatin1String(PrintButton))) b->setEnabled(some);
+    if (QPushButton* b = actionButton(QLatin1String(DetailsButton)))
+        b->setEnabled(some && plan_.kind == QLatin1String("CM"));
 }
 
 void ProductionPlanForm::readPlan() {
@@ -281,9 +294,7 @@ void ProductionPlanForm::setPanel(Panel p) {
     for (const char* name : {NewOrderButton, DeleteButton, MoveButton, DepositButton, ReplanButton})
         if (QPushButton* b = actionButton(QLatin1String(name)))
             b->setEnabled(browsing && !b->property("planDisabled").toBool());
-    // The centre-order view and the production sheet are not there yet.
-    for (const char* name : {DetailsButton, PrintButton})
-        if (QPushButton* b = actionButton(QLatin1String(name))) b->setEnabled(false);
+    enableViews();
     if (closeButton()) closeButton()->setEnabled(browsing);
     grid()->view()->viewport()->update();
     if (browsing)
@@ -616,6 +627,49 @@ void ProductionPlanForm::ShowAssemblyLinePlanStatus(const QString& code, QWidget
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
+}
+
+void ProductionPlanForm::printPlan() {
+    if (panel_ != Panel::Browse || head_.rows == 0) return;
+    const QDate today = Clock::today();
+    const auto range =
+        DateDialog::AskDateRange(S("Stampa Piano Produzione"), S("Intervallo Date Prod."), today, today);
+    if (!range) return;
+    const QDateTime from(range->from, QTime(0, 1));
+    const QDateTime to(range->to, QTime(23, 59));
+    // A work centre prints either its sheet or the load of its orders on every machine.
+    bool loads = false;
+    if (plan_.kind == QLatin1String("CM"))
+        loads = Messages::ask(S("Stampa sintetica (Y)es\r\nStampa con carichi macchine (N)o")) ==
+                Messages::Answer::No;
+    if (loads) {
+        std::unique_ptr<CentreLoadsReport> report;
+        try {
+            report = std::make_unique<CentreLoadsReport>(DM1(), plan_.code, from, to);
+        } catch (const db::DbError& e) {
+            Messages::error(S("QrPianoXCEntro REPORT CREATION ERROR:") + e.message());
+            return;
+        }
+        report::PreviewReport(report->build());
+        return;
+    }
+    std::unique_ptr<PlanSheetReport> sheet;
+    try {
+        sheet = std::make_unique<PlanSheetReport>(DM1(), plan_.kind, plan_.code, from, to);
+    } catch (const db::DbError& e) {
+        Messages::error(S("FPianoProd REPORT CREATION ERROR:") + e.message());
+        return;
+    }
+    report::PreviewReport(sheet->build());
+}
+
+void ProductionPlanForm::showCentreOrder() {
+    const db::Row* r = currentRecord();
+    if (panel_ != Panel::Browse || head_.rows == 0 || plan_.kind != QLatin1String("CM") || !r) return;
+    const db::Row order = *r;
+    CentreOrderView view(this);
+    view.ShowCentreOrder(plan_.code, order.text(S("RAGIONESOCIALE")).trimmed(), order,
+                         order.text(S("DESCART")).trimmed());
 }
 
 } // namespace quarvo

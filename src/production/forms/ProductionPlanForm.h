@@ -59,6 +59,11 @@ public:
     void deposit();
     void replan();
     void showNotes();
+    // "Stampa &Foglio": the production sheet of a range of start dates; for a work centre, on
+    // request, the load of its orders on every machine instead.
+    void printPlan();
+    // "&Dettagli": the machine rows of the current order of a work centre's plan.
+    void showCentreOrder();
 
     Panel panel() const { return panel_; }
     const PlanHead& head() const { return head_; }
@@ -86,6 +91,8 @@ protected:
 
 private:
     void readHead();
+    // The sheet and the centre-order view on a plan with orders, while browsing.
+    void enableViews();
     // The confirmation of the pending order line: false when left.
     bool confirmPending(QWidget* parent);
     // The order put where it goes without asking (empty plan, or below its only row); nullopt

@@ -8,6 +8,8 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/report/ReportOutput.h"
+#include "app/shell/FirmData.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -20,6 +22,7 @@
 #include "production/PlanPlanner.h"
 #include "production/ProductionLines.h"
 #include "production/WorkCycles.h"
+#include "production/forms/CentreOrderView.h"
 #include "production/forms/LineList.h"
 #include "production/forms/OrderConfirmDialog.h"
 #include "production/forms/ProductionPlanForm.h"
@@ -32,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -276,6 +280,51 @@ TEST_F(CentrePlanRoad, ReplanningsTheCentreCannotDoChangeNothing) {
         EXPECT_EQ(shownPlan(f), plan);
         EXPECT_TRUE(machineRows().isEmpty());
     });
+}
+
+TEST_F(CentrePlanRoad, TheCentrePrintsItsSheetOrTheLoadOfItsOrdersOnTheMachinesAsPdf) {
+    ASSERT_NO_FATAL_FAILURE(enterOrder());
+    DittaRec().RagioneSociale = L("OFFICINE ROSSI SPA");
+    std::vector<report::ReportDocument> previewed;
+    onPlanOfC01([&](ProductionPlanForm* f) {
+        newOrder(f, "10");
+        newOrder(f, "10.5");
+        report::SetReportPreviewer([&](const report::ReportDocument& doc) { previewed.push_back(doc); });
+        // "Stampa &Foglio" for today; No to the short print: the machine loads, then Yes: the sheet.
+        for (const Messages::Answer answer : {Messages::Answer::No, Messages::Answer::Yes}) {
+            whenModal<DateDialog>([](DateDialog* d) { click(d, "confirmButton"); });
+            Messages::setNextAnswer(answer);
+            click(f, "printSheetButton");
+        }
+        // "&Dettagli" on the second order: its machine rows, by start.
+        f->grid()->setCurrentRow(1);
+        whenModal<CentreOrderView>([](CentreOrderView* v) {
+            EXPECT_EQ(part<QLabel>(v, "numberLabel")->text(), L("XOP6"));
+            EXPECT_EQ(part<QLabel>(v, "gridCaption")->text(), L(" PIANO PRODUZIONE per CENTRO LAVORO:C01"));
+            QStringList rows;
+            for (int i = 0; i < v->grid()->model()->rowCount(); ++i) {
+                const db::Row r = v->grid()->model()->row(i);
+                rows << r.text(L("DP_LINEA")).trimmed() + L(" ") + r.text(L("DP_CODART")).trimmed();
+            }
+            EXPECT_EQ(rows, (QStringList{L("MK1 A100F1"), L("MK2 A100F2"), L("MK2 |RIALLEST.|")}));
+            click(v, "closeButton");
+        });
+        click(f, "detailsButton");
+    });
+    ASSERT_EQ(previewed.size(), 2u);
+    const report::RecordedReport loads = report::RecordReport(previewed[0]);
+    for (const char* text : {"Schedulazione Ordini per Centro Lavoro", "OFFICINE ROSSI SPA", "C01", "XOP1",
+                             "XOP6", "MK1", "MK2", "- Pausa di Attesa MIN:11", "---", "10.50", "< FINE >"})
+        EXPECT_TRUE(loads.contains(L(text))) << text;
+    const report::RecordedReport sheet = report::RecordReport(previewed[1]);
+    for (const char* text : {"Foglio di Produzione ", "Centro lav.", "C01", "08.01.2024 00:01:00",
+                             "08.01.2024 23:59:00", "A100", "10.00", "10.50", "<FINE>"})
+        EXPECT_TRUE(sheet.contains(L(text))) << text;
+    for (const report::ReportDocument& doc : previewed) {
+        const QString file = dir.filePath(L("PDFDocs/") + doc.name + L(".pdf"));
+        ASSERT_EQ(report::WriteReportPdf(doc, file), QString());
+        EXPECT_GT(QFileInfo(file).size(), 0);
+    }
 }
 
 } // namespace QUARVO_TEST_FILE
