@@ -1,6 +1,7 @@
 -- Goods a subcontractor returns for the firm's clients: the subcontractor's invoice loaded as
 -- EFT ("Carico" > "Da fornitore", moving the goods in under ACQ), the delivery note to each
--- owning client UCL (moving them out under VEN) and its invoice FCL. The client documents
+-- owning client UCL (moving them out under VEN) and its invoice FCL (made only by the run, so
+-- kept out of the menus and of the summary invoicing: MENU 'XX'). The client documents
 -- take the firm's own DDT and invoice series, so that the fiscal sequences stay one. Rows
 -- already there are kept.
 -- Test databases are built without this folder; migration 0130 brings the same rows to older databases.
@@ -13,4 +14,4 @@ SELECT 'EFT', 'FATTURA C/LAVORO DA FORNITORE', '', 'BOL', 'COE', 'BE', 40, 'AC',
 INSERT INTO FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, TIPOFORM, MENU, MENORD, INCONTO, CF, MOVISCAD, MOVIMAG, CAUSALE, DOCUMENTATO, DOCUMENTA, COLLEGATO, COLLEGATO1, COLLEGATO2, CONTRSOR, IVA, PREZZI, PZDEF, REPORT, TIPOSTAMPA, NIM, UTENTE, DATAREG, NUME, RIGACONAI, AGGIORNAVENDUTO, LEGGEPROD, CQ, CQIN, SEGUEFATTURA, ENTRATA, USCITA, BOLLE, FATTURA, ORDINE, CLAVORO, PREVENTIVO, APERTO, DAPROD, RESO, NOTA, TIPDOC_IVA, GEST_AGE, CONTROPARTITA, FLGINT1, FLGINT2)
 SELECT 'UCL', 'DDT C/LAVORO A CLIENTE', '', 'BOL', 'MOR', '', 0, 'VE', 'C', 'N', 'S', 'VEN', 'N', '', '', '', '', '1', 'S', 'S', 'X', 'DDT', 'P', '', '', CURRENT_TIMESTAMP, 'DDT', 'N', 'N', 'N', 'N', 'N', 'S', 'N', 'S', 'S', 'N', 'N', 'S', 'N', 'N', 'N', 'N', 'N', NULL, 'N', 'N', 2, 0 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM FTIPDOC WHERE CODICE = 'UCL');
 INSERT INTO FTIPDOC (CODICE, DESCRIZIONE, TIPOEFF, TIPOSHORT, TIPOFORM, MENU, MENORD, INCONTO, CF, MOVISCAD, MOVIMAG, CAUSALE, DOCUMENTATO, DOCUMENTA, COLLEGATO, COLLEGATO1, COLLEGATO2, CONTRSOR, IVA, PREZZI, PZDEF, REPORT, TIPOSTAMPA, NIM, UTENTE, DATAREG, NUME, RIGACONAI, AGGIORNAVENDUTO, LEGGEPROD, CQ, CQIN, SEGUEFATTURA, ENTRATA, USCITA, BOLLE, FATTURA, ORDINE, CLAVORO, PREVENTIVO, APERTO, DAPROD, RESO, NOTA, TIPDOC_IVA, GEST_AGE, CONTROPARTITA, FLGINT1, FLGINT2)
-SELECT 'FCL', 'FATTURA C/LAVORO A CLIENTE', 'FV', 'FAT', 'FAT', '', 0, 'VE', 'C', '+', 'N', '', 'S', 'UCL', '', '', '', '', 'S', 'S', 'X', 'FAT', 'P', '', '', CURRENT_TIMESTAMP, 'FATTURE', 'S', 'N', 'N', 'N', 'N', 'N', 'N', 'S', 'N', 'S', 'N', 'S', 'N', 'N', 'N', 'N', 'N', 24, 'N', 'N', 2, 0 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM FTIPDOC WHERE CODICE = 'FCL');
+SELECT 'FCL', 'FATTURA C/LAVORO A CLIENTE', 'FV', 'FAT', 'FAT', 'XX', 0, 'VE', 'C', '+', 'N', '', 'S', 'UCL', '', '', '', '', 'S', 'S', 'X', 'FAT', 'P', '', '', CURRENT_TIMESTAMP, 'FATTURE', 'S', 'N', 'N', 'N', 'N', 'N', 'N', 'S', 'N', 'S', 'N', 'S', 'N', 'N', 'N', 'N', 'N', 24, 'N', 'N', 2, 0 FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM FTIPDOC WHERE CODICE = 'FCL');
