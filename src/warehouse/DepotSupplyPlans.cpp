@@ -7,8 +7,8 @@
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
 #include "articles/Warehouses.h"
-#include "documents/DepotPlan.h"
 #include "partners/PartnerLookups.h"
+#include "warehouse/DepotPlan.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 // depot with one row per article of its range (FDETTPM) and ten weekly slots from ACT_WEEK.
 // The plan's new head and its rows, the closing of a plan, the quantities typed in the plan
 // editor, the refresh from the article master and the week shifts. The consumption of a plan by
-// a delivery note stays in documents/DepotPlan.h. No widgets.
+// a delivery note stays in warehouse/DepotPlan.h. No widgets.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"

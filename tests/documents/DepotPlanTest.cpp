@@ -1,4 +1,4 @@
-#include "documents/DepotPlan.h"
+#include "warehouse/DepotPlan.h"
 
 #include "app/data/DataModule.h"
 #include "app/util/Messages.h"

@@ -6,9 +6,9 @@
 #include "app/data/DocumentTypes.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "documents/DepotPlan.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
+#include "warehouse/DepotPlan.h"
 
 #include <QFile>
 #include <QTemporaryDir>

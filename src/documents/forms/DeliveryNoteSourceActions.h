@@ -7,7 +7,7 @@
 // editor; every line ends in the editor's StoreLine.
 
 #include "documents/DeliveryNoteSources.h"
-#include "documents/DepotPlan.h"
+#include "warehouse/DepotPlan.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
-#include "orders/forms/ClientMaterialForm.h"
 #include "orders/forms/OrderEditor.h"
+#include "purchasing/forms/ClientMaterialForm.h"
 #include "purchasing/forms/StockOutPlanningForm.h"
 
 namespace quarvo {

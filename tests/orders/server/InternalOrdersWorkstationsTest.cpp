@@ -20,7 +20,8 @@ protected:
         order("MIX", "1", {{"ART1", "10", "0"}});
         server = std::make_unique<ServerDatabase>(*tdb, L("internalorders"));
         for (auto* station : {&first, &second}) {
-            *station = std::make_unique<OtherWorkstation>("WorksOnMix1", server->path(), server->programFolder());
+            *station =
+                std::make_unique<OtherWorkstation>("WorksOnMix1", server->path(), server->programFolder());
             ASSERT_EQ((*station)->said(), "ready");
         }
     }
@@ -32,8 +33,8 @@ protected:
     QStringList line() {
         auto d = server->attach();
         QStringList out;
-        for (const db::Row& r :
-             d->query(d->readTransaction(), L("select cast(QTACONS as integer) || '/' || DOCUMENTATA from FDORD")))
+        for (const db::Row& r : d->query(
+                 d->readTransaction(), L("select cast(QTACONS as integer) || '/' || DOCUMENTATA from FDORD")))
             out << r.value(0).toString().trimmed();
         return out;
     }
@@ -47,7 +48,8 @@ TEST_F(InternalOrdersWorkstations, ALineUnderChangeElsewhereIsRefusedAtOnceThenS
     ASSERT_EQ(first->said(), "holding");
     second->tell("settle");
     const QString told = second->said();
-    EXPECT_TRUE(told.startsWith(L("refused La riga ordine")) && told.endsWith(L("in uso su un'altra postazione: riprovare.")))
+    EXPECT_TRUE(told.startsWith(L("refused La riga ordine")) &&
+                told.endsWith(L("in uso su un'altra postazione: riprovare.")))
         << told.toStdString();
     EXPECT_EQ(line(), QStringList{L("0/N")});
     first->tell("commit");
@@ -80,18 +82,20 @@ TEST(InternalOrdersWorkstation, DISABLED_WorksOnMix1) {
     for (QString heard = test::heard(); !heard.isEmpty() && heard != L("quit"); heard = test::heard()) {
         if (heard == L("hold")) {
             ASSERT_EQ(dm.BeginDbTransaction(), QString());
-            ASSERT_EQ(dm.ExecSql(L("delivery"), L("update FDORD set QTACONS = 2 where PROGRESSIVO = 1")), QString());
+            ASSERT_EQ(dm.ExecSql(L("delivery"), L("update FDORD set QTACONS = 2 where PROGRESSIVO = 1")),
+                      QString());
             test::say("holding");
         } else if (heard == L("commit")) {
             ASSERT_EQ(dm.CommitDbTransaction(), QString());
             test::say("committed");
         } else if (heard == L("schedule")) {
-            ASSERT_EQ(dm.ExecSql(L("schedule"),
-                                 L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, "
-                                   "PS_N_DOCUMENTO, PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) "
-                                   "values (1, 'MIX', 'C1', ?, '1', 1, 'ART1', 4, 0, 'N')"),
-                                 {day}),
-                      QString());
+            ASSERT_EQ(
+                dm.ExecSql(L("schedule"),
+                           L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, "
+                             "PS_N_DOCUMENTO, PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) "
+                             "values (1, 'MIX', 'C1', ?, '1', 1, 'ART1', 4, 0, 'N')"),
+                           {day}),
+                QString());
             test::say("scheduled");
         } else {
             const QString message =

@@ -11,9 +11,9 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "orders/forms/ClientMaterialForm.h"
 #include "orders/forms/OrderBacklogForm.h"
 #include "orders/forms/OrderEditor.h"
+#include "purchasing/forms/ClientMaterialForm.h"
 #include "purchasing/forms/PlannedRowsSelectionForm.h"
 #include "purchasing/forms/StockOutPlanningForm.h"
 

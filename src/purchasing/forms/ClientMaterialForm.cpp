@@ -1,4 +1,4 @@
-#include "orders/forms/ClientMaterialForm.h"
+#include "purchasing/forms/ClientMaterialForm.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/LookupSupport.h"
