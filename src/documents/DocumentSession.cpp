@@ -694,6 +694,45 @@ Decimal DocumentSession::putLinesTotal() {
     return total;
 }
 
+bool DocumentSession::appendEnteredLine(const DocumentLine& line, const LineValues& own) {
+    if (!lineStorable(line)) return false;
+    DocumentLine stored = line;
+    if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
+    stored.DescrEstesa = stored.DescrEstesa.trimmed();
+    const bool written = appendNumberedLine(stored, own);
+    // Lines that cannot be read leave the total as it was.
+    if (lines_.isOpen()) putLinesTotal();
+    return written;
+}
+
+bool DocumentSession::startExistingWithTotal(const DocumentEditKey& key,
+                                             const std::function<void()>& applyType) {
+    const ExistingOpen opened = startExistingOwnEdit(key, applyType);
+    if (opened == ExistingOpen::Opened) putLinesTotal();
+    return opened != ExistingOpen::Failed;
+}
+
+void DocumentSession::setRequestedDeliveryDefaults() {
+    const QDate none(1900, 1, 1);
+    setField(S("DATARICHIESTA"), none);
+    setField(S("DATAEVASIONE"), none);
+    for (const char* empty : {"NOTA1", "NOTA2"})
+        setField(S(empty), QString());
+    for (const char* zero : {"PESO_NETTO", "PESO_IMBALLO", "VOLUME"})
+        setField(S(zero), QVariant::fromValue(Decimal()));
+}
+
+int DocumentSession::takeLinesAfterMove(int number) {
+    // The move commits and begins again: the edit goes on in what it left open.
+    editTransaction_ = dm_.InTransaction();
+    RefreshLines();
+    lineCounter_ = std::max(lineCounter_, lastLineNumber());
+    putLinesTotal();
+    for (int i = 0; i < lines_.recordCount(); ++i)
+        if (storedLineNumber(i) == number) return i;
+    return -1;
+}
+
 int DocumentSession::storedLineNumber(int index) const {
     if (index < 0 || index >= lines_.recordCount()) return -1;
     return static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));

@@ -289,10 +289,24 @@ protected:
     bool deleteLineGivingStockBack(int index, const QString& savepoint);
     // The sum of the line amounts into TOT_IMPONIBILE; 0 without lines.
     Decimal putLinesTotal();
+    // `line` as the line editor gives it: refused as lineStorable refuses it (message shown), else
+    // appended by appendNumberedLine with its extended description as stored and `own`; the
+    // lines' total is then taken again, unless the lines cannot be read.
+    bool appendEnteredLine(const DocumentLine& line, const LineValues& own);
+    // A stored document opened by startExistingOwnEdit, its lines' total taken once it is read.
+    // False (message shown) when the editor cannot open; a head that cannot be read opens empty.
+    bool startExistingWithTotal(const DocumentEditKey& key, const std::function<void()>& applyType);
+    // A new head delivered on request: no requested or fulfilment date yet, blank notes, no
+    // weights or volume.
+    void setRequestedDeliveryDefaults();
 
 public:
     // The number (PROGRESSIVO) of the line at `index` of lines(); -1 when there is none.
     int storedLineNumber(int index) const;
+    // After a line move, which commits the edit so far and begins it again: the edit's transaction
+    // as the move left it, the lines read again with the counter past the highest number and their
+    // total. The index of line number `number` among them; -1 when there is none.
+    int takeLinesAfterMove(int number);
 
 protected:
     DataModule& dm_;

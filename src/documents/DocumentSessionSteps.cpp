@@ -13,6 +13,8 @@
 #include "documents/DocumentSession.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentValues.h"
+#include "documents/PurchasedArticles.h"
+#include "warehouse/StockPosting.h"
 
 namespace quarvo::docsteps {
 
@@ -161,6 +163,61 @@ StepResult ReadLines(DataModule& dm, const QString& columns, const db::Params& k
     } catch (const db::DbError& e) {
         return StepFailed(e.message());
     }
+}
+
+bool ArchiveLinesWithStock(DataModule& dm, const records::TFTIPDOCRecord& type, const LinesToArchive& lines,
+                           const Tell& tell) {
+    const bool moves = docvalue::is(type.MOVIMAG, "S");
+    int transNum = 0;
+    if (moves) {
+        transNum = GetNextTransNum(dm);
+        if (transNum == -1) {
+            tell(QStringLiteral("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
+            return false;
+        }
+    }
+    const QString where =
+        QStringLiteral(" where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+    const QString err = dm.ExecSql(QStringLiteral("Rinumerazione righe"),
+                                   QStringLiteral("update ") + lines.table +
+                                       QStringLiteral(" set N_DOCUMENTO = ?, MOVITRANS = ?") + where,
+                                   {lines.number, QVariant::fromValue(Decimal(transNum)), lines.tipo,
+                                    lines.cliFor, lines.date, lines.provisional});
+    if (!err.isEmpty()) {
+        tell(err);
+        return false;
+    }
+    // A type that moves no stock updates no register either.
+    if (!moves) return true;
+    std::vector<db::Row> rows;
+    try {
+        rows =
+            dm.ReadRows(QStringLiteral("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from ") +
+                            lines.table + where + QStringLiteral(" order by PROGRESSIVO"),
+                        {lines.tipo, lines.cliFor, lines.date, lines.number});
+    } catch (const db::DbError& e) {
+        tell(e.message());
+        return false;
+    }
+    const bool sold = docvalue::is(type.AGGIORNAVENDUTO, "S");
+    int counter = 0;
+    for (const db::Row& line : rows) {
+        const QString article = line.text(QStringLiteral("CODART")).trimmed();
+        const Decimal qty = line.decimal(QStringLiteral("QTA"));
+        // A descriptive line or one of no quantity moves nothing.
+        if (article.isEmpty() || qty.isZero()) continue;
+        ++counter;
+        if (!PostStockMovement(dm, transNum, counter, lines.tipo, lines.number, lines.date,
+                               static_cast<int>(line.integer(QStringLiteral("PROGRESSIVO"))), lines.cliFor,
+                               article, line.text(QStringLiteral("CAUSALE")).trimmed(), qty))
+            return false;
+        // The register is a statistic: its failure is shown and the save goes on.
+        if (sold)
+            (void)UpdateVenduto(dm, lines.cliFor, article, line.text(QStringLiteral("DESCART")).trimmed(),
+                                Decimal::divide(line.decimal(QStringLiteral("IMPORTO")), qty, 6), qty,
+                                lines.date);
+    }
+    return true;
 }
 
 StepResult RenumberLines(DataModule& dm, const QString& assignments, db::Params values,

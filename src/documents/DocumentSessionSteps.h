@@ -109,6 +109,21 @@ StepResult ReadLines(DataModule& dm, const QString& columns, const db::Params& k
 // Moves the lines under key: "update FDETS set <assignments> where <key>".
 StepResult RenumberLines(DataModule& dm, const QString& assignments, db::Params values,
                          const db::Params& key);
+// The lines of a new document moving from its provisional number to its definitive one.
+struct LinesToArchive {
+    QString table;
+    QString tipo;
+    QString cliFor;
+    QDate date;
+    QString provisional;
+    QString number;
+};
+// The lines take the definitive number with the stock transaction of a type that moves stock (0
+// for one that does not); then each article line of a quantity is posted as a stock movement and,
+// when the type asks, the sold register is updated (its failure only shown). False after the
+// message: told by `tell`, or shown by the movement that failed.
+bool ArchiveLinesWithStock(DataModule& dm, const records::TFTIPDOCRecord& type, const LinesToArchive& lines,
+                           const Tell& tell);
 // Puts the definitive number on the session's head and posts it.
 template <class Session> StepResult NumberHead(Session& session, const QString& number) {
     session.setField(QStringLiteral("N_DOCUMENTO"), number);
@@ -277,6 +292,15 @@ protected:
         if (isNew_ && own_ && !passed(CommitAndBegin(dm_))) return false;
         return TakeDocumentNumber(dm_, type_, isNew_, s_.field(QStringLiteral("N_DOCUMENTO")), docNumber_,
                                   isNew_ && own_, teller());
+    }
+
+    // A new document's lines from `provisional` under the definitive number (ArchiveLinesWithStock).
+    bool archiveLinesWithStock(const QString& lineTable, const QString& provisional) const {
+        return ArchiveLinesWithStock(dm_, type_,
+                                     {lineTable, s_.field(QStringLiteral("TIPO")),
+                                      s_.field(QStringLiteral("C_CLIFOR")),
+                                      s_.head().date(QStringLiteral("D_DOCUMENTO")), provisional, docNumber_},
+                                     [this](const QString& message) { tell(message); });
     }
 
     // ---- the transport charge ----

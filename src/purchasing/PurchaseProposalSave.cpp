@@ -5,9 +5,7 @@
 #include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
-#include "documents/PurchasedArticles.h"
 #include "purchasing/PurchaseProposalSession.h"
-#include "warehouse/StockPosting.h"
 
 namespace quarvo {
 
@@ -25,15 +23,10 @@ public:
 private:
     // The printout of the proposal as stored; false when it failed.
     bool print();
-    // The lines and head under the definitive number, with their movements and register updates.
-    bool archiveLines();
     // Back to the proposal as committed before the number: the editor stays open.
     DocumentSaveResult backToStored() {
         s_.RestartTransaction(isNew_ ? s_.startNumber() : QString());
         return r_;
-    }
-    db::Params linesKey(const QString& number) const {
-        return {s_.field(S("TIPO")), s_.field(S("C_CLIFOR")), s_.head().date(S("D_DOCUMENTO")), number};
     }
 };
 
@@ -74,7 +67,7 @@ DocumentSaveResult Save::run() {
         return backToStored();
     }
     // 11-12. a new proposal's lines under the definitive number
-    if (isNew_ && !archiveLines()) {
+    if (isNew_ && !archiveLinesWithStock(S("FDPROPA"), s_.startNumber())) {
         tell(S("ERRORE NEI DETTAGLI\r NumFalso:") + s_.startNumber() + S(" e NumVero:") + docNumber_);
         s_.RestartTransaction(s_.startNumber());
         r_.outcome = DocumentSaveResult::Outcome::Cancelled;
@@ -113,61 +106,6 @@ bool Save::print() {
     const bool printed = o_.print(request);
     wait(false, QString());
     return printed;
-}
-
-bool Save::archiveLines() {
-    const bool moves = is(type_.MOVIMAG, "S");
-    int transNum = 0;
-    if (moves) {
-        transNum = GetNextTransNum(dm_);
-        if (transNum == -1) {
-            tell(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
-            return false;
-        }
-    }
-    const db::Params provisional = linesKey(s_.startNumber());
-    db::Params params{docNumber_, QVariant::fromValue(Decimal(transNum))};
-    params.insert(params.end(), provisional.begin(), provisional.end());
-    const QString err = dm_.ExecSql(S("Rinumerazione righe"),
-                                    S("update FDPROPA set N_DOCUMENTO = ?, MOVITRANS = ? where TIPO = ? and "
-                                      "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                                    params);
-    if (!err.isEmpty()) {
-        tell(err);
-        return false;
-    }
-    // A type that moves no stock updates no register either.
-    if (!moves) return true;
-    std::vector<db::Row> lines;
-    try {
-        lines =
-            dm_.ReadRows(S("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from FDPROPA where "
-                           "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? "
-                           "order by PROGRESSIVO"),
-                         linesKey(docNumber_));
-    } catch (const db::DbError& e) {
-        tell(e.message());
-        return false;
-    }
-    const bool register_ = is(type_.AGGIORNAVENDUTO, "S");
-    const QString party = s_.field(S("C_CLIFOR"));
-    const QDate date = s_.head().date(S("D_DOCUMENTO"));
-    int counter = 0;
-    for (const db::Row& line : lines) {
-        const QString article = line.text(S("CODART")).trimmed();
-        const Decimal qty = line.decimal(S("QTA"));
-        if (article.isEmpty() || qty.isZero()) continue;
-        ++counter;
-        if (!PostStockMovement(dm_, transNum, counter, s_.field(S("TIPO")), docNumber_, date,
-                               static_cast<int>(line.integer(S("PROGRESSIVO"))), party, article,
-                               line.text(S("CAUSALE")).trimmed(), qty))
-            return false;
-        // The register is a statistic: its failure is shown and the save goes on.
-        if (register_)
-            (void)UpdateVenduto(dm_, party, article, line.text(S("DESCART")).trimmed(),
-                                Decimal::divide(line.decimal(S("IMPORTO")), qty, 6), qty, date);
-    }
-    return true;
 }
 
 } // namespace

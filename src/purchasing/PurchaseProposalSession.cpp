@@ -33,19 +33,12 @@ bool PurchaseProposalSession::StartNew(const records::TFTIPDOCRecord& type) {
 }
 
 bool PurchaseProposalSession::StartExisting(const ProposalKey& key) {
-    const ExistingOpen opened = startExistingOwnEdit(key, [this] { applyTypeState(); });
-    if (opened == ExistingOpen::Opened) RefreshTaxableTotal();
-    return opened != ExistingOpen::Failed;
+    return startExistingWithTotal(key, [this] { applyTypeState(); });
 }
 
 void PurchaseProposalSession::setHeadDefaults() {
     DocumentSession::setHeadDefaults();
-    setField(S("DATARICHIESTA"), EmptyDate);
-    setField(S("DATAEVASIONE"), EmptyDate);
-    for (const char* empty : {"NOTA1", "NOTA2"})
-        setField(S(empty), QString());
-    for (const char* zero : {"PESO_NETTO", "PESO_IMBALLO", "VOLUME"})
-        setField(S(zero), QVariant::fromValue(Decimal()));
+    setRequestedDeliveryDefaults();
 }
 
 QString PurchaseProposalSession::headSearchError(const QString& reason) const {
@@ -153,23 +146,17 @@ bool PurchaseProposalSession::AppendLine(const DocumentLine& line) {
         Messages::warning(refusal);
         return false;
     }
-    if (!lineStorable(line)) return false;
-    DocumentLine stored = line;
-    if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
-    stored.DescrEstesa = stored.DescrEstesa.trimmed();
-    const bool written = appendNumberedLine(stored, {{S("QTAESE"), dec(Decimal())},
-                                                     {S("QTACONS"), dec(Decimal())},
-                                                     {S("DA_DOCUMENTO"), EmptyDate},
-                                                     {S("NU_DOCUMENTO"), S("UNSET")},
-                                                     {S("TIPORD"), QString()},
-                                                     {S("NUMORD"), QString()},
-                                                     {S("RIGORD"), 0},
-                                                     {S("DATAORD"), Clock::now()},
-                                                     {S("CAUSALE"), field(S("CAUSALE"))},
-                                                     {S("MOVITRANS"), dec(Decimal())},
-                                                     {S("TRANSNUM"), startNumber_}});
-    RefreshTaxableTotal();
-    return written;
+    return appendEnteredLine(line, {{S("QTAESE"), dec(Decimal())},
+                                    {S("QTACONS"), dec(Decimal())},
+                                    {S("DA_DOCUMENTO"), EmptyDate},
+                                    {S("NU_DOCUMENTO"), S("UNSET")},
+                                    {S("TIPORD"), QString()},
+                                    {S("NUMORD"), QString()},
+                                    {S("RIGORD"), 0},
+                                    {S("DATAORD"), Clock::now()},
+                                    {S("CAUSALE"), field(S("CAUSALE"))},
+                                    {S("MOVITRANS"), dec(Decimal())},
+                                    {S("TRANSNUM"), startNumber_}});
 }
 
 QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString& text) {
@@ -247,20 +234,7 @@ int PurchaseProposalSession::lineNumberAt(int index) const {
 }
 
 docsteps::StepResult PurchaseProposalSession::MoveLine(int from, int to, int& movedIndex) {
-    movedIndex = -1;
-    const QuoteLinesKey key{field(S("TIPO")), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")),
-                            field(S("N_DOCUMENTO"))};
-    // The same numbering move as the quote's lines, on the proposal's line table.
-    const docsteps::StepResult step = MoveQuoteLine(dm_, lineTable_, key, from, to);
-    if (!step.ok && from == to) return step;
-    editTransaction_ = dm_.InTransaction();
-    RefreshLines();
-    lineCounter_ = std::max(lineCounter_, lastLineNumber());
-    RefreshTaxableTotal();
-    if (!step.ok) return step;
-    for (int i = 0; i < lines_.recordCount(); ++i)
-        if (lineNumberAt(i) == to) movedIndex = i;
-    return step;
+    return MoveSessionLine(*this, from, to, movedIndex);
 }
 
 // ---- save support ----

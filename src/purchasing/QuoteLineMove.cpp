@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "documents/DocumentSession.h"
 
 namespace quarvo {
 
@@ -75,6 +76,17 @@ docsteps::StepResult MoveQuoteLine(DataModule& dm, const QString& table, const Q
         if (err = dm.BeginDbTransaction(); !err.isEmpty()) return StepFailed(err);
     }
     return {};
+}
+
+docsteps::StepResult MoveSessionLine(DocumentSession& session, int from, int to, int& movedIndex) {
+    movedIndex = -1;
+    const QuoteLinesKey key{session.field(S("TIPO")), session.field(S("C_CLIFOR")),
+                            session.head().date(S("D_DOCUMENTO")), session.field(S("N_DOCUMENTO"))};
+    const docsteps::StepResult step = MoveQuoteLine(session.dataModule(), session.lineTable(), key, from, to);
+    if (!step.ok && from == to) return step;
+    const int index = session.takeLinesAfterMove(to);
+    if (step.ok) movedIndex = index;
+    return step;
 }
 
 } // namespace quarvo

@@ -17,6 +17,7 @@
 namespace quarvo {
 
 class DataModule;
+class DocumentSession;
 
 // The four key columns a quote's lines share with their head, as stored.
 struct QuoteLinesKey {
@@ -33,5 +34,11 @@ struct QuoteLinesKey {
 // otherwise.
 docsteps::StepResult MoveQuoteLine(DataModule& dm, const QString& table, const QuoteLinesKey& key, int from,
                                    int to);
+
+// The same move on the document the session edits (a quote, a purchase proposal), in its line
+// table; the session then reads its lines again (DocumentSession::takeLinesAfterMove), unless the
+// two lines were the same. The index of the moved line among them in `movedIndex`, -1 when the
+// move failed.
+docsteps::StepResult MoveSessionLine(DocumentSession& session, int from, int to, int& movedIndex);
 
 } // namespace quarvo

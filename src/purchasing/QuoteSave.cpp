@@ -5,9 +5,7 @@
 #include "app/records/OrderRecords.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
-#include "documents/PurchasedArticles.h"
 #include "purchasing/QuoteSession.h"
-#include "warehouse/StockPosting.h"
 
 namespace quarvo {
 
@@ -37,8 +35,6 @@ public:
 
 private:
     bool print();
-    // The lines under the definitive number, with their stock movements and register updates.
-    bool renumberLines();
     // The work since the provisional commit undone: the quote as it was stored, the editor open.
     QuoteSaveResult backToStored();
     // The work undone and the editor closed as cancelled, after `message`.
@@ -46,8 +42,6 @@ private:
     QString numbersText() const {
         return S(" NumFalso:") + (isNew_ ? s_.startNumber() : docNumber_) + S(" e NumVero:") + docNumber_;
     }
-
-    int transNum_ = 0;
 };
 
 QuoteSaveResult Save::run() {
@@ -86,7 +80,7 @@ QuoteSaveResult Save::run() {
         return backToStored();
     }
     // 10. the lines of a new quote under the definitive number
-    if (isNew_ && !renumberLines())
+    if (isNew_ && !archiveLinesWithStock(S("FDPREVC"), s_.field(S("N_DOCUMENTO"))))
         return failedAfterConfirmation(S("ERRORE NEI DETTAGLI\r") + numbersText());
     // 11. the head under its number, then the commit
     const QString headFailure = S("ERRORE in TESTATA!") + numbersText();
@@ -128,60 +122,6 @@ bool Save::print() {
     const bool printed = PrintQuoteByType(h_, type_, request);
     if (waits) wait(false, QString());
     return printed;
-}
-
-bool Save::renumberLines() {
-    const bool moves = is(type_.MOVIMAG, "S");
-    if (moves) {
-        transNum_ = GetNextTransNum(dm_);
-        if (transNum_ == -1) {
-            tell(S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError());
-            return false;
-        }
-    }
-    const QString tipo = s_.field(S("TIPO"));
-    const QString party = s_.field(S("C_CLIFOR"));
-    const QDate date = s_.head().date(S("D_DOCUMENTO"));
-    const QString provisional = s_.field(S("N_DOCUMENTO"));
-    std::vector<db::Row> lines;
-    try {
-        lines =
-            dm_.ReadRows(S("select PROGRESSIVO, CODART, DESCART, QTA, IMPORTO, CAUSALE from FDPREVC where "
-                           "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? "
-                           "order by PROGRESSIVO"),
-                         {tipo, party, date, provisional});
-    } catch (const db::DbError& e) {
-        tell(e.message());
-        return false;
-    }
-    const QString err =
-        dm_.ExecSql(S("Rinumerazione righe"),
-                    S("update FDPREVC set N_DOCUMENTO = ?, MOVITRANS = ? where TIPO = ? and "
-                      "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                    {docNumber_, QVariant::fromValue(Decimal(transNum_)), tipo, party, date, provisional});
-    if (!err.isEmpty()) {
-        tell(err);
-        return false;
-    }
-    if (!moves) return true;
-    const bool sold = is(type_.AGGIORNAVENDUTO, "S");
-    int counter = 0;
-    for (const db::Row& line : lines) {
-        const QString article = line.text(S("CODART")).trimmed();
-        const Decimal qty = line.decimal(S("QTA"));
-        // A descriptive line or one of no quantity moves nothing.
-        if (article.isEmpty() || qty.isZero()) continue;
-        ++counter;
-        if (!PostStockMovement(dm_, transNum_, counter, tipo, docNumber_, date,
-                               static_cast<int>(line.integer(S("PROGRESSIVO"))), party, article,
-                               line.text(S("CAUSALE")).trimmed(), qty))
-            return false;
-        // The register is a statistic: its failure is shown and the save goes on.
-        if (sold)
-            (void)UpdateVenduto(dm_, party, article, line.text(S("DESCART")).trimmed(),
-                                Decimal::divide(line.decimal(S("IMPORTO")), qty, 6), qty, date);
-    }
-    return true;
 }
 
 QuoteSaveResult Save::backToStored() {

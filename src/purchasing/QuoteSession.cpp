@@ -46,19 +46,12 @@ bool QuoteSession::StartNew(const records::TFTIPDOCRecord& type) {
 }
 
 bool QuoteSession::StartExisting(const QuoteKey& key) {
-    const ExistingOpen opened = startExistingOwnEdit(key, [this] { applyQuoteTypeState(); });
-    if (opened == ExistingOpen::Opened) RefreshTaxableTotal();
-    return opened != ExistingOpen::Failed;
+    return startExistingWithTotal(key, [this] { applyQuoteTypeState(); });
 }
 
 void QuoteSession::setHeadDefaults() {
     DocumentSession::setHeadDefaults();
-    setField(S("DATARICHIESTA"), EmptyDate);
-    setField(S("DATAEVASIONE"), EmptyDate);
-    for (const char* empty : {"NOTA1", "NOTA2"})
-        setField(S(empty), QString());
-    for (const char* zero : {"PESO_NETTO", "PESO_IMBALLO", "VOLUME"})
-        setField(S(zero), QVariant::fromValue(Decimal()));
+    setRequestedDeliveryDefaults();
 }
 
 QString QuoteSession::headSearchError(const QString& reason) const {
@@ -149,41 +142,15 @@ DocumentLine QuoteSession::NewLineRecord() const {
     return newLineOnRequestedDate();
 }
 
-bool QuoteSession::appendRow(const DocumentLine& line) {
-    if (!lines_.isOpen()) RefreshLines();
-    if (!lines_.isOpen()) return false;
-    // A number handed out is never handed out again, even when its line is not written.
-    ++lineCounter_;
-    try {
-        lines_.last();
-        lines_.insert();
-        SetNewLineDefaults(lines_);
-        for (const auto& [column, value] : lineKey(lineCounter_))
-            lines_.setValue(column, value);
-        LineIntoRow(line, lines_);
-        const LineValues own{{S("QTAESE"), dec(Decimal())},    {S("QTACONS"), dec(Decimal())},
-                             {S("DA_DOCUMENTO"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
-                             {S("DATAORD"), Clock::now()},     {S("CAUSALE"), field(S("CAUSALE"))},
-                             {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
-        for (const auto& [column, value] : own)
-            lines_.setValue(column, value);
-        postLine();
-    } catch (const db::DbError& e) {
-        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
-        Messages::error(e.message());
-        RefreshTaxableTotal();
-        return false;
-    }
-    RefreshTaxableTotal();
-    return true;
-}
-
 bool QuoteSession::AppendLine(const DocumentLine& line) {
-    if (!lineStorable(line)) return false;
-    DocumentLine stored = line;
-    if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
-    stored.DescrEstesa = stored.DescrEstesa.trimmed();
-    return appendRow(stored);
+    return appendEnteredLine(line, {{S("QTAESE"), dec(Decimal())},
+                                    {S("QTACONS"), dec(Decimal())},
+                                    {S("DA_DOCUMENTO"), EmptyDate},
+                                    {S("NU_DOCUMENTO"), S("UNSET")},
+                                    {S("DATAORD"), Clock::now()},
+                                    {S("CAUSALE"), field(S("CAUSALE"))},
+                                    {S("MOVITRANS"), dec(Decimal())},
+                                    {S("TRANSNUM"), startNumber_}});
 }
 
 DocumentLine QuoteSession::LineRecordAt(int index) const {
@@ -198,32 +165,13 @@ bool QuoteSession::ModifyLine(int index, const DocumentLine& edited) {
 }
 
 bool QuoteSession::DeleteLine(int index) {
-    if (index < 0 || index >= lines_.recordCount()) return false;
-    const db::Row old = lines_.rows().at(static_cast<size_t>(index));
-    AllOrNothingScope scope(dm_, S("PREV_DELETE_LINE"));
-    if (!scope.ok()) {
-        Messages::error(scope.error());
-        return false;
-    }
-    const QString article = old.text(S("CODART")).trimmed();
-    // A stored quote of a stock-moving type gives the line's quantity back to its article.
-    if (mode_ == Mode::Modify && is(type_.MOVIMAG, "S") && !article.isEmpty()) {
-        const QString err = AddEsistenza(dm_, article, old.decimal(S("QTA")));
-        if (!err.isEmpty()) {
-            scope.rollback();
-            Messages::error(err);
-            return false;
-        }
-    }
-    const bool deleted = deleteLineAt(scope, index, S("Annullamento non possibile : FSCBOP 0004"));
+    const bool deleted = deleteLineGivingStockBack(index, S("PREV_DELETE_LINE"));
     RefreshTaxableTotal();
     return deleted;
 }
 
 Decimal QuoteSession::RefreshTaxableTotal() {
-    const Decimal total = lines_.isOpen() && lines_.recordCount() > 0 ? sumOfLineAmounts() : Decimal();
-    setField(S("TOT_IMPONIBILE"), QVariant::fromValue(total));
-    return total;
+    return putLinesTotal();
 }
 
 // ---- assembly ----
@@ -301,25 +249,11 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
 // ---- line move ----
 
 int QuoteSession::lineNumberAt(int index) const {
-    if (index < 0 || index >= lines_.recordCount()) return -1;
-    return static_cast<int>(lines_.rows().at(static_cast<size_t>(index)).integer(S("PROGRESSIVO")));
+    return storedLineNumber(index);
 }
 
 docsteps::StepResult QuoteSession::MoveLine(int from, int to, int& movedIndex) {
-    movedIndex = -1;
-    const QuoteLinesKey key{field(S("TIPO")), field(S("C_CLIFOR")), head_.date(S("D_DOCUMENTO")),
-                            field(S("N_DOCUMENTO"))};
-    const docsteps::StepResult step = MoveQuoteLine(dm_, lineTable_, key, from, to);
-    if (!step.ok && from == to) return step;
-    // The edit goes on in the transaction begun after the move (or after its failure).
-    editTransaction_ = dm_.InTransaction();
-    RefreshLines();
-    lineCounter_ = std::max(lineCounter_, lastLineNumber());
-    RefreshTaxableTotal();
-    if (!step.ok) return step;
-    for (int i = 0; i < lines_.recordCount(); ++i)
-        if (lineNumberAt(i) == to) movedIndex = i;
-    return step;
+    return MoveSessionLine(*this, from, to, movedIndex);
 }
 
 // ---- save support ----

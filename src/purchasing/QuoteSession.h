@@ -109,8 +109,6 @@ private:
     void applyQuoteTypeState();
     void setHeadDefaults() override;
     QString headSearchError(const QString& reason) const override;
-    // Appends one row under the next number: the line's columns, then `values`.
-    bool appendRow(const DocumentLine& line);
     // The means and carriage of the party, where the tables know them.
     void proposeMeansAndPort();
 
