@@ -8,10 +8,10 @@
 #include "app/util/TextHelpers.h"
 
 #include "app/data/CurrencyService.h"
+#include "app/util/TextOutput.h"
 #include "output/text/AccountTextLists.h"
 #include "output/text/BankReceiptTextList.h"
 #include "output/text/RibaTextForm.h"
-#include "output/text/TextOutput.h"
 #include "partners/PaymentTerms.h"
 #include <QHash>
 

@@ -3,12 +3,12 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
+#include "app/util/TextOutput.h"
 #include "output/DocumentPrint.h"
 #include "output/mail/MailQueue.h"
 #include "output/text/CodedQuantity.h"
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/InvoiceTextPrint.h"
-#include "output/text/TextOutput.h"
 
 #include <QFile>
 

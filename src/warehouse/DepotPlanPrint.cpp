@@ -4,7 +4,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
-#include "output/text/TextOutput.h"
+#include "app/util/TextOutput.h"
 
 namespace quarvo {
 

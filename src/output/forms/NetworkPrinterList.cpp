@@ -3,7 +3,7 @@
 #include "app/data/DataSet.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/util/Messages.h"
-#include "output/text/TextOutput.h"
+#include "app/util/TextOutput.h"
 
 namespace quarvo {
 

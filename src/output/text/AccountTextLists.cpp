@@ -4,7 +4,7 @@
 #include "app/shell/FirmData.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/TextHelpers.h"
-#include "output/text/TextOutput.h"
+#include "app/util/TextOutput.h"
 #include "partners/PartnerLookups.h"
 
 namespace quarvo::text {

@@ -1,6 +1,6 @@
 #include "output/text/CodedQuantity.h"
 
-#include "output/text/TextOutput.h"
+#include "app/util/TextOutput.h"
 
 namespace quarvo::text {
 

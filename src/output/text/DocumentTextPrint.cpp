@@ -1,8 +1,8 @@
 #include "output/text/DocumentTextPrint.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/TextOutput.h"
 #include "output/text/LayoutTextPrint.h"
-#include "output/text/TextOutput.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerLookups.h"
 

@@ -8,9 +8,9 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
+#include "app/util/TextOutput.h"
 #include "articles/CodeTables.h"
 #include "output/text/CodedQuantity.h"
-#include "output/text/TextOutput.h"
 #include "output/text/TextWrap.h"
 #include "partners/PaymentTerms.h"
 

@@ -5,8 +5,8 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
+#include "app/util/TextOutput.h"
 #include "articles/CodeTables.h"
-#include "output/text/TextOutput.h"
 #include "partners/PartnerLookups.h"
 
 namespace quarvo::text {

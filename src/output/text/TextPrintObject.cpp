@@ -2,7 +2,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/util/Messages.h"
-#include "output/text/TextOutput.h"
+#include "app/util/TextOutput.h"
 
 namespace quarvo::text {
 

@@ -5,8 +5,8 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
+#include "app/util/TextOutput.h"
 #include "documents/DocumentTotals.h"
-#include "output/text/TextOutput.h"
 
 #include <QFile>
 

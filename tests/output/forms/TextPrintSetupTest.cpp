@@ -6,7 +6,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
-#include "output/text/TextOutput.h"
+#include "app/util/TextOutput.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 

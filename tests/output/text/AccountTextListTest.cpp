@@ -1,7 +1,7 @@
+#include "app/util/TextOutput.h"
 #include "output/text/AccountTextLists.h"
 #include "output/text/BankReceiptTextList.h"
 #include "output/text/RibaTextForm.h"
-#include "output/text/TextOutput.h"
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"

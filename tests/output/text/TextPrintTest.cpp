@@ -1,9 +1,9 @@
 #include "app/util/SystemHelpers.h"
+#include "app/util/TextOutput.h"
 #include "output/text/CodedQuantity.h"
 #include "output/text/DocumentTextPrint.h"
 #include "output/text/InvoiceTextPrint.h"
 #include "output/text/LayoutTextPrint.h"
-#include "output/text/TextOutput.h"
 #include "output/text/TotalsTextPrint.h"
 
 #include "app/data/CurrencyService.h"

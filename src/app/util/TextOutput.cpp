@@ -1,4 +1,4 @@
-#include "output/text/TextOutput.h"
+#include "app/util/TextOutput.h"
 
 #include "app/util/Settings.h"
 #include "app/util/SystemHelpers.h"
