@@ -33,11 +33,12 @@ db::Params headKey(const QuoteKey& k) {
 
 // The head columns the order takes from its quote as they are.
 const char* const CopiedHeadColumns[] = {
-    "CO_PAGAMENTO", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE", "BANCA_ABI_CAB", "BANCA_IBAN",
-    "BANCA_CIN",    "BANCA_SWIFT",    "BANCA_CODICE_ISO", "NAZIONALITA",       "RIF_BANCA",     "A_MEZZO",
-    "PORTO",        "ASPETTOBENI",    "C_AGENTE",      "C_VETTORE",            "SCONTO",        "SPESE_NOIVA",
-    "DSPESE_NOIVA", "SPESE_IVA",      "PSPESE_IVA",    "BOLLI",                "DBOLLI",        "SPESE_TRASPORTO",
-    "VALUTA",       "NOTA1",          "NOTA2",         "VOLUME",               "BANCA_N_CC",    "BANCA_COD_BBAN",
+    "CO_PAGAMENTO", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE", "BANCA_ABI_CAB",
+    "BANCA_IBAN",   "BANCA_CIN",      "BANCA_SWIFT",   "BANCA_CODICE_ISO",     "NAZIONALITA",
+    "RIF_BANCA",    "A_MEZZO",        "PORTO",         "ASPETTOBENI",          "C_AGENTE",
+    "C_VETTORE",    "SCONTO",         "SPESE_NOIVA",   "DSPESE_NOIVA",         "SPESE_IVA",
+    "PSPESE_IVA",   "BOLLI",          "DBOLLI",        "SPESE_TRASPORTO",      "VALUTA",
+    "NOTA1",        "NOTA2",          "VOLUME",        "BANCA_N_CC",           "BANCA_COD_BBAN",
     "PESO_NETTO",   "PESO_IMBALLO"};
 
 // The order left under its provisional number by a save that did not end: removed, so that the
@@ -45,7 +46,8 @@ const char* const CopiedHeadColumns[] = {
 void dropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party, const QString& number) {
     for (const char* table : {"FDORD", "FTORD"})
         (void)dm.ExecSql(S("Pulizia ordine provvisorio"),
-                         S("delete from ") + S(table) + S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
+                         S("delete from ") + S(table) +
+                             S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
                          {tipo, party, number});
 }
 
@@ -84,7 +86,8 @@ QString StageQuoteLines(DataModule& dm, int transNum, const QuoteKey& quote) {
         // Only quotes of the type "PRV" are staged; quotes consume nothing, so the whole quantity.
         const std::vector<db::Row> lines = scope.db().query(
             scope.tx(),
-            S("select * from FDPREVC where TIPO = 'PRV' and TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? and "
+            S("select * from FDPREVC where TIPO = 'PRV' and TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? "
+              "and "
               "D_DOCUMENTO = ? and DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV' order by "
               "PROGRESSIVO"),
             {quote.tipo, quote.cliFor, quote.number, quote.date});
@@ -110,11 +113,14 @@ std::vector<db::Row> StagedQuoteRows(DataModule& dm, int transNum, const QString
     else if (sortColumn == QLatin1String("SELEZIONA"))
         order = S("s.SELEZIONA desc, s.PROGRESSIVO");
     return dm.ReadRows(
-        S("select s.*, l.DATACONSEGNA, h.NOTA1, h.VS_RIFERIMENTO, c.RAGIONESOCIALE, t.DESCRIZIONE as TIPODESCR "
+        S("select s.*, l.DATACONSEGNA, h.NOTA1, h.VS_RIFERIMENTO, c.RAGIONESOCIALE, t.DESCRIZIONE as "
+          "TIPODESCR "
           "from FDOCAP s "
-          "join FTPREVC h on h.TIPO = s.TIPO and h.C_CLIFOR = s.C_CLIFOR and h.D_DOCUMENTO = s.D_DOCUMENTO and "
+          "join FTPREVC h on h.TIPO = s.TIPO and h.C_CLIFOR = s.C_CLIFOR and h.D_DOCUMENTO = s.D_DOCUMENTO "
+          "and "
           "h.N_DOCUMENTO = s.N_DOCUMENTO and h.DOCUMENTATA = s.DOCUMENTATA "
-          "join FDPREVC l on l.TIPO = s.TIPO and l.C_CLIFOR = s.C_CLIFOR and l.D_DOCUMENTO = s.D_DOCUMENTO and "
+          "join FDPREVC l on l.TIPO = s.TIPO and l.C_CLIFOR = s.C_CLIFOR and l.D_DOCUMENTO = s.D_DOCUMENTO "
+          "and "
           "l.N_DOCUMENTO = s.N_DOCUMENTO and l.PROGRESSIVO = s.PROGRESSIVO "
           "left join FANAC c on c.C_CLIFOR = s.C_CLIFOR left join FTIPDOC t on t.CODICE = s.TIPO "
           "where s.TRANSNUM = ? and s.DOCUMENTATA = 'N' and s.CARICATO = 0 and "
@@ -128,9 +134,9 @@ QString SaveStagedQuoteChoices(DataModule& dm, int transNum, const QuoteKey& quo
     if (refusedRow) *refusedRow = -1;
     std::map<int, Decimal> quoted;
     try {
-        for (const db::Row& r : dm.ReadRows(S("select PROGRESSIVO, QTARICH from FDOCAP where TRANSNUM = ? and ") +
-                                                HeadKeySql,
-                                            {transNum, quote.cliFor, quote.tipo, quote.date, quote.number}))
+        for (const db::Row& r :
+             dm.ReadRows(S("select PROGRESSIVO, QTARICH from FDOCAP where TRANSNUM = ? and ") + HeadKeySql,
+                         {transNum, quote.cliFor, quote.tipo, quote.date, quote.number}))
             quoted[static_cast<int>(r.integer(S("PROGRESSIVO")))] = r.decimal(S("QTARICH"));
     } catch (const db::DbError& e) {
         return S("Errore in aggiornamento :") + e.message();
@@ -143,7 +149,8 @@ QString SaveStagedQuoteChoices(DataModule& dm, int transNum, const QuoteKey& quo
         const Decimal limit = quoted[c.progressivo];
         if (c.quantity <= Decimal() || c.quantity > limit) {
             if (refusedRow) *refusedRow = static_cast<int>(i);
-            return S("Qta.: la quantita' deve essere maggiore di zero e non superiore a quella del preventivo (") +
+            return S("Qta.: la quantita' deve essere maggiore di zero e non superiore a quella del "
+                     "preventivo (") +
                    limit.toString() + S(") !");
         }
     }
@@ -152,12 +159,13 @@ QString SaveStagedQuoteChoices(DataModule& dm, int transNum, const QuoteKey& quo
         TransactionScope scope(dm);
         if (!scope.ok()) throw db::DbError(scope.error());
         for (const StagedQuoteChoice& c : choices)
-            scope.db().execute(scope.tx(),
-                               S("update FDOCAP set QTA = ?, SELEZIONA = ? where TRANSNUM = ? and TIPO = ? and "
-                                 "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and DOCUMENTATA = 'N' and "
-                                 "PROGRESSIVO = ?"),
-                               {dec(c.quantity), c.selected ? S("S") : S("N"), transNum, quote.tipo, quote.cliFor,
-                                quote.date, quote.number, c.progressivo});
+            scope.db().execute(
+                scope.tx(),
+                S("update FDOCAP set QTA = ?, SELEZIONA = ? where TRANSNUM = ? and TIPO = ? and "
+                  "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and DOCUMENTATA = 'N' and "
+                  "PROGRESSIVO = ?"),
+                {dec(c.quantity), c.selected ? S("S") : S("N"), transNum, quote.tipo, quote.cliFor,
+                 quote.date, quote.number, c.progressivo});
         if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
     } catch (const db::DbError& e) {
         return S("Errore in aggiornamento :") + e.message();
@@ -170,8 +178,8 @@ QString CustomerAlternativeDestination(DataModule& dm, const QString& customer) 
     return row ? row->text(S("CODDEST")).trimmed() : QString();
 }
 
-QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote, const QuoteOrderRequest& request,
-                                        int transNum) {
+QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
+                                        const QuoteOrderRequest& request, int transNum) {
     QuoteOrderResult out;
     const auto failed = [&out](const QString& why) {
         out.ok = false;
@@ -219,7 +227,8 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote, c
     }
     const QDate quoteRequested = quoteHead->date(S("DATARICHIESTA"));
     // The order is wanted by the date the quote asked, unless that is before the order itself.
-    const QDate requested = quoteRequested.isValid() && quoteRequested >= orderDate ? quoteRequested : orderDate;
+    const QDate requested =
+        quoteRequested.isValid() && quoteRequested >= orderDate ? quoteRequested : orderDate;
     order.setField(S("DATARICHIESTA"), requested);
     if (quoteRequested.isValid()) order.setField(S("D_ORDINE"), quoteRequested);
     order.setField(S("VS_RIFERIMENTO"), quote.number);
@@ -282,9 +291,9 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote, c
                                p) != 1)
             throw db::DbError(S("il preventivo non e' piu' aperto"));
         failure = S("Errore chiusura Preventivo Dettagli:");
-        scope.db().execute(scope.tx(),
-                           S("update FDPREVC set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = 'N'"),
-                           p);
+        scope.db().execute(
+            scope.tx(),
+            S("update FDPREVC set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = 'N'"), p);
         scope.db().execute(scope.tx(),
                            S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
                                HeadKeySql,
@@ -292,8 +301,8 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote, c
         if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
     } catch (const db::DbError& e) {
         // The order goes again: it must not stand beside an open quote.
-        (void)ArchiveDocument(dm, ArchiveKind::Orders, out.order.number, out.order.documentata, out.order.cliFor,
-                              out.order.tipo, out.order.date);
+        (void)ArchiveDocument(dm, ArchiveKind::Orders, out.order.number, out.order.documentata,
+                              out.order.cliFor, out.order.tipo, out.order.date);
         out.order = {};
         out.lines = 0;
         return failed(failure + e.message());

@@ -76,15 +76,15 @@ struct QuoteOrderRequest {
 
 struct QuoteOrderResult {
     bool ok = false;
-    QString message;        // why nothing was written
-    DocumentEditKey order;  // the written order
+    QString message;       // why nothing was written
+    DocumentEditKey order; // the written order
     int lines = 0;
 };
 
 // Writes the customer order from the ticked staged rows of `transNum` (each line naming the
 // quote line it comes from in TIPORD, NUMORD, DATAORD and RIGORD; a lowered quantity priced
 // again from the line's net price and discounts), then closes the quote. Nothing is shown here.
-QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote, const QuoteOrderRequest& request,
-                                        int transNum);
+QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
+                                        const QuoteOrderRequest& request, int transNum);
 
 } // namespace quarvo

@@ -22,9 +22,10 @@ protected:
     // A confirmed quote of C1: ART1 x 2 at 10 (20), ART2 x 5 at 4 less 10% (18), and a descriptive
     // line; paid "RD", wanted by the 20th of April.
     QuoteKey quote(const char* number = "000007") {
-        tdb->exec(L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, CO_PAGAMENTO, "
-                    "NOTA1, PORTO, DATARICHIESTA) values ('PRV', 'C1', ?, ?, 'N', 'RD', 'SIG. VERDI', 'F', ?)"),
-                  {quoteDate, L(number), requested});
+        tdb->exec(
+            L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, CO_PAGAMENTO, "
+              "NOTA1, PORTO, DATARICHIESTA) values ('PRV', 'C1', ?, ?, 'N', 'RD', 'SIG. VERDI', 'F', ?)"),
+            {quoteDate, L(number), requested});
         struct Line {
             const char* article;
             const char* description;
@@ -38,14 +39,15 @@ protected:
                               {"", "CONSEGNA FRANCO CANTIERE", "0", "0", "0", "0"}};
         int n = 0;
         for (const Line& l : lines)
-            tdb->exec(L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                        "DATACONSEGNA, CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, QTACONS, LIST_NETTO, "
-                        "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, COD_IVA, IVA) values ('PRV', 'C1', ?, ?, ?, "
-                        "'N', ?, ?, ?, ?, 'PZ', ?, 0, ?, ?, 0, 0, ?, '22', 22)"),
-                      {quoteDate, L(number), ++n, requested, *l.article ? QVariant(L(l.article)) : QVariant(),
-                       L(l.description), L(l.description), QVariant::fromValue(D(l.qty)),
-                       QVariant::fromValue(D(l.price)), QVariant::fromValue(D(l.discount)),
-                       QVariant::fromValue(D(l.amount))});
+            tdb->exec(
+                L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                  "DATACONSEGNA, CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, QTACONS, LIST_NETTO, "
+                  "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, COD_IVA, IVA) values ('PRV', 'C1', ?, ?, ?, "
+                  "'N', ?, ?, ?, ?, 'PZ', ?, 0, ?, ?, 0, 0, ?, '22', 22)"),
+                {quoteDate, L(number), ++n, requested, *l.article ? QVariant(L(l.article)) : QVariant(),
+                 L(l.description), L(l.description), QVariant::fromValue(D(l.qty)),
+                 QVariant::fromValue(D(l.price)), QVariant::fromValue(D(l.discount)),
+                 QVariant::fromValue(D(l.amount))});
         return {L("PRV"), L("N"), L("C1"), L(number), quoteDate};
     }
     int stage(const QuoteKey& key) {
@@ -60,14 +62,16 @@ protected:
                                                                   "PROGRESSIVO");
     }
     QStringList staging() const {
-        return column("select trim(PROGRESSIVO) || ':' || SELEZIONA || ':' || cast(QTA as numeric(18,3)) from FDOCAP "
-                      "order by PROGRESSIVO");
+        return column(
+            "select trim(PROGRESSIVO) || ':' || SELEZIONA || ':' || cast(QTA as numeric(18,3)) from FDOCAP "
+            "order by PROGRESSIVO");
     }
     // The order's lines as "number:article:qty:amount:back-reference".
     QStringList orderLines() const {
-        return column("select trim(PROGRESSIVO) || ':' || coalesce(trim(CODART), '') || ':' || "
-                      "cast(QTA as numeric(18,2)) || ':' || cast(IMPORTO as numeric(18,2)) || ':' || "
-                      "trim(TIPORD) || '/' || trim(NUMORD) || '/' || trim(RIGORD) from FDORD order by PROGRESSIVO");
+        return column(
+            "select trim(PROGRESSIVO) || ':' || coalesce(trim(CODART), '') || ':' || "
+            "cast(QTA as numeric(18,2)) || ':' || cast(IMPORTO as numeric(18,2)) || ':' || "
+            "trim(TIPORD) || '/' || trim(NUMORD) || '/' || trim(RIGORD) from FDORD order by PROGRESSIVO");
     }
 
     const QDate quoteDate{2026, 3, 5};
@@ -93,9 +97,11 @@ TEST_F(QuoteConversionTest, TheOrderTakesTheChosenQuantitiesAndTheDescriptiveLin
     EXPECT_FALSE(g.order.number.startsWith(L("FSV")));
     EXPECT_EQ(g.order.date, orderDay);
     // The lowered quantity is priced again: 3 x 4 less 10%.
-    EXPECT_EQ(orderLines(), (QStringList{L("1:ART1:2.00:20.00:PRV/000007/1"), L("2:ART2:3.00:10.80:PRV/000007/2"),
-                                         L("3::0.00:0.00:PRV/000007/3")}));
-    EXPECT_EQ(column("select DESCART from FDORD where PROGRESSIVO = 3"), QStringList{L("CONSEGNA FRANCO CANTIERE")});
+    EXPECT_EQ(orderLines(),
+              (QStringList{L("1:ART1:2.00:20.00:PRV/000007/1"), L("2:ART2:3.00:10.80:PRV/000007/2"),
+                           L("3::0.00:0.00:PRV/000007/3")}));
+    EXPECT_EQ(column("select DESCART from FDORD where PROGRESSIVO = 3"),
+              QStringList{L("CONSEGNA FRANCO CANTIERE")});
     const db::Row head = *dm->ReadOne(L("select * from FTORD"));
     EXPECT_EQ(head.text(L("N_DOCUMENTO")).trimmed(), g.order.number);
     EXPECT_EQ(head.text(L("VS_RIFERIMENTO")).trimmed(), L("000007"));
@@ -122,7 +128,8 @@ TEST_F(QuoteConversionTest, ADeselectedRowStaysOutOfTheOrderYetItsQuoteLineClose
     const QuoteOrderResult g = generate(key);
     ASSERT_TRUE(g.ok) << g.message.toStdString();
     // Numbered from 1 without gaps; the untouched quantity keeps the quoted amount.
-    EXPECT_EQ(orderLines(), (QStringList{L("1:ART2:5.00:18.00:PRV/000007/2"), L("2::0.00:0.00:PRV/000007/3")}));
+    EXPECT_EQ(orderLines(),
+              (QStringList{L("1:ART2:5.00:18.00:PRV/000007/2"), L("2::0.00:0.00:PRV/000007/3")}));
     EXPECT_EQ(quoteStates(), (QStringList{L("S"), L("S"), L("S"), L("S")}));
 }
 
