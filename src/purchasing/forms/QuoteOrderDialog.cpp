@@ -32,8 +32,7 @@ QString numberText(const Decimal& d) {
 
 } // namespace
 
-QuoteOrderDialog::QuoteOrderDialog(DataModule& dm, QWidget* parent)
-    : QDialog(parent), dm_(dm) {
+QuoteOrderDialog::QuoteOrderDialog(DataModule& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(S("TFSELPREV1"));
     setWindowTitle(S("Selezione documenti"));
     resize(900, 560);
@@ -92,7 +91,8 @@ bool QuoteOrderDialog::SelectStagedRows(int transNum, const QuoteKey& quote, con
     }
     for (const Row& r : rows_)
         if (r.selected)
-            list.AddSelDoc(r.tipo, r.party, r.date.startOfDay(), r.number, QString(), r.customerRef, QString());
+            list.AddSelDoc(r.tipo, r.party, r.date.startOfDay(), r.number, QString(), r.customerRef,
+                           QString());
     return true;
 }
 
@@ -202,7 +202,8 @@ bool QuoteOrderDialog::writeChoices() {
     for (const Row& r : rows_)
         choices.push_back({r.progressivo, r.quantity, r.selected});
     int refused = -1;
-    if (const QString err = SaveStagedQuoteChoices(dm_, transNum_, quote_, choices, &refused); !err.isEmpty()) {
+    if (const QString err = SaveStagedQuoteChoices(dm_, transNum_, quote_, choices, &refused);
+        !err.isEmpty()) {
         Messages::warning(err);
         if (refused >= 0) grid_->setCurrentCell(refused, Quantity);
         grid_->setFocus();
