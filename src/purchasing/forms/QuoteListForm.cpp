@@ -3,14 +3,22 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "documents/SelectedDocumentList.h"
+#include "orders/forms/OrderEditor.h"
 #include "partners/PartnerLookups.h"
+#include "purchasing/QuoteConversion.h"
 #include "purchasing/forms/QuoteEditor.h"
+#include "purchasing/forms/QuoteOrderDialog.h"
+#include "warehouse/StockPosting.h"
 
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,9 +70,12 @@ RecordListConfig QuoteListForm::listConfig(bool confirmed, const QString& custom
     if (confirmed)
         c.actions.push_back(
             {S("BBRipristina"), S("Ri&Pristina\r\nPreventivo"), {}, command(&QuoteListForm::ReopenCurrent)});
-    else
+    else {
         c.actions.push_back(
             {S("BBAnnullaPrev"), S("&Annulla\r\n Preventivo"), {}, command(&QuoteListForm::CancelCurrent)});
+        c.actions.push_back(
+            {S("BBGEneraOrd"), S("&Genera Ordine "), {}, command(&QuoteListForm::GenerateOrder)});
+    }
     c.actions.push_back({S("BBModifica"), S("&Modifica"), {}, command(&QuoteListForm::ModifyCurrent)});
     c.actions.push_back({S("BBRistampa"), S("&Ristampa"), {}, command(&QuoteListForm::ReprintCurrent)});
     c.activated = command(&QuoteListForm::ModifyCurrent);
@@ -88,12 +99,36 @@ QuoteListForm::QuoteListForm(DataModule& dm, bool confirmed, const QString& cust
     form->addRow(S("Note"), notesLabel_);
     foot->show();
     if (!customer_.isEmpty()) nameLabel_->setText(customerName_);
+    if (!confirmed_) {
+        // The customer-order types "&Genera Ordine " offers, beside the open quotes.
+        auto* side = new QVBoxLayout(sidePanel());
+        side->addWidget(new QLabel(S("GENERA ORDINE DA PREVENTIVO: SELEZIONA IL TIPO ORDINE"), sidePanel()));
+        orderTypes_ = new QListWidget(sidePanel());
+        orderTypes_->setObjectName(S("orderTypes"));
+        try {
+            for (const QuoteOrderType& t : QuoteOrderTypes(dm_)) {
+                auto* item = new QListWidgetItem(t.description + S(" {") + t.code + S("}"), orderTypes_);
+                item->setData(Qt::UserRole, t.code);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+        side->addWidget(orderTypes_, 1);
+        sidePanel()->show();
+    }
 }
 
 void QuoteListForm::BrowsePreventivi(const QString& customer, const QString& customerName, bool confirmed,
                                      QWidget* parent) {
-    QuoteListForm list(DM1(), confirmed, customer, customerName, parent);
-    list.exec();
+    std::optional<DocumentEditKey> order;
+    {
+        QuoteListForm list(DM1(), confirmed, customer, customerName, parent);
+        if (list.exec() != QDialog::Accepted) return;
+        order = list.orderGenerated();
+    }
+    if (order) OrderEditor::EditDocument(*order, parent);
 }
 
 std::optional<QuoteKey> QuoteListForm::currentQuote() const {
@@ -197,6 +232,71 @@ void QuoteListForm::ReopenCurrent() {
     }
     if (!err.isEmpty()) Messages::error(err);
     loadList();
+}
+
+void QuoteListForm::GenerateOrder() {
+    if (confirmed_ || !orderTypes_) return;
+    QString orderType;
+    int checked = 0;
+    for (int i = 0; i < orderTypes_->count(); ++i)
+        if (orderTypes_->item(i)->checkState() == Qt::Checked) {
+            ++checked;
+            orderType = orderTypes_->item(i)->data(Qt::UserRole).toString();
+        }
+    if (checked != 1) {
+        Messages::warning(checked > 1 ? S("Selezionare UN SOLO TIPO ORDINE")
+                                      : S("Nessun Tipo Ordine Cliente Selezionato"));
+        orderTypes_->setFocus();
+        return;
+    }
+    const std::optional<QuoteKey> quote = currentQuote();
+    if (!quote) return;
+    QString destination;
+    try {
+        if (const QString refusal = QuoteOrderRefusal(dm_, *quote); !refusal.isEmpty()) {
+            Messages::warning(refusal);
+            return;
+        }
+        destination = CustomerAlternativeDestination(dm_, quote->cliFor);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return;
+    }
+    const int transNum = GetNextTransNum(dm_);
+    if (transNum == -1) {
+        Messages::error(S("ERRORE Lettura n. transazione:") + LastXtrError());
+        return;
+    }
+    if (const QString err = StageQuoteLines(dm_, transNum, *quote); !err.isEmpty()) {
+        Messages::error(err);
+        Messages::error(S("PREVCLI:ERRORE creazione tabella appoggio !"));
+        return;
+    }
+    SelectedDocumentList chosen;
+    {
+        QuoteOrderDialog selection(dm_, this);
+        if (!selection.SelectStagedRows(transNum, *quote, nameLabel_->text(), chosen)) return;
+    }
+    const std::optional<QDate> date = DateDialog::AskDate(S("Data ordine"), Clock::today());
+    if (!date) return;
+    QuoteOrderRequest request{orderType, *date, false};
+    if (!destination.isEmpty())
+        request.takeDestination =
+            Messages::ask(
+                S("Generazione Ordine Da Cliente:\r\nPrendere Destinazione Alternativa da Anagrafica?")) ==
+            Messages::Answer::Yes;
+    QuoteOrderResult g;
+    {
+        BusyCursor busy;
+        g = GenerateOrderFromQuote(dm_, *quote, request, transNum);
+    }
+    if (!g.ok) {
+        Messages::error(g.message);
+        relocateOn(*quote);
+        return;
+    }
+    generated_ = g.order;
+    accept();
 }
 
 } // namespace quarvo

@@ -5,12 +5,16 @@
 // current quote in its editor, "&Ristampa" prints it again by its type's print mode, "&Annulla
 // Preventivo" (open quotes) moves it into the archive after two questions, "Ri&Pristina
 // Preventivo" (confirmed quotes) reopens it, keeping or deleting the customer order made from
-// it. Beside the grid: the current customer's name and the quote's notes.
+// it. Beside the grid: the current customer's name and the quote's notes. On open quotes,
+// "&Genera Ordine " with one customer-order type checked beside the list turns the current quote
+// into a customer order (the lines chosen in the selection, the date asked) and closes the list;
+// the order then opens in its editor.
 
 #include "app/framework/forms/list/RecordListForm.h"
 #include "purchasing/QuoteList.h"
 
 class QLabel;
+class QListWidget;
 
 namespace quarvo {
 
@@ -31,6 +35,10 @@ public:
     void ReprintCurrent(); // "&Ristampa"
     void CancelCurrent();  // "&Annulla Preventivo"
     void ReopenCurrent();  // "Ri&Pristina Preventivo"
+    void GenerateOrder();  // "&Genera Ordine "
+
+    // The customer order written by "&Genera Ordine ", when one was.
+    const std::optional<DocumentEditKey>& orderGenerated() const { return generated_; }
 
 private:
     static RecordListConfig listConfig(bool confirmed, const QString& customer, const QString& customerName);
@@ -45,6 +53,8 @@ private:
     QString customerName_;
     QLabel* nameLabel_;
     QLabel* notesLabel_;
+    QListWidget* orderTypes_ = nullptr;
+    std::optional<DocumentEditKey> generated_;
 };
 
 } // namespace quarvo
