@@ -164,69 +164,13 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
     if (!date) return std::nullopt;
     records::TFANACRecord f;
     (void)suppliers::GetFornitore(dm_, supplier, f);
-    QString destination;
-    if (!f.CODDEST.trimmed().isEmpty() &&
-        Messages::ask(
-            S("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione Alternativa da "
-              "Anagrafica?")) == Messages::Answer::Yes)
-        destination = f.CODDEST.trimmed();
-    const QTime now = Clock::now().time();
-    const Decimal zero;
+    const QString destination = transitrows::AskAlternativeDestination(f);
     const QString causal = ddtType_.CAUSALE.trimmed();
     try {
-        InsertRow(dm_, S("FTESS"),
-                  {{S("TIPO"), transit::ShippingDdtType},
-                   {S("C_CLIFOR"), supplier},
-                   {S("D_DOCUMENTO"), *date},
-                   {S("N_DOCUMENTO"), *number},
-                   {S("DOCUMENTATA"), S("S")},
-                   {S("CO_PAGAMENTO"), f.PAGAMENTO},
-                   {S("BANCA_APPOGGIO"), f.BANCA_APPOGGIO},
-                   {S("BANCA_AGENZIA"), f.BANCA_AGENZIA},
-                   {S("BANCA_AGENZIA_CODICE"), f.BANCA_AGENZIA_CODICE},
-                   {S("BANCA_ABI_CAB"), f.BANCA_ABI_CAB},
-                   {S("BANCA_IBAN"), f.BANCA_IBAN},
-                   {S("BANCA_CIN"), f.BANCA_CIN},
-                   {S("BANCA_SWIFT"), f.BANCA_SWIFT},
-                   {S("BANCA_CODICE_ISO"), f.BANCA_CODICE_ISO},
-                   {S("BANCA_N_CC"), f.BANCA_N_CC},
-                   {S("BANCA_COD_BBAN"), f.BANCA_COD_BBAN},
-                   {S("NAZIONALITA"), f.NAZIONALITA},
-                   {S("RIF_BANCA"), S("V")},
-                   {S("N_ORDINE"), S(" ")},
-                   {S("NS_RIFERIMENTO"), S(" ")},
-                   {S("VS_RIFERIMENTO"), S(" ")},
-                   {S("D_ORDINE"), transitrows::UnsetDate()},
-                   {S("L_DESTINAZIONE"), destination},
-                   {S("A_MEZZO"), f.FLAG2.trimmed()},
-                   {S("CAUSALE"), causal},
-                   {S("PORTO"), f.FLAG1.trimmed()},
-                   {S("N_COLLI"), 1},
-                   {S("PESO"), dec(zero)},
-                   {S("UM_PESO"), S("KG")},
-                   {S("ASPETTOBENI"), S(" ")},
-                   {S("D_INIZIOTRAS"), *date},
-                   {S("H_INIZIOTRAS"), QStringLiteral("%1").arg(now.hour(), 2, 10, QLatin1Char('0'))},
-                   {S("M_INIZIOTRAS"), QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0'))},
-                   {S("C_AGENTE"), S(" ")},
-                   {S("C_VETTORE"), S(" ")},
-                   {S("DSPESE_NOIVA"), S(" ")},
-                   {S("DBOLLI"), S(" ")},
-                   {S("NOTA1"), S(" ")},
-                   {S("NOTA2"), S(" ")},
-                   {S("SCONTO"), dec(zero)},
-                   {S("SPESE_NOIVA"), dec(zero)},
-                   {S("SPESE_IVA"), dec(zero)},
-                   {S("PSPESE_IVA"), dec(zero)},
-                   {S("BOLLI"), dec(zero)},
-                   {S("SPESE_TRASPORTO"), dec(zero)},
-                   {S("TOT_IMPONIBILE"), dec(zero)},
-                   {S("TOT_DOCUMENTO"), dec(zero)},
-                   {S("VOLUME"), dec(zero)},
-                   {S("PESO_NETTO"), dec(zero)},
-                   {S("PESO_IMBALLO"), dec(zero)},
-                   {S("TRANSNUM"), *number},
-                   {S("VALUTA"), S("EU")}});
+        Columns head =
+            transitrows::PartnerHead(transit::ShippingDdtType, supplier, *date, *number, S("S"), f, false);
+        transitrows::AddShippingColumns(head, f, destination, causal, *date, *number);
+        InsertRow(dm_, S("FTESS"), head);
     } catch (const db::DbError& e) {
         Messages::error(S("Errore inserimento testata per Bolla Spedizione:") + e.message());
         return std::nullopt;
@@ -413,32 +357,11 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
                        {S("BP_AGENTE1"), 0}};
     };
     try {
-        Columns c = {{S("TIPO"), fpf},
-                     {S("C_CLIFOR"), source.party},
-                     {S("D_DOCUMENTO"), source.date},
-                     {S("N_DOCUMENTO"), source.number},
-                     {S("DOCUMENTATA"), S("S")},
-                     {S("CO_PAGAMENTO"), f.PAGAMENTO},
-                     {S("BANCA_APPOGGIO"), f.BANCA_APPOGGIO},
-                     {S("BANCA_AGENZIA"), f.BANCA_AGENZIA},
-                     {S("BANCA_AGENZIA_CODICE"), f.BANCA_AGENZIA_CODICE},
-                     {S("BANCA_ABI_CAB"), f.BANCA_ABI_CAB},
-                     {S("BANCA_IBAN"), f.BANCA_IBAN},
-                     {S("BANCA_CIN"), f.BANCA_CIN},
-                     {S("BANCA_SWIFT"), f.BANCA_SWIFT},
-                     {S("BANCA_CODICE_ISO"), f.BANCA_CODICE_ISO},
-                     {S("NAZIONALITA"), f.NAZIONALITA},
-                     {S("BANCA_N_CC"), f.BANCA_N_CC},
-                     {S("BANCA_COD_BBAN"), f.BANCA_COD_BBAN},
-                     {S("RIF_BANCA"), S("V")},
-                     {S("N_ORDINE"), S(" ")},
-                     {S("NS_RIFERIMENTO"), S(" ")},
-                     {S("VS_RIFERIMENTO"), S(" ")},
-                     {S("L_DESTINAZIONE"), S(" ")},
-                     {S("D_ORDINE"), transitrows::UnsetDate()},
-                     {S("TOT_IMPONIBILE"), dec(zero)},
-                     {S("TOT_DOCUMENTO"), dec(zero)},
-                     {S("TRANSNUM"), source.number}};
+        Columns c = transitrows::PartnerHead(fpf, source.party, source.date, source.number, S("S"), f, false);
+        c.insert(c.end(), {{S("L_DESTINAZIONE"), S(" ")},
+                           {S("TOT_IMPONIBILE"), dec(zero)},
+                           {S("TOT_DOCUMENTO"), dec(zero)},
+                           {S("TRANSNUM"), source.number}});
         for (const char* col :
              {"A_MEZZO",     "CAUSALE",         "PORTO",        "N_COLLI",      "PESO",       "UM_PESO",
               "ASPETTOBENI", "D_INIZIOTRAS",    "H_INIZIOTRAS", "M_INIZIOTRAS", "C_AGENTE",   "C_VETTORE",

@@ -358,73 +358,18 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
                                         const std::vector<ClientLoadLine>& lines, const QDate& ddtDate,
                                         const QString& ddtNumber, int transNum) {
     const records::TFANACRecord cust = customers::GetCliente(dm_, client).value_or(records::TFANACRecord{});
-    QString destination;
-    if (!cust.CODDEST.trimmed().isEmpty() &&
-        Messages::ask(
-            S("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione Alternativa da "
-              "Anagrafica?")) == Messages::Answer::Yes)
-        destination = cust.CODDEST.trimmed();
+    const QString destination = transitrows::AskAlternativeDestination(cust);
     const auto payment = GetDescrPagamento(dm_, cust.PAGAMENTO.trimmed());
     // A bank transfer is paid to the firm's own bank as recorded at the client.
     const bool own = payment && payment->bankTransfer;
-    const QTime now = Clock::now().time();
     const Decimal zero;
     try {
-        InsertRow(
-            dm_, S("FTESS"),
-            {{S("TIPO"), transit::ClientDdtType},
-             {S("C_CLIFOR"), client},
-             {S("D_DOCUMENTO"), ddtDate},
-             {S("N_DOCUMENTO"), ddtNumber},
-             {S("DOCUMENTATA"), S("N")},
-             {S("CO_PAGAMENTO"), cust.PAGAMENTO},
-             {S("BANCA_APPOGGIO"), own ? cust.NS_BANCA_APPOGGIO : cust.BANCA_APPOGGIO},
-             {S("BANCA_AGENZIA"), own ? cust.NS_BANCA_AGENZIA : cust.BANCA_AGENZIA},
-             {S("BANCA_AGENZIA_CODICE"), own ? cust.NS_BANCA_AGENZIA_CODICE : cust.BANCA_AGENZIA_CODICE},
-             {S("BANCA_ABI_CAB"), own ? cust.NS_BANCA_ABI_CAB : cust.BANCA_ABI_CAB},
-             {S("BANCA_IBAN"), own ? cust.NS_BANCA_IBAN : cust.BANCA_IBAN},
-             {S("BANCA_CIN"), own ? cust.NS_BANCA_CIN : cust.BANCA_CIN},
-             {S("BANCA_SWIFT"), own ? cust.NS_BANCA_SWIFT : cust.BANCA_SWIFT},
-             {S("BANCA_CODICE_ISO"), own ? cust.NS_BANCA_CODICE_ISO : cust.BANCA_CODICE_ISO},
-             {S("BANCA_N_CC"), own ? cust.NS_BANCA_N_CC : cust.BANCA_N_CC},
-             {S("BANCA_COD_BBAN"), own ? cust.NS_BANCA_COD_BBAN : cust.BANCA_COD_BBAN},
-             {S("NAZIONALITA"), cust.NAZIONALITA},
-             {S("RIF_BANCA"), S("V")},
-             {S("N_ORDINE"), S(" ")},
-             {S("NS_RIFERIMENTO"), S(" ")},
-             {S("VS_RIFERIMENTO"), S(" ")},
-             {S("D_ORDINE"), unsetDate()},
-             {S("L_DESTINAZIONE"), destination},
-             {S("A_MEZZO"), cust.FLAG2.trimmed()},
-             {S("PORTO"), cust.FLAG1.trimmed()},
-             {S("CAUSALE"), ddtType_.CAUSALE.trimmed()},
-             {S("N_COLLI"), 1},
-             {S("PESO"), dec(zero)},
-             {S("UM_PESO"), S("KG")},
-             {S("ASPETTOBENI"), S(" ")},
-             {S("D_INIZIOTRAS"), ddtDate},
-             {S("H_INIZIOTRAS"), QStringLiteral("%1").arg(now.hour(), 2, 10, QLatin1Char('0'))},
-             {S("M_INIZIOTRAS"), QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0'))},
-             {S("C_AGENTE"), S(" ")},
-             {S("C_VETTORE"), S(" ")},
-             {S("DSPESE_NOIVA"), S(" ")},
-             {S("DBOLLI"), S(" ")},
-             {S("NOTA1"), S(" ")},
-             {S("NOTA2"), S(" ")},
-             {S("OPERATORE"), S(" ")},
-             {S("SCONTO"), dec(zero)},
-             {S("SPESE_NOIVA"), dec(zero)},
-             {S("SPESE_IVA"), dec(zero)},
-             {S("PSPESE_IVA"), dec(zero)},
-             {S("BOLLI"), dec(zero)},
-             {S("SPESE_TRASPORTO"), dec(zero)},
-             {S("TOT_IMPONIBILE"), dec(zero)},
-             {S("TOT_DOCUMENTO"), dec(zero)},
-             {S("VOLUME"), dec(zero)},
-             {S("PESO_NETTO"), dec(zero)},
-             {S("PESO_IMBALLO"), dec(zero)},
-             {S("TRANSNUM"), ddtNumber},
-             {S("VALUTA"), S("EU")}});
+        Columns head =
+            transitrows::PartnerHead(transit::ClientDdtType, client, ddtDate, ddtNumber, S("N"), cust, own);
+        transitrows::AddShippingColumns(head, cust, destination, ddtType_.CAUSALE.trimmed(), ddtDate,
+                                        ddtNumber);
+        head.push_back({S("OPERATORE"), S(" ")});
+        InsertRow(dm_, S("FTESS"), head);
     } catch (const db::DbError& e) {
         Messages::error(S("Errore inserimento testata per Bolla Spedizione:") + e.message());
         return false;

@@ -2,6 +2,9 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/Decimal.h"
+#include "app/records/PartnerRecords.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
 
 namespace quarvo::transitrows {
 
@@ -49,6 +52,70 @@ QDate UnsetDate() {
 QString NumberingBusyText(const QString& series) {
     return QStringLiteral("Numerazione ") + series.trimmed() +
            QStringLiteral(" in uso da un'altra postazione: nessun documento registrato, riprovare.");
+}
+
+Columns PartnerHead(const QString& tipo, const QString& party, const QDate& date, const QString& number,
+                    const QString& documentata, const records::TFANACRecord& p, bool ownBank) {
+    const auto bank = [ownBank](const QString& own, const QString& partner) {
+        return ownBank ? own : partner;
+    };
+    return {{QStringLiteral("TIPO"), tipo},
+            {QStringLiteral("C_CLIFOR"), party},
+            {QStringLiteral("D_DOCUMENTO"), date},
+            {QStringLiteral("N_DOCUMENTO"), number},
+            {QStringLiteral("DOCUMENTATA"), documentata},
+            {QStringLiteral("CO_PAGAMENTO"), p.PAGAMENTO},
+            {QStringLiteral("BANCA_APPOGGIO"), bank(p.NS_BANCA_APPOGGIO, p.BANCA_APPOGGIO)},
+            {QStringLiteral("BANCA_AGENZIA"), bank(p.NS_BANCA_AGENZIA, p.BANCA_AGENZIA)},
+            {QStringLiteral("BANCA_AGENZIA_CODICE"), bank(p.NS_BANCA_AGENZIA_CODICE, p.BANCA_AGENZIA_CODICE)},
+            {QStringLiteral("BANCA_ABI_CAB"), bank(p.NS_BANCA_ABI_CAB, p.BANCA_ABI_CAB)},
+            {QStringLiteral("BANCA_IBAN"), bank(p.NS_BANCA_IBAN, p.BANCA_IBAN)},
+            {QStringLiteral("BANCA_CIN"), bank(p.NS_BANCA_CIN, p.BANCA_CIN)},
+            {QStringLiteral("BANCA_SWIFT"), bank(p.NS_BANCA_SWIFT, p.BANCA_SWIFT)},
+            {QStringLiteral("BANCA_CODICE_ISO"), bank(p.NS_BANCA_CODICE_ISO, p.BANCA_CODICE_ISO)},
+            {QStringLiteral("BANCA_N_CC"), bank(p.NS_BANCA_N_CC, p.BANCA_N_CC)},
+            {QStringLiteral("BANCA_COD_BBAN"), bank(p.NS_BANCA_COD_BBAN, p.BANCA_COD_BBAN)},
+            {QStringLiteral("NAZIONALITA"), p.NAZIONALITA},
+            {QStringLiteral("RIF_BANCA"), QStringLiteral("V")},
+            {QStringLiteral("N_ORDINE"), QStringLiteral(" ")},
+            {QStringLiteral("NS_RIFERIMENTO"), QStringLiteral(" ")},
+            {QStringLiteral("VS_RIFERIMENTO"), QStringLiteral(" ")},
+            {QStringLiteral("D_ORDINE"), UnsetDate()}};
+}
+
+void AddShippingColumns(Columns& c, const records::TFANACRecord& p, const QString& destination,
+                        const QString& causal, const QDate& date, const QString& number) {
+    const QTime now = Clock::now().time();
+    const QString blank = QStringLiteral(" ");
+    c.insert(
+        c.end(),
+        {{QStringLiteral("L_DESTINAZIONE"), destination},
+         {QStringLiteral("A_MEZZO"), p.FLAG2.trimmed()},
+         {QStringLiteral("PORTO"), p.FLAG1.trimmed()},
+         {QStringLiteral("CAUSALE"), causal},
+         {QStringLiteral("N_COLLI"), 1},
+         {QStringLiteral("UM_PESO"), QStringLiteral("KG")},
+         {QStringLiteral("ASPETTOBENI"), blank},
+         {QStringLiteral("D_INIZIOTRAS"), date},
+         {QStringLiteral("H_INIZIOTRAS"), QStringLiteral("%1").arg(now.hour(), 2, 10, QLatin1Char('0'))},
+         {QStringLiteral("M_INIZIOTRAS"), QStringLiteral("%1").arg(now.minute(), 2, 10, QLatin1Char('0'))},
+         {QStringLiteral("TRANSNUM"), number},
+         {QStringLiteral("VALUTA"), QStringLiteral("EU")}});
+    for (const char* col : {"C_AGENTE", "C_VETTORE", "DSPESE_NOIVA", "DBOLLI", "NOTA1", "NOTA2"})
+        c.push_back({QString::fromLatin1(col), blank});
+    const QVariant zero = QVariant::fromValue(Decimal());
+    for (const char* col :
+         {"PESO", "SCONTO", "SPESE_NOIVA", "SPESE_IVA", "PSPESE_IVA", "BOLLI", "SPESE_TRASPORTO",
+          "TOT_IMPONIBILE", "TOT_DOCUMENTO", "VOLUME", "PESO_NETTO", "PESO_IMBALLO"})
+        c.push_back({QString::fromLatin1(col), zero});
+}
+
+QString AskAlternativeDestination(const records::TFANACRecord& p) {
+    if (p.CODDEST.trimmed().isEmpty() ||
+        Messages::ask(QStringLiteral("Generazione Bolla di spedizione a Fornitore:\r\nPrendere Destinazione "
+                                     "Alternativa da Anagrafica?")) != Messages::Answer::Yes)
+        return QString();
+    return p.CODDEST.trimmed();
 }
 
 } // namespace quarvo::transitrows

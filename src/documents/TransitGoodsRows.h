@@ -15,6 +15,10 @@ namespace quarvo {
 
 class DataModule;
 
+namespace records {
+struct TFANACRecord;
+}
+
 namespace transitrows {
 
 // Column = value pairs of one new row; the names come from the code's own lists.
@@ -31,6 +35,17 @@ QDate UnsetDate();
 // What the operator reads when no number of the series could be drawn inside the run's
 // transaction (another workstation holds the series): nothing was written, try again.
 QString NumberingBusyText(const QString& series);
+
+// The opening columns of a new FTESS head: key, payment, bank (the firm's own bank as recorded at
+// the partner when ownBank), nationality and the empty order references.
+Columns PartnerHead(const QString& tipo, const QString& party, const QDate& date, const QString& number,
+                    const QString& documentata, const records::TFANACRecord& p, bool ownBank);
+// The transport columns of a new note (carriage and means from the partner, start now, amounts
+// zero) and its transaction number.
+void AddShippingColumns(Columns& c, const records::TFANACRecord& p, const QString& destination,
+                        const QString& causal, const QDate& date, const QString& number);
+// Asks whether the partner's alternative destination goes on the note: its code, or empty.
+QString AskAlternativeDestination(const records::TFANACRecord& p);
 
 } // namespace transitrows
 } // namespace quarvo

@@ -13,6 +13,7 @@
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/LoadingDocumentEditor.h"
+#include "documents/forms/TransitFilters.h"
 #include "documents/forms/TransitImportForm.h"
 #include "partners/PartnerLookups.h"
 #include "partners/forms/PartnerList.h"
@@ -162,44 +163,16 @@ RecordListConfig TransitExportForm::listConfig() {
 TransitExportForm::TransitExportForm(DataModule& dm, QWidget* parent)
     : DocumentListForm(listConfig(), S("cxChiudi"), parent), dm_(dm) {
     resize(980, 680);
-    auto* top = new QHBoxLayout;
-    auto* side = new QGroupBox(this);
-    auto* sl = new QVBoxLayout(side);
-    byClient_ = new QRadioButton(S("Per Cliente"), side);
-    byClient_->setObjectName(S("RbCliente"));
-    all_ = new QRadioButton(S("Tutti"), side);
-    all_->setObjectName(S("RbTutti"));
-    sl->addWidget(byClient_);
-    sl->addWidget(all_);
-    top->addWidget(side);
-    auto* filters = new QGridLayout;
-    client_ = new QLineEdit(this);
-    client_->setObjectName(S("cxCliente"));
-    client_->setMaxLength(15);
-    client_->installEventFilter(this);
-    clientButton_ = new QPushButton(S("..."), this);
-    clientButton_->setObjectName(S("cxClienteButton"));
-    clientButton_->setFocusPolicy(Qt::NoFocus);
-    clientName_ = NewDisplayEdit(this, S("cxTextEdit2"));
-    auto* partyBox = new QHBoxLayout;
-    partyBox->addWidget(client_);
-    partyBox->addWidget(clientButton_);
-    partyBox->addWidget(clientName_, 1);
-    filters->addWidget(new QLabel(S("Cliente"), this), 0, 0);
-    filters->addLayout(partyBox, 0, 1, 1, 3);
-    from_ = new DateEdit(this);
-    from_->setObjectName(S("cxData"));
-    to_ = new DateEdit(this);
-    to_->setObjectName(S("cxDataTo"));
-    from_->installEventFilter(this);
-    to_->installEventFilter(this);
-    filters->addWidget(new QLabel(S("Da Data Car."), this), 1, 0);
-    filters->addWidget(from_, 1, 1);
-    filters->addWidget(new QLabel(S("  a Data Car."), this), 1, 2);
-    filters->addWidget(to_, 1, 3);
-    auto* show = NewBarButton(this, S("cxButton1"), S("&Visualizza"));
-    filters->addWidget(show, 2, 1);
-    top->addLayout(filters, 1);
+    const TransitFilters filters = NewTransitFilters(this, S("Per Cliente"), S("Cliente"), S("Data Car."));
+    auto* top = filters.top;
+    byClient_ = filters.byParty;
+    all_ = filters.all;
+    client_ = filters.party;
+    clientButton_ = filters.partyButton;
+    clientName_ = filters.partyName;
+    from_ = filters.from;
+    to_ = filters.to;
+    auto* show = filters.show;
 
     auto* newLoad = NewBarButton(this, S("cxCarica"), S("&Nuovo Carico "));
     auto* generate = NewBarButton(this, S("cxGeneraDDT"), S("&Genera Documenti \r\nper Carico"));
@@ -299,14 +272,9 @@ void TransitExportForm::setClientFilter(bool on) {
 }
 
 bool TransitExportForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_) {
-        if (event->type() == QEvent::FocusIn) status_->setText(S(">>>>>F2=LISTA"));
-        if (event->type() == QEvent::FocusOut) status_->clear();
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            RunGuarded([this] { pickClient(); });
-            return true;
-        }
-    }
+    if (watched == client_ &&
+        PartyFieldEvent(event, status_, [this] { RunGuarded([this] { pickClient(); }); }))
+        return true;
     if ((watched == from_ || watched == to_) &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         emptyList();

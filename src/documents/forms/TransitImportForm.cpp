@@ -17,6 +17,7 @@
 #include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/LoadingDocumentEditor.h"
 #include "documents/forms/TransitChoiceDialog.h"
+#include "documents/forms/TransitFilters.h"
 #include "documents/forms/TransitLinesDialog.h"
 #include "partners/PartnerLookups.h"
 #include "partners/forms/PartnerList.h"
@@ -83,44 +84,17 @@ RecordListConfig TransitImportForm::listConfig() {
 TransitImportForm::TransitImportForm(DataModule& dm, QWidget* parent)
     : DocumentListForm(listConfig(), S("cxChiudi"), parent), dm_(dm) {
     resize(980, 700);
-    auto* top = new QHBoxLayout;
-    auto* side = new QGroupBox(this);
-    auto* sl = new QVBoxLayout(side);
-    bySupplier_ = new QRadioButton(S("Per Fornitore"), side);
-    bySupplier_->setObjectName(S("RbCliente"));
-    all_ = new QRadioButton(S("Tutti"), side);
-    all_->setObjectName(S("RbTutti"));
-    sl->addWidget(bySupplier_);
-    sl->addWidget(all_);
-    top->addWidget(side);
-    auto* filters = new QGridLayout;
-    supplier_ = new QLineEdit(this);
-    supplier_->setObjectName(S("cxCliente"));
-    supplier_->setMaxLength(15);
-    supplier_->installEventFilter(this);
-    supplierButton_ = new QPushButton(S("..."), this);
-    supplierButton_->setObjectName(S("cxClienteButton"));
-    supplierButton_->setFocusPolicy(Qt::NoFocus);
-    supplierName_ = NewDisplayEdit(this, S("cxTextEdit2"));
-    auto* partyBox = new QHBoxLayout;
-    partyBox->addWidget(supplier_);
-    partyBox->addWidget(supplierButton_);
-    partyBox->addWidget(supplierName_, 1);
-    filters->addWidget(new QLabel(S("Fornitore"), this), 0, 0);
-    filters->addLayout(partyBox, 0, 1, 1, 3);
-    from_ = new DateEdit(this);
-    from_->setObjectName(S("cxData"));
-    to_ = new DateEdit(this);
-    to_->setObjectName(S("cxDataTo"));
-    from_->installEventFilter(this);
-    to_->installEventFilter(this);
-    filters->addWidget(new QLabel(S("Da Data Fatt"), this), 1, 0);
-    filters->addWidget(from_, 1, 1);
-    filters->addWidget(new QLabel(S("  a Data Fatt"), this), 1, 2);
-    filters->addWidget(to_, 1, 3);
-    auto* show = NewBarButton(this, S("cxButton1"), S("&Visualizza"));
-    filters->addWidget(show, 2, 1);
-    top->addLayout(filters, 1);
+    const TransitFilters filters =
+        NewTransitFilters(this, S("Per Fornitore"), S("Fornitore"), S("Data Fatt"));
+    auto* top = filters.top;
+    bySupplier_ = filters.byParty;
+    all_ = filters.all;
+    supplier_ = filters.party;
+    supplierButton_ = filters.partyButton;
+    supplierName_ = filters.partyName;
+    from_ = filters.from;
+    to_ = filters.to;
+    auto* show = filters.show;
 
     // The commands over the loads.
     maintenance_ = NewBarButton(this, S("cxCarica"), S("Manutenz. Fattura "));
@@ -225,14 +199,9 @@ void TransitImportForm::setSupplierFilter(bool on) {
 }
 
 bool TransitImportForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == supplier_) {
-        if (event->type() == QEvent::FocusIn) status_->setText(S(">>>>>F2=LISTA"));
-        if (event->type() == QEvent::FocusOut) status_->clear();
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            RunGuarded([this] { pickSupplier(); });
-            return true;
-        }
-    }
+    if (watched == supplier_ &&
+        PartyFieldEvent(event, status_, [this] { RunGuarded([this] { pickSupplier(); }); }))
+        return true;
     // Entering a date means a new list.
     if ((watched == from_ || watched == to_) && event->type() == QEvent::FocusIn) emptyList();
     return DocumentListForm::eventFilter(watched, event);
