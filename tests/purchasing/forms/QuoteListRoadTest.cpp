@@ -10,6 +10,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/forms/DocumentLineDialog.h"
+#include "orders/forms/OrderEditor.h"
 #include "output/forms/MailComposeForm.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "output/forms/QuoteReportPreview.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -221,6 +223,34 @@ TEST_F(QuoteListRoad, AQuoteIsPrintedConfirmedListedReprintedReopenedAndCancelle
     EXPECT_TRUE(column("select * from FDPREVC").isEmpty());
     EXPECT_EQ(column("select trim(N_DOCUMENTO) from ATPREVC"), QStringList{L("1")});
     EXPECT_EQ(column("select count(*) from ADPREVC"), QStringList{L("1")});
+}
+
+// "&Genera Ordine " on the open quote: the order type ticked, its lines chosen, the order dated;
+// the customer order is written and opened in its editor, the quote is confirmed.
+TEST_F(QuoteListRoad, GeneraOrdineWritesTheCustomerOrderAndConfirmsTheQuote) {
+    ASSERT_NO_FATAL_FAILURE(enterAndPrintQuote());
+    bool editorOpened = false;
+    whenModal<OrderEditor>([&](OrderEditor* e) {
+        editorOpened = true;
+        e->reject();
+    });
+    inList("Nonconfermati1", [](QuoteListForm* f) {
+        ASSERT_EQ(rowsOf(f), 1);
+        auto* types = part<QListWidget>(f, "orderTypes");
+        for (int i = 0; i < types->count(); ++i)
+            if (types->item(i)->data(Qt::UserRole).toString().trimmed() == L("OC"))
+                types->item(i)->setCheckState(Qt::Checked);
+        whenModalNamed(L("TFSELPREV1"), [](QDialog* d) { click(d, "BBok"); });
+        whenModalNamed(L("TF2DATE"), [](QDialog* d) { part<QPushButton>(d, "confirmButton")->click(); });
+        click(f, "BBGEneraOrd");
+        EXPECT_FALSE(f->isVisible()) << Messages::shownTexts().join(L(" // ")).toStdString();
+    });
+    EXPECT_TRUE(editorOpened) << Messages::shownTexts().join(L(" // ")).toStdString();
+    EXPECT_EQ(column("select trim(TIPO) || '/' || trim(C_CLIFOR) from FTORD"), QStringList{L("OC/C1")});
+    EXPECT_EQ(column("select trim(CODART) || ' ' || cast(QTA as integer) || ' ' || trim(TIPORD) from FDORD"),
+              QStringList{L("A100 2 PRV")});
+    EXPECT_EQ(column("select DOCUMENTATA from FTPREVC"), QStringList{L("S")});
+    inList("Nonconfermati1", [](QuoteListForm* f) { EXPECT_EQ(rowsOf(f), 0); });
 }
 
 // A type printed through the quote report: the confirmed quote reprinted from its list opens the
