@@ -211,4 +211,20 @@ OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options
         session, [&] { return Save(session, options, hooks).run(); }, true);
 }
 
+void DropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party, const QString& number) {
+    for (const char* table : {"FDORD", "FTORD"})
+        (void)dm.ExecSql(S("Pulizia ordine provvisorio"),
+                         S("delete from ") + S(table) +
+                             S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
+                         {tipo, party, number});
+}
+
+QString SaveFailureText(const DocumentSaveResult& r) {
+    QStringList texts;
+    if (r.validationFailed) texts << r.message;
+    for (const SaveNotice& n : r.notices)
+        texts << n.text;
+    return texts.join(S(" - "));
+}
+
 } // namespace quarvo

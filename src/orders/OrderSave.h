@@ -16,6 +16,7 @@
 
 namespace quarvo {
 
+class DataModule;
 class OrderSession;
 
 struct OrderSaveOptions {
@@ -35,5 +36,11 @@ using OrderSaveResult = DocumentSaveResult;
 // handed back in the result for the editor to show.
 OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options,
                           const DocumentOutputHooks& hooks = DocumentOutput());
+
+// For callers that write an order from another document without an operator at the editor:
+// the order a save left under its provisional number removed, so that nothing of it stays...
+void DropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party, const QString& number);
+// ...and the save's refusal and notices as one text.
+[[nodiscard]] QString SaveFailureText(const DocumentSaveResult& r);
 
 } // namespace quarvo

@@ -226,27 +226,7 @@ QString SaveStagedChoices(DataModule& dm, int transNum, const DocumentEditKey& p
     return {};
 }
 
-namespace {
-
-// The order left under its provisional number by a save that did not end: removed, so that the
-// generation leaves nothing.
-void dropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party, const QString& number) {
-    for (const char* table : {"FDORD", "FTORD"})
-        (void)dm.ExecSql(S("Pulizia ordine provvisorio"),
-                         S("delete from ") + S(table) +
-                             S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
-                         {tipo, party, number});
-}
-
-QString saveFailure(const DocumentSaveResult& r) {
-    QStringList texts;
-    if (r.validationFailed) texts << r.message;
-    for (const SaveNotice& n : r.notices)
-        texts << n.text;
-    return texts.join(S(" - "));
-}
-
-} // namespace
+namespace {} // namespace
 
 ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
                                               const QString& orderType, int transNum) {
@@ -324,8 +304,8 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
         const DocumentSaveResult saved = SaveOrder(order, OrderSaveOptions{}, DocumentOutputHooks{});
         if (saved.outcome != DocumentSaveResult::Outcome::Saved) {
             order.Close();
-            dropProvisionalOrder(dm, type->CODICE.trimmed(), proposal.cliFor, provisional);
-            return failed(saveFailure(saved));
+            DropProvisionalOrder(dm, type->CODICE.trimmed(), proposal.cliFor, provisional);
+            return failed(SaveFailureText(saved));
         }
         out.order = {order.field(S("TIPO")), order.field(S("DOCUMENTATA")), order.field(S("C_CLIFOR")),
                      order.docNumber(), order.head().date(S("D_DOCUMENTO"))};

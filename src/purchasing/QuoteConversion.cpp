@@ -41,24 +41,6 @@ const char* const CopiedHeadColumns[] = {
     "NOTA1",        "NOTA2",          "VOLUME",        "BANCA_N_CC",           "BANCA_COD_BBAN",
     "PESO_NETTO",   "PESO_IMBALLO"};
 
-// The order left under its provisional number by a save that did not end: removed, so that the
-// conversion leaves nothing.
-void dropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party, const QString& number) {
-    for (const char* table : {"FDORD", "FTORD"})
-        (void)dm.ExecSql(S("Pulizia ordine provvisorio"),
-                         S("delete from ") + S(table) +
-                             S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
-                         {tipo, party, number});
-}
-
-QString saveFailure(const DocumentSaveResult& r) {
-    QStringList texts;
-    if (r.validationFailed) texts << r.message;
-    for (const SaveNotice& n : r.notices)
-        texts << n.text;
-    return texts.join(S(" - "));
-}
-
 } // namespace
 
 QString QuoteOrderRefusal(DataModule& dm, const QuoteKey& quote) {
@@ -261,7 +243,7 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
             const QString why = Messages::lastText();
             const QString provisional = order.startNumber();
             order.Close();
-            dropProvisionalOrder(dm, type->CODICE.trimmed(), quote.cliFor, provisional);
+            DropProvisionalOrder(dm, type->CODICE.trimmed(), quote.cliFor, provisional);
             return failed(S("riga ") + QString::number(progressivo) + S(": ") + why);
         }
         ++out.lines;
@@ -270,8 +252,8 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     const DocumentSaveResult saved = SaveOrder(order, OrderSaveOptions{}, DocumentOutputHooks{});
     if (saved.outcome != DocumentSaveResult::Outcome::Saved) {
         order.Close();
-        dropProvisionalOrder(dm, type->CODICE.trimmed(), quote.cliFor, provisional);
-        return failed(saveFailure(saved));
+        DropProvisionalOrder(dm, type->CODICE.trimmed(), quote.cliFor, provisional);
+        return failed(SaveFailureText(saved));
     }
     out.order = {order.field(S("TIPO")), order.field(S("DOCUMENTATA")), order.field(S("C_CLIFOR")),
                  order.docNumber(), order.head().date(S("D_DOCUMENTO"))};
