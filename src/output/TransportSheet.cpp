@@ -10,6 +10,7 @@ namespace quarvo {
 using report::ReportBand;
 using report::ReportDocument;
 using report::ReportFont;
+using report::ReportItem;
 using report::ReportText;
 
 namespace {
@@ -191,11 +192,19 @@ ReportBand partySection(const QString& title, const TransportParty& p, bool with
     return b;
 }
 
-ReportBand freeField(const QString& caption, double height) {
-    ReportBand b(height);
-    b.add(report::ReportBox({0, 0, 190, height - 1}));
+// A framed box with its caption and what the operator typed in it, shrunk and wrapped to fit whole.
+ReportBand freeField(const QString& caption, const QString& text) {
+    ReportBand b(17);
+    b.add(report::ReportBox({0, 0, 190, b.height - 1}));
     b.add(ReportText::at({2, 1, 186, 5}, caption, kField));
+    if (!text.isEmpty())
+        b.add(ReportText::fitted({2, 6, 186, 9.5}, text, kField, 6, Qt::AlignLeft | Qt::AlignTop));
     return b;
+}
+
+// A typed value beside its caption, whole in its room.
+ReportItem typed(const QRectF& mm, const QString& text) {
+    return ReportText::fitted(mm, text, kField, 6);
 }
 
 } // namespace
@@ -221,7 +230,7 @@ ReportDocument TransportSheetReport::build() const {
     doc.detail.push_back(
         partySection(S("D - DATI DEL PROPRIETARIO DELLA MERCE (art.2, comma 1, lett.e - D.Lgs.286/2005)"),
                      data_.firm, false));
-    doc.detail.push_back(freeField(S("Eventuali dichiarazioni (2)"), 12));
+    doc.detail.push_back(freeField(S("Eventuali dichiarazioni (2)"), data_.notes.declarations));
 
     ReportBand goodsHead(13);
     goodsHead.keepWithNext = true;
@@ -242,16 +251,20 @@ ReportDocument TransportSheetReport::build() const {
     }
     ReportBand places(12);
     places.add(report::ReportLine({0, 1}, {190, 1}));
-    places.add(ReportText::at({2, 2, 90, 5}, S("Luogo carico "), kField));
-    places.add(ReportText::at({96, 2, 92, 5}, S("Luogo scarico"), kField));
+    places.add(ReportText::at({2, 2, 22, 5}, S("Luogo carico "), kField));
+    places.add(typed({24, 2, 70, 5}, data_.notes.loadingPlace));
+    places.add(ReportText::at({96, 2, 22, 5}, S("Luogo scarico"), kField));
+    places.add(typed({118, 2, 70, 5}, data_.notes.unloadingPlace));
     places.add(ReportText::at({2, 7, 186, 5}, data_.documentsText, kField));
     doc.detail.push_back(std::move(places));
-    doc.detail.push_back(freeField(S("Osservazioni varie (3)"), 12));
-    doc.detail.push_back(freeField(S("Eventuali istruzioni (4)"), 12));
+    doc.detail.push_back(freeField(S("Osservazioni varie (3)"), data_.notes.remarks));
+    doc.detail.push_back(freeField(S("Eventuali istruzioni (4)"), data_.notes.instructions));
 
     ReportBand sign(14);
     sign.add(ReportText::at({2, 1, 60, 5}, S("Luogo e data compilazione"), kField));
+    sign.add(typed({2, 7, 60, 5}, data_.notes.placeAndDate));
     sign.add(ReportText::at({66, 1, 60, 5}, S("Dati compilatore (5)"), kField));
+    sign.add(typed({66, 7, 60, 5}, data_.notes.compiler));
     sign.add(ReportText::at({130, 1, 58, 5}, S("Firma"), kField));
     doc.detail.push_back(std::move(sign));
 

@@ -81,10 +81,21 @@ struct TransportParty {
     QString name, address, nation, town, province, postCode, phone, fax, taxCode, vatNumber;
 };
 
+// What the operator types on the sheet before it prints: the places, the free boxes and who
+// fills it in. Each stays within its box's length.
+struct TransportSheetNotes {
+    QString loadingPlace, unloadingPlace;
+    QString declarations, remarks, instructions;
+    QString placeAndDate, compiler;
+};
+constexpr int TransportPlaceLength = 60;
+constexpr int TransportFreeTextLength = 200;
+
 struct TransportSheetData {
     TransportParty carrier, principal, firm;
     std::vector<TransportGoods> goods;
     QString documentsText;
+    TransportSheetNotes notes;
 };
 // What the sheet prints: the principal is the party when `principalIsParty`, else the firm.
 // Throws db::DbError.

@@ -9,6 +9,7 @@
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 #include "documents/IssuedDocuments.h"
+#include "output/forms/TransportSheetNotesDialog.h"
 #include "partners/forms/CustomerLookup.h"
 #include "partners/forms/SupplierLookup.h"
 
@@ -351,9 +352,13 @@ void TransportSheetForm::printSheet() {
         focusField(S("documents"));
         return;
     }
+    const std::optional<TransportSheetNotes> notes = EditTransportSheetNotes(notes_, this);
+    if (!notes) return;
+    notes_ = *notes;
     try {
         TransportSheetData data =
             BuildTransportSheetData(dm_, selection(), principalIsParty_->isChecked(), documents_);
+        data.notes = notes_;
         report::PreviewReport(TransportSheetReport(std::move(data)).build());
     } catch (const db::DbError& e) {
         Messages::error(S("Archivio non disponibile:") + e.message());

@@ -28,7 +28,8 @@ public:
 
     // "&Visualizza": the checks, then the documents listed.
     void listDocuments();
-    // "Stampa scheda trasporto": the sheet of the picked documents, previewed.
+    // "Stampa scheda trasporto": the notes of the sheet typed, then the sheet of the picked
+    // documents previewed.
     void printSheet();
     void toggleRow(int row);
     void selectAll(bool on);
@@ -65,6 +66,8 @@ private:
     QPushButton* deselectAll_;
     QPushButton* print_;
     std::vector<TransportDocument> documents_;
+    // What was typed on the last sheet, offered again for the next one.
+    TransportSheetNotes notes_;
     int sortColumn_ = -1;
     bool sortAscending_ = true;
 };

@@ -2,6 +2,7 @@
 // and the sheet of the picked ones with the goods by class.
 
 #include "output/forms/TransportSheetForm.h"
+#include "output/forms/TransportSheetNotesDialog.h"
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/lookup/LookupField.h"
@@ -9,9 +10,11 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "support/FormDriver.h"
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -199,6 +202,11 @@ TEST_F(TransportSheetTest, TheFormListsPicksAndPreviewsTheSheet) {
     EXPECT_FALSE(form.documents()[0].selected);
     EXPECT_TRUE(form.documents()[1].selected && form.documents()[2].selected);
     part<QCheckBox>(&form, "CBCommittente")->setChecked(true);
+    whenModal<TransportSheetNotesDialog>([](TransportSheetNotesDialog* d) {
+        typeIn(d, "EditLuogoScarico", L("Como"));
+        typeIn(d, "EditIstruzioni", L("Consegna entro le 12"));
+        QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+    });
     click(&form, "BBStampa");
     ASSERT_EQ(previewed.size(), 1u);
     const QStringList sheet = texts(previewed[0]);
@@ -211,11 +219,82 @@ TEST_F(TransportSheetTest, TheFormListsPicksAndPreviewsTheSheet) {
     EXPECT_GT(m6, 0) << sheet.join(L("|")).toStdString();
     EXPECT_EQ(sheet.at(m6 - 1), L("VITERIA"));
     EXPECT_TRUE(sheet.contains(L("4,00"))) << sheet.join(L("|")).toStdString();
+    // What was typed on the sheet, and offered again for the next one.
+    EXPECT_TRUE(sheet.contains(L("Como"))) << sheet.join(L("|")).toStdString();
+    EXPECT_TRUE(sheet.contains(L("Consegna entro le 12"))) << sheet.join(L("|")).toStdString();
+    QString offered;
+    whenModal<TransportSheetNotesDialog>([&offered](TransportSheetNotesDialog* d) {
+        offered = part<QLineEdit>(d, "EditIstruzioni")->text();
+        d->reject();
+    });
+    click(&form, "BBStampa");
+    EXPECT_EQ(offered, L("Consegna entro le 12"));
+    EXPECT_EQ(previewed.size(), 1u) << "left with Annulla, nothing previewed";
 
     // A new from-date clears what was listed.
     part<QDateEdit>(&form, "MeDaData")->setDate(QDate(2026, 5, 2));
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_FALSE(part<QPushButton>(&form, "BBStampa")->isEnabled());
+}
+
+TEST_F(TransportSheetTest, EachRefusalOfTheFormNamesItsFieldAndWritesNothing) {
+    const auto written = [this] {
+        QStringList out;
+        for (const char* table : {"FTESS", "FDETS", "FANAF", "FANAC", "FART2", "FTIPDOC"})
+            out << QString::number(tdb->query(L("select * from ") + L(table)).size());
+        return out.join(L("/"));
+    };
+    const QString before = written();
+    const struct {
+        const char* what;
+        const char* carrier;
+        QDate from;
+        bool print;
+        bool pick;
+        const char* message;
+        const char* focus;
+    } cases[] = {
+        {"no carrier chosen", "", QDate(2026, 5, 1), false, false, "Selezionare il vettore !",
+         "EditC_Vettore"},
+        {"a carrier that does not exist", "V9", QDate(2026, 5, 1), false, false, "Selezionare il vettore !",
+         "EditC_Vettore"},
+        {"start after end", "V1", QDate(2026, 6, 1), false, false,
+         "La data iniziale (01/06/2026) è successiva alla finale (31/05/2026) !", "MeDaData"},
+        {"printing with no document selected", "V1", QDate(2026, 5, 1), true, false,
+         "Selezionare almeno un documento !", "GrDocumenti"},
+        {"the sheet's notes left with Annulla", "V1", QDate(2026, 5, 1), true, true, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransportSheetForm form(*dm);
+        showActive(&form);
+        part<QDateEdit>(&form, "MeDaData")->setDate(c.from);
+        typeIn(&form, "EditC_Clifor", L("C1"));
+        typeIn(&form, "EditC_Vettore", L(c.carrier));
+        Messages::clear();
+        click(&form, "BBVisualizza");
+        if (c.print) {
+            ASSERT_EQ(part<QTableWidget>(&form, "GrDocumenti")->rowCount(), 3)
+                << Messages::lastText().toStdString();
+            if (c.pick) {
+                form.toggleRow(0);
+                whenModal<TransportSheetNotesDialog>([](TransportSheetNotesDialog* d) {
+                    Messages::clear(); // what opening the window said about its pictures
+                    typeIn(d, "EditOsservazioni", L("non stampare"));
+                    QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+                });
+            }
+            click(&form, "BBStampa");
+        } else {
+            EXPECT_EQ(part<QTableWidget>(&form, "GrDocumenti")->rowCount(), 0);
+        }
+        EXPECT_EQ(Messages::lastText(), L(c.message));
+        if (c.focus) {
+            EXPECT_EQ(QApplication::focusWidget(), part<QWidget>(&form, c.focus));
+        }
+        EXPECT_TRUE(previewed.empty());
+        EXPECT_EQ(written(), before);
+    }
 }
 
 } // namespace QUARVO_TEST_FILE
