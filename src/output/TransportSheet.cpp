@@ -202,6 +202,15 @@ ReportBand freeField(const QString& caption, const QString& text) {
     return b;
 }
 
+// A quantity with two decimals, or as many more (up to the lines' four) as it needs: the sheet
+// states what was carried, never a rounded figure.
+QString quantityText(const Decimal& q) {
+    int decimals = 2;
+    while (decimals < 4 && q.round(decimals) != q)
+        ++decimals;
+    return FormatNumberIt(q, 0, decimals).trimmed();
+}
+
 // A typed value beside its caption, whole in its room.
 ReportItem typed(const QRectF& mm, const QString& text) {
     return ReportText::fitted(mm, text, kField, 6);
@@ -245,7 +254,7 @@ ReportDocument TransportSheetReport::build() const {
         ReportBand b(5);
         // The class alone: two sub-classes of one class print two rows of the same name.
         b.add(ReportText::at({2, 0, 126, 5}, g.classe, kField));
-        b.add(ReportText::at({130, 0, 58, 5}, FormatNumberIt(g.quantity, 0, 2).trimmed(), kField,
+        b.add(ReportText::at({130, 0, 58, 5}, quantityText(g.quantity), kField,
                              Qt::AlignRight | Qt::AlignVCenter));
         doc.detail.push_back(std::move(b));
     }

@@ -264,6 +264,7 @@ void TransportSheetForm::listDocuments() {
         carrier_->refreshDescription();
         TransportDocuments found = ListTransportDocuments(dm_, s);
         documents_ = std::move(found.rows);
+        listed_ = s;
         sortColumn_ = -1;
         showDocuments();
         if (found.truncated) Messages::warning(TransportTooManyText);
@@ -357,7 +358,7 @@ void TransportSheetForm::printSheet() {
     notes_ = *notes;
     try {
         TransportSheetData data =
-            BuildTransportSheetData(dm_, selection(), principalIsParty_->isChecked(), documents_);
+            BuildTransportSheetData(dm_, listed_, principalIsParty_->isChecked(), documents_);
         data.notes = notes_;
         report::PreviewReport(TransportSheetReport(std::move(data)).build());
     } catch (const db::DbError& e) {

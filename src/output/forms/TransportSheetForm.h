@@ -66,6 +66,9 @@ private:
     QPushButton* deselectAll_;
     QPushButton* print_;
     std::vector<TransportDocument> documents_;
+    // The selection the documents were listed with: the sheet names its party and carrier, whatever
+    // the fields hold by the time it prints.
+    TransportSelection listed_;
     // What was typed on the last sheet, offered again for the next one.
     TransportSheetNotes notes_;
     int sortColumn_ = -1;

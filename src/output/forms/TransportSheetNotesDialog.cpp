@@ -53,7 +53,8 @@ TransportSheetNotes TransportSheetNotesDialog::notes() const {
             t(instructions_), t(placeAndDate_),   t(compiler_)};
 }
 
-std::optional<TransportSheetNotes> EditTransportSheetNotes(const TransportSheetNotes& notes, QWidget* parent) {
+std::optional<TransportSheetNotes> EditTransportSheetNotes(const TransportSheetNotes& notes,
+                                                           QWidget* parent) {
     TransportSheetNotesDialog dialog(notes, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.notes();

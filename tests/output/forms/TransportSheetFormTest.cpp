@@ -237,6 +237,31 @@ TEST_F(TransportSheetTest, TheFormListsPicksAndPreviewsTheSheet) {
     EXPECT_FALSE(part<QPushButton>(&form, "BBStampa")->isEnabled());
 }
 
+TEST_F(TransportSheetTest, TheSheetNamesTheCarrierItWasListedForAndStatesQuantitiesUnrounded) {
+    tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('V2', 'TRASPORTI NERI SNC')"));
+    note("5", QDate(2026, 5, 25), "V1", {{"VITE-M8", "2.125"}});
+    TransportSheetForm form(*dm);
+    showActive(&form);
+    part<QDateEdit>(&form, "MeDaData")->setDate(QDate(2026, 5, 1));
+    typeIn(&form, "EditC_Clifor", L("C1"));
+    typeIn(&form, "EditC_Vettore", L("V1"));
+    click(&form, "BBVisualizza");
+    ASSERT_EQ(form.documents().size(), 4u) << Messages::lastText().toStdString();
+    ASSERT_EQ(form.documents()[3].number, L("5"));
+    form.toggleRow(3);
+    // The carrier's field changed after the listing: the notes listed are still V1's.
+    typeIn(&form, "EditC_Vettore", L("V2"));
+    whenModal<TransportSheetNotesDialog>([](TransportSheetNotesDialog* d) {
+        QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+    });
+    click(&form, "BBStampa");
+    ASSERT_EQ(previewed.size(), 1u);
+    const QStringList sheet = texts(previewed[0]);
+    EXPECT_TRUE(sheet.contains(L("AUTOTRASPORTI VERDI SRL"))) << sheet.join(L("|")).toStdString();
+    EXPECT_FALSE(sheet.contains(L("TRASPORTI NERI SNC"))) << sheet.join(L("|")).toStdString();
+    EXPECT_TRUE(sheet.contains(L("2,125"))) << sheet.join(L("|")).toStdString();
+}
+
 TEST_F(TransportSheetTest, EachRefusalOfTheFormNamesItsFieldAndWritesNothing) {
     const auto written = [this] {
         QStringList out;

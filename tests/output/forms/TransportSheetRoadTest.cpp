@@ -80,18 +80,19 @@ protected:
         workInEuro();
         // What the operator entered before: the firm's data, a payment term, two kinds of screws of
         // one class.
-        seed({"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
-              "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, "
-              "'F', 'F')",
-              "update FDITT set RAGIONESOCIALE = 'OFFICINE VERDI SRL', INDIRIZZO = 'VIA DEI MILLE 12', "
-              "LOCALITA = 'BERGAMO', CAP = '24100', PROVINCIA = 'BG', PIVA = '12345678903' where CODDITTA = 1",
-              "insert into CLASSIPROD (CODICE, DESCRIZIONE) values ('VIT', 'VITERIA')",
-              "insert into SOTTOCLASSI (CATEGORIA, CODICE, DESCRIZIONE) values ('VIT', 'M6', 'VITI M6')",
-              "insert into SOTTOCLASSI (CATEGORIA, CODICE, DESCRIZIONE) values ('VIT', 'M8', 'VITI M8')",
-              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE, CLASSEPROD, "
-              "SOTTOCLASSE) values ('VITE-M6', 'VITE M6 ZINCATA', 'C', 'PZ', 'A1', 0.5, 'VIT', 'M6')",
-              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE, CLASSEPROD, "
-              "SOTTOCLASSE) values ('VITE-M8', 'VITE M8 ZINCATA', 'C', 'PZ', 'A1', 0.8, 'VIT', 'M8')"});
+        seed(
+            {"insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, TRAMITE_BANCA, RIMESSA_DIRETTA, N_RATE, GG1, P1, "
+             "PRIMARATA_F_R, SUCCESSIVE_F_R) values ('RD30', 'RIMESSA DIRETTA 30 GG', 'N', 'S', 1, 30, 100, "
+             "'F', 'F')",
+             "update FDITT set RAGIONESOCIALE = 'OFFICINE VERDI SRL', INDIRIZZO = 'VIA DEI MILLE 12', "
+             "LOCALITA = 'BERGAMO', CAP = '24100', PROVINCIA = 'BG', PIVA = '12345678903' where CODDITTA = 1",
+             "insert into CLASSIPROD (CODICE, DESCRIZIONE) values ('VIT', 'VITERIA')",
+             "insert into SOTTOCLASSI (CATEGORIA, CODICE, DESCRIZIONE) values ('VIT', 'M6', 'VITI M6')",
+             "insert into SOTTOCLASSI (CATEGORIA, CODICE, DESCRIZIONE) values ('VIT', 'M8', 'VITI M8')",
+             "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE, CLASSEPROD, "
+             "SOTTOCLASSE) values ('VITE-M6', 'VITE M6 ZINCATA', 'C', 'PZ', 'A1', 0.5, 'VIT', 'M6')",
+             "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE, CLASSEPROD, "
+             "SOTTOCLASSE) values ('VITE-M8', 'VITE M8 ZINCATA', 'C', 'PZ', 'A1', 0.8, 'VIT', 'M8')"});
         LoadFirmAndCurrency(*dm);
         openMainWindow();
         Messages::clear();
@@ -194,8 +195,8 @@ protected:
 
     QStringList noteNumbers() {
         QStringList out;
-        for (const db::Row& r : dm->ReadRows(
-                 L("select N_DOCUMENTO from FTESS where TIPO = 'DDT' and C_VETTORE = 'V1' order by D_DOCUMENTO")))
+        for (const db::Row& r : dm->ReadRows(L("select N_DOCUMENTO from FTESS where TIPO = 'DDT' and "
+                                               "C_VETTORE = 'V1' order by D_DOCUMENTO")))
             out << r.text(L("N_DOCUMENTO")).trimmed();
         return out;
     }
@@ -203,21 +204,23 @@ protected:
 
 TEST_F(TransportSheetRoad, TwoOfTheCarriersThreeMayNotesArePickedAndTheirSheetPrintedWithTheGoodsByClass) {
     ASSERT_NO_FATAL_FAILURE(turnSheetsOn());
-    ASSERT_NO_FATAL_FAILURE(addParty("AnagraficaVettori1", {{"codeEdit", "v1"},
-                                                            {"nameEdit", "autotrasporti verdi srl"},
-                                                            {"addressEdit", "via roma 2"},
-                                                            {"townEdit", "treviglio"},
-                                                            {"postCodeEdit", "24047"},
-                                                            {"vatNumberEdit", "02345678904"}},
+    ASSERT_NO_FATAL_FAILURE(addParty("AnagraficaVettori1",
+                                     {{"codeEdit", "v1"},
+                                      {"nameEdit", "autotrasporti verdi srl"},
+                                      {"addressEdit", "via roma 2"},
+                                      {"townEdit", "treviglio"},
+                                      {"postCodeEdit", "24047"},
+                                      {"vatNumberEdit", "02345678904"}},
                                      "BG"));
-    ASSERT_NO_FATAL_FAILURE(addParty("AnagraficaClienti1", {{"codeEdit", "c1"},
-                                                            {"nameEdit", "ferramenta rossi snc"},
-                                                            {"addressEdit", "via po 1"},
-                                                            {"townEdit", "como"},
-                                                            {"postCodeEdit", "22100"},
-                                                            {"vatNumberEdit", "07654321004"},
-                                                            {"certifiedMailEdit", "ferramentarossi@pec.it"},
-                                                            {"paymentEdit", "rd30"}},
+    ASSERT_NO_FATAL_FAILURE(addParty("AnagraficaClienti1",
+                                     {{"codeEdit", "c1"},
+                                      {"nameEdit", "ferramenta rossi snc"},
+                                      {"addressEdit", "via po 1"},
+                                      {"townEdit", "como"},
+                                      {"postCodeEdit", "22100"},
+                                      {"vatNumberEdit", "07654321004"},
+                                      {"certifiedMailEdit", "ferramentarossi@pec.it"},
+                                      {"paymentEdit", "rd30"}},
                                      "CO"));
     ASSERT_NO_FATAL_FAILURE(addDeliveryNote(4, {{"VITE-M6", "10"}}));
     ASSERT_NO_FATAL_FAILURE(addDeliveryNote(12, {{"VITE-M8", "4"}, {"VITE-M6", "5"}}));
