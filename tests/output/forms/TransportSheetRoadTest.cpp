@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -94,7 +95,7 @@ protected:
              "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE, CLASSEPROD, "
              "SOTTOCLASSE) values ('VITE-M8', 'VITE M8 ZINCATA', 'C', 'PZ', 'A1', 0.8, 'VIT', 'M8')"});
         LoadFirmAndCurrency(*dm);
-        openMainWindow();
+        openMainWindow(true);
         Messages::clear();
     }
 
@@ -286,7 +287,12 @@ TEST_F(TransportSheetRoad, TwoOfTheCarriersThreeMayNotesArePickedAndTheirSheetPr
         reached = true;
         click(f, "BBEsci");
     });
-    item("StampaschedediTrasporto1")->trigger();
+    QMenu* documents = w->submenu(L("Documenti1"));
+    ASSERT_TRUE(documents && documents->menuAction()->isEnabled());
+    QAction* sheets = item("StampaschedediTrasporto1");
+    ASSERT_TRUE(documents->actions().contains(sheets));
+    EXPECT_EQ(sheets->text(), L("Stampa schede di Trasporto"));
+    sheets->trigger();
     ASSERT_TRUE(reached) << said();
     ASSERT_EQ(previewed.size(), 1u) << said();
     EXPECT_EQ(previewed[0].name, L("STAMPA SCHEDA DI TRASPORTO"));
