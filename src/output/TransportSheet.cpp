@@ -211,6 +211,25 @@ QString quantityText(const Decimal& q) {
     return FormatNumberIt(q, 0, decimals).trimmed();
 }
 
+// The text broken between words into lines no wider than `widthMm`.
+QStringList linesOf(const QString& text, const ReportFont& font, double widthMm) {
+    // A little room for the difference between the screen's metrics and the printer's.
+    const double room = widthMm * 0.97;
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && report::TextWidthMm(longer, font) > room) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines;
+}
+
 // A typed value beside its caption, whole in its room.
 ReportItem typed(const QRectF& mm, const QString& text) {
     return ReportText::fitted(mm, text, kField, 6);
@@ -258,14 +277,19 @@ ReportDocument TransportSheetReport::build() const {
                              Qt::AlignRight | Qt::AlignVCenter));
         doc.detail.push_back(std::move(b));
     }
-    ReportBand places(12);
+    ReportBand places(7);
     places.add(report::ReportLine({0, 1}, {190, 1}));
     places.add(ReportText::at({2, 2, 22, 5}, S("Luogo carico "), kField));
     places.add(typed({24, 2, 70, 5}, data_.notes.loadingPlace));
     places.add(ReportText::at({96, 2, 22, 5}, S("Luogo scarico"), kField));
     places.add(typed({118, 2, 70, 5}, data_.notes.unloadingPlace));
-    places.add(ReportText::at({2, 7, 186, 5}, data_.documentsText, kField));
     doc.detail.push_back(std::move(places));
+    // Many documents take as many lines as their references need.
+    for (const QString& line : linesOf(data_.documentsText, kField, 186)) {
+        ReportBand b(5);
+        b.add(ReportText::at({2, 0, 186, 5}, line, kField));
+        doc.detail.push_back(std::move(b));
+    }
     doc.detail.push_back(freeField(S("Osservazioni varie (3)"), data_.notes.remarks));
     doc.detail.push_back(freeField(S("Eventuali istruzioni (4)"), data_.notes.instructions));
 

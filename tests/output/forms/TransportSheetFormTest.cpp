@@ -262,6 +262,31 @@ TEST_F(TransportSheetTest, TheSheetNamesTheCarrierItWasListedForAndStatesQuantit
     EXPECT_TRUE(sheet.contains(L("2,125"))) << sheet.join(L("|")).toStdString();
 }
 
+TEST_F(TransportSheetTest, ManyDocumentsPrintEveryReferenceWithinTheSheetsWidth) {
+    TransportSelection s = may();
+    std::vector<TransportDocument> documents;
+    for (int i = 0; i < 40; ++i) {
+        TransportDocument d;
+        d.tipo = L("DDT");
+        d.number = L("2026/%1").arg(1000 + i);
+        d.date = QDate(2026, 5, 1 + i % 28);
+        d.selected = true;
+        documents.push_back(d);
+    }
+    const TransportSheetData data = BuildTransportSheetData(*dm, s, false, documents);
+    const report::ReportDocument sheet = TransportSheetReport(data).build();
+    QStringList printed;
+    for (const auto& band : sheet.detail)
+        for (const auto& item : band.items)
+            if (item.text.startsWith(L("(Rf.Doc.")) || item.text.startsWith(L("2026/"))) {
+                printed << item.text;
+                EXPECT_LE(report::TextWidthMm(item.text, item.font), item.rect.width())
+                    << item.text.toStdString();
+            }
+    EXPECT_GT(printed.size(), 1);
+    EXPECT_EQ(printed.join(L(" ")), data.documentsText);
+}
+
 TEST_F(TransportSheetTest, EachRefusalOfTheFormNamesItsFieldAndWritesNothing) {
     const auto written = [this] {
         QStringList out;
