@@ -104,7 +104,8 @@ protected:
     static void pickAndConfirm(TransitExportForm& form, const Pick& p, QString& focused) {
         whenModalNamed(L("FFattPro"), [p, &focused](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), L("Seleziona Documento per Fattura Pro-forma"));
-            EXPECT_EQ(part<QCheckBox>(d, "cxDocumenta")->text(), L("Chiudi  il Documento dopo Fattura PRO-FORMA"));
+            EXPECT_EQ(part<QCheckBox>(d, "cxDocumenta")->text(),
+                      L("Chiudi  il Documento dopo Fattura PRO-FORMA"));
             part<QDateEdit>(d, "cxData")->setDate(p.date);
             typeIn(d, "cxNumDoc", L(p.number));
             typeIn(d, "cxCliente", L(p.supplier));
@@ -146,39 +147,45 @@ TEST_F(TransitProFormaRefusals, EachRefusalSaysWhyFocusesTheFieldAndWritesNothin
         const char* name;
         std::function<void(TransitExportForm&, QString& focused)> act;
         QStringList messages; // all shown, in order
-        const char* focus;   // the picker's field focused, or nothing when the picker closed
+        const char* focus;    // the picker's field focused, or nothing when the picker closed
     } cases[] = {
         {"picker without number",
          [](TransitExportForm& f, QString& focused) {
              pickAndConfirm(f, {"", "F2", "BFC", ShippedLoadDate}, focused);
          },
-         {L("Numero del Documento richiesto")}, "cxNumDoc"},
+         {L("Numero del Documento richiesto")},
+         "cxNumDoc"},
         {"picker without supplier",
          [](TransitExportForm& f, QString& focused) {
              pickAndConfirm(f, {"1", "", "BFC", ShippedLoadDate}, focused);
          },
-         {L("Fornitore richiesto")}, "cxCliente"},
+         {L("Fornitore richiesto")},
+         "cxCliente"},
         {"picker without type",
          [](TransitExportForm& f, QString& focused) {
              pickAndConfirm(f, {"1", "F2", "", ShippedLoadDate}, focused);
          },
-         {L("Tipo Documento richiesto")}, "cxTipoDoc"},
+         {L("Tipo Documento richiesto")},
+         "cxTipoDoc"},
         {"source without article lines",
          [](TransitExportForm& f, QString& focused) {
              pickAndConfirm(f, {"99", "F2", "BFC", ShippedLoadDate}, focused);
          },
-         {L("Bolla senza dettagli !"), L("Attenzione ! Errore in generazione Fattura PRO-FORMA.")}, nullptr},
+         {L("Bolla senza dettagli !"), L("Attenzione ! Errore in generazione Fattura PRO-FORMA.")},
+         nullptr},
         {"second pro-forma of the same note",
          [](TransitExportForm& f, QString& focused) {
              pickAndConfirm(f, {"1", "F2", "BFC", ShippedLoadDate}, focused);
          },
-         {L("Attenzione! Esiste gia' una Fattura PROFORMA N.1 del 09/03/2026 per F2")}, nullptr},
+         {L("Attenzione! Esiste gia' una Fattura PROFORMA N.1 del 09/03/2026 per F2")},
+         nullptr},
         {"picker cancelled",
          [](TransitExportForm& f, QString&) {
              whenModalNamed(L("FFattPro"), [](QDialog* d) { click(d, "cancelButton"); });
              f.ProFormaFromDocument();
          },
-         {}, nullptr},
+         {},
+         nullptr},
         {"load already shipped",
          [](TransitExportForm& f, QString&) {
              showLoadsOf(f, ShippedLoadDate);
@@ -192,13 +199,15 @@ TEST_F(TransitProFormaRefusals, EachRefusalSaysWhyFocusesTheFieldAndWritesNothin
              showLoadsOf(f, ShippedLoadDate);
              f.GenerateProForma();
          },
-         {L("Attenzione! La Fattura PROFORMA per il carico selezionato \r\ne' gia' stata emessa ")}, nullptr},
+         {L("Attenzione! La Fattura PROFORMA per il carico selezionato \r\ne' gia' stata emessa ")},
+         nullptr},
         {"load not yet shipped",
          [](TransitExportForm& f, QString&) {
              showLoadsOf(f, OpenLoadDate);
              f.GenerateProForma();
          },
-         {L("Bolla senza dettagli !"), L("Attenzione ! Errore in generazione Fattura PRO-FORMA.")}, nullptr},
+         {L("Bolla senza dettagli !"), L("Attenzione ! Errore in generazione Fattura PRO-FORMA.")},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
