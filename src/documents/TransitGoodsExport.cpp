@@ -3,7 +3,6 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
-#include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/LoadingDocument.h"
@@ -52,16 +51,9 @@ db::SqlFragment TransitExportQuery(const QString& client, const QDate& from, con
 TransitGoodsExport::TransitGoodsExport(DataModule& dm, TransitExportPrompts prompts)
     : dm_(dm), prompts_(std::move(prompts)) {}
 
-bool TransitGoodsExport::refuseOpenTransaction() {
-    if (!dm_.InTransaction()) return false;
-    Messages::error(S("Operazione non possibile: un altro documento è in corso di modifica su questa "
-                      "postazione. Concluderlo e riprovare."));
-    return true;
-}
-
 bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QString& supplier,
                                              bool ddtOnly) {
-    if (refuseOpenTransaction()) return false;
+    if (transitrows::RefuseOpenTransaction(dm_)) return false;
     std::optional<db::Row> state;
     try {
         state = dm_.ReadOne(S("select DDTSPED, FATTPRO from FTRANS") + RowWhere, rowParams(row));
@@ -112,17 +104,7 @@ bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QSt
             }
         }
     }
-    if (ok) {
-        if (const QString err = dm_.CommitDbTransaction(); !err.isEmpty()) {
-            Messages::error(err);
-            ok = false;
-        }
-    }
-    if (!ok) {
-        Messages::error(S("Errore in generazione DDT a Fornitore"));
-        dm_.RollbackDbTransaction();
-        return false;
-    }
+    if (!transitrows::CommitOrRollBack(dm_, ok, S("Errore in generazione DDT a Fornitore"))) return false;
     if (!ddtOnly) {
         if (state->text(S("FATTPRO")).trimmed() == QLatin1String("S"))
             Messages::info(ProFormaIssued);
@@ -187,33 +169,12 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
         for (const char* col : {"CODART", "DESCART", "UNMISURA", "QTA", "LIST_NETTO", "SCONTO_P1",
                                 "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA"})
             c.push_back({S(col), l.value(S(col))});
-        c.insert(c.end(), {{S("DESCR_ESTESA"), l.value(S("DESCART"))},
-                           {S("DA_DOCUMENTO"), transitrows::UnsetDate()},
-                           {S("NU_DOCUMENTO"), S("UNSET")},
-                           {S("TIPORD"), QString()},
-                           {S("NUMORD"), S("UNSET")},
-                           {S("DATAORD"), Clock::now()},
-                           {S("RIGORD"), 0},
-                           {S("TRANSNUM"), *number},
-                           {S("MOVITRANS"), dec(Decimal::fromUnits(transNum, 0))},
-                           {S("CAUSALE"), causal},
-                           {S("CONTROPARTITA"), 0},
-                           {S("CDC"), 0},
-                           {S("BP_AGENTE1"), 0}});
-        AddNoCommissions(c);
-        try {
-            InsertRow(dm_, S("FDETS"), c);
-        } catch (const db::DbError&) {
-            Messages::error(S("Errore inserimento dettaglio per Bolla Spedizione"));
+        c.push_back({S("DESCR_ESTESA"), l.value(S("DESCART"))});
+        transitrows::AddShippedLineTail(c, *number, transNum, causal);
+        if (!transitrows::InsertShippedLine(dm_, c, transNum, movements, transit::ShippingDdtType, *number,
+                                            *date, progressivo, supplier, l.text(S("CODART")).trimmed(),
+                                            causal, l.decimal(S("QTA")), prompts_.pause))
             return std::nullopt;
-        }
-        ++movements;
-        if (!PostStockMovement(dm_, transNum, movements, transit::ShippingDdtType, *number, *date,
-                               progressivo, supplier, l.text(S("CODART")).trimmed(), causal,
-                               l.decimal(S("QTA")), prompts_.pause)) {
-            Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
-            return std::nullopt;
-        }
     }
     return std::pair{*number, *date};
 }
@@ -243,7 +204,7 @@ bool TransitGoodsExport::ProFormaFromDocument(const ProFormaSource& source) {
 
 bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& filter,
                                   const TransitRowKey* row) {
-    if (refuseOpenTransaction()) return false;
+    if (transitrows::RefuseOpenTransaction(dm_)) return false;
     const auto type = GetTipoDoc(dm_, transit::ProFormaType);
     if (!type) {
         Messages::error(S("FATAL:Fattura PROFORMA non codificato !"));
@@ -304,14 +265,7 @@ bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& f
         Messages::error(S("Errore in chiusura DDT testata") + e.message());
         ok = false;
     }
-    if (ok) {
-        if (const QString err = dm_.CommitDbTransaction(); err.isEmpty())
-            return true;
-        else
-            Messages::error(err);
-    }
-    dm_.RollbackDbTransaction();
-    return false;
+    return transitrows::CommitOrRollBack(dm_, ok);
 }
 
 bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QString& filter) {
@@ -322,21 +276,18 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
         key.push_back(filter);
     }
     where += S(" and N_DOCUMENTO not starting with 'FSV'");
-    std::vector<db::Row> lines;
-    std::optional<db::Row> head;
+    transitrows::SourceDocument src;
     try {
-        lines = dm_.ReadRows(S("select * from FDETS") + where +
-                                 S(" and CODART is not null and CODART > ' ' order by PROGRESSIVO"),
-                             key);
-        head = dm_.ReadOne(S("select * from FTESS") + where, key);
+        src = transitrows::ReadSourceDocument(dm_, where, key);
     } catch (const db::DbError& e) {
         Messages::error(S("Errore apertura Bolla di Spedizione a Fornitore:") + e.message());
         return false;
     }
-    if (lines.empty() || !head) {
+    if (src.lines.empty() || !src.head) {
         Messages::error(S("Bolla senza dettagli !"));
         return false;
     }
+    const db::Row& head = *src.head;
     records::TFANACRecord f;
     (void)suppliers::GetFornitore(dm_, source.party, f);
     const QString fpf = proFormaType_.CODICE.trimmed();
@@ -368,7 +319,7 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
               "SCONTO",      "SPESE_NOIVA",     "DSPESE_NOIVA", "SPESE_IVA",    "PSPESE_IVA", "BOLLI",
               "DBOLLI",      "SPESE_TRASPORTO", "VALUTA",       "NOTA1",        "NOTA2",      "VOLUME",
               "PESO_NETTO",  "PESO_IMBALLO"})
-            c.push_back({S(col), head->value(S(col))});
+            c.push_back({S(col), head.value(S(col))});
         InsertRow(dm_, S("FTESS"), c);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
@@ -376,28 +327,11 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
     }
     Decimal total;
     try {
-        Columns ref = lineKey(1);
-        const QString text =
-            S(" Rif. Ddt N.") + source.number + S(" del ") + source.date.toString(S("dd/MM/yyyy"));
-        ref.insert(ref.end(), {{S("DESCART"), text},
-                               {S("DESCR_ESTESA"), text},
-                               {S("QTA"), dec(zero)},
-                               {S("LIST_NETTO"), dec(zero)},
-                               {S("SCONTO_P1"), dec(zero)},
-                               {S("SCONTO_P2"), dec(zero)},
-                               {S("SCONTO_P3"), dec(zero)},
-                               {S("IMPORTO"), dec(zero)},
-                               {S("IVA"), dec(zero)},
-                               {S("DA_DOCUMENTO"), transitrows::UnsetDate()},
-                               {S("DATAORD"), QDateTime(transitrows::UnsetDate(), QTime(0, 0))},
-                               {S("NU_DOCUMENTO"), S("UNSET")},
-                               {S("TIPORD"), QString()},
-                               {S("NUMORD"), QString()},
-                               {S("RIGORD"), 0}});
-        AddNoCommissions(ref);
-        InsertRow(dm_, S("FDETS"), ref);
+        InsertRow(dm_, S("FDETS"),
+                  transitrows::DescriptionLine(lineKey(1), S(" Rif. Ddt N.") + source.number + S(" del ") +
+                                                               source.date.toString(S("dd/MM/yyyy"))));
         int progressivo = 1;
-        for (const db::Row& l : lines) {
+        for (const db::Row& l : src.lines) {
             const QString code = l.text(S("CODART")).trimmed();
             const auto art = GetArticolo(dm_, code);
             if (art && art->PRODUZ_PROPRIA.trimmed() == QLatin1String("T")) continue;
@@ -431,11 +365,7 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
             InsertRow(dm_, S("FDETS"), c);
             total += amount;
         }
-        transitrows::Execute(
-            dm_,
-            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? and C_CLIFOR = ? "
-              "and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-            {dec(total), dec(total), fpf, source.party, source.date, source.number});
+        transitrows::SetHeadTotals(dm_, fpf, source.party, source.date, source.number, total, total);
     } catch (const db::DbError& e) {
         Messages::error(S("Errore inserimento dettaglio:") + e.message());
         return false;

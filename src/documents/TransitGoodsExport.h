@@ -90,7 +90,6 @@ private:
     bool buildProForma(const ProFormaSource& source, const QString& filter);
     // The pro-forma of the source in a transaction of its own, marking `row` when given.
     bool proForma(const ProFormaSource& source, const QString& filter, const TransitRowKey* row);
-    bool refuseOpenTransaction();
 
     DataModule& dm_;
     TransitExportPrompts prompts_;

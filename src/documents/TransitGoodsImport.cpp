@@ -161,14 +161,6 @@ LineChoiceCheck CheckClientLoadLines(const std::vector<ClientLoadLine>& lines) {
 TransitGoodsImport::TransitGoodsImport(DataModule& dm, TransitImportPrompts prompts)
     : dm_(dm), prompts_(std::move(prompts)) {}
 
-bool TransitGoodsImport::refuseOpenTransaction() {
-    if (!dm_.InTransaction()) return false;
-    // Someone else's work is open on this connection: it is neither committed nor rolled back.
-    Messages::error(S("Operazione non possibile: un altro documento è in corso di modifica su questa "
-                      "postazione. Concluderlo e riprovare."));
-    return true;
-}
-
 const TransitGoodsImport::ArticleInfo& TransitGoodsImport::article(const QString& code) {
     auto it = articles_.find(code);
     if (it != articles_.end()) return it->second;
@@ -199,7 +191,7 @@ Decimal TransitGoodsImport::vatRate(const QString& code) {
 ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, const QString& supplierName,
                                                     bool invoiceToo) {
     ClientDdtRun run;
-    if (refuseOpenTransaction()) return run;
+    if (transitrows::RefuseOpenTransaction(dm_)) return run;
     const db::Params key = loadParams(load);
     // Every article of the load has an owner, named before anything is written.
     std::vector<db::Row> articles;
@@ -399,42 +391,17 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
                      {S("SCONTO_P3"), dec(zero)},
                      {S("COD_IVA"), a.codIva},
                      {S("IVA"), dec(vatRate(a.codIva))},
-                     {S("IMPORTO"), dec(amount)},
-                     {S("DA_DOCUMENTO"), unsetDate()},
-                     {S("NU_DOCUMENTO"), S("UNSET")},
-                     {S("TIPORD"), QString()},
-                     {S("NUMORD"), S("UNSET")},
-                     {S("DATAORD"), Clock::now()},
-                     {S("RIGORD"), 0},
-                     {S("TRANSNUM"), ddtNumber},
-                     {S("MOVITRANS"), dec(Decimal::fromUnits(transNum, 0))},
-                     {S("CAUSALE"), ddtType_.CAUSALE.trimmed()},
-                     {S("CONTROPARTITA"), 0},
-                     {S("CDC"), 0},
-                     {S("BP_AGENTE1"), 0}};
-        AddNoCommissions(c);
-        try {
-            InsertRow(dm_, S("FDETS"), c);
-        } catch (const db::DbError& e) {
-            Messages::error(S("Errore inserimento dettaglio per Bolla Spedizione"));
-            return false;
-        }
-        total += amount;
-        ++movements;
+                     {S("IMPORTO"), dec(amount)}};
+        transitrows::AddShippedLineTail(c, ddtNumber, transNum, ddtType_.CAUSALE.trimmed());
         // The article of the load line moves out, for the quantity chosen.
-        if (!PostStockMovement(dm_, transNum, movements, transit::ClientDdtType, ddtNumber, ddtDate,
-                               progressivo, client, l.codArt, ddtType_.CAUSALE.trimmed(), l.qty,
-                               prompts_.pause)) {
-            Messages::error(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
+        if (!transitrows::InsertShippedLine(dm_, c, transNum, movements, transit::ClientDdtType, ddtNumber,
+                                            ddtDate, progressivo, client, l.codArt,
+                                            ddtType_.CAUSALE.trimmed(), l.qty, prompts_.pause))
             return false;
-        }
+        total += amount;
     }
     try {
-        execute(
-            dm_,
-            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where C_CLIFOR = ? and TIPO = ? and "
-              "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
-            {dec(total), dec(total), client, transit::ClientDdtType, ddtNumber, ddtDate});
+        transitrows::SetHeadTotals(dm_, transit::ClientDdtType, client, ddtDate, ddtNumber, total, total);
     } catch (const db::DbError&) {
         Messages::error(S("Errore aggiornamneto totali testata documento"));
         return false;
@@ -443,7 +410,7 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
 }
 
 bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
-    if (refuseOpenTransaction()) return false;
+    if (transitrows::RefuseOpenTransaction(dm_)) return false;
     std::vector<db::Row> links;
     try {
         links =
@@ -524,15 +491,7 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
             break;
         }
     }
-    if (ok) {
-        if (const QString err = dm_.CommitDbTransaction(); err.isEmpty())
-            return true;
-        else
-            Messages::error(err);
-    }
-    Messages::error(S("Errore in generazione Fattura da DDT"));
-    dm_.RollbackDbTransaction();
-    return false;
+    return transitrows::CommitOrRollBack(dm_, ok, S("Errore in generazione Fattura da DDT"));
 }
 
 bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString& ddtType,
@@ -542,22 +501,18 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
     const db::Params ddtKey = {ddtType, ddtNumber, ddtDate, client};
     const QString ddtWhere = S(" where TIPO = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and C_CLIFOR = ? and "
                                "DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV'");
-    std::vector<db::Row> lines;
-    std::optional<db::Row> head;
+    transitrows::SourceDocument ddt;
     try {
-        lines = dm_.ReadRows(S("select * from FDETS") + ddtWhere +
-                                 S(" and CODART is not null and CODART > ' ' order by PROGRESSIVO"),
-                             ddtKey);
-        if (!lines.empty()) head = dm_.ReadOne(S("select * from FTESS") + ddtWhere, ddtKey);
+        ddt = transitrows::ReadSourceDocument(dm_, ddtWhere, ddtKey);
     } catch (const db::DbError& e) {
         Messages::error(S("Errore apertura DDT a Cliente:") + e.message());
-        lines.clear();
+        ddt = {};
     }
-    if (lines.empty() || !head) {
+    if (ddt.lines.empty() || !ddt.head) {
         Messages::error(S("Bolla senza dettagli !"));
         return false;
     }
-    const db::Row& h = *head;
+    const db::Row& h = *ddt.head;
     const QString fcl = invoiceType_.CODICE.trimmed();
     const QString causal = invoiceType_.CAUSALE.trimmed();
     const Decimal zero;
@@ -634,29 +589,13 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
     // A description line: no article, nothing to pay.
     const auto descriptionLine = [&](int prog, const QString& text) {
         Columns c = lineKey(prog);
-        c.insert(c.end(), {{S("DESCART"), text},
-                           {S("DESCR_ESTESA"), text},
-                           {S("QTA"), dec(zero)},
-                           {S("LIST_NETTO"), dec(zero)},
-                           {S("SCONTO_P1"), dec(zero)},
-                           {S("SCONTO_P2"), dec(zero)},
-                           {S("SCONTO_P3"), dec(zero)},
-                           {S("IMPORTO"), dec(zero)},
-                           {S("IVA"), dec(zero)},
-                           {S("COD_IVA"), QString()},
-                           {S("DA_DOCUMENTO"), unsetDate()},
-                           {S("DATAORD"), QDateTime(unsetDate(), QTime(0, 0))},
-                           {S("NU_DOCUMENTO"), S("UNSET")},
-                           {S("TIPORD"), QString()},
-                           {S("NUMORD"), QString()},
-                           {S("RIGORD"), 0},
+        c.insert(c.end(), {{S("COD_IVA"), QString()},
                            {S("MOVITRANS"), dec(zero)},
                            {S("CAUSALE"), causal},
                            {S("CONTROPARTITA"), 0},
                            {S("CDC"), 0},
                            {S("BP_AGENTE1"), 0}});
-        AddNoCommissions(c);
-        InsertRow(dm_, S("FDETS"), c);
+        InsertRow(dm_, S("FDETS"), transitrows::DescriptionLine(std::move(c), text));
     };
     try {
         descriptionLine(1, S(" Rif. Ddt N.") + ddtNumber + S(" del ") + ddtDate.toString(S("dd/MM/yyyy")));
@@ -667,7 +606,7 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
     Decimal net;
     Decimal gross;
     try {
-        for (const db::Row& l : lines) {
+        for (const db::Row& l : ddt.lines) {
             const QString code = l.text(S("CODART")).trimmed();
             const ArticleInfo& a = article(code);
             if (a.exists && a.produzPropria == QLatin1String("T")) continue;
@@ -725,11 +664,8 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
     }
     if (!ok) return false;
     try {
-        execute(
-            dm_,
-            S("update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where C_CLIFOR = ? and TIPO = ? and "
-              "N_DOCUMENTO = ? and D_DOCUMENTO = ?"),
-            {dec(net), dec(gross.round(TotalDecimals())), client, fcl, invoiceNumber, ddtDate});
+        transitrows::SetHeadTotals(dm_, fcl, client, ddtDate, invoiceNumber, net,
+                                   gross.round(TotalDecimals()));
     } catch (const db::DbError&) {
         Messages::error(S("Errore aggiornamneto totali testata documento"));
         Messages::error(S("Errore aggiornamento testata documento"));

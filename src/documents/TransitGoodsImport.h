@@ -141,7 +141,6 @@ private:
     };
     const ArticleInfo& article(const QString& code);
     Decimal vatRate(const QString& code);
-    bool refuseOpenTransaction();
 
     DataModule& dm_;
     TransitImportPrompts prompts_;

@@ -1,10 +1,14 @@
 #include "documents/TransitGoodsRows.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/DbError.h"
 #include "app/db/Decimal.h"
 #include "app/records/PartnerRecords.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "warehouse/StockPosting.h"
+
+#include <QDateTime>
 
 namespace quarvo::transitrows {
 
@@ -116,6 +120,99 @@ QString AskAlternativeDestination(const records::TFANACRecord& p) {
                                      "Alternativa da Anagrafica?")) != Messages::Answer::Yes)
         return QString();
     return p.CODDEST.trimmed();
+}
+
+bool RefuseOpenTransaction(DataModule& dm) {
+    if (!dm.InTransaction()) return false;
+    Messages::error(QStringLiteral("Operazione non possibile: un altro documento è in corso di modifica su "
+                                   "questa postazione. Concluderlo e riprovare."));
+    return true;
+}
+
+bool CommitOrRollBack(DataModule& dm, bool ok, const QString& failureText) {
+    if (ok) {
+        if (const QString err = dm.CommitDbTransaction(); err.isEmpty())
+            return true;
+        else
+            Messages::error(err);
+    }
+    if (!failureText.isEmpty()) Messages::error(failureText);
+    dm.RollbackDbTransaction();
+    return false;
+}
+
+SourceDocument ReadSourceDocument(DataModule& dm, const QString& where, const db::Params& params) {
+    SourceDocument d;
+    d.lines = dm.ReadRows(QStringLiteral("select * from FDETS") + where +
+                              QStringLiteral(" and CODART is not null and CODART > ' ' order by PROGRESSIVO"),
+                          params);
+    if (!d.lines.empty()) d.head = dm.ReadOne(QStringLiteral("select * from FTESS") + where, params);
+    return d;
+}
+
+Columns DescriptionLine(Columns c, const QString& text) {
+    const QVariant zero = QVariant::fromValue(Decimal());
+    c.insert(c.end(), {{QStringLiteral("DESCART"), text},
+                       {QStringLiteral("DESCR_ESTESA"), text},
+                       {QStringLiteral("QTA"), zero},
+                       {QStringLiteral("LIST_NETTO"), zero},
+                       {QStringLiteral("SCONTO_P1"), zero},
+                       {QStringLiteral("SCONTO_P2"), zero},
+                       {QStringLiteral("SCONTO_P3"), zero},
+                       {QStringLiteral("IMPORTO"), zero},
+                       {QStringLiteral("IVA"), zero},
+                       {QStringLiteral("DA_DOCUMENTO"), UnsetDate()},
+                       {QStringLiteral("DATAORD"), QDateTime(UnsetDate(), QTime(0, 0))},
+                       {QStringLiteral("NU_DOCUMENTO"), QStringLiteral("UNSET")},
+                       {QStringLiteral("TIPORD"), QString()},
+                       {QStringLiteral("NUMORD"), QString()},
+                       {QStringLiteral("RIGORD"), 0}});
+    AddNoCommissions(c);
+    return c;
+}
+
+void AddShippedLineTail(Columns& c, const QString& number, int transNum, const QString& causal) {
+    c.insert(c.end(), {{QStringLiteral("DA_DOCUMENTO"), UnsetDate()},
+                       {QStringLiteral("NU_DOCUMENTO"), QStringLiteral("UNSET")},
+                       {QStringLiteral("TIPORD"), QString()},
+                       {QStringLiteral("NUMORD"), QStringLiteral("UNSET")},
+                       {QStringLiteral("DATAORD"), Clock::now()},
+                       {QStringLiteral("RIGORD"), 0},
+                       {QStringLiteral("TRANSNUM"), number},
+                       {QStringLiteral("MOVITRANS"), QVariant::fromValue(Decimal::fromUnits(transNum, 0))},
+                       {QStringLiteral("CAUSALE"), causal},
+                       {QStringLiteral("CONTROPARTITA"), 0},
+                       {QStringLiteral("CDC"), 0},
+                       {QStringLiteral("BP_AGENTE1"), 0}});
+    AddNoCommissions(c);
+}
+
+bool InsertShippedLine(DataModule& dm, const Columns& c, int transNum, int& movements, const QString& tipo,
+                       const QString& number, const QDate& date, int progressivo, const QString& party,
+                       const QString& article, const QString& causal, const Decimal& qty,
+                       const RetryPause& pause) {
+    try {
+        InsertRow(dm, QStringLiteral("FDETS"), c);
+    } catch (const db::DbError&) {
+        Messages::error(QStringLiteral("Errore inserimento dettaglio per Bolla Spedizione"));
+        return false;
+    }
+    ++movements;
+    if (!PostStockMovement(dm, transNum, movements, tipo, number, date, progressivo, party, article, causal,
+                           qty, pause)) {
+        Messages::error(QStringLiteral("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
+        return false;
+    }
+    return true;
+}
+
+void SetHeadTotals(DataModule& dm, const QString& tipo, const QString& party, const QDate& date,
+                   const QString& number, const Decimal& taxable, const Decimal& total) {
+    Execute(dm,
+            QStringLiteral(
+                "update FTESS set TOT_IMPONIBILE = ?, TOT_DOCUMENTO = ? where TIPO = ? and C_CLIFOR = ? "
+                "and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
+            {QVariant::fromValue(taxable), QVariant::fromValue(total), tipo, party, date, number});
 }
 
 } // namespace quarvo::transitrows

@@ -276,11 +276,13 @@ bool runEntry(DataModule& dm, const EntryArgs& a) {
 
     std::optional<report::ReportDocument> built = buildEntry(dm, a, std::move(data));
     if (!built) return false;
+    // Named by the number the document shows, the one it keeps once saved.
+    const QString number = a.displayNumber.trimmed().isEmpty() ? a.nDocumento : a.displayNumber;
+    const QString path = DocumentPdfPath(a.cf, a.tipo, a.cCliFor, a.dDocumento, number);
+    // The pro-forma is only previewed: its PDF is saved from there under its own name.
+    if (a.entry == Entry::ProForma) built->pdfPath = path;
     const report::ReportDocument& doc = *built;
     if (plan.pdf) {
-        // Named by the number the document shows, the one it keeps once saved.
-        const QString number = a.displayNumber.trimmed().isEmpty() ? a.nDocumento : a.displayNumber;
-        const QString path = DocumentPdfPath(a.cf, a.tipo, a.cCliFor, a.dDocumento, number);
         QDir().mkpath(QFileInfo(path).absolutePath());
         const QString error = report::WriteReportPdf(doc, path);
         if (!error.isEmpty()) {

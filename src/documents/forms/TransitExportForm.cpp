@@ -1,7 +1,6 @@
 #include "documents/forms/TransitExportForm.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/DateEdit.h"
@@ -12,7 +11,6 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentEditorParts.h"
-#include "documents/forms/LoadingDocumentEditor.h"
 #include "documents/forms/TransitFilters.h"
 #include "documents/forms/TransitImportForm.h"
 #include "partners/PartnerLookups.h"
@@ -26,7 +24,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -97,7 +94,7 @@ std::optional<ProFormaSource> selectSourceDocument(DataModule& dm, QWidget* pare
     auto* partyName = NewDisplayEdit(&d, S("cxTextEdit1"));
     auto* pick = new QPushButton(S("..."), &d);
     pick->setObjectName(S("cxClienteButton"));
-    auto* close = new QCheckBox(S("Chiudi  il Documento"), &d);
+    auto* close = new QCheckBox(S("Chiudi  il Documento dopo Fattura PRO-FORMA"), &d);
     close->setObjectName(S("cxDocumenta"));
     auto* partyRow = new QHBoxLayout;
     partyRow->addWidget(party);
@@ -163,16 +160,7 @@ RecordListConfig TransitExportForm::listConfig() {
 TransitExportForm::TransitExportForm(DataModule& dm, QWidget* parent)
     : DocumentListForm(listConfig(), S("cxChiudi"), parent), dm_(dm) {
     resize(980, 680);
-    const TransitFilters filters = NewTransitFilters(this, S("Per Cliente"), S("Cliente"), S("Data Car."));
-    auto* top = filters.top;
-    byClient_ = filters.byParty;
-    all_ = filters.all;
-    client_ = filters.party;
-    clientButton_ = filters.partyButton;
-    clientName_ = filters.partyName;
-    from_ = filters.from;
-    to_ = filters.to;
-    auto* show = filters.show;
+    filters_ = NewTransitFilters(this, formLayout(), TransitFilters::Party::Customer, S("Data Car."));
 
     auto* newLoad = NewBarButton(this, S("cxCarica"), S("&Nuovo Carico "));
     auto* generate = NewBarButton(this, S("cxGeneraDDT"), S("&Genera Documenti \r\nper Carico"));
@@ -226,17 +214,15 @@ TransitExportForm::TransitExportForm(DataModule& dm, QWidget* parent)
     openBar->addStretch(1);
     foot->addLayout(openBar);
     footPanel()->setVisible(true);
-    QVBoxLayout* column = formLayout();
-    column->insertLayout(0, top);
-    status_ = new QLabel(this);
-    status_->setObjectName(S("StatusBar1"));
-    column->addWidget(status_);
 
-    connect(byClient_, &QRadioButton::clicked, this, [this] { setClientFilter(true); });
-    connect(all_, &QRadioButton::clicked, this, [this] { setClientFilter(false); });
-    connect(clientButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickClient(); }); });
-    connect(client_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { clientLeft(); }); });
-    connect(show, &QPushButton::clicked, this, [this] { RunGuarded([this] { RefreshTransitList(); }); });
+    connect(filters_.byParty, &QRadioButton::clicked, this, [this] { setClientFilter(true); });
+    connect(filters_.all, &QRadioButton::clicked, this, [this] { setClientFilter(false); });
+    connect(filters_.partyButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { PickParty(filters_, this); }); });
+    connect(filters_.party, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded([this] { ShowPartyName(filters_, dm_); }); });
+    connect(filters_.show, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { RefreshTransitList(); }); });
     connect(newLoad, &QPushButton::clicked, this, [this] { RunGuarded([this] { NewClientLoads(); }); });
     connect(makeDdt_, &QAction::triggered, this, [this] { RunGuarded([this] { GenerateShippingDdt(); }); });
     connect(makeProForma_, &QAction::triggered, this, [this] { RunGuarded([this] { GenerateProForma(); }); });
@@ -248,10 +234,7 @@ TransitExportForm::TransitExportForm(DataModule& dm, QWidget* parent)
 }
 
 void TransitExportForm::prepare() {
-    all_->setChecked(true);
-    setClientFilter(false);
-    from_->setDate(Clock::today());
-    to_->setDate(Clock::today());
+    ResetTransitFilters(filters_);
     emptyList();
 }
 
@@ -261,39 +244,19 @@ void TransitExportForm::emptyList() {
 }
 
 void TransitExportForm::setClientFilter(bool on) {
-    client_->setEnabled(on);
-    clientButton_->setEnabled(on);
-    if (!on) {
-        client_->clear();
-        clientName_->clear();
-    }
     emptyList();
-    if (on) client_->setFocus();
+    SetPartyFilter(filters_, on);
 }
 
 bool TransitExportForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client_ &&
-        PartyFieldEvent(event, status_, [this] { RunGuarded([this] { pickClient(); }); }))
+    if (watched == filters_.party && PartyFieldEvent(event, filters_.status, [this] {
+            RunGuarded([this] { PickParty(filters_, this); });
+        }))
         return true;
-    if ((watched == from_ || watched == to_) &&
+    if ((watched == filters_.from || watched == filters_.to) &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         emptyList();
     return DocumentListForm::eventFilter(watched, event);
-}
-
-void TransitExportForm::pickClient() {
-    const auto c = SelectCliente(this);
-    if (!c) return;
-    client_->setText(c->code.trimmed());
-    clientName_->setText(c->name.trimmed());
-}
-
-void TransitExportForm::clientLeft() {
-    QString code = client_->text().trimmed();
-    clientName_->clear();
-    if (code.isEmpty()) return;
-    const auto name = customers::GetRagioneSociale(dm_, code);
-    clientName_->setText(name ? name->trimmed() : S("--INESISTENTE---"));
 }
 
 std::optional<TransitRowKey> TransitExportForm::currentRow() const {
@@ -304,15 +267,12 @@ std::optional<TransitRowKey> TransitExportForm::currentRow() const {
 }
 
 void TransitExportForm::RefreshTransitList() {
-    if (byClient_->isChecked() && client_->text().trimmed().isEmpty()) {
-        grid()->close();
-        Messages::error(S(" Cliente Richiesto"));
-        client_->setFocus();
-        updateCommands();
+    const std::optional<QString> client = FilteredParty(filters_);
+    if (!client) {
+        emptyList();
         return;
     }
-    const QString client = byClient_->isChecked() ? client_->text().trimmed() : QString();
-    if (readList(TransitExportQuery(client, from_->date(), to_->date()))) {
+    if (readList(TransitExportQuery(*client, filters_.from->date(), filters_.to->date()))) {
         grid()->model()->fetchAll();
         grid()->first();
     }
@@ -341,39 +301,21 @@ void TransitExportForm::updateCommands() {
 TransitExportPrompts TransitExportForm::prompts() {
     TransitExportPrompts p;
     p.askDdtDate = [](const QDate& proposed) { return DateDialog::AskDate(S("Data DDT"), proposed); };
-    const auto edit = [this](const auto& editor, const QString& tipo, const QString& party,
-                             const QString& number, const QDate& date) {
-        if (!editor) return EditOutcome::Saved; // no editor in this program: kept as written
-        return editor(DocumentEditKey{tipo, S("S"), party, number, date}, true, this)
-                   ? EditOutcome::Saved
-                   : EditOutcome::Cancelled;
+    p.editDdt = [this](const QString& tipo, const QString& party, const QString& number, const QDate& date) {
+        return TransitImportForm::EditInRun(TransitImportForm::editors().deliveryNote,
+                                            {tipo, S("S"), party, number, date}, this);
     };
-    p.editDdt = [edit](const QString& tipo, const QString& party, const QString& number, const QDate& date) {
-        return edit(TransitImportForm::editors().deliveryNote, tipo, party, number, date);
-    };
-    p.editProForma = [edit](const QString& tipo, const QString& party, const QString& number,
+    p.editProForma = [this](const QString& tipo, const QString& party, const QString& number,
                             const QDate& date) {
-        return edit(TransitImportForm::editors().proForma, tipo, party, number, date);
+        return TransitImportForm::EditInRun(TransitImportForm::editors().proForma,
+                                            {tipo, S("S"), party, number, date}, this);
     };
     return p;
 }
 
 void TransitExportForm::NewClientLoads() {
-    const auto type = GetTipoDoc(dm_, transit::ClientLoadType);
-    if (!type) {
-        Messages::error(S("FATAL: TipoDoc: ELC non ritrovato !"));
-        return;
-    }
-    const auto date = DateDialog::AskDate(S("Data Carico"), Clock::today());
-    if (!date) return;
-    if (all_->isChecked()) {
-        while (LoadingDocumentEditor::NewDocumentOfDate(*type, *date, this)) {
-        }
-    } else {
-        (void)LoadingDocumentEditor::NewPartyDocument(client_->text().trimmed(),
-                                                      clientName_->text().trimmed(), *date, *type, this);
-    }
-    RefreshTransitList();
+    if (EnterTransitLoads(dm_, transit::ClientLoadType, S("Data Carico"), filters_, this))
+        RefreshTransitList();
 }
 
 void TransitExportForm::GenerateShippingDdt() {

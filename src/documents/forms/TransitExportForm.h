@@ -9,13 +9,11 @@
 
 #include "documents/TransitGoodsExport.h"
 #include "documents/forms/DocumentListForm.h"
+#include "documents/forms/TransitFilters.h"
 
 class QAction;
-class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QWidget;
 
 namespace quarvo {
@@ -45,21 +43,12 @@ private:
     std::optional<TransitRowKey> currentRow() const;
     void emptyList();
     void setClientFilter(bool on);
-    void pickClient();
-    void clientLeft();
     // TFMERTRANS.UpdateTransitCommands: the detail panel and the commands by the row's state.
     void updateCommands();
     TransitExportPrompts prompts();
 
     DataModule& dm_;
-    QRadioButton* byClient_;
-    QRadioButton* all_;
-    QLineEdit* client_;
-    QPushButton* clientButton_;
-    QLineEdit* clientName_;
-    QDateEdit* from_;
-    QDateEdit* to_;
-    QLabel* status_;
+    TransitFilters filters_;
     QAction* makeDdt_;
     QAction* makeProForma_;
     QPushButton* openDdt_;

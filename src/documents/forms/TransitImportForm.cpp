@@ -4,14 +4,12 @@
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/QueryTableModel.h"
-#include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
-#include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/TransitImportSheet.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -19,15 +17,10 @@
 #include "documents/forms/TransitChoiceDialog.h"
 #include "documents/forms/TransitFilters.h"
 #include "documents/forms/TransitLinesDialog.h"
-#include "partners/PartnerLookups.h"
-#include "partners/forms/PartnerList.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,6 +58,11 @@ TransitImportForm::Editors& TransitImportForm::editors() {
     return e;
 }
 
+EditOutcome TransitImportForm::EditInRun(const Editor& editor, const DocumentEditKey& key, QWidget* parent) {
+    if (!editor) return EditOutcome::Saved;
+    return editor(key, true, parent) ? EditOutcome::Saved : EditOutcome::Cancelled;
+}
+
 RecordListConfig TransitImportForm::listConfig() {
     RecordListConfig c;
     c.objectName = S("FMERIMPO");
@@ -84,17 +82,7 @@ RecordListConfig TransitImportForm::listConfig() {
 TransitImportForm::TransitImportForm(DataModule& dm, QWidget* parent)
     : DocumentListForm(listConfig(), S("cxChiudi"), parent), dm_(dm) {
     resize(980, 700);
-    const TransitFilters filters =
-        NewTransitFilters(this, S("Per Fornitore"), S("Fornitore"), S("Data Fatt"));
-    auto* top = filters.top;
-    bySupplier_ = filters.byParty;
-    all_ = filters.all;
-    supplier_ = filters.party;
-    supplierButton_ = filters.partyButton;
-    supplierName_ = filters.partyName;
-    from_ = filters.from;
-    to_ = filters.to;
-    auto* show = filters.show;
+    filters_ = NewTransitFilters(this, formLayout(), TransitFilters::Party::Supplier, S("Data Fatt"));
 
     // The commands over the loads.
     maintenance_ = NewBarButton(this, S("cxCarica"), S("Manutenz. Fattura "));
@@ -145,17 +133,15 @@ TransitImportForm::TransitImportForm(DataModule& dm, QWidget* parent)
     below->addWidget(openDdt_, 2, 0);
     below->addWidget(openInvoice_, 2, 1);
     footPanel()->setVisible(true);
-    QVBoxLayout* column = formLayout();
-    column->insertLayout(0, top);
-    status_ = new QLabel(this);
-    status_->setObjectName(S("StatusBar1"));
-    column->addWidget(status_);
 
-    connect(bySupplier_, &QRadioButton::clicked, this, [this] { setSupplierFilter(true); });
-    connect(all_, &QRadioButton::clicked, this, [this] { setSupplierFilter(false); });
-    connect(supplierButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { pickSupplier(); }); });
-    connect(supplier_, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { supplierLeft(); }); });
-    connect(show, &QPushButton::clicked, this, [this] { RunGuarded([this] { RefreshLoadList(); }); });
+    connect(filters_.byParty, &QRadioButton::clicked, this, [this] { setSupplierFilter(true); });
+    connect(filters_.all, &QRadioButton::clicked, this, [this] { setSupplierFilter(false); });
+    connect(filters_.partyButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { PickParty(filters_, this); }); });
+    connect(filters_.party, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded([this] { ShowPartyName(filters_, dm_); }); });
+    connect(filters_.show, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { RefreshLoadList(); }); });
     connect(newInvoice_, &QAction::triggered, this, [this] { RunGuarded([this] { NewPurchaseInvoice(); }); });
     connect(modifyInvoice_, &QAction::triggered, this,
             [this] { RunGuarded([this] { ModifyPurchaseInvoice(); }); });
@@ -169,10 +155,7 @@ TransitImportForm::TransitImportForm(DataModule& dm, QWidget* parent)
 }
 
 void TransitImportForm::prepare() {
-    all_->setChecked(true);
-    setSupplierFilter(false);
-    from_->setDate(Clock::today());
-    to_->setDate(Clock::today());
+    ResetTransitFilters(filters_);
     emptyList();
     maintenance_->setEnabled(true);
     for (QAction* a : {modifyInvoice_, deleteInvoice_, makeDdts_, makeInvoices_})
@@ -188,38 +171,18 @@ void TransitImportForm::emptyList() {
 }
 
 void TransitImportForm::setSupplierFilter(bool on) {
-    supplier_->setEnabled(on);
-    supplierButton_->setEnabled(on);
-    if (!on) {
-        supplier_->clear();
-        supplierName_->clear();
-    }
     emptyList();
-    if (on) supplier_->setFocus();
+    SetPartyFilter(filters_, on);
 }
 
 bool TransitImportForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == supplier_ &&
-        PartyFieldEvent(event, status_, [this] { RunGuarded([this] { pickSupplier(); }); }))
+    if (watched == filters_.party && PartyFieldEvent(event, filters_.status, [this] {
+            RunGuarded([this] { PickParty(filters_, this); });
+        }))
         return true;
     // Entering a date means a new list.
-    if ((watched == from_ || watched == to_) && event->type() == QEvent::FocusIn) emptyList();
+    if ((watched == filters_.from || watched == filters_.to) && event->type() == QEvent::FocusIn) emptyList();
     return DocumentListForm::eventFilter(watched, event);
-}
-
-void TransitImportForm::pickSupplier() {
-    const auto c = SelectFornitore(this);
-    if (!c) return;
-    supplier_->setText(c->code.trimmed());
-    supplierName_->setText(c->name.trimmed());
-}
-
-void TransitImportForm::supplierLeft() {
-    QString code = supplier_->text().trimmed();
-    supplierName_->clear();
-    if (code.isEmpty()) return;
-    const auto name = suppliers::GetRagioneSociale(dm_, code);
-    supplierName_->setText(name ? name->trimmed() : S("--INESISTENTE---"));
 }
 
 std::optional<LoadingKey> TransitImportForm::currentLoad() const {
@@ -235,14 +198,10 @@ QString TransitImportForm::currentSupplierName() const {
 }
 
 void TransitImportForm::RefreshLoadList() {
-    if (bySupplier_->isChecked() && supplier_->text().trimmed().isEmpty()) {
-        Messages::error(S(" Cliente Richiesto"));
-        supplier_->setFocus();
-        return;
-    }
+    const std::optional<QString> supplier = FilteredParty(filters_);
+    if (!supplier) return;
     emptyList();
-    const QString supplier = bySupplier_->isChecked() ? supplier_->text().trimmed() : QString();
-    if (readList(TransitLoadsQuery(supplier, from_->date(), to_->date()))) {
+    if (readList(TransitLoadsQuery(*supplier, filters_.from->date(), filters_.to->date()))) {
         grid()->model()->fetchAll();
         grid()->first();
     }
@@ -296,21 +255,7 @@ void TransitImportForm::backOnLoad(const LoadingKey& load) {
 }
 
 void TransitImportForm::NewPurchaseInvoice() {
-    const auto type = GetTipoDoc(dm_, transit::LoadType);
-    if (!type) {
-        Messages::error(S("FATAL: TipoDoc: EFT non ritrovato !"));
-        return;
-    }
-    const auto date = DateDialog::AskDate(S("Data Fattura"), Clock::today());
-    if (!date) return;
-    if (all_->isChecked()) {
-        while (LoadingDocumentEditor::NewDocumentOfDate(*type, *date, this)) {
-        }
-    } else {
-        (void)LoadingDocumentEditor::NewPartyDocument(supplier_->text().trimmed(),
-                                                      supplierName_->text().trimmed(), *date, *type, this);
-    }
-    RefreshLoadList();
+    if (EnterTransitLoads(dm_, transit::LoadType, S("Data Fattura"), filters_, this)) RefreshLoadList();
 }
 
 void TransitImportForm::ModifyPurchaseInvoice() {
@@ -352,19 +297,12 @@ TransitImportPrompts TransitImportForm::prompts() {
     p.selectLines = [this](const ClientLinesRequest& r, std::vector<ClientLoadLine>& lines) {
         return TransitLinesDialog::SelectLoadLines(r, lines, this);
     };
-    const auto edit = [this](const auto& editor, const QString& tipo, const QString& documentata,
-                             const QString& client, const QString& number, const QDate& date) {
-        if (!editor) return EditOutcome::Saved; // no editor in this program: kept as written
-        return editor(DocumentEditKey{tipo, documentata, client, number, date}, true, this)
-                   ? EditOutcome::Saved
-                   : EditOutcome::Cancelled;
+    p.editDdt = [this](const QString& tipo, const QString& client, const QString& number, const QDate& date) {
+        return EditInRun(editors().deliveryNote, {tipo, S("N"), client, number, date}, this);
     };
-    p.editDdt = [edit](const QString& tipo, const QString& client, const QString& number, const QDate& date) {
-        return edit(editors().deliveryNote, tipo, S("N"), client, number, date);
-    };
-    p.editInvoice = [edit](const QString& tipo, const QString& client, const QString& number,
+    p.editInvoice = [this](const QString& tipo, const QString& client, const QString& number,
                            const QDate& date) {
-        return edit(editors().invoice, tipo, S("S"), client, number, date);
+        return EditInRun(editors().invoice, {tipo, S("S"), client, number, date}, this);
     };
     return p;
 }

@@ -8,15 +8,12 @@
 
 #include "documents/TransitGoodsImport.h"
 #include "documents/forms/DocumentListForm.h"
+#include "documents/forms/TransitFilters.h"
 
 #include <functional>
 
 class QAction;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace quarvo {
 
@@ -28,14 +25,17 @@ public:
     // The editors of the documents of goods in transit (set when the program is put together):
     // the delivery notes (documents from order rows), the invoice and the pro-forma (delivery-note
     // editor), in a transaction of their own or in the caller's. True when the document was saved.
+    using Editor = std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)>;
     struct Editors {
-        std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)>
-            deliveryNote;
-        std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)> invoice;
-        std::function<bool(const DocumentEditKey& key, bool callersTransaction, QWidget* parent)> proForma;
+        Editor deliveryNote;
+        Editor invoice;
+        Editor proForma;
     };
     static void setEditors(Editors editors);
     static Editors& editors();
+    // A document of a run opened in the run's transaction; Saved when the program has no editor for
+    // it (kept as written).
+    static EditOutcome EditInRun(const Editor& editor, const DocumentEditKey& key, QWidget* parent);
 
     explicit TransitImportForm(DataModule& dm, QWidget* parent = nullptr);
 
@@ -65,8 +65,6 @@ private:
     QString currentSupplierName() const;
     void emptyList();
     void setSupplierFilter(bool on);
-    void pickSupplier();
-    void supplierLeft();
     // The detail lists of the current load, and the commands its state allows.
     void showLoad();
     // The list read again and put back on the load.
@@ -75,14 +73,7 @@ private:
     void generateDdts(const LoadingKey& load, bool invoiceToo);
 
     DataModule& dm_;
-    QRadioButton* bySupplier_;
-    QRadioButton* all_;
-    QLineEdit* supplier_;
-    QPushButton* supplierButton_;
-    QLineEdit* supplierName_;
-    QDateEdit* from_;
-    QDateEdit* to_;
-    QLabel* status_;
+    TransitFilters filters_;
     QPushButton* maintenance_;
     QPushButton* generate_;
     QAction* newInvoice_;

@@ -1,11 +1,13 @@
 // Goods a client sends for work on account, as an operator passes them on to the subcontractor in
 // a database the program has just made: the client load of 50 A100 entered in Magazzino > Carico >
 // Da cliente, then Magazzino > "Merce in Transito per C/Lavoro " > "Esportazioni" lists it; the
-// shipping note to F2 is made (stock moved, the row shipped) followed by its pro-forma; a second
-// shipping note of the row is refused.
+// shipping note to F2 is made (stock moved, the row shipped) followed by its pro-forma, whose PDF
+// the operator saves from its preview under the pro-forma's own name; a second shipping note of
+// the row is refused.
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/framework/forms/report/ReportPreview.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Clock.h"
@@ -14,6 +16,7 @@
 #include "documents/forms/DocumentLineDialog.h"
 #include "documents/forms/LoadingDocumentEditor.h"
 #include "documents/forms/TransitExportForm.h"
+#include "output/DocumentPrint.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "partners/forms/PartnerList.h"
 
@@ -26,6 +29,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -42,6 +47,9 @@ namespace QUARVO_TEST_FILE {
 using quarvo::test::L;
 
 const QDate Today(2026, 3, 10);
+
+// The PDF the last preview offered to save.
+QString previewedPdf;
 
 // A document editor saved with "Stampa (F7)", the print confirmed.
 void saveWithPrint(QDialog* editor, const char* what) {
@@ -122,6 +130,11 @@ protected:
 
 TEST_F(TransitExportRoad, TheClientLoadIsShippedToTheSubcontractorWithItsProForma) {
     enterLoad();
+    // The real preview, as the program shows it.
+    report::SetReportPreviewer([](const report::ReportDocument& doc) {
+        previewedPdf = doc.pdfPath;
+        report::ShowReportPreview(doc);
+    });
     ASSERT_EQ(rows("select * from FTRANS").size(), 1u)
         << Messages::shownTexts().join(L(" // ")).toStdString();
     ASSERT_EQ(stock(), L("50"));
@@ -146,7 +159,19 @@ TEST_F(TransitExportRoad, TheClientLoadIsShippedToTheSubcontractorWithItsProForm
             typeIn(e, "DBCA_Mezzo", L("V"));
             saveWithPrint(e, "the shipping note");
         });
-        whenModalNamed(L("TFDOCBOL"), [](QDialog* e) { saveWithPrint(e, "the pro-forma"); });
+        // The pro-forma's preview saves its PDF under the name proposed.
+        whenModalNamed(L("TFDOCBOL"), [](QDialog* e) {
+            whenModalNamed(L("ReportPreview"), [](QDialog* p) {
+                const QString proposed = previewedPdf;
+                Messages::setNextFileName(proposed);
+                if (auto* save = p->findChild<QAction*>(L("pdfAction")))
+                    save->trigger();
+                else
+                    ADD_FAILURE() << "no \"Salva in PDF\" in the preview";
+                p->accept();
+            });
+            saveWithPrint(e, "the pro-forma");
+        });
         form->findChild<QAction*>(L("GeneraDDTdiSpediz1"))->trigger();
         EXPECT_EQ(stock(), L("0")) << Messages::shownTexts().join(L(" // ")).toStdString();
         EXPECT_TRUE(part<QPushButton>(d, "cxApriDDT")->isVisible());
@@ -167,7 +192,16 @@ TEST_F(TransitExportRoad, TheClientLoadIsShippedToTheSubcontractorWithItsProForm
     EXPECT_EQ(transit[0].text(L("DDTSPED")).trimmed(), L("S"));
     EXPECT_EQ(transit[0].text(L("FATTPRO")).trimmed(), L("S"));
     EXPECT_EQ(transit[0].text(L("C_FORNITORE")).trimmed(), L("F2"));
-    EXPECT_EQ(rows("select * from FTESS where TIPO = 'FPF'").size(), 1u);
+    const auto proForma = rows("select N_DOCUMENTO, D_DOCUMENTO from FTESS where TIPO = 'FPF'");
+    ASSERT_EQ(proForma.size(), 1u);
+    // Named by the pro-forma's key, in the PDF folder.
+    const QString pdf = DocumentPdfPath(L("F"), L("FPF"), L("F2"), proForma[0].date(L("D_DOCUMENTO")),
+                                        proForma[0].text(L("N_DOCUMENTO")).trimmed());
+    EXPECT_EQ(previewedPdf, pdf);
+    EXPECT_EQ(QFileInfo(pdf).absolutePath(), QFileInfo(dir.filePath(L("PDFDocs"))).absoluteFilePath());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pdf.toStdString();
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -133,6 +133,9 @@ void AddColumnHeadings(ReportBand& band, const std::vector<ReportColumn>& column
 // (after the last detail band, on a new page when it does not fit), page footer (every page).
 struct ReportDocument {
     QString name; // the document title in the PDF and the print job
+    // The document's own PDF, which the preview offers to save ("Salva in PDF"); empty: the
+    // preview offers none.
+    QString pdfPath;
     double pageWidthMm = 210, pageHeightMm = 297;
     double marginLeftMm = 10, marginTopMm = 10, marginRightMm = 10, marginBottomMm = 10;
     ReportBand title;

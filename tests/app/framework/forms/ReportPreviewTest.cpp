@@ -1,9 +1,12 @@
 #include "app/framework/forms/report/ReportPreview.h"
 #include "app/framework/report/ReportOutput.h"
+#include "app/util/Messages.h"
 
 #include "support/FormDriver.h"
 #include "support/Patience.h"
 
+#include <QAction>
+#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -39,6 +42,31 @@ TEST(ReportPreview, ShowsThePagesOfTheReport) {
     dialog->show();
     preview->updatePreview();
     EXPECT_EQ(preview->pageCount(), 2);
+}
+
+TEST(ReportPreview, AReportWithItsOwnPdfIsSavedFromThePreviewUnderTheNameChosen) {
+    QTemporaryDir dir;
+    ReportDocument doc = twoPageReport();
+    std::unique_ptr<QPrintPreviewDialog> plain(NewReportPreview(doc));
+    EXPECT_EQ(plain->findChild<QAction*>(QStringLiteral("pdfAction")), nullptr);
+
+    // Its folder not there yet.
+    doc.pdfPath = dir.filePath(QStringLiteral("PDFDocs/FFPFF2_1.pdf"));
+    std::unique_ptr<QPrintPreviewDialog> dialog(NewReportPreview(doc));
+    auto* save = dialog->findChild<QAction*>(QStringLiteral("pdfAction"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), QStringLiteral("Salva in PDF"));
+    quarvo::Messages::clear();
+    quarvo::Messages::setNextFileName(QString()); // the operator gives no name: nothing written
+    save->trigger();
+    EXPECT_FALSE(QFile::exists(doc.pdfPath));
+    const QString chosen = dir.filePath(QStringLiteral("PDFDocs/proforma"));
+    quarvo::Messages::setNextFileName(chosen);
+    save->trigger();
+    QFile file(chosen + QStringLiteral(".pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    EXPECT_TRUE(quarvo::Messages::shownTexts().isEmpty());
 }
 
 TEST(ReportPreview, ServicesReachThePreviewOnceInstalled) {

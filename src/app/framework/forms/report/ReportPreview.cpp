@@ -2,14 +2,19 @@
 
 #include "app/framework/report/ReportOutput.h"
 #include "app/framework/report/ZintBarcodePainter.h"
+#include "app/util/Messages.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QToolBar>
 
 namespace quarvo::report {
 
@@ -43,7 +48,27 @@ QPrintPreviewDialog* NewReportPreview(const ReportDocument& doc, QWidget* parent
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                      [doc](QPrinter* p) { RenderReportOnPrinter(doc, *p); });
     QObject::connect(dialog, &QObject::destroyed, [printer]() { delete printer; });
+    auto* toolBar = dialog->findChild<QToolBar*>();
+    if (!doc.pdfPath.isEmpty() && toolBar) {
+        QAction* save = toolBar->addAction(QStringLiteral("Salva in PDF"));
+        save->setObjectName(QStringLiteral("pdfAction"));
+        save->setShortcut(QKeySequence::Save);
+        QObject::connect(save, &QAction::triggered, dialog, [doc] { (void)SaveReportAsPdf(doc); });
+    }
     return dialog;
+}
+
+QString SaveReportAsPdf(const ReportDocument& doc) {
+    QDir().mkpath(QFileInfo(doc.pdfPath).absolutePath());
+    QString file = Messages::saveFileName(QStringLiteral("Salva in formato PDF"), doc.pdfPath,
+                                          QStringLiteral("File PDF (*.pdf)"));
+    if (file.isEmpty()) return {};
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+    if (const QString error = WriteReportPdf(doc, file); !error.isEmpty()) {
+        Messages::error(error);
+        return {};
+    }
+    return file;
 }
 
 void ShowReportPreview(const ReportDocument& doc, QWidget* parent) {
