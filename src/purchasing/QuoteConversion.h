@@ -14,6 +14,7 @@
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "purchasing/QuoteList.h"
+#include "purchasing/SourceDocumentOrders.h"
 
 #include <QDate>
 #include <QString>
@@ -49,12 +50,8 @@ std::vector<QuoteOrderType> QuoteOrderTypes(DataModule& dm);
 // db::DbError.
 std::vector<db::Row> StagedQuoteRows(DataModule& dm, int transNum, const QString& sortColumn);
 
-// One staged row as the operator left it.
-struct StagedQuoteChoice {
-    int progressivo = 0;
-    Decimal quantity;
-    bool selected = false;
-};
+// One staged row as the operator left it (progressivo, quantity, selected).
+using StagedQuoteChoice = StagedRowChoice;
 // Writes the choices back to the quote's staged rows. A ticked row whose quantity is not above 0
 // or above the quoted one is refused naming "Qta." and nothing is written; so is a choice with no
 // row ticked. Empty on success, else the message; `refusedRow`, when given, gets the index of the
