@@ -2,9 +2,9 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
-#include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/db/Transaction.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace quarvo {
 
@@ -138,6 +139,25 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     });
     if (!anyArticle) return failed(S("nessuna riga selezionata !"));
 
+    // The quote is claimed before its order is written, in a transaction of its own beside the
+    // order's: a second workstation converting (or editing) it at the same time meets the lock
+    // and is refused before it writes anything. The claim is dropped when the order fails.
+    db::Database& d = dm.DB1();
+    std::unique_ptr<db::Transaction> claim;
+    QString failure;
+    try {
+        claim = d.begin();
+        if (!sourcedoc::SetState(d, *claim, Quotes, quote, "N", "S", failure,
+                                 S("Errore chiusura Preventivo Testata:"),
+                                 S("Errore chiusura Preventivo Dettagli:")))
+            return failed(S(ClosedAlready));
+    } catch (const db::DbError& e) {
+        if (e.isLockConflict())
+            return failed(S("il preventivo e' in uso su un'altra postazione (ordine in generazione o "
+                            "preventivo in modifica): riprovare fra poco."));
+        return failed(failure + e.message());
+    }
+
     const QDate orderDate = request.orderDate.isValid() ? request.orderDate : Clock::today();
     OrderSession order(dm);
     if (!order.StartNew(*type)) return failed(S("l'ordine non puo' essere aperto !"));
@@ -196,26 +216,20 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         !sourcedoc::SaveOrderFromSource(dm, order, type->CODICE.trimmed(), quote.cliFor, out.order, why))
         return failed(why);
 
-    // The quote closed only now that its order is stored; its open state read again under lock.
-    QString failure;
+    // The quote's closing, head and lines, kept now that its order is stored.
     try {
-        TransactionScope scope(dm);
-        if (!scope.ok()) throw db::DbError(scope.error());
-        if (!sourcedoc::SetState(scope.db(), scope.tx(), Quotes, quote, "N", "S", failure,
-                                 S("Errore chiusura Preventivo Testata:"),
-                                 S("Errore chiusura Preventivo Dettagli:")))
-            throw db::DbError(S("il preventivo non e' piu' aperto"));
-        scope.db().execute(scope.tx(),
-                           S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
-                               HeadKeySql,
-                           stagedKey);
-        if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
+        d.execute(*claim,
+                  S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
+                      HeadKeySql,
+                  stagedKey);
+        claim->commit();
     } catch (const db::DbError& e) {
+        claim.reset();
         // The order goes again: it must not stand beside an open quote.
         sourcedoc::ArchiveOrderAgain(dm, out.order);
         out.order = {};
         out.lines = 0;
-        return failed(failure + e.message());
+        return failed(S("Errore chiusura Preventivo Testata:") + e.message());
     }
     out.ok = true;
     return out;

@@ -6,10 +6,12 @@
 // own save (SaveOrder, without print) from the ticked rows and the descriptive lines, and the
 // quote closed, head and every line, whatever was ticked.
 //
-// The quote is closed only once its order is committed: the closing statement reads its open
-// state again under lock, and when it cannot be closed (closed or held by another workstation
-// meanwhile) the order just written goes into the order archive again. A failure anywhere leaves
-// the quote open and no order behind, and says why; the staging rows alone stay.
+// Before its order is written the quote is claimed: its open state is read again under the lock
+// of the statement that closes its head, in a transaction of its own held until the order is
+// committed. A quote closed meanwhile, or held by another workstation (converting or editing
+// it), is refused and nothing is written. Should the closing still fail once the order is
+// committed, the order goes into the order archive again. A failure anywhere leaves the quote
+// open and no order behind, and says why; the staging rows alone stay.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
