@@ -22,7 +22,8 @@ db::Params HeadKey(const DocumentEditKey& key) {
 std::vector<std::pair<QString, QString>> OrderTypes(DataModule& dm, const char* cf) {
     std::vector<std::pair<QString, QString>> out;
     for (const db::Row& r : dm.ReadRows(
-             S("select CODICE, DESCRIZIONE from FTIPDOC where CF = ? and ORDINE = 'S' order by CODICE"), {S(cf)}))
+             S("select CODICE, DESCRIZIONE from FTIPDOC where CF = ? and ORDINE = 'S' order by CODICE"),
+             {S(cf)}))
         out.emplace_back(r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed());
     return out;
 }
@@ -46,7 +47,8 @@ bool StageLines(DataModule& dm, const Tables& tables, int transNum, const Docume
         params.insert(params.end(), {key.cliFor, key.number, key.date});
         const std::vector<db::Row> lines = scope.db().query(
             scope.tx(),
-            S("select * from ") + S(tables.lines) + S(" where TIPO = ? ") + (ofKeyType ? S("and TIPO = ? ") : QString()) +
+            S("select * from ") + S(tables.lines) + S(" where TIPO = ? ") +
+                (ofKeyType ? S("and TIPO = ? ") : QString()) +
                 S("and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ? and DOCUMENTATA = 'N' and "
                   "N_DOCUMENTO not starting with 'FSV' order by PROGRESSIVO"),
             params);
@@ -73,7 +75,8 @@ std::vector<db::Row> StagedRows(DataModule& dm, const Tables& tables, int transN
     else if (sortColumn == QLatin1String("SELEZIONA"))
         order = S("s.SELEZIONA desc, s.PROGRESSIVO");
     return dm.ReadRows(
-        S("select s.*, l.DATACONSEGNA, h.NOTA1, ") + (customerReference ? S("h.VS_RIFERIMENTO, ") : QString()) +
+        S("select s.*, l.DATACONSEGNA, h.NOTA1, ") +
+            (customerReference ? S("h.VS_RIFERIMENTO, ") : QString()) +
             S("c.RAGIONESOCIALE, t.DESCRIZIONE as TIPODESCR from FDOCAP s join ") + S(tables.head) +
             S(" h on h.TIPO = s.TIPO and h.C_CLIFOR = s.C_CLIFOR and h.D_DOCUMENTO = s.D_DOCUMENTO and "
               "h.N_DOCUMENTO = s.N_DOCUMENTO and h.DOCUMENTATA = s.DOCUMENTATA join ") +

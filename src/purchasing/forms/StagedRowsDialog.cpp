@@ -61,9 +61,15 @@ StagedRowsDialog::StagedRowsDialog(DataModule& dm, QWidget* parent, const Staged
     };
     for (const StagedRowsLook::Button& b : look_.buttons) {
         switch (b.does) {
-        case StagedRowsLook::Does::SelectAll: button(b.name, b.caption, [this] { setAll(true); }); break;
-        case StagedRowsLook::Does::SelectNone: button(b.name, b.caption, [this] { setAll(false); }); break;
-        case StagedRowsLook::Does::Confirm: button(b.name, b.caption, [this] { confirm(); }); break;
+        case StagedRowsLook::Does::SelectAll:
+            button(b.name, b.caption, [this] { setAll(true); });
+            break;
+        case StagedRowsLook::Does::SelectNone:
+            button(b.name, b.caption, [this] { setAll(false); });
+            break;
+        case StagedRowsLook::Does::Confirm:
+            button(b.name, b.caption, [this] { confirm(); });
+            break;
         }
     }
     bar->addStretch(1);

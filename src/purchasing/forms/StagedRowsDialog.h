@@ -30,9 +30,9 @@ class SelectedDocumentList;
 // Where the two dialogs' names and buttons differ.
 struct StagedRowsLook {
     QString objectName;
-    QString detailsName;        // the object name of the current row's details
-    QString typeCaption;        // what the details name the document's type with
-    bool customerReference;     // the head's VS_RIFERIMENTO read and listed
+    QString detailsName;    // the object name of the current row's details
+    QString typeCaption;    // what the details name the document's type with
+    bool customerReference; // the head's VS_RIFERIMENTO read and listed
     enum class Does { SelectAll, SelectNone, Confirm };
     struct Button {
         const char* name;

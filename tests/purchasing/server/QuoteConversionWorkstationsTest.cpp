@@ -6,9 +6,9 @@
 #include "purchasing/QuoteSave.h"
 #include "purchasing/QuoteSession.h"
 
-#include "warehouse/StockPosting.h"
 #include "app/db/TestServer.h"
 #include "orders/OrderFixture.h"
+#include "warehouse/StockPosting.h"
 
 namespace quarvo::test {
 namespace {
@@ -41,8 +41,8 @@ protected:
         }
         server = std::make_unique<ServerDatabase>(*tdb, L("quoteorders"));
         for (auto* station : {&first, &second}) {
-            *station = std::make_unique<OtherWorkstation>("ConvertsQuote1", server->path(),
-                                                          server->programFolder());
+            *station =
+                std::make_unique<OtherWorkstation>("ConvertsQuote1", server->path(), server->programFolder());
             ASSERT_EQ((*station)->said(), "ready");
         }
     }
@@ -142,7 +142,8 @@ TEST(QuoteConversionWorkstation, DISABLED_ConvertsQuote1) {
             ASSERT_EQ(SaveStagedQuoteChoices(dm, transNum, quote, choices), QString());
             test::say("staged");
         } else if (what == L("generate")) {
-            const QuoteOrderResult g = GenerateOrderFromQuote(dm, quote, {L("OC"), OrderToday, false}, transNum);
+            const QuoteOrderResult g =
+                GenerateOrderFromQuote(dm, quote, {L("OC"), OrderToday, false}, transNum);
             test::say(g.ok ? L("generated ") + g.order.number : L("refused ") + g.message);
         } else if (what == L("hold")) {
             QuoteSession s(dm);
