@@ -29,6 +29,42 @@ using sourcedoc::Quotes;
 
 const char* const ClosedAlready = "Preventivo gia' chiuso: l'ordine e' gia' stato generato !";
 
+// A transaction of its own on the second connection (attached for it when it was not, and
+// detached again at the end), beside the one the order is written in on the main connection.
+// Rolled back unless committed. Throws db::DbError when it cannot start.
+class SecondTransaction {
+public:
+    explicit SecondTransaction(DataModule& dm) : wasConnected_(dm.isIBDB1Connected()), db_(dm.IBDB1()) {
+        try {
+            tx_ = db_.begin();
+        } catch (const db::DbError&) {
+            end();
+            throw;
+        }
+    }
+    ~SecondTransaction() { end(); }
+    SecondTransaction(const SecondTransaction&) = delete;
+    SecondTransaction& operator=(const SecondTransaction&) = delete;
+
+    db::Database& db() { return db_; }
+    db::Transaction& tx() { return *tx_; }
+    // Rolls back what was not committed, and lets the connection go when it was attached here.
+    void end() {
+        tx_.reset();
+        if (wasConnected_ || !db_.isAttached()) return;
+        try {
+            db_.detach();
+        } catch (const db::DbError&) {
+            // The work's outcome is already known; a detach that fails only leaves a connection.
+        }
+    }
+
+private:
+    bool wasConnected_;
+    db::Database& db_;
+    std::unique_ptr<db::Transaction> tx_;
+};
+
 // The head columns the order takes from its quote as they are.
 const char* const CopiedHeadColumns[] = {
     "CO_PAGAMENTO", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE", "BANCA_ABI_CAB",
@@ -139,15 +175,14 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     });
     if (!anyArticle) return failed(S("nessuna riga selezionata !"));
 
-    // The quote is claimed before its order is written, in a transaction of its own beside the
-    // order's: a second workstation converting (or editing) it at the same time meets the lock
-    // and is refused before it writes anything. The claim is dropped when the order fails.
-    db::Database& d = dm.DB1();
-    std::unique_ptr<db::Transaction> claim;
+    // The quote is claimed before its order is written, in a transaction of its own on the
+    // second connection: a second workstation converting (or editing) it at the same time meets
+    // the lock and is refused before it writes anything. The claim is dropped when the order fails.
+    std::optional<SecondTransaction> claim;
     QString failure;
     try {
-        claim = d.begin();
-        if (!sourcedoc::SetState(d, *claim, Quotes, quote, "N", "S", failure,
+        claim.emplace(dm);
+        if (!sourcedoc::SetState(claim->db(), claim->tx(), Quotes, quote, "N", "S", failure,
                                  S("Errore chiusura Preventivo Testata:"),
                                  S("Errore chiusura Preventivo Dettagli:")))
             return failed(S(ClosedAlready));
@@ -218,13 +253,13 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
 
     // The quote's closing, head and lines, kept now that its order is stored.
     try {
-        d.execute(*claim,
-                  S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
-                      HeadKeySql,
-                  stagedKey);
-        claim->commit();
+        claim->db().execute(claim->tx(),
+                            S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
+                                HeadKeySql,
+                            stagedKey);
+        claim->tx().commit();
     } catch (const db::DbError& e) {
-        claim.reset();
+        claim->end();
         // The order goes again: it must not stand beside an open quote.
         sourcedoc::ArchiveOrderAgain(dm, out.order);
         out.order = {};
