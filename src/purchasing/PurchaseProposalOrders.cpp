@@ -16,42 +16,16 @@
 
 namespace quarvo {
 
-using docvalue::dec;
 using docvalue::S;
 
 namespace {
 
-const QString HeadKeySql =
-    QStringLiteral("C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
-
-db::Params headKey(const DocumentEditKey& k) {
-    return {k.cliFor, k.tipo, k.date, k.number};
-}
+using sourcedoc::HeadKey;
+using sourcedoc::HeadKeySql;
+using sourcedoc::Proposals;
 
 QString dateText(const QDate& d, const char* format) {
     return d.toString(QString::fromLatin1(format));
-}
-
-// Sets DOCUMENTATA from `from` to `to` on the proposal's head, then on its lines; the head must
-// be found in `from` (read again under the statement's lock). Throws db::DbError; false when the
-// head is not in `from`.
-bool setProposalState(TransactionScope& scope, const DocumentEditKey& proposal, const char* from,
-                      const char* to, QString& failure, const QString& headText, const QString& linesText) {
-    db::Params p{S(to)};
-    const db::Params key = headKey(proposal);
-    p.insert(p.end(), key.begin(), key.end());
-    p.push_back(S(from));
-    failure = headText;
-    if (scope.db().execute(
-            scope.tx(),
-            S("update FTPROPA set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = ?"), p) != 1)
-        return false;
-    failure = linesText;
-    scope.db().execute(
-        scope.tx(), S("update FDPROPA set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = ?"),
-        p);
-    failure.clear();
-    return true;
 }
 
 } // namespace
@@ -78,9 +52,8 @@ QString ProposalOrderType::caption() const {
 
 std::vector<ProposalOrderType> ProposalOrderTypes(DataModule& dm) {
     std::vector<ProposalOrderType> out;
-    for (const db::Row& r : dm.ReadRows(S("select CODICE, DESCRIZIONE from FTIPDOC where CF = 'F' and "
-                                          "ORDINE = 'S' order by CODICE")))
-        out.push_back({r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()});
+    for (auto& [code, description] : sourcedoc::OrderTypes(dm, "F"))
+        out.push_back({code, description});
     return out;
 }
 
@@ -130,8 +103,9 @@ bool ReopenProposal(DataModule& dm, const DocumentEditKey& proposal,
     }
     QString failure;
     try {
-        if (!setProposalState(scope, proposal, "S", "N", failure, S("Errore Ripristino Proposta Testata:"),
-                              S("Errore Ripristino Proposta Dettagli:"))) {
+        if (!sourcedoc::SetState(scope.db(), scope.tx(), Proposals, proposal, "S", "N", failure,
+                                 S("Errore Ripristino Proposta Testata:"),
+                                 S("Errore Ripristino Proposta Dettagli:"))) {
             Messages::error(failure + S("proposta non trovata o già ripristinata"));
             return false;
         }
@@ -149,84 +123,30 @@ bool ReopenProposal(DataModule& dm, const DocumentEditKey& proposal,
 // ---- "GENERA ORDINE" ----
 
 QString GenerationRefusal(DataModule& dm, const DocumentEditKey& proposal) {
-    if (proposal.number.trimmed().startsWith(QLatin1String("FSV")))
-        return S("Proposta non confermata: stamparla e confermarne la stampa prima di generare l'ordine !");
-    const auto head = dm.ReadOne(S("select DOCUMENTATA from FTPROPA where ") + HeadKeySql, headKey(proposal));
-    if (!head) return S("Proposta d'acquisto non trovata !");
-    if (head->text(S("DOCUMENTATA")).trimmed() != QLatin1String("N"))
-        return S("Proposta d'acquisto gia' chiusa: l'ordine e' gia' stato generato !");
-    return {};
+    return sourcedoc::Refusal(
+        dm, Proposals, proposal,
+        {"Proposta non confermata: stamparla e confermarne la stampa prima di generare l'ordine !",
+         "Proposta d'acquisto non trovata !",
+         "Proposta d'acquisto gia' chiusa: l'ordine e' gia' stato generato !"});
 }
 
 bool StageProposalLines(DataModule& dm, int transNum, const DocumentEditKey& proposal) {
-    try {
-        TransactionScope scope(dm);
-        if (!scope.ok()) throw db::DbError(scope.error());
-        // Only proposals of the type "PRA" are staged.
-        const std::vector<db::Row> lines = scope.db().query(
-            scope.tx(),
-            S("select * from FDPROPA where TIPO = 'PRA' and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO "
-              "= ? "
-              "and DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV' order by PROGRESSIVO"),
-            {proposal.cliFor, proposal.number, proposal.date});
-        for (const db::Row& line : lines)
-            StageOrderRow(scope.db(), scope.tx(), transNum, line.text(S("TIPO")).trimmed(), line,
-                          line.text(S("CODART")).trimmed(), S("N"),
-                          line.decimal(S("QTA")) - line.decimal(S("QTACONS")));
-        if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
-    } catch (const db::DbError&) {
-        Messages::error(S("Errore in creazione spazio di appoggio !"));
-        return false;
-    }
-    return true;
+    // Only proposals of the type "PRA" are staged.
+    if (sourcedoc::StageLines(dm, Proposals, transNum, proposal, S("PRA"), false)) return true;
+    Messages::error(S("Errore in creazione spazio di appoggio !"));
+    return false;
 }
 
 std::vector<db::Row> StagedProposalRows(DataModule& dm, int transNum, const QString& sortColumn) {
-    QString order = S("s.PROGRESSIVO");
-    if (sortColumn == QLatin1String("DATACONSEGNA"))
-        order = S("l.DATACONSEGNA, s.PROGRESSIVO");
-    else if (sortColumn == QLatin1String("CODART"))
-        order = S("s.CODART, s.PROGRESSIVO");
-    else if (sortColumn == QLatin1String("SELEZIONA"))
-        order = S("s.SELEZIONA desc, s.PROGRESSIVO");
-    return dm.ReadRows(
-        S("select s.*, l.DATACONSEGNA, h.NOTA1, f.RAGIONESOCIALE, t.DESCRIZIONE as TIPODESCR from FDOCAP s "
-          "join FTPROPA h on h.TIPO = s.TIPO and h.C_CLIFOR = s.C_CLIFOR and h.D_DOCUMENTO = s.D_DOCUMENTO "
-          "and "
-          "h.N_DOCUMENTO = s.N_DOCUMENTO and h.DOCUMENTATA = s.DOCUMENTATA "
-          "join FDPROPA l on l.TIPO = s.TIPO and l.C_CLIFOR = s.C_CLIFOR and l.D_DOCUMENTO = s.D_DOCUMENTO "
-          "and "
-          "l.N_DOCUMENTO = s.N_DOCUMENTO and l.PROGRESSIVO = s.PROGRESSIVO "
-          "left join FANAF f on f.C_CLIFOR = s.C_CLIFOR left join FTIPDOC t on t.CODICE = s.TIPO "
-          "where s.TRANSNUM = ? and s.DOCUMENTATA = 'N' and s.CARICATO = 0 and "
-          "((s.CODART is not null and s.CODART > ' ') or s.QTA > 0) order by ") +
-            order,
-        {transNum});
+    return sourcedoc::StagedRows(dm, Proposals, transNum, sortColumn, false);
 }
 
 QString SaveStagedChoices(DataModule& dm, int transNum, const DocumentEditKey& proposal,
                           const std::vector<StagedProposalChoice>& choices) {
     for (const StagedProposalChoice& c : choices)
         if (c.quantity < Decimal()) return S("Quantita' errata !");
-    try {
-        TransactionScope scope(dm);
-        if (!scope.ok()) throw db::DbError(scope.error());
-        for (const StagedProposalChoice& c : choices)
-            scope.db().execute(
-                scope.tx(),
-                S("update FDOCAP set QTA = ?, SELEZIONA = ? where TRANSNUM = ? and TIPO = ? and C_CLIFOR = ? "
-                  "and "
-                  "D_DOCUMENTO = ? and N_DOCUMENTO = ? and DOCUMENTATA = 'N' and PROGRESSIVO = ?"),
-                {dec(c.quantity), c.selected ? S("S") : S("N"), transNum, proposal.tipo, proposal.cliFor,
-                 proposal.date, proposal.number, c.progressivo});
-        if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
-    } catch (const db::DbError& e) {
-        return S("Errore in aggiornamento :") + e.message();
-    }
-    return {};
+    return sourcedoc::WriteChoices(dm, transNum, proposal, choices);
 }
-
-namespace {} // namespace
 
 ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
                                               const QString& orderType, int transNum) {
@@ -272,7 +192,7 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
             QDate own;
             try {
                 const auto head =
-                    dm.ReadOne(S("select DATARICHIESTA from FTPROPA where ") + HeadKeySql, headKey(proposal));
+                    dm.ReadOne(S("select DATARICHIESTA from FTPROPA where ") + HeadKeySql, HeadKey(proposal));
                 if (head) own = head->date(S("DATARICHIESTA"));
             } catch (const db::DbError&) {
                 own = QDate();
@@ -300,16 +220,9 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
             }
             ++out.lines;
         }
-        const QString provisional = order.startNumber();
-        const DocumentSaveResult saved = SaveOrder(order, OrderSaveOptions{}, DocumentOutputHooks{});
-        if (saved.outcome != DocumentSaveResult::Outcome::Saved) {
-            order.Close();
-            DropProvisionalOrder(dm, type->CODICE.trimmed(), proposal.cliFor, provisional);
-            return failed(SaveFailureText(saved));
-        }
-        out.order = {order.field(S("TIPO")), order.field(S("DOCUMENTATA")), order.field(S("C_CLIFOR")),
-                     order.docNumber(), order.head().date(S("D_DOCUMENTO"))};
-        order.Close();
+        if (QString why; !sourcedoc::SaveOrderFromSource(dm, order, type->CODICE.trimmed(), proposal.cliFor,
+                                                         out.order, why))
+            return failed(why);
     }
 
     // The proposal closed only now that its order is stored; read again under lock.
@@ -317,8 +230,9 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
     try {
         TransactionScope scope(dm);
         if (!scope.ok()) throw db::DbError(scope.error());
-        if (!setProposalState(scope, proposal, "N", "S", failure, S("Errore chiusura Proposta Testata:"),
-                              S("Errore chiusura Proposta Dettagli:")))
+        if (!sourcedoc::SetState(scope.db(), scope.tx(), Proposals, proposal, "N", "S", failure,
+                                 S("Errore chiusura Proposta Testata:"),
+                                 S("Errore chiusura Proposta Dettagli:")))
             throw db::DbError(S("la proposta non e' piu' aperta"));
         scope.db().execute(scope.tx(),
                            S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and "
@@ -327,9 +241,7 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
         if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
     } catch (const db::DbError& e) {
         // The order goes again: it must not stand beside an open proposal.
-        if (!out.order.number.isEmpty())
-            (void)ArchiveDocument(dm, ArchiveKind::Orders, out.order.number, out.order.documentata,
-                                  out.order.cliFor, out.order.tipo, out.order.date);
+        if (!out.order.number.isEmpty()) sourcedoc::ArchiveOrderAgain(dm, out.order);
         out.order = {};
         return failed(failure + e.message());
     }

@@ -16,6 +16,7 @@
 #include "app/db/Row.h"
 #include "app/db/SqlFragment.h"
 #include "documents/DocumentSession.h"
+#include "purchasing/SourceDocumentOrders.h"
 
 #include <QDate>
 #include <QString>
@@ -78,12 +79,8 @@ bool StageProposalLines(DataModule& dm, int transNum, const DocumentEditKey& pro
 // (DATACONSEGNA, CODART or SELEZIONA, the ticked first). Throws db::DbError.
 std::vector<db::Row> StagedProposalRows(DataModule& dm, int transNum, const QString& sortColumn);
 
-// One staged row as the operator left it.
-struct StagedProposalChoice {
-    int progressivo = 0;
-    Decimal quantity;
-    bool selected = false;
-};
+// One staged row as the operator left it (progressivo, quantity, selected).
+using StagedProposalChoice = StagedRowChoice;
 // Writes the choices back to FDOCAP (the proposal's rows of the generation). Empty on success,
 // else "Errore in aggiornamento :" + the message. A quantity below 0 is refused ("Quantita'
 // errata !") and nothing is written.

@@ -1,11 +1,10 @@
 #include "purchasing/QuoteConversion.h"
 
-#include "app/data/ArchiveCopy.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
-#include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/db/Transaction.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
@@ -16,20 +15,55 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace quarvo {
 
-using docvalue::dec;
 using docvalue::S;
 
 namespace {
 
-const QString HeadKeySql =
-    QStringLiteral("C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+using sourcedoc::HeadKey;
+using sourcedoc::HeadKeySql;
+using sourcedoc::Quotes;
 
-db::Params headKey(const QuoteKey& k) {
-    return {k.cliFor, k.tipo, k.date, k.number};
-}
+const char* const ClosedAlready = "Preventivo gia' chiuso: l'ordine e' gia' stato generato !";
+
+// A transaction of its own on the second connection (attached for it when it was not, and
+// detached again at the end), beside the one the order is written in on the main connection.
+// Rolled back unless committed. Throws db::DbError when it cannot start.
+class SecondTransaction {
+public:
+    explicit SecondTransaction(DataModule& dm) : wasConnected_(dm.isIBDB1Connected()), db_(dm.IBDB1()) {
+        try {
+            tx_ = db_.begin();
+        } catch (const db::DbError&) {
+            end();
+            throw;
+        }
+    }
+    ~SecondTransaction() { end(); }
+    SecondTransaction(const SecondTransaction&) = delete;
+    SecondTransaction& operator=(const SecondTransaction&) = delete;
+
+    db::Database& db() { return db_; }
+    db::Transaction& tx() { return *tx_; }
+    // Rolls back what was not committed, and lets the connection go when it was attached here.
+    void end() {
+        tx_.reset();
+        if (wasConnected_ || !db_.isAttached()) return;
+        try {
+            db_.detach();
+        } catch (const db::DbError&) {
+            // The work's outcome is already known; a detach that fails only leaves a connection.
+        }
+    }
+
+private:
+    bool wasConnected_;
+    db::Database& db_;
+    std::unique_ptr<db::Transaction> tx_;
+};
 
 // The head columns the order takes from its quote as they are.
 const char* const CopiedHeadColumns[] = {
@@ -44,71 +78,28 @@ const char* const CopiedHeadColumns[] = {
 } // namespace
 
 QString QuoteOrderRefusal(DataModule& dm, const QuoteKey& quote) {
-    if (quote.number.trimmed().startsWith(QLatin1String("FSV")))
-        return S("Preventivo non confermato: stamparlo e confermarne la stampa prima di generare l'ordine !");
-    const auto head = dm.ReadOne(S("select DOCUMENTATA from FTPREVC where ") + HeadKeySql, headKey(quote));
-    if (!head) return S("Preventivo non trovato !");
-    if (head->text(S("DOCUMENTATA")).trimmed() != QLatin1String("N"))
-        return S("Preventivo gia' chiuso: l'ordine e' gia' stato generato !");
-    return {};
+    return sourcedoc::Refusal(
+        dm, Quotes, quote,
+        {"Preventivo non confermato: stamparlo e confermarne la stampa prima di generare l'ordine !",
+         "Preventivo non trovato !", ClosedAlready});
 }
 
 std::vector<QuoteOrderType> QuoteOrderTypes(DataModule& dm) {
     std::vector<QuoteOrderType> out;
-    for (const db::Row& r : dm.ReadRows(S("select CODICE, DESCRIZIONE from FTIPDOC where CF = 'C' and "
-                                          "ORDINE = 'S' order by CODICE")))
-        out.push_back({r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()});
+    for (auto& [code, description] : sourcedoc::OrderTypes(dm, "C"))
+        out.push_back({code, description});
     return out;
 }
 
 QString StageQuoteLines(DataModule& dm, int transNum, const QuoteKey& quote) {
-    try {
-        TransactionScope scope(dm);
-        if (!scope.ok()) throw db::DbError(scope.error());
-        // Only quotes of the type "PRV" are staged; quotes consume nothing, so the whole quantity.
-        const std::vector<db::Row> lines = scope.db().query(
-            scope.tx(),
-            S("select * from FDPREVC where TIPO = 'PRV' and TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? "
-              "and "
-              "D_DOCUMENTO = ? and DOCUMENTATA = 'N' and N_DOCUMENTO not starting with 'FSV' order by "
-              "PROGRESSIVO"),
-            {quote.tipo, quote.cliFor, quote.number, quote.date});
-        for (const db::Row& line : lines)
-            StageOrderRow(scope.db(), scope.tx(), transNum, line.text(S("TIPO")).trimmed(), line,
-                          line.text(S("CODART")).trimmed(), S("N"),
-                          line.decimal(S("QTA")) - line.decimal(S("QTACONS")));
-        if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
-    } catch (const db::DbError&) {
+    // Only quotes of the type "PRV" are staged; quotes consume nothing, so the whole quantity.
+    if (!sourcedoc::StageLines(dm, Quotes, transNum, quote, S("PRV"), true))
         return S("Errore in creazione spazio di appoggio !");
-    }
     return {};
 }
 
 std::vector<db::Row> StagedQuoteRows(DataModule& dm, int transNum, const QString& sortColumn) {
-    QString order = S("s.PROGRESSIVO");
-    if (sortColumn == QLatin1String("DATACONSEGNA"))
-        order = S("l.DATACONSEGNA, s.PROGRESSIVO");
-    else if (sortColumn == QLatin1String("VS_RIFERIMENTO"))
-        order = S("h.VS_RIFERIMENTO, s.PROGRESSIVO");
-    else if (sortColumn == QLatin1String("CODART"))
-        order = S("s.CODART, s.PROGRESSIVO");
-    else if (sortColumn == QLatin1String("SELEZIONA"))
-        order = S("s.SELEZIONA desc, s.PROGRESSIVO");
-    return dm.ReadRows(
-        S("select s.*, l.DATACONSEGNA, h.NOTA1, h.VS_RIFERIMENTO, c.RAGIONESOCIALE, t.DESCRIZIONE as "
-          "TIPODESCR "
-          "from FDOCAP s "
-          "join FTPREVC h on h.TIPO = s.TIPO and h.C_CLIFOR = s.C_CLIFOR and h.D_DOCUMENTO = s.D_DOCUMENTO "
-          "and "
-          "h.N_DOCUMENTO = s.N_DOCUMENTO and h.DOCUMENTATA = s.DOCUMENTATA "
-          "join FDPREVC l on l.TIPO = s.TIPO and l.C_CLIFOR = s.C_CLIFOR and l.D_DOCUMENTO = s.D_DOCUMENTO "
-          "and "
-          "l.N_DOCUMENTO = s.N_DOCUMENTO and l.PROGRESSIVO = s.PROGRESSIVO "
-          "left join FANAC c on c.C_CLIFOR = s.C_CLIFOR left join FTIPDOC t on t.CODICE = s.TIPO "
-          "where s.TRANSNUM = ? and s.DOCUMENTATA = 'N' and s.CARICATO = 0 and "
-          "((s.CODART is not null and s.CODART > ' ') or s.QTA > 0) order by ") +
-            order,
-        {transNum});
+    return sourcedoc::StagedRows(dm, Quotes, transNum, sortColumn, true);
 }
 
 QString SaveStagedQuoteChoices(DataModule& dm, int transNum, const QuoteKey& quote,
@@ -116,9 +107,11 @@ QString SaveStagedQuoteChoices(DataModule& dm, int transNum, const QuoteKey& quo
     if (refusedRow) *refusedRow = -1;
     std::map<int, Decimal> quoted;
     try {
-        for (const db::Row& r :
-             dm.ReadRows(S("select PROGRESSIVO, QTARICH from FDOCAP where TRANSNUM = ? and ") + HeadKeySql,
-                         {transNum, quote.cliFor, quote.tipo, quote.date, quote.number}))
+        db::Params params{transNum};
+        const db::Params key = HeadKey(quote);
+        params.insert(params.end(), key.begin(), key.end());
+        for (const db::Row& r : dm.ReadRows(
+                 S("select PROGRESSIVO, QTARICH from FDOCAP where TRANSNUM = ? and ") + HeadKeySql, params))
             quoted[static_cast<int>(r.integer(S("PROGRESSIVO")))] = r.decimal(S("QTARICH"));
     } catch (const db::DbError& e) {
         return S("Errore in aggiornamento :") + e.message();
@@ -137,22 +130,7 @@ QString SaveStagedQuoteChoices(DataModule& dm, int transNum, const QuoteKey& quo
         }
     }
     if (!any) return S("Nessuna riga selezionata: selezionare almeno una riga del preventivo !");
-    try {
-        TransactionScope scope(dm);
-        if (!scope.ok()) throw db::DbError(scope.error());
-        for (const StagedQuoteChoice& c : choices)
-            scope.db().execute(
-                scope.tx(),
-                S("update FDOCAP set QTA = ?, SELEZIONA = ? where TRANSNUM = ? and TIPO = ? and "
-                  "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and DOCUMENTATA = 'N' and "
-                  "PROGRESSIVO = ?"),
-                {dec(c.quantity), c.selected ? S("S") : S("N"), transNum, quote.tipo, quote.cliFor,
-                 quote.date, quote.number, c.progressivo});
-        if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
-    } catch (const db::DbError& e) {
-        return S("Errore in aggiornamento :") + e.message();
-    }
-    return {};
+    return sourcedoc::WriteChoices(dm, transNum, quote, choices);
 }
 
 QString CustomerAlternativeDestination(DataModule& dm, const QString& customer) {
@@ -173,15 +151,18 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     std::map<int, db::Row> quoteLines;
     std::optional<records::TFTIPDOCRecord> type;
     QString destination;
+    db::Params stagedKey{transNum};
+    const db::Params key = HeadKey(quote);
+    stagedKey.insert(stagedKey.end(), key.begin(), key.end());
     try {
         if (const QString refusal = QuoteOrderRefusal(dm, quote); !refusal.isEmpty()) return failed(refusal);
         type = GetTipoDoc(dm, request.orderType);
-        quoteHead = dm.ReadOne(S("select * from FTPREVC where ") + HeadKeySql, headKey(quote));
+        quoteHead = dm.ReadOne(S("select * from FTPREVC where ") + HeadKeySql, key);
         staged = dm.ReadRows(S("select * from FDOCAP where TRANSNUM = ? and ") + HeadKeySql +
                                  S(" and DOCUMENTATA = 'N' and CARICATO = 0 and SELEZIONA = 'S' order by "
                                    "PROGRESSIVO"),
-                             {transNum, quote.cliFor, quote.tipo, quote.date, quote.number});
-        for (const db::Row& l : dm.ReadRows(S("select * from FDPREVC where ") + HeadKeySql, headKey(quote)))
+                             stagedKey);
+        for (const db::Row& l : dm.ReadRows(S("select * from FDPREVC where ") + HeadKeySql, key))
             quoteLines.emplace(static_cast<int>(l.integer(S("PROGRESSIVO"))), l);
         if (request.takeDestination) destination = CustomerAlternativeDestination(dm, quote.cliFor);
     } catch (const db::DbError& e) {
@@ -193,6 +174,24 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         return !r.text(S("CODART")).trimmed().isEmpty() || r.decimal(S("QTA")) > Decimal();
     });
     if (!anyArticle) return failed(S("nessuna riga selezionata !"));
+
+    // The quote is claimed before its order is written, in a transaction of its own on the
+    // second connection: a second workstation converting (or editing) it at the same time meets
+    // the lock and is refused before it writes anything. The claim is dropped when the order fails.
+    std::optional<SecondTransaction> claim;
+    QString failure;
+    try {
+        claim.emplace(dm);
+        if (!sourcedoc::SetState(claim->db(), claim->tx(), Quotes, quote, "N", "S", failure,
+                                 S("Errore chiusura Preventivo Testata:"),
+                                 S("Errore chiusura Preventivo Dettagli:")))
+            return failed(S(ClosedAlready));
+    } catch (const db::DbError& e) {
+        if (e.isLockConflict())
+            return failed(S("il preventivo e' in uso su un'altra postazione (ordine in generazione o "
+                            "preventivo in modifica): riprovare fra poco."));
+        return failed(failure + e.message());
+    }
 
     const QDate orderDate = request.orderDate.isValid() ? request.orderDate : Clock::today();
     OrderSession order(dm);
@@ -248,46 +247,24 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         }
         ++out.lines;
     }
-    const QString provisional = order.startNumber();
-    const DocumentSaveResult saved = SaveOrder(order, OrderSaveOptions{}, DocumentOutputHooks{});
-    if (saved.outcome != DocumentSaveResult::Outcome::Saved) {
-        order.Close();
-        DropProvisionalOrder(dm, type->CODICE.trimmed(), quote.cliFor, provisional);
-        return failed(SaveFailureText(saved));
-    }
-    out.order = {order.field(S("TIPO")), order.field(S("DOCUMENTATA")), order.field(S("C_CLIFOR")),
-                 order.docNumber(), order.head().date(S("D_DOCUMENTO"))};
-    order.Close();
+    if (QString why;
+        !sourcedoc::SaveOrderFromSource(dm, order, type->CODICE.trimmed(), quote.cliFor, out.order, why))
+        return failed(why);
 
-    // The quote closed only now that its order is stored; its open state read again under lock.
-    QString failure = S("Errore chiusura Preventivo Testata:");
+    // The quote's closing, head and lines, kept now that its order is stored.
     try {
-        TransactionScope scope(dm);
-        if (!scope.ok()) throw db::DbError(scope.error());
-        db::Params p{S("S")};
-        const db::Params key = headKey(quote);
-        p.insert(p.end(), key.begin(), key.end());
-        if (scope.db().execute(scope.tx(),
-                               S("update FTPREVC set DOCUMENTATA = ? where ") + HeadKeySql +
-                                   S(" and DOCUMENTATA = 'N'"),
-                               p) != 1)
-            throw db::DbError(S("il preventivo non e' piu' aperto"));
-        failure = S("Errore chiusura Preventivo Dettagli:");
-        scope.db().execute(
-            scope.tx(),
-            S("update FDPREVC set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = 'N'"), p);
-        scope.db().execute(scope.tx(),
-                           S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
-                               HeadKeySql,
-                           {transNum, quote.cliFor, quote.tipo, quote.date, quote.number});
-        if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
+        claim->db().execute(claim->tx(),
+                            S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
+                                HeadKeySql,
+                            stagedKey);
+        claim->tx().commit();
     } catch (const db::DbError& e) {
+        claim->end();
         // The order goes again: it must not stand beside an open quote.
-        (void)ArchiveDocument(dm, ArchiveKind::Orders, out.order.number, out.order.documentata,
-                              out.order.cliFor, out.order.tipo, out.order.date);
+        sourcedoc::ArchiveOrderAgain(dm, out.order);
         out.order = {};
         out.lines = 0;
-        return failed(failure + e.message());
+        return failed(S("Errore chiusura Preventivo Testata:") + e.message());
     }
     out.ok = true;
     return out;

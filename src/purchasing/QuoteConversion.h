@@ -6,14 +6,17 @@
 // own save (SaveOrder, without print) from the ticked rows and the descriptive lines, and the
 // quote closed, head and every line, whatever was ticked.
 //
-// The quote is closed only once its order is committed: the closing statement reads its open
-// state again under lock, and when it cannot be closed (closed or held by another workstation
-// meanwhile) the order just written goes into the order archive again. A failure anywhere leaves
-// the quote open and no order behind, and says why; the staging rows alone stay.
+// Before its order is written the quote is claimed: its open state is read again under the lock
+// of the statement that closes its head, in a transaction of its own held until the order is
+// committed. A quote closed meanwhile, or held by another workstation (converting or editing
+// it), is refused and nothing is written. Should the closing still fail once the order is
+// committed, the order goes into the order archive again. A failure anywhere leaves the quote
+// open and no order behind, and says why; the staging rows alone stay.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "purchasing/QuoteList.h"
+#include "purchasing/SourceDocumentOrders.h"
 
 #include <QDate>
 #include <QString>
@@ -49,12 +52,8 @@ std::vector<QuoteOrderType> QuoteOrderTypes(DataModule& dm);
 // db::DbError.
 std::vector<db::Row> StagedQuoteRows(DataModule& dm, int transNum, const QString& sortColumn);
 
-// One staged row as the operator left it.
-struct StagedQuoteChoice {
-    int progressivo = 0;
-    Decimal quantity;
-    bool selected = false;
-};
+// One staged row as the operator left it (progressivo, quantity, selected).
+using StagedQuoteChoice = StagedRowChoice;
 // Writes the choices back to the quote's staged rows. A ticked row whose quantity is not above 0
 // or above the quoted one is refused naming "Qta." and nothing is written; so is a choice with no
 // row ticked. Empty on success, else the message; `refusedRow`, when given, gets the index of the

@@ -9,20 +9,14 @@
 // "&Annulla" (Esc) drops the choices.
 
 #include "purchasing/QuoteList.h"
-
-#include <QDialog>
-
-#include <vector>
-
-class QLabel;
-class QTableWidget;
+#include "purchasing/forms/StagedRowsDialog.h"
 
 namespace quarvo {
 
 class DataModule;
 class SelectedDocumentList;
 
-class QuoteOrderDialog : public QDialog {
+class QuoteOrderDialog : public StagedRowsDialog {
     Q_OBJECT
 public:
     explicit QuoteOrderDialog(DataModule& dm, QWidget* parent = nullptr);
@@ -32,42 +26,9 @@ public:
     bool SelectStagedRows(int transNum, const QuoteKey& quote, const QString& customerName,
                           SelectedDocumentList& list);
 
-    void toggleCurrent();
-    void setAll(bool selected);
-    void sortBy(const QString& column);
-    void confirm();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void load();
-    void showRows();
-    void showCurrent();
-    bool takeQuantity(int row);
-    // The choices written back; false after the message, the refused cell current.
-    bool writeChoices();
-
-    struct Row {
-        int progressivo = 0;
-        QDate delivery;
-        QString article;
-        QString description;
-        Decimal requested;
-        Decimal quantity;
-        bool selected = true;
-        QString tipo, typeName, number, party, partyName, contact, customerRef;
-        QDate date;
-    };
-
-    DataModule& dm_;
-    int transNum_ = 0;
-    QuoteKey quote_;
-    QString sortColumn_ = QStringLiteral("DATACONSEGNA");
-    std::vector<Row> rows_;
-    QTableWidget* grid_ = nullptr;
-    QLabel* details_ = nullptr;
-    bool filling_ = false;
+    std::vector<db::Row> stagedRows(const QString& sortColumn) override;
+    bool writeChoices() override;
 };
 
 } // namespace quarvo

@@ -1,9 +1,9 @@
 // A quote through the program as an office user takes it, on the database the program makes once
 // the quotes are turned on: entered and printed with "Stampa  (F7)" (its PDF in the PDF folder
 // under its definitive number), its printout confirmed; listed among the open quotes and reprinted;
-// once a customer order was made from it (the conversion's work, which another command does),
-// found among the confirmed quotes, reprinted and reopened keeping the order, confirmed again and
-// reopened deleting it; at last cancelled into the archive. The refusals of the list write nothing.
+// once a customer order was made from it ("&Genera Ordine " of the open list), found among the
+// confirmed quotes, reprinted and reopened keeping the order, converted again and reopened deleting
+// the order it names; at last cancelled into the archive. The refusals of the list write nothing.
 #include "app/data/DataModule.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/forms/MainWindow.h"
@@ -129,6 +129,28 @@ protected:
     }
     static int rowsOf(QuoteListForm* f) { return f->grid()->model()->rowCount(); }
 
+    // "&Genera Ordine " on the open quote: the order type OC ticked, its lines confirmed as
+    // offered, the order dated as proposed; the order written opens in its editor, left as it is.
+    void generateOrder() {
+        bool editorOpened = false;
+        whenModal<OrderEditor>([&](OrderEditor* e) {
+            editorOpened = true;
+            e->reject();
+        });
+        inList("Nonconfermati1", [](QuoteListForm* f) {
+            ASSERT_EQ(rowsOf(f), 1);
+            auto* types = part<QListWidget>(f, "orderTypes");
+            for (int i = 0; i < types->count(); ++i)
+                if (types->item(i)->data(Qt::UserRole).toString().trimmed() == L("OC"))
+                    types->item(i)->setCheckState(Qt::Checked);
+            whenModalNamed(L("TFSELPREV1"), [](QDialog* d) { click(d, "BBok"); });
+            whenModalNamed(L("TF2DATE"), [](QDialog* d) { part<QPushButton>(d, "confirmButton")->click(); });
+            click(f, "BBGEneraOrd");
+            EXPECT_FALSE(f->isVisible()) << Messages::shownTexts().join(L(" // ")).toStdString();
+        });
+        EXPECT_TRUE(editorOpened) << Messages::shownTexts().join(L(" // ")).toStdString();
+    }
+
     // What the conversion into a customer order leaves: order OC 10 naming the quote, the quote
     // confirmed.
     void convertedIntoOrder(const char* delivered) {
@@ -176,33 +198,44 @@ TEST_F(QuoteListRoad, AQuoteIsPrintedConfirmedListedReprintedReopenedAndCancelle
     });
     EXPECT_EQ(opened.value(1), opened.value(0));
 
-    convertedIntoOrder("0");
+    ASSERT_NO_FATAL_FAILURE(generateOrder());
+    const QStringList firstOrder = column("select trim(N_DOCUMENTO) from FTORD");
+    ASSERT_EQ(firstOrder.size(), 1);
+    EXPECT_EQ(column("select DOCUMENTATA from FTPREVC"), QStringList{L("S")});
     inList("Nonconfermati1", [](QuoteListForm* f) { EXPECT_EQ(rowsOf(f), 0); });
     // Confirmed: the order made from it is asked about; No keeps it.
-    inList("Confermati1", [](QuoteListForm* f) {
+    inList("Confermati1", [&firstOrder](QuoteListForm* f) {
         ASSERT_EQ(rowsOf(f), 1);
         Messages::clear();
         Messages::setNextAnswer(Messages::Answer::No);
         click(f, "BBRipristina");
-        EXPECT_TRUE(Messages::shownTexts().value(0).contains(L("Tipo  OC  Num. 10     del 10/03/2026.")))
+        EXPECT_TRUE(Messages::shownTexts().value(0).contains(L("Tipo  OC  Num. ") + firstOrder.value(0) +
+                                                             L("     del 10/03/2026.")))
             << Messages::shownTexts().join(L(" // ")).toStdString();
         EXPECT_EQ(rowsOf(f), 0);
     });
     EXPECT_EQ(column("select DOCUMENTATA from FTPREVC"), QStringList{L("N")});
     EXPECT_EQ(column("select distinct DOCUMENTATA from FDPREVC"), QStringList{L("N")});
-    EXPECT_EQ(column("select trim(N_DOCUMENTO) from FTORD"), QStringList{L("10")});
+    EXPECT_EQ(column("select trim(N_DOCUMENTO) from FTORD"), firstOrder);
 
-    // Confirmed again; Yes deletes the order into its archive.
-    run(L("delete from FDORD"));
-    run(L("delete from FTORD"));
-    convertedIntoOrder("0");
-    inList("Confermati1", [](QuoteListForm* f) {
+    // Converted again; Yes deletes the order the question names into its archive, the other stays.
+    ASSERT_NO_FATAL_FAILURE(generateOrder());
+    const QStringList orders = column("select trim(N_DOCUMENTO) from FTORD order by N_DOCUMENTO");
+    ASSERT_EQ(orders.size(), 2);
+    QString named;
+    inList("Confermati1", [&](QuoteListForm* f) {
+        Messages::clear();
         Messages::setNextAnswer(Messages::Answer::Yes);
         click(f, "BBRipristina");
+        for (const QString& number : orders)
+            if (Messages::shownTexts().value(0).contains(L("Num. ") + number + L(" "))) named = number;
         EXPECT_EQ(rowsOf(f), 0);
     });
-    EXPECT_TRUE(column("select * from FTORD").isEmpty());
-    EXPECT_EQ(column("select trim(N_DOCUMENTO) from ATORD"), QStringList{L("10")});
+    ASSERT_FALSE(named.isEmpty()) << Messages::shownTexts().join(L(" // ")).toStdString();
+    EXPECT_EQ(column("select trim(N_DOCUMENTO) from ATORD"), QStringList{named});
+    QStringList kept = orders;
+    kept.removeAll(named);
+    EXPECT_EQ(column("select trim(N_DOCUMENTO) from FTORD"), kept);
     EXPECT_EQ(column("select DOCUMENTATA from FTPREVC"), QStringList{L("N")});
 
     // Cancelled after its two questions: into the archive tables.
@@ -229,23 +262,7 @@ TEST_F(QuoteListRoad, AQuoteIsPrintedConfirmedListedReprintedReopenedAndCancelle
 // the customer order is written and opened in its editor, the quote is confirmed.
 TEST_F(QuoteListRoad, GeneraOrdineWritesTheCustomerOrderAndConfirmsTheQuote) {
     ASSERT_NO_FATAL_FAILURE(enterAndPrintQuote());
-    bool editorOpened = false;
-    whenModal<OrderEditor>([&](OrderEditor* e) {
-        editorOpened = true;
-        e->reject();
-    });
-    inList("Nonconfermati1", [](QuoteListForm* f) {
-        ASSERT_EQ(rowsOf(f), 1);
-        auto* types = part<QListWidget>(f, "orderTypes");
-        for (int i = 0; i < types->count(); ++i)
-            if (types->item(i)->data(Qt::UserRole).toString().trimmed() == L("OC"))
-                types->item(i)->setCheckState(Qt::Checked);
-        whenModalNamed(L("TFSELPREV1"), [](QDialog* d) { click(d, "BBok"); });
-        whenModalNamed(L("TF2DATE"), [](QDialog* d) { part<QPushButton>(d, "confirmButton")->click(); });
-        click(f, "BBGEneraOrd");
-        EXPECT_FALSE(f->isVisible()) << Messages::shownTexts().join(L(" // ")).toStdString();
-    });
-    EXPECT_TRUE(editorOpened) << Messages::shownTexts().join(L(" // ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(generateOrder());
     EXPECT_EQ(column("select trim(TIPO) || '/' || trim(C_CLIFOR) from FTORD"), QStringList{L("OC/C1")});
     EXPECT_EQ(column("select trim(CODART) || ' ' || cast(QTA as integer) || ' ' || trim(TIPORD) from FDORD"),
               QStringList{L("A100 2 PRV")});

@@ -1,0 +1,100 @@
+#pragma once
+
+// What a customer quote and a purchase proposal share on their way to an order, without
+// widgets: the document's key in its tables, the order types offered, why a document cannot
+// become an order, its open lines staged in FDOCAP for the operator's choice, the staged rows
+// offered, the choices written back, the order written through the order editor's own save,
+// and the document's state (DOCUMENTATA) changed on its head and lines.
+
+#include "app/db/Decimal.h"
+#include "app/db/Row.h"
+#include "documents/DocumentSession.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+class OrderSession;
+
+namespace db {
+class Database;
+class Transaction;
+} // namespace db
+
+// One staged row as the operator left it.
+struct StagedRowChoice {
+    int progressivo = 0;
+    Decimal quantity;
+    bool selected = false;
+};
+
+namespace sourcedoc {
+
+// The tables of the document an order is made from.
+struct Tables {
+    const char* head;    // FTPREVC, FTPROPA
+    const char* lines;   // FDPREVC, FDPROPA
+    const char* parties; // FANAC, FANAF
+};
+inline constexpr Tables Quotes{"FTPREVC", "FDPREVC", "FANAC"};
+inline constexpr Tables Proposals{"FTPROPA", "FDPROPA", "FANAF"};
+
+// The document's key as a condition on a head, line or staged row, and its parameters.
+inline const QString HeadKeySql =
+    QStringLiteral("C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+db::Params HeadKey(const DocumentEditKey& key);
+
+// The order types of `cf` ("C" customers, "F" suppliers) with ORDINE "S", as (code,
+// description) by code. Throws db::DbError.
+std::vector<std::pair<QString, QString>> OrderTypes(DataModule& dm, const char* cf);
+
+// Why the document as stored cannot become an order: still under its provisional number,
+// gone, or closed already; empty when it can. Throws db::DbError.
+struct RefusalTexts {
+    const char* unconfirmed;
+    const char* notFound;
+    const char* closed;
+};
+QString Refusal(DataModule& dm, const Tables& tables, const DocumentEditKey& key, const RefusalTexts& texts);
+
+// The open lines of the document, of type `stagedType` (and of the key's own type when
+// `ofKeyType`), into FDOCAP under `transNum`, each ticked for its open quantity, in a
+// transaction of its own. False when they could not be staged (nothing staged).
+bool StageLines(DataModule& dm, const Tables& tables, int transNum, const DocumentEditKey& key,
+                const QString& stagedType, bool ofKeyType);
+
+// The staged rows of `transNum` offered to the operator: article rows or rows with a quantity,
+// with the line's delivery date (DATACONSEGNA), the head's NOTA1 (and VS_RIFERIMENTO when
+// `customerReference`), the party's name and the type's description (TIPODESCR), ordered by
+// `sortColumn` (DATACONSEGNA, CODART, SELEZIONA with the ticked first, VS_RIFERIMENTO when
+// `customerReference`; else as staged). Throws db::DbError.
+std::vector<db::Row> StagedRows(DataModule& dm, const Tables& tables, int transNum, const QString& sortColumn,
+                                bool customerReference);
+
+// Writes the choices back to the document's staged rows, in one transaction. Empty on success,
+// else "Errore in aggiornamento :" with the reason (nothing written).
+QString WriteChoices(DataModule& dm, int transNum, const DocumentEditKey& key,
+                     const std::vector<StagedRowChoice>& choices);
+
+// Sets DOCUMENTATA from `from` to `to` on the document's head, then on its lines, in `tx`; the
+// head must be in `from` as the statement reads it under its lock. False (nothing changed) when
+// it is not. Throws db::DbError: `failure` then names the step (`headText`, `linesText`).
+bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const DocumentEditKey& key,
+              const char* from, const char* to, QString& failure, const QString& headText,
+              const QString& linesText);
+
+// Saves the order its lines were appended to (the order editor's save, no print) and closes its
+// session; its key goes into `written`. False when it failed: the provisional order dropped, the
+// reason in `failure`.
+bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
+                         DocumentEditKey& written, QString& failure);
+
+// An order written from a document that could not be closed goes into the order archive again.
+void ArchiveOrderAgain(DataModule& dm, const DocumentEditKey& order);
+
+} // namespace sourcedoc
+} // namespace quarvo
