@@ -79,8 +79,9 @@ std::vector<QuoteOrderType> QuoteSupplierOrderTypes(DataModule& dm) {
     // The supplier order types do not move stock out (the starter "OF" has USCITA "N"): offered
     // by being supplier orders, as the purchase proposals offer them.
     std::vector<QuoteOrderType> out;
-    for (const db::Row& r : dm.ReadRows(S("select CODICE, DESCRIZIONE from FTIPDOC where CF = 'F' and ORDINE = 'S' "
-                                          "and coalesce(MENU, '') <> 'XX' order by CODICE")))
+    for (const db::Row& r :
+         dm.ReadRows(S("select CODICE, DESCRIZIONE from FTIPDOC where CF = 'F' and ORDINE = 'S' "
+                       "and coalesce(MENU, '') <> 'XX' order by CODICE")))
         out.push_back({r.text(S("CODICE")).trimmed(), r.text(S("DESCRIZIONE")).trimmed()});
     return out;
 }
@@ -162,26 +163,29 @@ QString SupplierProposalRun::Fill(const QuoteKey& quote, const QString& orderTyp
         const Decimal rest = line.decimal(S("QTA")) - line.decimal(S("QTACONS"));
         if (!dm_.ExecSqlOk(
                 S(" Errore inserimento in FSTKOUT1:Errore inserimento FSTKOUT1"),
-                S("insert into fstkout1 (stk1_progressivo, stk1_run, stk1_data_out, stk1_codart, stk1_descart, "
+                S("insert into fstkout1 (stk1_progressivo, stk1_run, stk1_data_out, stk1_codart, "
+                  "stk1_descart, "
                   "stk1_qtarich, stk1_qta, stk1_qtarottura, stk1_qtaoutper, stk1_listnetto, stk1_tipord, "
                   "stk1_clifor, stk1_ragionesociale, stk1_derivaz, stk1_documentato, stk1_caricato, "
                   "stk1_descr_estesa) values (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'RACQ', 'N', 0, ?)"),
                 error,
-                {run_, line.value(S("DATACONSEGNA")), article, line.text(S("DESCART")).trimmed(), V(rest), V(rest),
-                 V(rest), V(rest), V(price), orderType, supplier, name, line.text(S("DESCR_ESTESA"))}))
+                {run_, line.value(S("DATACONSEGNA")), article, line.text(S("DESCART")).trimmed(), V(rest),
+                 V(rest), V(rest), V(rest), V(price), orderType, supplier, name,
+                 line.text(S("DESCR_ESTESA"))}))
             return S("Errore in prep:") + error;
     }
     if (const QString e = scope.commit(); !e.isEmpty()) return S("Errore in prep:") + e;
     if (!lines.empty())
-        customerOrder_ = QuoteOrder{lines.front().text(S("TIPO")).trimmed(),
-                                    lines.front().text(S("N_DOCUMENTO")).trimmed(),
-                                    lines.front().date(S("D_DOCUMENTO"))};
+        customerOrder_ =
+            QuoteOrder{lines.front().text(S("TIPO")).trimmed(),
+                       lines.front().text(S("N_DOCUMENTO")).trimmed(), lines.front().date(S("D_DOCUMENTO"))};
     return {};
 }
 
 std::vector<SupplierProposal> SupplierProposalRun::Rows(ProposalSortColumn sort, bool descending) {
     std::vector<SupplierProposal> out;
-    for (const db::Row& r : dm_.ReadRows(S(RunRows) + S(" order by ") + proposalOrderBy(sort, descending), {run_}))
+    for (const db::Row& r :
+         dm_.ReadRows(S(RunRows) + S(" order by ") + proposalOrderBy(sort, descending), {run_}))
         out.push_back(proposalOf(r));
     return out;
 }
@@ -197,8 +201,8 @@ QString SupplierProposalRun::ApplyChanges(std::vector<SupplierProposal>& rows) {
                              "stk1_ragionesociale = ?, stk1_listnetto = ? where stk1_progressivo = ? and "
                              "stk1_run = ? and stk1_caricato = 0"),
                            error,
-                           {V(r.qta), r.selected ? S("S") : S("N"), r.supplier, r.supplierName, V(r.listNetto),
-                            r.progressivo, run_}))
+                           {V(r.qta), r.selected ? S("S") : S("N"), r.supplier, r.supplierName,
+                            V(r.listNetto), r.progressivo, run_}))
             return error;
     }
     if (const QString e = scope.commit(); !e.isEmpty()) return S("Errore in aggiornamento :") + e;
@@ -219,12 +223,14 @@ void SupplierProposalRun::PreselectFirstSupplier(std::vector<SupplierProposal>& 
     }
 }
 
-QString SupplierProposalRun::AssignSupplier(SupplierProposal& row, const QString& supplier, const Decimal& price) {
+QString SupplierProposalRun::AssignSupplier(SupplierProposal& row, const QString& supplier,
+                                            const Decimal& price) {
     try {
         QString found = supplier.trimmed();
         const auto name = suppliers::GetRagioneSociale(dm_, found);
         if (!name || found.isEmpty())
-            return S(" Errore assegnazione fornitore:") + S("il fornitore %1 non è in anagrafica").arg(supplier);
+            return S(" Errore assegnazione fornitore:") +
+                   S("il fornitore %1 non è in anagrafica").arg(supplier);
         row.supplier = found;
         row.supplierName = name->trimmed();
         row.listNetto = price;
@@ -235,8 +241,9 @@ QString SupplierProposalRun::AssignSupplier(SupplierProposal& row, const QString
     return {};
 }
 
-QString SupplierProposalRun::AssignSuppliers(std::vector<SupplierProposal>& rows,
-                                             const std::function<SupplierPick(const SupplierProposal&)>& pick) {
+QString
+SupplierProposalRun::AssignSuppliers(std::vector<SupplierProposal>& rows,
+                                     const std::function<SupplierPick(const SupplierProposal&)>& pick) {
     std::vector<SupplierProposal> working = rows;
     bool keep = true;
     for (SupplierProposal& r : working) {
@@ -366,10 +373,11 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
                               S("aliquota IVA dell'articolo %1 non leggibile").arg(code));
             SupplierOrderLine line;
             // The link of the proposal's own supplier (none for an article that needs none).
-            if (const auto link = dm_.ReadOne(S("select first 1 ultimo_list_netto, ultimo_sconto_p1, "
-                                                "ultimo_sconto_p2, ultimo_sconto_p3 from fart1 where codfor = ? "
-                                                "and codart = ?"),
-                                              {r.text(S("STK1_CLIFOR")).trimmed(), code})) {
+            if (const auto link =
+                    dm_.ReadOne(S("select first 1 ultimo_list_netto, ultimo_sconto_p1, "
+                                  "ultimo_sconto_p2, ultimo_sconto_p3 from fart1 where codfor = ? "
+                                  "and codart = ?"),
+                                {r.text(S("STK1_CLIFOR")).trimmed(), code})) {
                 line.listNetto = link->decimal(S("ULTIMO_LIST_NETTO"));
                 line.d1 = link->decimal(S("ULTIMO_SCONTO_P1"));
                 line.d2 = link->decimal(S("ULTIMO_SCONTO_P2"));
@@ -398,16 +406,17 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
                                error, {p, run_}))
                 return refuse(error);
         if (customerOrder_) {
-            const QString linkError = S("Errore sistema creazione legame ") + customerOrder_->tipo + S("-") +
-                                      request.orderType;
-            if (!dm_.ExecSqlOk(S("Errore aggiornamento "),
-                               S("update fdord set tipord = ?, numord = ?, dataord = ?, nu_documento = ?, "
-                                 "da_documento = ? where tipo = ? and n_documento = ? and d_documento = ? and "
-                                 "c_clifor = ? and documentata = 'N'"),
-                               error,
-                               {customerOrder_->tipo, customerOrder_->number, customerOrder_->date,
-                                customerOrder_->number, customerOrder_->date, request.orderType, *number,
-                                request.orderDate, request.supplier}))
+            const QString linkError =
+                S("Errore sistema creazione legame ") + customerOrder_->tipo + S("-") + request.orderType;
+            if (!dm_.ExecSqlOk(
+                    S("Errore aggiornamento "),
+                    S("update fdord set tipord = ?, numord = ?, dataord = ?, nu_documento = ?, "
+                      "da_documento = ? where tipo = ? and n_documento = ? and d_documento = ? and "
+                      "c_clifor = ? and documentata = 'N'"),
+                    error,
+                    {customerOrder_->tipo, customerOrder_->number, customerOrder_->date,
+                     customerOrder_->number, customerOrder_->date, request.orderType, *number,
+                     request.orderDate, request.supplier}))
                 return refuse(linkError + S("\r\n") + error);
         }
         if (const QString e = scope.commit(); !e.isEmpty()) return refuse(e);
@@ -423,9 +432,10 @@ QString SupplierProposalRun::Reopen(const std::vector<int>& proposals) {
     if (!scope.ok()) return scope.error();
     QString error;
     for (const int p : proposals)
-        if (!dm_.ExecSqlOk(S("Errore in aggiornamento "),
-                           S("update fstkout1 set stk1_caricato = 0 where stk1_progressivo = ? and stk1_run = ?"),
-                           error, {p, run_}))
+        if (!dm_.ExecSqlOk(
+                S("Errore in aggiornamento "),
+                S("update fstkout1 set stk1_caricato = 0 where stk1_progressivo = ? and stk1_run = ?"), error,
+                {p, run_}))
             return error;
     return scope.commit();
 }

@@ -106,7 +106,8 @@ public:
     static void PreselectFirstSupplier(std::vector<SupplierProposal>& rows);
     // The supplier (its name from the supplier master) and price given to one proposal, in
     // memory. Empty on success, else " Errore assegnazione fornitore:" with the message.
-    [[nodiscard]] QString AssignSupplier(SupplierProposal& row, const QString& supplier, const Decimal& price);
+    [[nodiscard]] QString AssignSupplier(SupplierProposal& row, const QString& supplier,
+                                         const Decimal& price);
     // Asks `pick` for every proposal without supplier whose article needs one, in order, and
     // assigns the chosen supplier. "&Fine Assegnazione" stops and keeps what was assigned, so
     // does the end of the rows; leaving the pick otherwise stops and drops the assignments made

@@ -71,8 +71,8 @@ SupplierProposalForm::SupplierProposalForm(SupplierProposalRun& run, QWidget* pa
     grid_ = new QTableWidget(this);
     grid_->setObjectName(S("proposalsGrid"));
     grid_->setColumnCount(8);
-    grid_->setHorizontalHeaderLabels({S("Data Cons"), S("Articolo"), S("Qta"), S("Qta Rich"), S("Selezionata"),
-                                      S("Descart"), S("Fornitore"), S("Ragione Sociale")});
+    grid_->setHorizontalHeaderLabels({S("Data Cons"), S("Articolo"), S("Qta"), S("Qta Rich"),
+                                      S("Selezionata"), S("Descart"), S("Fornitore"), S("Ragione Sociale")});
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -88,7 +88,8 @@ SupplierProposalForm::SupplierProposalForm(SupplierProposalRun& run, QWidget* pa
     connect(allButton, &QPushButton::clicked, this, [this] { selectAll(); });
     connect(assignButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { assignSuppliers(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(changeSupplierAction_, &QAction::triggered, this, [this] { RunGuarded([this] { changeSupplier(); }); });
+    connect(changeSupplierAction_, &QAction::triggered, this,
+            [this] { RunGuarded([this] { changeSupplier(); }); });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { RunGuarded([this, c] { titleClicked(c); }); });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
@@ -99,8 +100,8 @@ SupplierProposalForm::SupplierProposalForm(SupplierProposalRun& run, QWidget* pa
     resize(1000, 600);
 }
 
-std::optional<SupplierProposalRun::Outcome> SupplierProposalForm::GeneraOrdiniFornitore(int anticipationDays,
-                                                                                      const QString& orderType) {
+std::optional<SupplierProposalRun::Outcome>
+SupplierProposalForm::GeneraOrdiniFornitore(int anticipationDays, const QString& orderType) {
     anticipationDays_ = anticipationDays;
     orderType_ = orderType;
     generated_.reset();
@@ -236,15 +237,17 @@ void SupplierProposalForm::quantityEdited(int row, int column) {
 
 void SupplierProposalForm::showSupplier() {
     const int row = grid_->currentRow();
-    supplierEdit_->setText(row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(row)].supplier
-                                                                            : QString());
+    supplierEdit_->setText(row >= 0 && row < static_cast<int>(rows_.size())
+                               ? rows_[static_cast<size_t>(row)].supplier
+                               : QString());
 }
 
 SupplierPick SupplierProposalForm::pickSupplier(const SupplierProposal& row) {
     SupplierPick p;
     QString supplierArticle;
     bool goOn = true;
-    if (SelectFornitoreArticolo(row.codArt, row.descArt, p.supplier, supplierArticle, p.listPrice, goOn, this))
+    if (SelectFornitoreArticolo(row.codArt, row.descArt, p.supplier, supplierArticle, p.listPrice, goOn,
+                                this))
         p.outcome = SupplierPick::Outcome::Chosen;
     else
         p.outcome = goOn ? SupplierPick::Outcome::Left : SupplierPick::Outcome::Ended;
@@ -269,7 +272,8 @@ void SupplierProposalForm::changeSupplier() {
 }
 
 void SupplierProposalForm::assignSuppliers() {
-    if (const QString e = run_.AssignSuppliers(rows_, [this](const SupplierProposal& r) { return pickSupplier(r); });
+    if (const QString e =
+            run_.AssignSuppliers(rows_, [this](const SupplierProposal& r) { return pickSupplier(r); });
         !e.isEmpty())
         Messages::error(e);
     // The rows again as stored: the changes held before were applied with the kept assignments,
@@ -315,7 +319,8 @@ void SupplierProposalForm::generate() {
 bool SupplierProposalForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && grid_->currentColumn() != QtaCol) {
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+            grid_->currentColumn() != QtaCol) {
             toggle(grid_->currentRow());
             return true;
         }

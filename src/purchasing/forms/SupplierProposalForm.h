@@ -27,7 +27,7 @@ public:
     // GeneraOrdiniFornitore: shows the run's proposals still to order; the generated order
     // when the operator made one (delivery dates moved back by `anticipationDays`).
     std::optional<SupplierProposalRun::Outcome> GeneraOrdiniFornitore(int anticipationDays,
-                                                                       const QString& orderType);
+                                                                      const QString& orderType);
 
     enum Column { DataCol, CodArtCol, QtaCol, QtaRichCol, SelectCol, DescCol, SupplierCol, NameCol };
 
