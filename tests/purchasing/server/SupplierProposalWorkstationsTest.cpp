@@ -19,8 +19,8 @@ protected:
         quoteWithOrder();
         server = std::make_unique<ServerDatabase>(*tdb, L("proposals"));
         for (auto* station : {&first, &second}) {
-            *station =
-                std::make_unique<OtherWorkstation>("ProposesForQuote", server->path(), server->programFolder());
+            *station = std::make_unique<OtherWorkstation>("ProposesForQuote", server->path(),
+                                                          server->programFolder());
             ASSERT_EQ((*station)->said(), "ready");
         }
     }
