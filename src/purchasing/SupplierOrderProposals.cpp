@@ -7,6 +7,7 @@
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -372,9 +373,10 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
                 return refuse(S("Errore inserimento dettaglio per ordine:") +
                               S("aliquota IVA dell'articolo %1 non leggibile").arg(code));
             SupplierOrderLine line;
+            QString supplierCode;
             // The link of the proposal's own supplier (none for an article that needs none).
             if (const auto link =
-                    dm_.ReadOne(S("select first 1 ultimo_list_netto, ultimo_sconto_p1, "
+                    dm_.ReadOne(S("select first 1 codartfor, ultimo_list_netto, ultimo_sconto_p1, "
                                   "ultimo_sconto_p2, ultimo_sconto_p3 from fart1 where codfor = ? "
                                   "and codart = ?"),
                                 {r.text(S("STK1_CLIFOR")).trimmed(), code})) {
@@ -382,17 +384,23 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
                 line.d1 = link->decimal(S("ULTIMO_SCONTO_P1"));
                 line.d2 = link->decimal(S("ULTIMO_SCONTO_P2"));
                 line.d3 = link->decimal(S("ULTIMO_SCONTO_P3"));
+                supplierCode = link->text(S("CODARTFOR")).trimmed();
             }
+            // Under the switch the supplier's own code leads the description of a bought article.
+            const QString prefix = Settings().SwCodFornitoreInDescrizione && !supplierCode.isEmpty() &&
+                                           !(article && article->PRODUZ_PROPRIA.trimmed() == S("D"))
+                                       ? supplierCode + S("_____")
+                                       : QString();
             line.dataConsegna = r.date(S("STK1_DATA_OUT")).addDays(-request.anticipationDays);
             line.codArt = code;
-            line.descArt = article ? article->DESCART : r.text(S("STK1_DESCART"));
+            line.descArt = prefix + (article ? article->DESCART : r.text(S("STK1_DESCART"))).trimmed();
             line.unMisura = article ? article->UNMISURA : QString();
             line.qta = r.decimal(S("STK1_QTA"));
             line.importo = PlannedLineAmount(dm_, line.qta, line.listNetto, line.d1, line.d2, line.d3);
             line.codIva = article ? article->COD_IVA : QString();
             line.iva = rate;
             const QString extended = r.text(S("STK1_DESCR_ESTESA"));
-            line.descrEstesa = !extended.trimmed().isEmpty() ? extended : line.descArt;
+            line.descrEstesa = !extended.trimmed().isEmpty() ? prefix + extended : line.descArt;
             lines.push_back(line);
             out.proposals.push_back(static_cast<int>(r.integer(S("STK1_PROGRESSIVO"))));
         }

@@ -120,6 +120,22 @@ TEST_F(SupplierProposalTest, TheOrderTakesTheSelectedRowsWithDatesMovedBackAndIs
     EXPECT_EQ(run.Rows().size(), 3u);
 }
 
+// With the supplier's code in the description switched on, a bought article's line begins with
+// the supplier's own code; an article made in house keeps its description.
+TEST_F(SupplierProposalTest, TheSupplierCodeLeadsTheDescriptionUnderItsSwitch) {
+    Settings().SwCodFornitoreInDescrizione = true;
+    const QuoteKey quote = quoteWithOrder();
+    SupplierProposalRun run(*dm);
+    ASSERT_EQ(run.Fill(quote, L("OF")), QString());
+    std::vector<SupplierProposal> rows = run.Rows();
+    SupplierProposalRun::PreselectFirstSupplier(rows);
+    rows[static_cast<size_t>(rowOf(rows, "SEMI"))].selected = true;
+    rows[static_cast<size_t>(rowOf(rows, "SEMI"))].changed = true;
+    ASSERT_TRUE(generate(run, rows, rowOf(rows, "ART1")).order);
+    EXPECT_EQ(column("select trim(DESCART) from FDORD where TIPO = 'OF' order by PROGRESSIVO"),
+              (QStringList{L("F1-ART1_____ARTICOLO ART1"), L("SEMILAVORATO")}));
+}
+
 TEST_F(SupplierProposalTest, TheBankFollowsThePaymentOfTheSupplier) {
     struct Case {
         const char* supplier;

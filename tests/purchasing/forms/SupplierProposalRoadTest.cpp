@@ -76,12 +76,13 @@ protected:
                     QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
                 };
             };
-            ModalSteps<DocumentLineDialog> lines({line("A100", "2"), line("A200", "3"), [](DocumentLineDialog* d) {
-                                                      QTest::mouseClick(part<QPushButton>(d, "cancelButton"),
-                                                                        Qt::LeftButton);
-                                                  }});
+            ModalSteps<DocumentLineDialog> lines(
+                {line("A100", "2"), line("A200", "3"), [](DocumentLineDialog* d) {
+                     QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+                 }});
             QTest::keyClick(f, Qt::Key_Insert);
-            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 2) << Messages::lastText().toStdString();
+            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 2)
+                << Messages::lastText().toStdString();
             whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
                 QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
             });
@@ -115,7 +116,8 @@ protected:
         auto* types = part<QListWidget>(f, "orderTypes");
         for (int i = 0; i < types->count(); ++i) {
             const QString code = types->item(i)->data(Qt::UserRole).toString().trimmed();
-            const bool on = std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == L(c); });
+            const bool on =
+                std::any_of(codes.begin(), codes.end(), [&](const char* c) { return code == L(c); });
             types->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         }
     }
@@ -155,8 +157,9 @@ protected:
 TEST_F(SupplierProposalRoad, TheA200LineBecomesAnOrderToItsSupplierADayEarlierLinkedToTheCustomerOrder) {
     ASSERT_NO_FATAL_FAILURE(quoteBecomesCustomerOrder());
     const QString customerOrder = column("select trim(N_DOCUMENTO) from FTORD where TIPO = 'OC'").value(0);
-    const QDate wanted = dm->ReadOne(L("select DATACONSEGNA from FDORD where TIPO = 'OC' and CODART = 'A200'"))
-                             ->date(L("DATACONSEGNA"));
+    const QDate wanted =
+        dm->ReadOne(L("select DATACONSEGNA from FDORD where TIPO = 'OC' and CODART = 'A200'"))
+            ->date(L("DATACONSEGNA"));
     const QString z = UnassignedSupplier();
     QStringList proposed, left;
     bool edited = false;
@@ -166,7 +169,8 @@ TEST_F(SupplierProposalRoad, TheA200LineBecomesAnOrderToItsSupplierADayEarlierLi
             auto* g = part<QTableWidget>(d, "proposalsGrid");
             proposed = grid(g);
             g->setCurrentCell(0, SupplierProposalForm::SelectCol);
-            whenModalNamed(L("TF2DATE"), [](QDialog* date) { part<QPushButton>(date, "confirmButton")->click(); });
+            whenModalNamed(L("TF2DATE"),
+                           [](QDialog* date) { part<QPushButton>(date, "confirmButton")->click(); });
             whenModal<OrderEditor>([&](OrderEditor* e) {
                 edited = true;
                 e->reject();
@@ -181,7 +185,8 @@ TEST_F(SupplierProposalRoad, TheA200LineBecomesAnOrderToItsSupplierADayEarlierLi
         });
         click(f, "BBGENORF");
     });
-    EXPECT_EQ(proposed, (QStringList{L("A200 3 S F1 TORNERIA BIANCHI SNC"), L("A100 2 N ") + z + L(" NON-ASSEGNATO")}))
+    EXPECT_EQ(proposed,
+              (QStringList{L("A200 3 S F1 TORNERIA BIANCHI SNC"), L("A100 2 N ") + z + L(" NON-ASSEGNATO")}))
         << Messages::shownTexts().join(L(" // ")).toStdString();
     EXPECT_TRUE(edited) << Messages::shownTexts().join(L(" // ")).toStdString();
     EXPECT_EQ(left, QStringList{L("A100 2 S ") + z + L(" NON-ASSEGNATO")});
@@ -196,7 +201,8 @@ TEST_F(SupplierProposalRoad, TheA200LineBecomesAnOrderToItsSupplierADayEarlierLi
     EXPECT_EQ(line.text(L("TIPORD")).trimmed() + L("/") + line.text(L("NUMORD")).trimmed() + L("/") +
                   line.text(L("NU_DOCUMENTO")).trimmed(),
               L("OC/") + customerOrder + L("/") + customerOrder);
-    EXPECT_EQ(column("select count(*) from FSTKOUT1"), QStringList{L("0")}) << "the run's proposals go with it";
+    EXPECT_EQ(column("select count(*) from FSTKOUT1"), QStringList{L("0")})
+        << "the run's proposals go with it";
     EXPECT_FALSE(dm->InTransaction());
 
     // A second run asks first; No leaves everything as it is.
@@ -218,7 +224,8 @@ TEST_F(SupplierProposalRoad, TheOrderDeletedAfterTheEditorGoesIntoTheArchive) {
         check(f, {"OF"});
         whenModalNamed(L("FGENORF1"), [&](QDialog* d) {
             part<QTableWidget>(d, "proposalsGrid")->setCurrentCell(0, SupplierProposalForm::SelectCol);
-            whenModalNamed(L("TF2DATE"), [](QDialog* date) { part<QPushButton>(date, "confirmButton")->click(); });
+            whenModalNamed(L("TF2DATE"),
+                           [](QDialog* date) { part<QPushButton>(date, "confirmButton")->click(); });
             whenModal<OrderEditor>([&](OrderEditor* e) {
                 e->reject();
                 Messages::setNextAnswer(Messages::Answer::Yes);
@@ -242,7 +249,8 @@ TEST_F(SupplierProposalRoad, TheOrderDeletedAfterTheEditorGoesIntoTheArchive) {
 TEST_F(SupplierProposalRoad, RefusalsWriteNoSupplierOrder) {
     ASSERT_NO_FATAL_FAILURE(quoteBecomesCustomerOrder());
     // A second supplier order type, as the document-type card adds it.
-    seed({"insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, TIPOSHORT, MENU, CF, ORDINE, USCITA, NUME) values "
+    seed({"insert into FTIPDOC (CODICE, DESCRIZIONE, TIPOFORM, TIPOSHORT, MENU, CF, ORDINE, USCITA, NUME) "
+          "values "
           "('OFL', 'ORDINE CONTO LAVORO', 'ORD', 'ORD', 'OR', 'F', 'S', 'N', 'ORDF')"});
     struct Case {
         const char* name;
