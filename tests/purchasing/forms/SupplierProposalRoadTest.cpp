@@ -6,6 +6,7 @@
 // customer order and opened in the order editor. A second run asks first. What the list and the
 // proposals refuse writes nothing.
 #include "app/data/DataModule.h"
+#include "app/framework/forms/list/RecordListForm.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/forms/DocumentLineDialog.h"
@@ -243,6 +244,59 @@ TEST_F(SupplierProposalRoad, TheOrderDeletedAfterTheEditorGoesIntoTheArchive) {
     EXPECT_EQ(left.size(), 2) << left.join(L(" // ")).toStdString();
     EXPECT_EQ(column("select count(*) from FTORD where TIPO = 'OF'"), QStringList{L("0")});
     EXPECT_EQ(column("select count(*) from ATORD where TIPO = 'OF'"), QStringList{L("1")});
+}
+
+// "&Cambia Fornitore" on A200 picks F2 among its supplier links, and the order goes to F2 at F2's
+// price; "&Assegna Fornitori" asks for A100, which has none, and "&Fine Assegnazione" leaves it
+// without supplier.
+TEST_F(SupplierProposalRoad, TheOperatorChangesTheSupplierAmongTheArticlesLinks) {
+    seed({"insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, PAGAMENTO) values ('F2', 'FONDERIA "
+          "VERDI', 'N', 'RD')",
+          "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (2, 'F2', '10')",
+          "insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_SCONTO_P1, "
+          "ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3) values ('F2', 'V-200', 'A200', 7, 0, 0, 0)"});
+    ASSERT_NO_FATAL_FAILURE(quoteBecomesCustomerOrder());
+    const QString z = UnassignedSupplier();
+    QStringList changed, assigned;
+    QString askedFor;
+    inList("Confermati1", [&](QuoteListForm* f) {
+        check(f, {"OF"});
+        whenModalNamed(L("FGENORF1"), [&](QDialog* d) {
+            auto* g = part<QTableWidget>(d, "proposalsGrid");
+            g->setCurrentCell(0, SupplierProposalForm::SupplierCol);
+            whenModalNamed<RecordListForm>(L("FFORNXART"), [](RecordListForm* pick) {
+                ASSERT_TRUE(pick->locate({L("F2")}));
+                click(pick, "selectButton");
+            });
+            part<QAction>(d, "changeSupplierAction")->trigger();
+            changed = grid(g);
+            whenModalNamed<RecordListForm>(L("FFORNXART"), [&](RecordListForm* pick) {
+                askedFor = pick->windowTitle();
+                click(pick, "endAssignmentButton");
+            });
+            click(d, "assignButton");
+            assigned = grid(g);
+            g->setCurrentCell(0, SupplierProposalForm::SelectCol);
+            whenModalNamed(L("TF2DATE"),
+                           [](QDialog* date) { part<QPushButton>(date, "confirmButton")->click(); });
+            whenModal<OrderEditor>([](OrderEditor* e) {
+                e->reject();
+                Messages::setNextAnswer(Messages::Answer::No);
+                whenModalNamed(L("FGENORF1"), [](QDialog* again) { click(again, "closeButton"); });
+            });
+            click(d, "generateButton");
+        });
+        click(f, "BBGENORF");
+    });
+    EXPECT_EQ(changed,
+              (QStringList{L("A200 3 S F2 FONDERIA VERDI"), L("A100 2 N ") + z + L(" NON-ASSEGNATO")}));
+    EXPECT_FALSE(askedFor.isEmpty());
+    // The change applied with the assignment round; A100 still without supplier.
+    EXPECT_EQ(assigned, changed);
+    EXPECT_EQ(
+        column("select trim(C_CLIFOR) || ' ' || cast(IMPORTO as numeric(18,2)) from FDORD where TIPO = 'OF'"),
+        QStringList{L("F2 21.00")})
+        << Messages::shownTexts().join(L(" // ")).toStdString();
 }
 
 // What the list and the proposals refuse: the message, and no supplier order written.
