@@ -356,65 +356,28 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
     if (!number) return PlanningRefusal{S("Numerazione dell'ordine non disponibile."), {}};
 
     const QDate today = Clock::today();
-    const QDate never(1900, 1, 1);
-    const QString blank = S(" ");
     const auto col = [&](const char* name) { return supplier->text(S(name)); };
-    QString error;
-    if (!dm_.ExecSqlOk(
-            S("Errore inserimento testata per ordine"),
-            S("insert into ftord (tipo, c_clifor, d_documento, n_documento, transnum, documentata, "
-              "co_pagamento, "
-              "banca_appoggio, banca_agenzia, banca_agenzia_codice, banca_abi_cab, banca_iban, banca_cin, "
-              "banca_swift, banca_codice_iso, nazionalita, rif_banca, n_ordine, ns_riferimento, "
-              "vs_riferimento, "
-              "l_destinazione, a_mezzo, porto, aspettobeni, c_agente, c_vettore, dspese_noiva, valuta, "
-              "nota1, "
-              "nota2, d_ordine, causale, n_colli, peso, um_peso, datarichiesta, dataevasione, d_iniziotras, "
-              "h_iniziotras, m_iniziotras, sconto, spese_noiva, spese_iva, pspese_iva, bolli, dbolli, "
-              "spese_trasporto, tot_imponibile, tot_documento, volume, peso_netto, peso_imballo) values "
-              "(?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-              "?, ?, 1, "
-              "0, 'KG', ?, ?, ?, '00', '00', 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, 0)"),
-            error,
-            {group_.orderType,
-             group_.supplier,
-             today,
-             *number,
-             *number,
-             col("PAGAMENTO"),
-             col("BANCA_APPOGGIO"),
-             col("BANCA_AGENZIA"),
-             col("BANCA_AGENZIA_CODICE"),
-             col("BANCA_ABI_CAB"),
-             col("BANCA_IBAN"),
-             col("BANCA_CIN"),
-             col("BANCA_SWIFT"),
-             col("BANCA_CODICE_ISO"),
-             col("NAZIONALITA"),
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             today,
-             type->CAUSALE,
-             rows.front().date(S("STK_DATA_OUT")),
-             never,
-             never}))
-        return PlanningRefusal{error, {}};
+    SupplierOrderHead head;
+    head.tipo = group_.orderType;
+    head.supplier = group_.supplier;
+    head.date = today;
+    head.number = *number;
+    head.pagamento = col("PAGAMENTO");
+    head.bancaAppoggio = col("BANCA_APPOGGIO");
+    head.bancaAgenzia = col("BANCA_AGENZIA");
+    head.bancaAgenziaCodice = col("BANCA_AGENZIA_CODICE");
+    head.bancaAbiCab = col("BANCA_ABI_CAB");
+    head.bancaIban = col("BANCA_IBAN");
+    head.bancaCin = col("BANCA_CIN");
+    head.bancaSwift = col("BANCA_SWIFT");
+    head.bancaCodiceIso = col("BANCA_CODICE_ISO");
+    head.nazionalita = col("NAZIONALITA");
+    head.dOrdine = today;
+    head.causale = type->CAUSALE;
+    head.dataRichiesta = rows.front().date(S("STK_DATA_OUT"));
 
-    int progressive = 0;
+    std::vector<SupplierOrderLine> lines;
     for (const db::Row& r : rows) {
-        ++progressive;
         const QString code = r.text(S("STK_CODART"));
         const auto article = GetArticolo(dm_, code);
         Decimal rate;
@@ -423,21 +386,104 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
             return PlanningRefusal{S("Errore inserimento dettaglio per ordine:") +
                                        S("aliquota IVA dell'articolo %1 non leggibile").arg(code.trimmed()),
                                    {}};
-        Decimal d1, d2, d3;
+        SupplierOrderLine line;
         if (const auto link =
                 dm_.ReadOne(S("select first 1 ultimo_sconto_p1, ultimo_sconto_p2, ultimo_sconto_p3 "
                               "from fart1 where codfor = ? and codart = ?"),
                             {group_.supplier, code})) {
-            d1 = link->decimal(S("ULTIMO_SCONTO_P1"));
-            d2 = link->decimal(S("ULTIMO_SCONTO_P2"));
-            d3 = link->decimal(S("ULTIMO_SCONTO_P3"));
+            line.d1 = link->decimal(S("ULTIMO_SCONTO_P1"));
+            line.d2 = link->decimal(S("ULTIMO_SCONTO_P2"));
+            line.d3 = link->decimal(S("ULTIMO_SCONTO_P3"));
         }
-        const Decimal qta = r.decimal(S("STK_QTA"));
-        const Decimal list = r.decimal(S("STK_LISTNETTO"));
-        const QString extended = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA
-                                 : article                                             ? article->DESCART
-                                           : r.text(S("STK_DESCART"));
-        if (!dm_.ExecSqlOk(
+        line.dataConsegna = r.date(S("STK_DATA_OUT"));
+        line.codArt = code;
+        line.descArt = r.text(S("STK_DESCART"));
+        line.unMisura = article ? article->UNMISURA : QString();
+        line.qta = r.decimal(S("STK_QTA"));
+        line.listNetto = r.decimal(S("STK_LISTNETTO"));
+        line.importo = PlannedLineAmount(dm_, line.qta, line.listNetto, line.d1, line.d2, line.d3);
+        line.codIva = article ? article->COD_IVA : QString();
+        line.iva = rate;
+        line.descrEstesa = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA
+                           : article                                             ? article->DESCART
+                                                                                 : r.text(S("STK_DESCART"));
+        lines.push_back(line);
+    }
+    if (const QString error = WriteSupplierOrder(dm_, head, lines); !error.isEmpty())
+        return PlanningRefusal{error, {}};
+    const int progressive = static_cast<int>(lines.size());
+    out.production = false;
+    out.rows = progressive;
+    out.order = {group_.orderType, S("N"), group_.supplier, *number, today};
+    return std::nullopt;
+}
+
+// ---- supplier order writing ----
+
+QString WriteSupplierOrder(DataModule& dm, const SupplierOrderHead& h,
+                           const std::vector<SupplierOrderLine>& lines) {
+    const QDate never(1900, 1, 1);
+    const QString blank = S(" ");
+    const auto optional = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
+    QString error;
+    if (!dm.ExecSqlOk(
+            S("Errore inserimento testata per ordine"),
+            S("insert into ftord (tipo, c_clifor, d_documento, n_documento, transnum, documentata, "
+              "co_pagamento, "
+              "banca_appoggio, banca_agenzia, banca_agenzia_codice, banca_abi_cab, banca_iban, banca_cin, "
+              "banca_swift, banca_codice_iso, banca_n_cc, banca_cod_bban, nazionalita, rif_banca, n_ordine, "
+              "ns_riferimento, vs_riferimento, "
+              "l_destinazione, a_mezzo, porto, aspettobeni, c_agente, c_vettore, dspese_noiva, valuta, "
+              "nota1, "
+              "nota2, d_ordine, causale, n_colli, peso, um_peso, datarichiesta, dataevasione, d_iniziotras, "
+              "h_iniziotras, m_iniziotras, sconto, spese_noiva, spese_iva, pspese_iva, bolli, dbolli, "
+              "spese_trasporto, tot_imponibile, tot_documento, volume, peso_netto, peso_imballo) values "
+              "(?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+              "?, ?, ?, ?, 1, "
+              "0, 'KG', ?, ?, ?, '00', '00', 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, 0)"),
+            error,
+            {h.tipo,
+             h.supplier,
+             h.date,
+             h.number,
+             h.number,
+             h.pagamento,
+             h.bancaAppoggio,
+             h.bancaAgenzia,
+             h.bancaAgenziaCodice,
+             h.bancaAbiCab,
+             h.bancaIban,
+             h.bancaCin,
+             h.bancaSwift,
+             h.bancaCodiceIso,
+             optional(h.bancaNCc),
+             optional(h.bancaCodBban),
+             h.nazionalita,
+             h.rifBanca,
+             blank,
+             blank,
+             blank,
+             h.destinazione,
+             h.aMezzo,
+             h.porto,
+             blank,
+             blank,
+             blank,
+             blank,
+             blank,
+             blank,
+             blank,
+             h.dOrdine,
+             h.causale,
+             h.dataRichiesta,
+             never,
+             never}))
+        return error;
+
+    int progressive = 0;
+    for (const SupplierOrderLine& l : lines) {
+        ++progressive;
+        if (!dm.ExecSqlOk(
                 S("Errore inserimento dettaglio per ordine"),
                 S("insert into fdord (tipo, c_clifor, d_documento, n_documento, progressivo, documentata, "
                   "dataconsegna, codart, descart, unmisura, qta, qtaese, qtacons, list_netto, sconto_p1, "
@@ -448,37 +494,13 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
                   "0, ?, "
                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?)"),
                 error,
-                {group_.orderType,
-                 group_.supplier,
-                 today,
-                 *number,
-                 progressive,
-                 r.date(S("STK_DATA_OUT")),
-                 code,
-                 r.text(S("STK_DESCART")),
-                 article ? article->UNMISURA : QString(),
-                 V(qta),
-                 V(list),
-                 V(d1),
-                 V(d2),
-                 V(d3),
-                 V(PlannedLineAmount(dm_, qta, list, d1, d2, d3)),
-                 article ? article->COD_IVA : QString(),
-                 V(rate),
-                 today,
-                 today,
-                 *number,
-                 *number,
-                 *number,
-                 group_.orderType,
-                 type->CAUSALE,
-                 extended}))
-            return PlanningRefusal{error, {}};
+                {h.tipo,       h.supplier, h.date,    h.number,       progressive, l.dataConsegna, l.codArt,
+                 l.descArt,    l.unMisura, V(l.qta),  V(l.listNetto), V(l.d1),     V(l.d2),        V(l.d3),
+                 V(l.importo), l.codIva,   V(l.iva),  h.date,         h.date,      h.number,       h.number,
+                 h.number,     h.tipo,     h.causale, l.descrEstesa}))
+            return error;
     }
-    out.production = false;
-    out.rows = progressive;
-    out.order = {group_.orderType, S("N"), group_.supplier, *number, today};
-    return std::nullopt;
+    return {};
 }
 
 // ---- report ----

@@ -151,6 +151,51 @@ private:
 Decimal PlannedLineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto, const Decimal& d1,
                           const Decimal& d2, const Decimal& d3);
 
+// ---- supplier order writing (shared by the planning and the quote proposals) ----
+
+// The head of a supplier order as its generations write it (FTORD). The bank columns come from
+// the caller (the supplier's own bank or the firm's bank for that supplier); N_CC and BBAN stay
+// NULL when not given.
+struct SupplierOrderHead {
+    QString tipo;
+    QString supplier;
+    QDate date;
+    QString number;
+    QString pagamento;
+    QString bancaAppoggio, bancaAgenzia, bancaAgenziaCodice, bancaAbiCab, bancaIban, bancaCin, bancaSwift,
+        bancaCodiceIso;
+    std::optional<QString> bancaNCc, bancaCodBban;
+    QString nazionalita;
+    QString rifBanca = QStringLiteral(" ");
+    QString destinazione = QStringLiteral(" ");
+    QString aMezzo = QStringLiteral(" ");
+    QString porto = QStringLiteral(" ");
+    QDate dOrdine;
+    QString causale;
+    QDate dataRichiesta;
+};
+
+// One line of a generated supplier order (FDORD), its values worked out by the caller.
+struct SupplierOrderLine {
+    QDate dataConsegna;
+    QString codArt;
+    QString descArt;
+    QString unMisura;
+    Decimal qta;
+    Decimal listNetto;
+    Decimal d1, d2, d3;
+    Decimal importo;
+    QString codIva;
+    Decimal iva;
+    QString descrEstesa;
+};
+
+// Inserts the head and the lines (numbered 1, 2, 3...) in the transaction open on the data
+// module. "Errore inserimento testata per ordine:" or "Errore inserimento dettaglio per
+// ordine:" with the database message, empty on success; the caller rolls back on failure.
+[[nodiscard]] QString WriteSupplierOrder(DataModule& dm, const SupplierOrderHead& head,
+                                         const std::vector<SupplierOrderLine>& lines);
+
 // ---- planning report ----
 
 // One row of the planning report: assigned rows have a supplier, unassigned ones carry the

@@ -1,5 +1,6 @@
 #include "purchasing/forms/QuoteListForm.h"
 
+#include "app/data/ArchiveCopy.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/FormErrors.h"
@@ -11,16 +12,21 @@
 #include "orders/forms/OrderEditor.h"
 #include "partners/PartnerLookups.h"
 #include "purchasing/QuoteConversion.h"
+#include "purchasing/SupplierOrderProposals.h"
 #include "purchasing/forms/QuoteEditor.h"
 #include "purchasing/forms/QuoteOrderDialog.h"
+#include "purchasing/forms/SupplierProposalForm.h"
 #include "warehouse/StockPosting.h"
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace quarvo {
 
@@ -67,10 +73,12 @@ RecordListConfig QuoteListForm::listConfig(bool confirmed, const QString& custom
     const auto command = [](void (QuoteListForm::*step)()) {
         return [step](RecordListForm& f) { (static_cast<QuoteListForm&>(f).*step)(); };
     };
-    if (confirmed)
+    if (confirmed) {
         c.actions.push_back(
             {S("BBRipristina"), S("Ri&Pristina\r\nPreventivo"), {}, command(&QuoteListForm::ReopenCurrent)});
-    else {
+        c.actions.push_back(
+            {S("BBGENORF"), S("&Genera Ordine "), {}, command(&QuoteListForm::GenerateOrder)});
+    } else {
         c.actions.push_back(
             {S("BBAnnullaPrev"), S("&Annulla\r\n Preventivo"), {}, command(&QuoteListForm::CancelCurrent)});
         c.actions.push_back(
@@ -117,6 +125,28 @@ QuoteListForm::QuoteListForm(DataModule& dm, bool confirmed, const QString& cust
         }
         side->addWidget(orderTypes_, 1);
         sidePanel()->show();
+    } else {
+        // The supplier-order types below the confirmed quotes, in two columns.
+        auto* box = new QGroupBox(S(" ORDINE A FORNITORE  : SELEZIONA IL TIPO ORDINE "), foot);
+        auto* boxLayout = new QVBoxLayout(box);
+        orderTypes_ = new QListWidget(box);
+        orderTypes_->setObjectName(S("orderTypes"));
+        orderTypes_->setFlow(QListView::TopToBottom);
+        orderTypes_->setWrapping(true);
+        orderTypes_->setResizeMode(QListView::Adjust);
+        orderTypes_->setMaximumHeight(90);
+        try {
+            for (const QuoteOrderType& t : QuoteSupplierOrderTypes(dm_)) {
+                auto* item = new QListWidgetItem(t.description + S(" {") + t.code + S("}"), orderTypes_);
+                item->setData(Qt::UserRole, t.code);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+        }
+        boxLayout->addWidget(orderTypes_);
+        form->addRow(box);
     }
 }
 
@@ -235,7 +265,7 @@ void QuoteListForm::ReopenCurrent() {
 }
 
 void QuoteListForm::GenerateOrder() {
-    if (confirmed_ || !orderTypes_) return;
+    if (!orderTypes_) return;
     QString orderType;
     int checked = 0;
     for (int i = 0; i < orderTypes_->count(); ++i)
@@ -244,9 +274,14 @@ void QuoteListForm::GenerateOrder() {
             orderType = orderTypes_->item(i)->data(Qt::UserRole).toString();
         }
     if (checked != 1) {
-        Messages::warning(checked > 1 ? S("Selezionare UN SOLO TIPO ORDINE")
-                                      : S("Nessun Tipo Ordine Cliente Selezionato"));
+        Messages::warning(checked > 1  ? S("Selezionare UN SOLO TIPO ORDINE")
+                          : confirmed_ ? S("Nessun Tipo Ordine Selezionato")
+                                       : S("Nessun Tipo Ordine Cliente Selezionato"));
         orderTypes_->setFocus();
+        return;
+    }
+    if (confirmed_) {
+        GenerateSupplierOrders(orderType);
         return;
     }
     const std::optional<QuoteKey> quote = currentQuote();
@@ -297,6 +332,46 @@ void QuoteListForm::GenerateOrder() {
     }
     generated_ = g.order;
     accept();
+}
+
+void QuoteListForm::GenerateSupplierOrders(const QString& orderType) {
+    const std::optional<QuoteKey> quote = currentQuote();
+    if (!confirmed_ || !quote) return;
+    std::unique_ptr<SupplierProposalRun> run;
+    try {
+        if (LinkedSupplierOrderLines(dm_, *quote) > 0 &&
+            Messages::ask(SecondRunQuestion()) != Messages::Answer::Yes)
+            return;
+        run = std::make_unique<SupplierProposalRun>(dm_);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return;
+    }
+    {
+        BusyCursor busy;
+        if (const QString err = run->Fill(*quote, orderType); !err.isEmpty()) {
+            Messages::error(err);
+            return;
+        }
+    }
+    SupplierProposalForm proposals(*run, this);
+    // One order a pass, until the operator leaves the proposals.
+    for (;;) {
+        const std::optional<SupplierProposalRun::Outcome> made =
+            proposals.GeneraOrdiniFornitore(1, orderType);
+        if (!made || !made->order) break;
+        const DocumentEditKey& order = *made->order;
+        if (OrderEditor::EditDocument(order, this)) continue;
+        if (Messages::ask(S(" Eliminare l'ordine appena generato ?")) != Messages::Answer::Yes) continue;
+        if (!ArchiveDocument(dm_, ArchiveKind::Orders, order.number, S("N"), order.cliFor, order.tipo,
+                             order.date)) {
+            Messages::error(S("Errore in eliminazione Ordine !"));
+            continue;
+        }
+        Messages::info(S("Ordine eliminato"));
+        // Its proposals can be ordered again.
+        if (const QString err = run->Reopen(made->proposals); !err.isEmpty()) Messages::error(err);
+    }
 }
 
 } // namespace quarvo

@@ -8,7 +8,10 @@
 // it. Beside the grid: the current customer's name and the quote's notes. On open quotes,
 // "&Genera Ordine " with one customer-order type checked beside the list turns the current quote
 // into a customer order (the lines chosen in the selection, the date asked) and closes the list;
-// the order then opens in its editor.
+// the order then opens in its editor. On confirmed quotes, "&Genera Ordine " with one supplier-
+// order type checked below the list proposes the purchase of the articles of the customer order
+// made from the quote and generates supplier orders from the proposals, each linked back to the
+// customer order and opened in its editor.
 
 #include "app/framework/forms/list/RecordListForm.h"
 #include "purchasing/QuoteList.h"
@@ -36,6 +39,8 @@ public:
     void CancelCurrent();  // "&Annulla Preventivo"
     void ReopenCurrent();  // "Ri&Pristina Preventivo"
     void GenerateOrder();  // "&Genera Ordine "
+    // The supplier orders of the confirmed quote's customer order, of type `orderType`.
+    void GenerateSupplierOrders(const QString& orderType);
 
     // The customer order written by "&Genera Ordine ", when one was.
     const std::optional<DocumentEditKey>& orderGenerated() const { return generated_; }

@@ -1,0 +1,66 @@
+#pragma once
+
+// Supplier-order generation from the proposals of a confirmed quote (TFGENORF1, "Selezione
+// proposte per Generazione Ordine "): the operator changes quantities and selection marks, held
+// in memory until applied, gives suppliers to the proposals ("&Cambia Fornitore" on one,
+// "&Assegna Fornitori" over every proposal without one) and generates one supplier order from
+// the selected proposals of the current proposal's supplier, the order date asked.
+
+#include "purchasing/SupplierOrderProposals.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QTableWidget;
+
+namespace quarvo {
+
+class SupplierProposalForm : public QDialog {
+    Q_OBJECT
+public:
+    SupplierProposalForm(SupplierProposalRun& run, QWidget* parent = nullptr);
+
+    // GeneraOrdiniFornitore: shows the run's proposals still to order; the generated order
+    // when the operator made one (delivery dates moved back by `anticipationDays`).
+    std::optional<SupplierProposalRun::Outcome> GeneraOrdiniFornitore(int anticipationDays,
+                                                                      const QString& orderType);
+
+    enum Column { DataCol, CodArtCol, QtaCol, QtaRichCol, SelectCol, DescCol, SupplierCol, NameCol };
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void load(bool preselect);
+    void fill();
+    void paintRow(int row);
+    void toggle(int row);
+    void selectAll();
+    void titleClicked(int column);
+    void quantityEdited(int row, int column);
+    void showSupplier();
+    void changeSupplier();
+    void assignSuppliers();
+    void generate();
+    // The supplier pick among the article's supplier links.
+    SupplierPick pickSupplier(const SupplierProposal& row);
+    void focusColumn(const QString& field);
+
+    SupplierProposalRun& run_;
+    std::vector<SupplierProposal> rows_;
+    ProposalSortColumn sort_ = ProposalSortColumn::DataOut;
+    bool descending_ = false;
+    bool filling_ = false;
+    int anticipationDays_ = 0;
+    QString orderType_;
+    std::optional<SupplierProposalRun::Outcome> generated_;
+    QTableWidget* grid_ = nullptr;
+    QLineEdit* supplierEdit_ = nullptr;
+    QAction* changeSupplierAction_ = nullptr;
+};
+
+} // namespace quarvo
