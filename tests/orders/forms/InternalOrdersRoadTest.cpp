@@ -16,6 +16,8 @@
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
 
+#include "orders/ProductionRoads.h"
+
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
@@ -109,17 +111,15 @@ protected:
 TEST_F(InternalOrdersRoad, TheListShowsTheFiguresRefusesWhatProductionHoldsAndClosesTheOrder) {
     enterInternalOrder("10");
     ASSERT_EQ(lines(), QStringList{L("1:10:N")});
-    // What deliveries, deposits and the line schedule wrote meanwhile: 2 delivered, 3 available,
-    // 4 still to make on the line.
-    seed({"update FDORD set QTACONS = 2, QTAESE = 3"});
+    // Meanwhile 2 are delivered, and 7 go on the assembly line of which 3 are deposited: 3
+    // available, 4 still to make on the line.
+    ASSERT_NO_FATAL_FAILURE(SeedAssemblyLine(*dm));
     const db::Row line = *dm->ReadOne(L("select * from FDORD"));
-    ASSERT_EQ(
-        dm->ExecSql(L("seed"),
-                    L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
-                      "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) values (1, 'MIX', "
-                      "'C001', ?, ?, 1, 'A100', 4, 0, 'N')"),
-                    {line.date(L("D_DOCUMENTO")), line.text(L("N_DOCUMENTO"))}),
-        QString());
+    const OrderLineKey key{L("MIX"), L("C001"), line.date(L("D_DOCUMENTO")),
+                           line.text(L("N_DOCUMENTO")).trimmed(), 1};
+    ASSERT_NO_FATAL_FAILURE(Deliver(*dm, key, D("2")));
+    ASSERT_NO_FATAL_FAILURE(
+        DepositProduced(*dm, ScheduleOnAssemblyLine(*dm, key, L("A100"), D("7")), D("3")));
 
     QAction* entry = w->menuItem(L("ListaOrdiniProdIterna1"));
     ASSERT_TRUE(entry && entry->isEnabled());
