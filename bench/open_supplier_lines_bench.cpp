@@ -3,83 +3,21 @@
 // "R&Esiduo", summed over the rows already read, without a second pass over the table), against
 // a bare object-API cursor that reads every row of the list's statement without its figures.
 // Usage: open_supplier_lines_bench [--server] [--smoke] [order lines=200000] [runs=3]
-#include "support/BenchSupport.h"
+#include "support/BacklogBench.h"
 
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
-#include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "orders/OrderBacklog.h"
-#include "orders/forms/OrderBacklogForm.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 using namespace quarvo;
 using namespace quarvo::bench;
-using namespace Firebird;
-
-namespace {
-
-// The list's statement on every customer type, its parameters written in as literals.
-QString bareStatement() {
-    BacklogFilter f;
-    f.kind = QStringLiteral("F");
-    f.allTypes = true;
-    const db::SqlFragment q = BacklogStatement(f);
-    const QStringList literals{QStringLiteral("'F'"), QStringLiteral("date '1900-01-01'"),
-                               QStringLiteral("date '4999-12-31'")};
-    QString sql;
-    int next = 0;
-    for (const QChar c : q.sql) {
-        if (c == u'?' && next < literals.size())
-            sql += literals[next++];
-        else
-            sql += c;
-    }
-    return sql;
-}
-
-// Every row of `sql` read into values as a list would hold them; the count of rows.
-int readBare(Bare& bare, const QString& sql) {
-    int rows = 0;
-    ITransaction* tr = bare.begin(true);
-    IStatement* st = bare.att->prepare(&bare.status, tr, 0, sql.toUtf8().constData(), 3,
-                                       IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* out = st->getOutputMetadata(&bare.status);
-    BareRow row(bare, out);
-    IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
-    std::vector<std::vector<QVariant>> kept;
-    while (rs->fetchNext(&bare.status, row.buffer()) == IStatus::RESULT_OK) {
-        kept.push_back(row.values());
-        ++rows;
-    }
-    rs->close(&bare.status);
-    out->release();
-    st->free(&bare.status);
-    tr->commit(&bare.status);
-    return rows;
-}
-
-// Opens the backlog, runs `steps` on it once it is up, and closes it.
-void withBacklog(DataModule& dm, const std::function<void(OrderBacklogForm*)>& steps) {
-    OrderBacklogForm form(dm);
-    QTimer::singleShot(0, &form, [&form, &steps] {
-        form.setWindowState(Qt::WindowNoState);
-        form.resize(1280, 900);
-        steps(&form);
-        form.reject();
-    });
-    form.BrowseOpenLines(QStringLiteral("F"), {}, {}, {}, {});
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -128,38 +66,21 @@ int main(int argc, char** argv) {
     dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
     dm.DB1();
 
-    Bare bare(path, target.password());
-    const QString sql = bareStatement();
-    int listed = 0;
-    int bareRows = 0;
-    double bestWhole = 1e12, bestBare = 1e12;
-    auto wholeList = [&]() -> double {
-        double ms = 0;
-        withBacklog(dm, [&](OrderBacklogForm* f) {
-            ms = timeMs([&] {
-                f->tickAll();
-                f->computeAmount();
-                f->computeResidual();
-                (void)f->grab();
-            });
-            listed = f->grid()->model()->rowCountLoaded();
-        });
-        bestWhole = std::min(bestWhole, ms);
-        return ms;
-    };
-    auto bareList = [&]() -> double {
-        const double ms = timeMs([&] { bareRows = readBare(bare, sql); });
-        bestBare = std::min(bestBare, ms);
-        return ms;
-    };
-    compare("open lines with totals vs their bare statement", "list", wholeList, "bare", bareList, runs);
-    std::printf("  rows: list %d, bare %d\n", listed, bareRows);
+    const BacklogAgainstBare whole = CompareBacklogWithBare(
+        dm, target, path, QStringLiteral("F"), "open lines with totals vs their bare statement", "list",
+        [](OrderBacklogForm* f) {
+            f->tickAll();
+            f->computeAmount();
+            f->computeResidual();
+            (void)f->grab();
+        },
+        runs);
 
-    const double ratio = bestWhole / bestBare;
+    const double ratio = whole.ratio();
     std::printf("RESULT open supplier lines with totals %.0f ms, bare statement %.0f ms, ratio %.2f (goal <= "
                 "1.3): %s\n",
-                bestWhole, bestBare, ratio, ratio <= 1.3 ? "met" : "NOT met");
+                whole.bestList, whole.bestBare, ratio, ratio <= 1.3 ? "met" : "NOT met");
     std::fflush(stdout);
     dm.DataModuleDestroy();
-    return listed == bareRows && listed > 0 ? 0 : 1;
+    return whole.sameRows() ? 0 : 1;
 }

@@ -4,82 +4,21 @@
 // cursor that reads every row of the list's statement without its figures (in production, to
 // produce, reminded).
 // Usage: order_backlog_bench [--server] [--smoke] [open lines=100000] [runs=3]
-#include "support/BenchSupport.h"
+#include "support/BacklogBench.h"
 
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
-#include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
-#include "orders/OrderBacklog.h"
-#include "orders/forms/OrderBacklogForm.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 using namespace quarvo;
 using namespace quarvo::bench;
-using namespace Firebird;
-
-namespace {
-
-// The list's statement on every customer type, its parameters written in as literals.
-QString bareStatement() {
-    BacklogFilter f;
-    f.allTypes = true;
-    const db::SqlFragment q = BacklogStatement(f);
-    const QStringList literals{QStringLiteral("'C'"), QStringLiteral("date '1900-01-01'"),
-                               QStringLiteral("date '4999-12-31'")};
-    QString sql;
-    int next = 0;
-    for (const QChar c : q.sql) {
-        if (c == u'?' && next < literals.size())
-            sql += literals[next++];
-        else
-            sql += c;
-    }
-    return sql;
-}
-
-// Every row of `sql` read into values as a list would hold them; the count of rows.
-int readBare(Bare& bare, const QString& sql) {
-    int rows = 0;
-    ITransaction* tr = bare.begin(true);
-    IStatement* st = bare.att->prepare(&bare.status, tr, 0, sql.toUtf8().constData(), 3,
-                                       IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata* out = st->getOutputMetadata(&bare.status);
-    BareRow row(bare, out);
-    IResultSet* rs = st->openCursor(&bare.status, tr, nullptr, nullptr, out, 0);
-    std::vector<std::vector<QVariant>> kept;
-    while (rs->fetchNext(&bare.status, row.buffer()) == IStatus::RESULT_OK) {
-        kept.push_back(row.values());
-        ++rows;
-    }
-    rs->close(&bare.status);
-    out->release();
-    st->free(&bare.status);
-    tr->commit(&bare.status);
-    return rows;
-}
-
-// Opens the backlog, runs `steps` on it once it is up, and closes it.
-void withBacklog(DataModule& dm, const std::function<void(OrderBacklogForm*)>& steps) {
-    OrderBacklogForm form(dm);
-    QTimer::singleShot(0, &form, [&form, &steps] {
-        form.setWindowState(Qt::WindowNoState);
-        form.resize(1280, 900);
-        steps(&form);
-        form.reject();
-    });
-    form.BrowseOpenLines(QStringLiteral("C"), {}, {}, {}, {});
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -142,7 +81,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> firstScreens;
     for (int i = 0; i < runs; ++i)
-        withBacklog(dm, [&](OrderBacklogForm* f) {
+        WithBacklog(dm, QStringLiteral("C"), [&](OrderBacklogForm* f) {
             const double ms = timeMs([&] {
                 f->tickAll();
                 (void)f->grab(); // paints the rows in sight
@@ -153,38 +92,21 @@ int main(int argc, char** argv) {
         });
     std::sort(firstScreens.begin(), firstScreens.end());
 
-    Bare bare(path, target.password());
-    const QString sql = bareStatement();
-    int listed = 0;
-    int bareRows = 0;
-    double bestWhole = 1e12, bestBare = 1e12;
-    auto wholeList = [&]() -> double {
-        double ms = 0;
-        withBacklog(dm, [&](OrderBacklogForm* f) {
-            ms = timeMs([&] {
-                f->tickAll();
-                f->grid()->model()->fetchAll();
-                (void)f->grab();
-            });
-            listed = f->grid()->model()->rowCountLoaded();
-        });
-        bestWhole = std::min(bestWhole, ms);
-        return ms;
-    };
-    auto bareList = [&]() -> double {
-        const double ms = timeMs([&] { bareRows = readBare(bare, sql); });
-        bestBare = std::min(bestBare, ms);
-        return ms;
-    };
-    compare("whole list vs its bare statement", "backlog", wholeList, "bare", bareList, runs);
-    std::printf("  rows: backlog %d, bare %d\n", listed, bareRows);
+    const BacklogAgainstBare whole = CompareBacklogWithBare(
+        dm, target, path, QStringLiteral("C"), "whole list vs its bare statement", "backlog",
+        [](OrderBacklogForm* f) {
+            f->tickAll();
+            f->grid()->model()->fetchAll();
+            (void)f->grab();
+        },
+        runs);
 
     const double first = firstScreens.front();
     std::printf("RESULT first screen %.0f ms (goal < 300 ms): %s\n", first, first < 300 ? "met" : "NOT met");
-    const double ratio = bestWhole / bestBare;
+    const double ratio = whole.ratio();
     std::printf("RESULT whole list %.0f ms, bare statement %.0f ms, ratio %.2f (goal <= 1.5): %s\n",
-                bestWhole, bestBare, ratio, ratio <= 1.5 ? "met" : "NOT met");
+                whole.bestList, whole.bestBare, ratio, ratio <= 1.5 ? "met" : "NOT met");
     std::fflush(stdout);
     dm.DataModuleDestroy();
-    return listed == bareRows && listed > 0 ? 0 : 1;
+    return whole.sameRows() ? 0 : 1;
 }

@@ -29,6 +29,16 @@ template <typename List> QString finish(List& list) {
     return text::TextPrint().TextPrintError ? text::TextPrint().TextPrintErrorText : QString();
 }
 
+// The customers and the suppliers (of personal type "10") the schedule's rows due between two
+// dates name, with their names.
+const QString PartyNamesDueSql =
+    QStringLiteral("select distinct 'C' as KIND, S.C_CLIENTE as CODE, C.RAGIONESOCIALE from FSCAD S "
+                   "join FANAC C on C.C_CLIFOR = S.C_CLIENTE where S.D_SCADENZA between ? and ? "
+                   "union select distinct 'F', S.C_FORNITORE, F.RAGIONESOCIALE from FSCAD S "
+                   "join FANAF F on F.C_CLIFOR = S.C_FORNITORE "
+                   "join FCTAN T on T.CTAN_CCLIFOR = F.C_CLIFOR and T.CTAN_TP_PERSONAL = '10' "
+                   "where S.D_SCADENZA between ? and ?");
+
 } // namespace
 
 QString PrintScheduleTextList(DataModule& dm, const db::SqlFragment& query, const Decimal& opening,
@@ -41,6 +51,14 @@ QString PrintScheduleTextList(DataModule& dm, const db::SqlFragment& query, cons
     const QString dueColumn = S("D_SCADENZA");
     try {
         dm.InReadTransaction([&](db::Transaction& tx) {
+            // The names of every party due in the period in one statement, not one read per party.
+            QHash<QString, QString> names;
+            const auto parties = dm.DB1().open(tx, PartyNamesDueSql, {from, to, from, to});
+            while (parties->next()) {
+                const db::Row& p = parties->row();
+                names.insert(p.text(S("KIND")) + p.text(S("CODE")).trimmed(), p.text(S("RAGIONESOCIALE")));
+            }
+            list.SetNames(std::move(names));
             const auto cursor = dm.DB1().open(tx, query.sql, query.params);
             cursor->readOnly(text::ScheduleRowColumns());
             while (cursor->next()) {

@@ -7,6 +7,7 @@
 #include "orders/OrderSession.h"
 
 #include "OrderFixture.h"
+#include "ProductionRoads.h"
 
 #include <algorithm>
 #include <functional>
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         OrderFixture::SetUp();
         tdb->applyMigration(L("0132_starter_internal_production_order_type.sql"));
+        SeedAssemblyLine(*dm);
     }
     void head(const char* type, const char* number, const char* state = "N") {
         tdb->exec(L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA) "
@@ -42,17 +44,21 @@ protected:
         ADD_FAILURE() << "the order is not listed";
         return {};
     }
-    // The line 1 of MIX/1: 10 ordered, 2 delivered, 3 available, `inProduction` still in the
-    // line schedule (none when empty).
+    // The line 1 of MIX/1: 10 ordered, 2 delivered, 3 produced and deposited, `inProduction`
+    // still in the line schedule (none when empty).
     OrderLineKey mixLine(const char* inProduction) {
-        order("MIX", "1", {{"ART1", "10", "2"}});
-        tdb->exec(L("update FDORD set QTAESE = 3, LIST_NETTO = 3.33, SCONTO_P1 = 10"));
-        if (*inProduction)
-            tdb->exec(L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
-                        "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) "
-                        "values (1, 'MIX', 'C1', ?, '1', 1, 'ART1', ?, 0, 'N')"),
-                      {orderDate, QVariant::fromValue(D(inProduction))});
-        return {L("MIX"), L("C1"), orderDate, L("1"), 1};
+        order("MIX", "1", {{"ART1", "10", "0"}});
+        tdb->exec(L("update FDORD set LIST_NETTO = 3.33, SCONTO_P1 = 10"));
+        const OrderLineKey key{L("MIX"), L("C1"), orderDate, L("1"), 1};
+        Deliver(*dm, key, D("2"));
+        const Decimal open = *inProduction ? D(inProduction) : Decimal(0);
+        const int job = ScheduleOnAssemblyLine(*dm, key, L("ART1"), D("3") + std::max(open, Decimal(0)));
+        DepositProduced(*dm, job, D("3"));
+        // Less than nothing in production comes from no command of the program: only written here.
+        if (open < Decimal(0))
+            tdb->exec(L("update FSPRODUZ set PS_QTA = PS_QTA_VERS + ?, PS_SALDATO = 'N' where PS_ID = ?"),
+                      {QVariant::fromValue(open), job});
+        return key;
     }
     QStringList lines() {
         return column("select PROGRESSIVO || ':' || DOCUMENTATA || ':' || QTA || ':' || IMPORTO || ':' || "
@@ -166,16 +172,16 @@ TEST_F(InternalOrdersTest, ChangesGoAheadWithNothingInProductionAndAClosingChang
     // 7 x 3.33 x 0.9 = 20.979: the amount keeps its six decimals, nothing else.
     EXPECT_EQ(ChangeInternalOrderLine(*dm, key, QDate(2026, 4, 30), D("7"), false), QString());
     EXPECT_EQ(lines(), QStringList{L("1:N:7.0000:20.979000:2026-04-30")});
-    tdb->exec(L("update FDORD set QTAESE = 0"));
-    EXPECT_EQ(ChangeInternalOrderLine(*dm, key, QDate(2026, 5, 2), D("2"), true), QString());
-    EXPECT_EQ(lines(), QStringList{L("1:S:2.0000:5.994000:2026-05-02")});
+    // Closed at what was produced (2 delivered and 3 ready): 5 x 3.33 x 0.9.
+    EXPECT_EQ(ChangeInternalOrderLine(*dm, key, QDate(2026, 5, 2), D("5"), true), QString());
+    EXPECT_EQ(lines(), QStringList{L("1:S:5.0000:14.985000:2026-05-02")});
     EXPECT_EQ(LoadOpenOrderLines(*dm, mixHead()).size(), 0u);
 
     // Inside the caller's transaction the change and the closing are both undone with it.
     tdb->exec(L("update FDORD set DOCUMENTATA = 'N'"));
     const QStringList before = lines();
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
-    EXPECT_EQ(ChangeInternalOrderLine(*dm, key, QDate(2026, 6, 1), D("2"), true), QString());
+    EXPECT_EQ(ChangeInternalOrderLine(*dm, key, QDate(2026, 6, 1), D("5"), true), QString());
     dm->RollbackDbTransaction();
     EXPECT_EQ(lines(), before);
 

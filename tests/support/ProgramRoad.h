@@ -12,18 +12,25 @@
 #include "app/shell/FirmData.h"
 #include "app/shell/forms/FirmDataDialog.h"
 #include "app/shell/forms/MainWindow.h"
+#include "app/shell/forms/SettingsForm.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "program/forms/ProgramAssembly.h"
+#include "support/FormDriver.h"
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +109,44 @@ protected:
               "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F001', '10')",
               "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
               "('PERNO-8', 'PERNO D.8', 'C', 'PZ', 'A1', 2)"});
+    }
+
+    // The supervisor turns the switch `name` on in "Sistema" > "Impostazioni" (once the window is
+    // up): the supervisor's password set first in "Password di sistema", as a new installation
+    // asks, then typed to open the settings, the switch ticked with the space bar and confirmed.
+    void turnOnInSettings(const char* name) {
+        const auto typePassword = [] {
+            whenModalNamed<QDialog>(L("TTFgetPwd"), [](QDialog* d) {
+                auto* e = part<QLineEdit>(d, "passwordEdit");
+                e->setFocus();
+                QTest::keyClicks(e, L("capo"));
+                QTest::keyClick(e, Qt::Key_Return);
+                if (d->isVisible()) d->accept();
+            });
+        };
+        typePassword();
+        typePassword();
+        QAction* password = w->menuItem(L("PasswordSistema1"));
+        ASSERT_TRUE(password);
+        password->trigger();
+        ASSERT_EQ(Messages::lastText(), L("Password modificata"));
+        typePassword();
+        bool ticked = false;
+        whenModal<SettingsForm>([name, &ticked](SettingsForm* form) {
+            auto* box = part<QCheckBox>(form, name);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+            ticked = box->isChecked();
+            QTest::mouseClick(part<QPushButton>(form, "confirmButton"), Qt::LeftButton);
+            if (form->isVisible()) {
+                ADD_FAILURE() << "the settings are still open: " << Messages::lastText().toStdString();
+                form->reject();
+            }
+        });
+        QAction* settings = w->menuItem(L("Impostazioni1"));
+        ASSERT_TRUE(settings);
+        settings->trigger();
+        ASSERT_TRUE(ticked) << name;
     }
 
     // The item of a document submenu for a document type, as the program built it.

@@ -4,6 +4,7 @@
 #include "accounting/forms/AccountingTextPrints.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/FirstNoteTotalsForm.h"
+#include "accounting/forms/PartyRowFoot.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/FormErrors.h"
@@ -16,9 +17,6 @@
 #include "app/util/Settings.h"
 #include "partners/PartnerLookups.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 
 namespace quarvo {
@@ -109,38 +107,9 @@ FirstNoteBrowser::FirstNoteBrowser(const FirstNoteFilter& filter, QWidget* paren
     : RecordListForm(firstNoteConfig(filter), nullptr, parent), filter_(filter) {
     selectButton()->setVisible(false);
     // "&Totali": the general totals, or those of a range asked first.
-    auto* totalsButton = new QPushButton(S("&Totali"), this);
-    totalsButton->setObjectName(S("totalsButton"));
-    totalsButton->setAutoDefault(false);
-    auto* menu = new QMenu(totalsButton);
-    menu->addAction(S("Totali Generali"), this, [this] { RunGuarded([this] { totals(true); }); })
-        ->setObjectName(S("generalTotalsAction"));
-    menu->addAction(S("Totali Periodici"), this, [this] { RunGuarded([this] { totals(false); }); })
-        ->setObjectName(S("periodTotalsAction"));
-    totalsButton->setMenu(menu);
-    buttonBar()->insertWidget(buttonBar()->count() - 1, totalsButton);
-
-    auto* foot = new QHBoxLayout(footPanel());
-    foot->setContentsMargins(0, 0, 0, 0);
-    partyLabel_ = new QLabel(S("Cliente"), footPanel());
-    partyLabel_->setObjectName(S("partyLabel"));
-    party_ = new QLabel(footPanel());
-    party_->setObjectName(S("partyName"));
-    payment_ = new QLabel(footPanel());
-    payment_->setObjectName(S("paymentLabel"));
-    protocol_ = new QLabel(footPanel());
-    protocol_->setObjectName(S("protocolLabel"));
-    sumPassivo_ = new QLabel(footPanel());
-    sumPassivo_->setObjectName(S("sumPassivo"));
-    foot->addWidget(partyLabel_);
-    foot->addWidget(party_, 1);
-    foot->addWidget(new QLabel(S("Pagamento"), footPanel()));
-    foot->addWidget(payment_);
-    foot->addWidget(new QLabel(S("Protocollo"), footPanel()));
-    foot->addWidget(protocol_);
-    foot->addWidget(new QLabel(S("Imp.Pass"), footPanel()));
-    foot->addWidget(sumPassivo_);
-    footPanel()->setVisible(true);
+    buttonBar()->insertWidget(buttonBar()->count() - 1,
+                              TotalsButton(this, "&Totali", [this](bool general) { totals(general); }));
+    foot_ = PartyRowFoot::build(footPanel(), true, false);
     connect(grid(), &DataGrid::currentRowChanged, this, [this](int) { RunGuarded([this] { showParty(); }); });
     connect(this, &RecordListForm::listLoaded, this, [this] { RunGuarded([this] { showParty(); }); });
     resize(1000, 560);
@@ -148,26 +117,8 @@ FirstNoteBrowser::FirstNoteBrowser(const FirstNoteFilter& filter, QWidget* paren
 
 void FirstNoteBrowser::showParty() {
     const db::Row* r = currentRecord();
-    if (!r) {
-        party_->clear();
-        payment_->clear();
-        protocol_->clear();
-        sumPassivo_->setText(S("0.00"));
-        return;
-    }
-    QString cliente = r->text(S("C_CLIENTE")).trimmed();
-    QString fornitore = r->text(S("C_FORNITORE")).trimmed();
-    const bool customer = !cliente.isEmpty();
-    partyLabel_->setText(customer ? S("Cliente") : S("Fornitore"));
-    QString code = customer ? cliente : fornitore;
-    const QString shownCode = code;
-    const QString name = code.isEmpty() ? QString()
-                         : customer     ? customers::GetRagioneSociale(DM1(), code).value_or(QString())
-                                        : suppliers::GetRagioneSociale(DM1(), code).value_or(QString());
-    party_->setText(shownCode + S("  ") + name.trimmed());
-    payment_->setText(r->text(S("DE_PAGAMENTO")).trimmed());
-    protocol_->setText(r->text(S("N_PROTOCOLLO")).trimmed());
-    sumPassivo_->setText(CommissionAmountText(r->decimal(S("SUM_PASSIVO"))));
+    foot_.showRow(r, "DE_PAGAMENTO");
+    foot_.sumPassivo->setText(r ? CommissionAmountText(r->decimal(S("SUM_PASSIVO"))) : S("0.00"));
 }
 
 void FirstNoteBrowser::totals(bool general) {

@@ -5,9 +5,8 @@
 // form, the totals per year (TFTOTPN) and the printed note (TQrPNOT).
 
 #include "accounting/FirstNoteBrowsing.h"
+#include "accounting/forms/PartyRowFoot.h"
 #include "app/framework/forms/list/RecordListForm.h"
-
-class QLabel;
 
 namespace quarvo {
 
@@ -31,11 +30,7 @@ private:
     void showParty();
 
     FirstNoteFilter filter_;
-    QLabel* partyLabel_;
-    QLabel* party_;
-    QLabel* payment_;
-    QLabel* protocol_;
-    QLabel* sumPassivo_;
+    PartyRowFoot foot_;
 };
 
 } // namespace quarvo

@@ -4,6 +4,7 @@
 #include "accounting/forms/CollectionForm.h"
 #include "accounting/forms/FirstNoteTotalsForm.h"
 #include "accounting/forms/InvoiceEntryForm.h"
+#include "accounting/forms/PartyRowFoot.h"
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/ScheduleItemForm.h"
 #include "accounting/forms/SubAccountsForm.h"
@@ -147,40 +148,10 @@ ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* pare
     sidePanel()->setVisible(true);
 
     // The current row's party and the sums.
-    auto* foot = new QHBoxLayout(footPanel());
-    foot->setContentsMargins(0, 0, 0, 0);
-    partyLabel_ = new QLabel(S("Cliente"), footPanel());
-    partyLabel_->setObjectName(S("partyLabel"));
-    party_ = new QLabel(footPanel());
-    party_->setObjectName(S("partyName"));
-    payment_ = new QLabel(footPanel());
-    payment_->setObjectName(S("paymentLabel"));
-    protocol_ = new QLabel(footPanel());
-    protocol_->setObjectName(S("protocolLabel"));
-    sumAttivo_ = new QLabel(footPanel());
-    sumAttivo_->setObjectName(S("sumAttivo"));
-    sumPassivo_ = new QLabel(footPanel());
-    sumPassivo_->setObjectName(S("sumPassivo"));
-    foot->addWidget(partyLabel_);
-    foot->addWidget(party_, 1);
-    foot->addWidget(payment_);
-    foot->addWidget(protocol_);
-    foot->addWidget(new QLabel(S("Imp.Att"), footPanel()));
-    foot->addWidget(sumAttivo_);
-    foot->addWidget(new QLabel(S("Imp.Pass"), footPanel()));
-    foot->addWidget(sumPassivo_);
-    footPanel()->setVisible(true);
+    foot_ = PartyRowFoot::build(footPanel(), false, true);
 
     // "Totali" and "&Operazioni ".
-    auto* totalsButton = new QPushButton(S("Totali"), this);
-    totalsButton->setObjectName(S("totalsButton"));
-    totalsButton->setAutoDefault(false);
-    auto* totalsMenu = new QMenu(totalsButton);
-    totalsMenu->addAction(S("Totali Generali"), this, [this] { RunGuarded([this] { totals(true); }); })
-        ->setObjectName(S("generalTotalsAction"));
-    totalsMenu->addAction(S("Totali Periodici"), this, [this] { RunGuarded([this] { totals(false); }); })
-        ->setObjectName(S("periodTotalsAction"));
-    totalsButton->setMenu(totalsMenu);
+    auto* totalsButton = TotalsButton(this, "Totali", [this](bool general) { totals(general); });
     auto* operations = new QPushButton(S("&Operazioni "), this);
     operations->setObjectName(S("operationsButton"));
     operations->setAutoDefault(false);
@@ -261,30 +232,12 @@ void ScheduleBrowserForm::showSums() {
         q.add(S(") L"));
     }
     const auto row = DM1().ReadOne(q.sql, q.params);
-    sumAttivo_->setText(CommissionAmountText(row ? row->decimal(S("A")) : Decimal()));
-    sumPassivo_->setText(CommissionAmountText(row ? row->decimal(S("P")) : Decimal()));
+    foot_.sumAttivo->setText(CommissionAmountText(row ? row->decimal(S("A")) : Decimal()));
+    foot_.sumPassivo->setText(CommissionAmountText(row ? row->decimal(S("P")) : Decimal()));
 }
 
 void ScheduleBrowserForm::showRow() {
-    const db::Row* r = currentRecord();
-    if (!r) {
-        party_->clear();
-        payment_->clear();
-        protocol_->clear();
-        return;
-    }
-    QString cliente = r->text(S("C_CLIENTE")).trimmed();
-    QString fornitore = r->text(S("C_FORNITORE")).trimmed();
-    const bool customer = !cliente.isEmpty();
-    partyLabel_->setText(customer ? S("Cliente") : S("Fornitore"));
-    QString code = customer ? cliente : fornitore;
-    const QString shown = code;
-    const QString name = code.isEmpty() ? QString()
-                         : customer     ? customers::GetRagioneSociale(DM1(), code).value_or(QString())
-                                        : suppliers::GetRagioneSociale(DM1(), code).value_or(QString());
-    party_->setText(shown + S("  ") + name.trimmed());
-    payment_->setText(r->text(S("C_PAGAMENTO")).trimmed());
-    protocol_->setText(r->text(S("N_PROTOCOLLO")).trimmed());
+    foot_.showRow(currentRecord(), "C_PAGAMENTO");
 }
 
 void ScheduleBrowserForm::passToFirstNote(bool bank) {

@@ -5,12 +5,12 @@
 // sub-account, the totals per year (TFTOTPN), the printed schedule and the grid's export.
 
 #include "accounting/ScheduleBrowsing.h"
+#include "accounting/forms/PartyRowFoot.h"
 #include "accounting/forms/ScheduleItemForm.h"
 #include "app/framework/forms/list/RecordListForm.h"
 
 class QComboBox;
 class QDateEdit;
-class QLabel;
 class QRadioButton;
 
 namespace quarvo {
@@ -53,12 +53,7 @@ private:
     QDateEdit* from_;
     QDateEdit* to_;
     QPushButton* reload_;
-    QLabel* partyLabel_;
-    QLabel* party_;
-    QLabel* payment_;
-    QLabel* protocol_;
-    QLabel* sumAttivo_;
-    QLabel* sumPassivo_;
+    PartyRowFoot foot_;
 };
 
 } // namespace quarvo

@@ -47,6 +47,10 @@ public:
     bool EndList();
     int FooterLines() const override { return 2; }
 
+    // The parties' names read beforehand, by "C" or "F" and the code: a party not among them is
+    // read by itself when a row first names it.
+    void SetNames(QHash<QString, QString> names) { names_ = std::move(names); }
+
     const Decimal& totalDebit() const { return totalDebit_; }
     const Decimal& totalCredit() const { return totalCredit_; }
     const Decimal& balance() const { return balance_; }

@@ -92,6 +92,11 @@ PartnerList::QuotesView& quotesBrowser() {
     return browse;
 }
 
+PartnerList::ProposalsView& purchaseProposalsBrowser() {
+    static PartnerList::ProposalsView browse;
+    return browse;
+}
+
 PartnerList::PartyDocumentsView& issuedDocumentsBrowser() {
     static PartnerList::PartyDocumentsView browse;
     return browse;
@@ -119,6 +124,10 @@ void PartnerList::setClosedItemsBrowser(ClosedItemsView browse) {
 
 void PartnerList::setQuotesBrowser(QuotesView browse) {
     quotesBrowser() = std::move(browse);
+}
+
+void PartnerList::setPurchaseProposalsBrowser(ProposalsView browse) {
+    purchaseProposalsBrowser() = std::move(browse);
 }
 
 void PartnerList::setIssuedDocumentsBrowser(PartyDocumentsView browse) {
@@ -372,10 +381,26 @@ void PartnerList::buildPopup() {
         onCurrent(issued, [this](const QString& code, const QString&) {
             if (issuedDocumentsBrowser()) issuedDocumentsBrowser()(false, code, this);
         });
-        absentSubmenu(m, QStringLiteral("purchaseProposalsMenu"), QStringLiteral("Proposte d' Acquisto"),
-                      {QStringLiteral("Confermate"), QStringLiteral("Non Confermate")})
-            ->menuAction()
-            ->setVisible(Settings().SwProposteAcquisto);
+        // A proposal is made to a supplier: for agents and carriers the entries stay off.
+        if (suppliers && purchaseProposalsBrowser()) {
+            QMenu* proposals = m->addMenu(QStringLiteral("Proposte d' Acquisto"));
+            proposals->setObjectName(QStringLiteral("purchaseProposalsMenu"));
+            proposals->menuAction()->setVisible(Settings().SwProposteAcquisto);
+            for (const bool confirmed : {true, false}) {
+                QAction* a = proposals->addAction(confirmed ? QStringLiteral("Confermate")
+                                                            : QStringLiteral("Non Confermate"));
+                a->setObjectName(confirmed ? QStringLiteral("confirmedProposalsAction")
+                                           : QStringLiteral("openProposalsAction"));
+                onCurrent(a, [this, confirmed](const QString& code, const QString&) {
+                    if (purchaseProposalsBrowser()) purchaseProposalsBrowser()(code, confirmed, this);
+                });
+            }
+        } else {
+            absentSubmenu(m, QStringLiteral("purchaseProposalsMenu"), QStringLiteral("Proposte d' Acquisto"),
+                          {QStringLiteral("Confermate"), QStringLiteral("Non Confermate")})
+                ->menuAction()
+                ->setVisible(Settings().SwProposteAcquisto);
+        }
         if (suppliers) {
             QMenu* print = m->addMenu(QStringLiteral("S&tampa fornitori"));
             print->setObjectName(QStringLiteral("printMenu"));

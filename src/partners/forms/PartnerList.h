@@ -52,6 +52,10 @@ public:
     using QuotesView =
         std::function<void(const QString& customer, const QString& name, bool confirmed, QWidget* parent)>;
     static void setQuotesBrowser(QuotesView browse);
+    // The supplier's purchase proposals, confirmed or not ("Proposte d' Acquisto", with
+    // SwProposteAcquisto), kept by the purchasing forms; without it the entries are off.
+    using ProposalsView = std::function<void(const QString& supplier, bool confirmed, QWidget* parent)>;
+    static void setPurchaseProposalsBrowser(ProposalsView browse);
     using PartyDocumentsView = std::function<void(bool customer, const QString& code, QWidget* parent)>;
     static void setIssuedDocumentsBrowser(PartyDocumentsView browse);
     // "&Partite aperte": the payment schedule of the current party, kept by the accounting forms.

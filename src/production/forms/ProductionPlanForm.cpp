@@ -637,11 +637,17 @@ void ProductionPlanForm::printPlan() {
     if (!range) return;
     const QDateTime from(range->from, QTime(0, 1));
     const QDateTime to(range->to, QTime(23, 59));
-    // A work centre prints either its sheet or the load of its orders on every machine.
+    // A work centre prints either its sheet or the load of its orders on every machine, or
+    // nothing (Cancel, also the answer of a closed box).
     bool loads = false;
-    if (plan_.kind == QLatin1String("CM"))
-        loads = Messages::ask(S("Stampa sintetica (Y)es\r\nStampa con carichi macchine (N)o")) ==
-                Messages::Answer::No;
+    if (plan_.kind == QLatin1String("CM")) {
+        const Messages::Answer answer =
+            Messages::ask(S("Stampa sintetica (Y)es\r\nStampa con carichi macchine (N)o\r\nAnnulla stampa "
+                            "(C)ancel "),
+                          false, Messages::Answer::Cancel);
+        if (answer != Messages::Answer::Yes && answer != Messages::Answer::No) return;
+        loads = answer == Messages::Answer::No;
+    }
     if (loads) {
         std::unique_ptr<CentreLoadsReport> report;
         try {

@@ -98,6 +98,7 @@
 #include "production/forms/WorkCentreCommands.h"
 #include "purchasing/forms/PlanningCommands.h"
 #include "purchasing/forms/PurchaseProposalCommands.h"
+#include "purchasing/forms/PurchaseProposalList.h"
 #include "purchasing/forms/QuoteCommands.h"
 #include "purchasing/forms/QuoteListForm.h"
 #include "warehouse/forms/ArticleStockForm.h"
@@ -737,6 +738,9 @@ void AssembleCommands(MainWindow& w) {
         [](const QString& customer, const QString& name, bool confirmed, QWidget* parent) {
             QuoteListForm::BrowsePreventivi(customer, name, confirmed, parent);
         });
+    PartnerList::setPurchaseProposalsBrowser([](const QString& supplier, bool confirmed, QWidget* parent) {
+        BrowseProposals(supplier, confirmed, parent);
+    });
     PartnerList::setIssuedDocumentsBrowser([](bool customer, const QString& code, QWidget* parent) {
         if (customer)
             BrowseDocumentiCliente(code, parent);

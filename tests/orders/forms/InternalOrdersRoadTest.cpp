@@ -1,10 +1,12 @@
 // Internal production orders as an operator reaches them on a database the program has just
 // made: an order of the starter type "MIX" entered through the program under "Ordini da
-// cliente", listed by "Sit. ordini cliente" > "Lista Ordini Prod. Interna" with what is
-// delivered, available and in production; the line in production refuses deletion and
-// settling, a quantity below what is produced is refused in the dialog, a new line takes the
-// next number and is settled, and the order closes once no line is open.
+// cliente", listed by "Sit. ordini cliente" > "Lista Ordini Prod. Interna", where "In produ&Z."
+// sends part of a line to an assembly line's plan and "Sit.&Prod." opens that plan to deposit it;
+// the list shows what is delivered, available and in production; the line in production refuses
+// deletion and settling, a quantity below what is produced is refused in the dialog, a new line
+// takes the next number and is settled, and the order closes once no line is open.
 #include "app/data/DataModule.h"
+#include "app/framework/forms/dialogs/PickDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
@@ -15,6 +17,13 @@
 #include "orders/forms/OpenOrdersForm.h"
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
+#include "production/LineCalendars.h"
+#include "production/forms/LineList.h"
+#include "production/forms/OrderConfirmDialog.h"
+#include "production/forms/PlanDepositDialog.h"
+#include "production/forms/ProductionPlanForm.h"
+
+#include "orders/ProductionRoads.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
@@ -109,17 +118,20 @@ protected:
 TEST_F(InternalOrdersRoad, TheListShowsTheFiguresRefusesWhatProductionHoldsAndClosesTheOrder) {
     enterInternalOrder("10");
     ASSERT_EQ(lines(), QStringList{L("1:10:N")});
-    // What deliveries, deposits and the line schedule wrote meanwhile: 2 delivered, 3 available,
-    // 4 still to make on the line.
-    seed({"update FDORD set QTACONS = 2, QTAESE = 3"});
+    // Meanwhile 2 are delivered, as archiving a delivery note that took them does, and 4 go on the
+    // line schedule of LM1, through its service: its new-order picker lists no internal orders.
+    ASSERT_NO_FATAL_FAILURE(SeedAssemblyLine(*dm));
     const db::Row line = *dm->ReadOne(L("select * from FDORD"));
-    ASSERT_EQ(
-        dm->ExecSql(L("seed"),
-                    L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, "
-                      "PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) values (1, 'MIX', "
-                      "'C001', ?, ?, 1, 'A100', 4, 0, 'N')"),
-                    {line.date(L("D_DOCUMENTO")), line.text(L("N_DOCUMENTO"))}),
-        QString());
+    const OrderLineKey key{L("MIX"), L("C001"), line.date(L("D_DOCUMENTO")),
+                           line.text(L("N_DOCUMENTO")).trimmed(), 1};
+    ASSERT_NO_FATAL_FAILURE(Deliver(*dm, key, D("2")));
+    ASSERT_NE(ScheduleOnAssemblyLine(*dm, key, L("A100"), D("4")), 0);
+    // The assembly line L1 of the production plan, working from 08:00 (what "Genera Anno" writes).
+    seed({"insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) values ('L1', 'SEDE', "
+          "10, 1, 1, 'LM')",
+          "insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL) values ('L1', "
+          "'08:00', '14:00', '1900-01-01', '4999-12-31')"});
+    ASSERT_EQ(GenerateYear(*dm, L("L1"), 2026, Decimal(8), Decimal(0)), QString());
 
     QAction* entry = w->menuItem(L("ListaOrdiniProdIterna1"));
     ASSERT_TRUE(entry && entry->isEnabled());
@@ -127,6 +139,31 @@ TEST_F(InternalOrdersRoad, TheListShowsTheFiguresRefusesWhatProductionHoldsAndCl
     whenModal<OpenOrdersForm>([this, &shown](OpenOrdersForm* f) {
         shown = true;
         EXPECT_EQ(f->objectName(), L("TFORDPRODINT"));
+        // "In produ&Z.": 3 of the 4 still to produce go into the plan of L1; "Sit.&Prod." opens that
+        // plan, where they are deposited as produced.
+        whenModal<LineList>([](LineList* list) {
+            ASSERT_TRUE(list->locate(db::Params{L("L1")}));
+            QTest::keyClick(list->grid()->view(), Qt::Key_Return);
+        });
+        whenModal<OrderConfirmDialog>([](OrderConfirmDialog* d) {
+            EXPECT_EQ(part<QLineEdit>(d, "quantityEdit")->text(), L("4"));
+            part<QLineEdit>(d, "quantityEdit")->setText(L("3"));
+            click(d, "confirmButton");
+            EXPECT_FALSE(d->isVisible()) << Messages::lastText().toStdString();
+        });
+        click(f, "toProductionButton");
+        whenModal<PickDialog>([](PickDialog* d) { click(d, "selectButton"); });
+        whenModal<ProductionPlanForm>([](ProductionPlanForm* p) {
+            ASSERT_TRUE(p->hasRows());
+            whenModal<PlanDepositDialog>([](PlanDepositDialog* d) {
+                EXPECT_EQ(part<QLineEdit>(d, "quantityEdit")->text(), L("3"));
+                click(d, "confirmButton");
+            });
+            click(p, "depositButton");
+            p->reject();
+        });
+        click(f, "productionStatusButton");
+
         EXPECT_EQ(f->windowTitle(), L("Ordini produzione interna "));
         ASSERT_EQ(f->ordersGrid()->visibleRowCount(), 1);
         ASSERT_EQ(f->lineRows().size(), 1u);

@@ -6,6 +6,7 @@
 
 #include "app/db/TestServer.h"
 #include "orders/OrderFixture.h"
+#include "orders/ProductionRoads.h"
 
 namespace quarvo::test {
 namespace {
@@ -18,6 +19,7 @@ protected:
         OrderFixture::SetUp();
         tdb->applyMigration(L("0132_starter_internal_production_order_type.sql"));
         order("MIX", "1", {{"ART1", "10", "0"}});
+        SeedAssemblyLine(*dm);
         server = std::make_unique<ServerDatabase>(*tdb, L("internalorders"));
         for (auto* station : {&first, &second}) {
             *station =
@@ -69,9 +71,10 @@ TEST_F(InternalOrdersWorkstations, ProductionScheduledElsewhereRefusesTheDeletio
 
 // ---- the other workstation ----
 
-// Works on line 1 of MIX 1 of C1 until told "quit": "hold" changes the delivered quantity in a
-// transaction left open ("holding") until "commit"; "schedule" puts 4 of it in the line schedule;
-// "settle" and "delete" settle or delete the line, saying "done" or "refused" with the message.
+// Works on line 1 of MIX 1 of C1 until told "quit": "hold" delivers 2 of it as an archived
+// delivery note does, in a transaction left open ("holding") until "commit"; "schedule" puts 4 of
+// it on the line schedule; "settle" and "delete" settle or delete the line, saying "done" or
+// "refused" with the message.
 TEST(InternalOrdersWorkstation, DISABLED_WorksOnMix1) {
     DataModule dm;
     ASSERT_TRUE(dm.DataModuleCreate(qEnvironmentVariable("QUARVO_WS_PROGRAM") + "quarvo", {}));
@@ -82,20 +85,13 @@ TEST(InternalOrdersWorkstation, DISABLED_WorksOnMix1) {
     for (QString heard = test::heard(); !heard.isEmpty() && heard != L("quit"); heard = test::heard()) {
         if (heard == L("hold")) {
             ASSERT_EQ(dm.BeginDbTransaction(), QString());
-            ASSERT_EQ(dm.ExecSql(L("delivery"), L("update FDORD set QTACONS = 2 where PROGRESSIVO = 1")),
-                      QString());
+            Deliver(dm, key, Decimal(2));
             test::say("holding");
         } else if (heard == L("commit")) {
             ASSERT_EQ(dm.CommitDbTransaction(), QString());
             test::say("committed");
         } else if (heard == L("schedule")) {
-            ASSERT_EQ(
-                dm.ExecSql(L("schedule"),
-                           L("insert into FSPRODUZ (PS_ID, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, "
-                             "PS_N_DOCUMENTO, PS_PROGRESSIVO, PS_CODART, PS_QTA, PS_QTA_VERS, PS_SALDATO) "
-                             "values (1, 'MIX', 'C1', ?, '1', 1, 'ART1', 4, 0, 'N')"),
-                           {day}),
-                QString());
+            ASSERT_NE(ScheduleOnAssemblyLine(dm, key, L("ART1"), Decimal(4)), 0);
             test::say("scheduled");
         } else {
             const QString message =

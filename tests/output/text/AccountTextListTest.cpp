@@ -1,4 +1,5 @@
 #include "app/util/TextOutput.h"
+#include "output/AccountingTextLists.h"
 #include "output/text/AccountTextLists.h"
 #include "output/text/BankReceiptTextList.h"
 #include "output/text/RibaTextForm.h"
@@ -153,6 +154,38 @@ TEST_F(AccountTextListTest, TheScheduleCarriesItsBalanceOntoEveryPage) {
     expected += "\x12";
     expectBytes(expected, printed());
     EXPECT_EQ(list.balance(), Decimal(122 * 13));
+}
+
+// The schedule's rows of the period name their customer or supplier (a party of FANAF only as a
+// supplier of personal type "10"); the rows due outside the period are left out.
+TEST_F(AccountTextListTest, TheScheduleNamesTheCustomersAndSuppliersOfItsRows) {
+    for (const char* sql :
+         {"insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F1', 'TORNERIA VERDI')",
+          "insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('V1', 'TRASPORTI NERI')",
+          "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F1', '10')",
+          "insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (2, 'V1', '12')",
+          "insert into FANAC (C_CLIFOR, RAGIONESOCIALE) values ('C2', 'FUORI PERIODO SPA')"})
+        tdb->exec(L(sql));
+    const auto due = [this](int id, const char* day, const char* customer, const char* supplier) {
+        tdb->exec(L("insert into FSCAD (N_PROGRESSIVO, CONTO, C_SOTTOCONTO, D_SCADENZA, DATA_MOVIMENTO, "
+                    "C_CLIENTE, C_FORNITORE, N_DOCUMENTO, DATA_DOCUMENTO, T_DOCUMENTO, IMPORTO_ATTIVO, "
+                    "IMPORTO_PASSIVO, VALUTA) values (?, 'BANCA', '01', ?, ?, ?, ?, ?, ?, 10, 10, 0, 'EU')"),
+                  {id, QDate::fromString(L(day), Qt::ISODate), QDate(2026, 11, 1), L(customer), L(supplier),
+                   QString::number(id), QDate(2026, 11, 1)});
+    };
+    due(1, "2026-12-02", "C1", " ");
+    due(2, "2026-12-03", " ", "F1");
+    due(3, "2026-12-04", " ", "V1");
+    due(4, "2027-01-10", "C2", " ");
+    db::SqlFragment query;
+    query.add(L("select * from FSCAD order by D_SCADENZA"));
+    ASSERT_EQ(PrintScheduleTextList(*dm, query, Decimal(), QDate(2026, 12, 1), QDate(2026, 12, 31)),
+              QString());
+    QStringList named;
+    for (const QString& line : QString::fromLatin1(printed()).split(L("\r\n")))
+        if (line.contains(L("Cli/For:"))) named << line.mid(11, 68).simplified();
+    EXPECT_EQ(named,
+              (QStringList{L("Cli/For: C1 ROSSI SRL"), L("Cli/For: F1 TORNERIA VERDI"), L("Cli/For: V1")}));
 }
 
 // The first notes start a page with the account in its heading at each new account; the totals

@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
@@ -290,11 +292,18 @@ TEST_F(CentrePlanRoad, TheCentrePrintsItsSheetOrTheLoadOfItsOrdersOnTheMachinesA
         newOrder(f, "10");
         newOrder(f, "10.5");
         report::SetReportPreviewer([&](const report::ReportDocument& doc) { previewed.push_back(doc); });
-        // "Stampa &Foglio" for today; No to the short print: the machine loads, then Yes: the sheet.
-        for (const Messages::Answer answer : {Messages::Answer::No, Messages::Answer::Yes}) {
+        // "Stampa &Foglio" for today; No to the short print: the machine loads, then Yes: the sheet,
+        // then Cancel: nothing, as the box left without an answer.
+        using Answer = std::optional<Messages::Answer>;
+        for (const Answer& answer : {Answer(Messages::Answer::No), Answer(Messages::Answer::Yes),
+                                     Answer(Messages::Answer::Cancel), Answer()}) {
             whenModal<DateDialog>([](DateDialog* d) { click(d, "confirmButton"); });
-            Messages::setNextAnswer(answer);
+            Messages::clear();
+            if (answer) Messages::setNextAnswer(*answer);
             click(f, "printSheetButton");
+            EXPECT_EQ(
+                Messages::lastText().toStdString(),
+                "Stampa sintetica (Y)es\r\nStampa con carichi macchine (N)o\r\nAnnulla stampa (C)ancel ");
         }
         // "&Dettagli" on the second order: its machine rows, by start.
         f->grid()->setCurrentRow(1);

@@ -58,9 +58,9 @@ protected:
               "'F', 'DEPOSITO NORD')",
               "insert into FART2 (CODART, DESCART) values ('A100', 'STAFFA ZINCATA')",
               "insert into FART2 (CODART, DESCART) values ('A200', 'TASSELLO 8')"});
-        // The supervisor turned the depots on in "Sistema" > "Impostazioni".
-        Settings().SwDepositi = true;
         openMainWindow();
+        ASSERT_NO_FATAL_FAILURE(turnOnInSettings("SwDepositi"));
+        ASSERT_TRUE(Settings().SwDepositi);
         Messages::clear();
     }
 
