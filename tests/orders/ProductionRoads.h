@@ -69,7 +69,9 @@ inline void DepositProduced(DataModule& dm, int jobOrder, const Decimal& qty) {
 // the transaction open on `dm` (left open) or in one of its own.
 inline void Deliver(DataModule& dm, const OrderLineKey& key, const Decimal& qty) {
     const bool own = !dm.InTransaction();
-    if (own) ASSERT_EQ(dm.BeginDbTransaction(), QString());
+    if (own) {
+        ASSERT_EQ(dm.BeginDbTransaction(), QString());
+    }
     OrderRowConsumption row;
     row.tipo = key.tipo;
     row.party = key.cliFor;
