@@ -817,9 +817,10 @@ TEST_F(EInvoiceWriterTest, TheRegisterGroupIsWrittenWholeOrRefused) {
         }
         const QByteArray xml = readFile(save(*w));
         EXPECT_EQ(xml.contains("<IscrizioneREA>"), !c.missing);
-        if (!c.missing)
+        if (!c.missing) {
             EXPECT_EQ(parsedValues(xml, QStringLiteral("StatoLiquidazione")),
                       QStringList{QLatin1String(c.state)});
+        }
     }
 }
 

@@ -445,9 +445,13 @@ TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
             EXPECT_TRUE(error.startsWith(L(c.error))) << error.toStdString();
         else
             EXPECT_EQ(error.toStdString(), "");
-        if (*c.logged) EXPECT_TRUE(logText.contains(L(c.logged))) << logText.toStdString();
+        if (*c.logged) {
+            EXPECT_TRUE(logText.contains(L(c.logged))) << logText.toStdString();
+        }
         EXPECT_EQ(count(L(c.nothing)), 0);
-        if (c.pendingTable) EXPECT_EQ(sinc(c.pendingTable, c.pendingId), 0);
+        if (c.pendingTable) {
+            EXPECT_EQ(sinc(c.pendingTable, c.pendingId), 0);
+        }
     }
 }
 

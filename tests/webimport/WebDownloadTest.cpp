@@ -161,7 +161,9 @@ TEST_F(WebDownload, PagesFollowTheCountAndContinueAfterTheLastStoredId) {
             EXPECT_EQ(calls[1], L("SELECT um_utenti 3 0"));
             EXPECT_EQ(calls[2], L("SELECT um_utenti 3 120"));
         }
-        if (pages == 3) EXPECT_EQ(calls[3], L("SELECT um_utenti 3 140"));
+        if (pages == 3) {
+            EXPECT_EQ(calls[3], L("SELECT um_utenti 3 140"));
+        }
         EXPECT_TRUE(seen.memo.contains(L("Tabname calls:%1").arg(pages)));
     }
     // Three downloads over the same IDs: 41 appended the first time, then overwritten.

@@ -322,7 +322,9 @@ TEST_F(DeliveryNoteEditorTest, HeadNumbersAreTakenAsTypedOrRefusedByName) {
             type(f, c.box, L(c.typed));
             EXPECT_EQ(Messages::lastText(), QString::fromUtf8(c.message));
             EXPECT_EQ(f->session().head().decimal(L(c.column)), Decimal::fromString(L(c.value)));
-            if (*c.message) EXPECT_TRUE(part<QWidget>(f, c.box)->hasFocus());
+            if (*c.message) {
+                EXPECT_TRUE(part<QWidget>(f, c.box)->hasFocus());
+            }
         }
         Messages::setNextAnswer(Messages::Answer::Yes);
         f->reject();

@@ -391,7 +391,9 @@ TEST_F(SummaryInvoiceRunTest, ATextPrintThatStopsSaysWhereAndWhyAndNothingIsKept
         ddt("C1", "B1", 5);
         const QString output = dir.filePath(L("zelpr.txt"));
         QFile::remove(output);
-        if (c.fullOutput) ASSERT_TRUE(QFile::link(L("/dev/full"), output));
+        if (c.fullOutput) {
+            ASSERT_TRUE(QFile::link(L("/dev/full"), output));
+        }
         auto f = openForm();
         part<QRadioButton>(f.get(), "RBProva")->click();
         const auto before = snapshot();

@@ -152,10 +152,11 @@ TEST(OrderRowsWorkstation, DISABLED_DeliversOrder7) {
     s.setField(L("C_CLIFOR"), L("C1"));
     ASSERT_TRUE(s.PartyChanged());
     ASSERT_TRUE(s.StageRows(StagingKind::Orders)) << Messages::lastText().toStdString();
-    if (take.size() > 2)
+    if (take.size() > 2) {
         ASSERT_EQ(dm.ExecSql(L("grid"), L("update FDOCAP set QTA = ? where TRANSNUM = ? and PROGRESSIVO = 1"),
                              {QVariant::fromValue(D(take[2].toLatin1().constData())), s.ordTransNum()}),
                   QString());
+    }
     ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(),
                                 {L("OC"), L("C1"), QDateTime(OrderDay, QTime(0, 0)), L("7"), {}, {}, {}}))
         << Messages::lastText().toStdString();

@@ -421,7 +421,9 @@ TEST_F(QuoteListRoad, RefusedOrDeclinedCommandsWriteNothing) {
             for (Messages::Answer a : c.answers)
                 Messages::setNextAnswer(a);
             click(f, c.button);
-            if (!c.told.isEmpty()) EXPECT_EQ(Messages::lastText(), c.told);
+            if (!c.told.isEmpty()) {
+                EXPECT_EQ(Messages::lastText(), c.told);
+            }
             EXPECT_EQ(rowsOf(f), 1);
         });
         EXPECT_EQ(everything(), before);
