@@ -24,13 +24,6 @@ using sourcedoc::HeadKey;
 using sourcedoc::HeadKeySql;
 using sourcedoc::Proposals;
 
-const char* const ClosedAlready = "Proposta d'acquisto gia' chiusa: l'ordine e' gia' stato generato !";
-const sourcedoc::ClaimTexts ClaimTexts{
-    ClosedAlready,
-    "la proposta e' in uso su un'altra postazione (ordine in generazione o proposta in modifica): "
-    "riprovare fra poco.",
-    "Errore chiusura Proposta Testata:", "Errore chiusura Proposta Dettagli:"};
-
 QString dateText(const QDate& d, const char* format) {
     return d.toString(QString::fromLatin1(format));
 }
@@ -133,7 +126,7 @@ QString GenerationRefusal(DataModule& dm, const DocumentEditKey& proposal) {
     return sourcedoc::Refusal(
         dm, Proposals, proposal,
         {"Proposta non confermata: stamparla e confermarne la stampa prima di generare l'ordine !",
-         "Proposta d'acquisto non trovata !", ClosedAlready});
+         "Proposta d'acquisto non trovata !", sourcedoc::ProposalClaim.closed});
 }
 
 bool StageProposalLines(DataModule& dm, int transNum, const DocumentEditKey& proposal) {
@@ -183,7 +176,7 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
     // second connection: a second workstation generating (or editing) it at the same time meets
     // the lock and is refused before it writes anything. The claim is dropped when the order fails.
     std::optional<sourcedoc::SecondTransaction> claim;
-    if (const QString refusal = sourcedoc::Claim(dm, Proposals, proposal, ClaimTexts, claim);
+    if (const QString refusal = sourcedoc::Claim(dm, Proposals, proposal, sourcedoc::ProposalClaim, claim);
         !refusal.isEmpty())
         return failed(refusal);
 
@@ -236,8 +229,9 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
         }
     }
     // The order stored, when anything was chosen, and the proposal's closing kept with it.
-    if (const QString why = sourcedoc::StoreOrder(dm, rows.empty() ? nullptr : &order, type->CODICE.trimmed(),
-                                                  *claim, transNum, proposal, ClaimTexts, out.order);
+    if (const QString why =
+            sourcedoc::StoreOrder(dm, rows.empty() ? nullptr : &order, type->CODICE.trimmed(), *claim,
+                                  transNum, proposal, sourcedoc::ProposalClaim, out.order);
         !why.isEmpty()) {
         out.lines = 0;
         return failed(why);

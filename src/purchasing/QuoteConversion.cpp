@@ -26,13 +26,6 @@ using sourcedoc::HeadKey;
 using sourcedoc::HeadKeySql;
 using sourcedoc::Quotes;
 
-const char* const ClosedAlready = "Preventivo gia' chiuso: l'ordine e' gia' stato generato !";
-const sourcedoc::ClaimTexts ClaimTexts{
-    ClosedAlready,
-    "il preventivo e' in uso su un'altra postazione (ordine in generazione o preventivo in modifica): "
-    "riprovare fra poco.",
-    "Errore chiusura Preventivo Testata:", "Errore chiusura Preventivo Dettagli:"};
-
 // The head columns the order takes from its quote as they are.
 const char* const CopiedHeadColumns[] = {
     "CO_PAGAMENTO", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE", "BANCA_ABI_CAB",
@@ -49,7 +42,7 @@ QString QuoteOrderRefusal(DataModule& dm, const QuoteKey& quote) {
     return sourcedoc::Refusal(
         dm, Quotes, quote,
         {"Preventivo non confermato: stamparlo e confermarne la stampa prima di generare l'ordine !",
-         "Preventivo non trovato !", ClosedAlready});
+         "Preventivo non trovato !", sourcedoc::QuoteClaim.closed});
 }
 
 std::vector<QuoteOrderType> QuoteOrderTypes(DataModule& dm) {
@@ -147,7 +140,8 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     // second connection: a second workstation converting (or editing) it at the same time meets
     // the lock and is refused before it writes anything. The claim is dropped when the order fails.
     std::optional<sourcedoc::SecondTransaction> claim;
-    if (const QString refusal = sourcedoc::Claim(dm, Quotes, quote, ClaimTexts, claim); !refusal.isEmpty())
+    if (const QString refusal = sourcedoc::Claim(dm, Quotes, quote, sourcedoc::QuoteClaim, claim);
+        !refusal.isEmpty())
         return failed(refusal);
 
     const QDate orderDate = request.orderDate.isValid() ? request.orderDate : Clock::today();
@@ -204,7 +198,7 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     }
     // The order stored, and the quote's closing, head and lines, kept with it.
     if (const QString why = sourcedoc::StoreOrder(dm, &order, type->CODICE.trimmed(), *claim, transNum, quote,
-                                                  ClaimTexts, out.order);
+                                                  sourcedoc::QuoteClaim, out.order);
         !why.isEmpty()) {
         out.lines = 0;
         return failed(why);

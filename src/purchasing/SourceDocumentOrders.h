@@ -121,11 +121,21 @@ private:
 
 // What a claim says when it fails.
 struct ClaimTexts {
-    const char* closed;   // closed meanwhile
+    const char* closed;   // closed already or meanwhile
     const char* inUse;    // held by another workstation
     const char* headText; // the head's closing failed: followed by the reason
     const char* linesText;
 };
+inline constexpr ClaimTexts QuoteClaim{
+    "Preventivo gia' chiuso: l'ordine e' gia' stato generato !",
+    "il preventivo e' in uso su un'altra postazione (ordine in generazione o preventivo in modifica): "
+    "riprovare fra poco.",
+    "Errore chiusura Preventivo Testata:", "Errore chiusura Preventivo Dettagli:"};
+inline constexpr ClaimTexts ProposalClaim{
+    "Proposta d'acquisto gia' chiusa: l'ordine e' gia' stato generato !",
+    "la proposta e' in uso su un'altra postazione (ordine in generazione o proposta in modifica): "
+    "riprovare fra poco.",
+    "Errore chiusura Proposta Testata:", "Errore chiusura Proposta Dettagli:"};
 
 // The document claimed before its order is written: its head and lines closed (DOCUMENTATA "N"
 // to "S") in a transaction of its own on the second connection, the head's open state read again
