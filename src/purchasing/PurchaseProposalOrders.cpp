@@ -126,8 +126,7 @@ QString GenerationRefusal(DataModule& dm, const DocumentEditKey& proposal) {
     return sourcedoc::Refusal(
         dm, Proposals, proposal,
         {"Proposta non confermata: stamparla e confermarne la stampa prima di generare l'ordine !",
-         "Proposta d'acquisto non trovata !",
-         "Proposta d'acquisto gia' chiusa: l'ordine e' gia' stato generato !"});
+         "Proposta d'acquisto non trovata !", sourcedoc::ProposalClaim.closed});
 }
 
 bool StageProposalLines(DataModule& dm, int transNum, const DocumentEditKey& proposal) {
@@ -173,6 +172,14 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
                r.text(S("CODART")).trimmed().isEmpty() || r.decimal(S("QTA")) <= Decimal();
     });
 
+    // The proposal is claimed before its order is written, in a transaction of its own on the
+    // second connection: a second workstation generating (or editing) it at the same time meets
+    // the lock and is refused before it writes anything. The claim is dropped when the order fails.
+    std::optional<sourcedoc::SecondTransaction> claim;
+    if (const QString refusal = sourcedoc::Claim(dm, Proposals, proposal, sourcedoc::ProposalClaim, claim);
+        !refusal.isEmpty())
+        return failed(refusal);
+
     OrderSession order(dm);
     if (!rows.empty()) {
         if (!order.StartNew(*type)) return failed(S("l'ordine non puo' essere aperto !"));
@@ -215,35 +222,19 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
                                     {S("RIGORD"), r.integer(S("PROGRESSIVO"))}};
             if (!order.AppendSourcedLine(line, source)) {
                 const QString why = Messages::lastText();
-                order.Close();
+                sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), proposal.cliFor);
                 return failed(S("riga ") + QString::number(r.integer(S("PROGRESSIVO"))) + S(": ") + why);
             }
             ++out.lines;
         }
-        if (QString why; !sourcedoc::SaveOrderFromSource(dm, order, type->CODICE.trimmed(), proposal.cliFor,
-                                                         out.order, why))
-            return failed(why);
     }
-
-    // The proposal closed only now that its order is stored; read again under lock.
-    QString failure;
-    try {
-        TransactionScope scope(dm);
-        if (!scope.ok()) throw db::DbError(scope.error());
-        if (!sourcedoc::SetState(scope.db(), scope.tx(), Proposals, proposal, "N", "S", failure,
-                                 S("Errore chiusura Proposta Testata:"),
-                                 S("Errore chiusura Proposta Dettagli:")))
-            throw db::DbError(S("la proposta non e' piu' aperta"));
-        scope.db().execute(scope.tx(),
-                           S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and "
-                             "N_DOCUMENTO = ? and C_CLIFOR = ?"),
-                           {transNum, proposal.number, proposal.cliFor});
-        if (const QString err = scope.commit(); !err.isEmpty()) throw db::DbError(err);
-    } catch (const db::DbError& e) {
-        // The order goes again: it must not stand beside an open proposal.
-        if (!out.order.number.isEmpty()) sourcedoc::ArchiveOrderAgain(dm, out.order);
-        out.order = {};
-        return failed(failure + e.message());
+    // The order stored, when anything was chosen, and the proposal's closing kept with it.
+    if (const QString why =
+            sourcedoc::StoreOrder(dm, rows.empty() ? nullptr : &order, type->CODICE.trimmed(), *claim,
+                                  transNum, proposal, sourcedoc::ProposalClaim, out.order);
+        !why.isEmpty()) {
+        out.lines = 0;
+        return failed(why);
     }
     out.ok = true;
     return out;

@@ -6,11 +6,13 @@
 // FDOCAP for the operator's choice, then the supplier order written from the chosen rows and the
 // proposal closed.
 //
-// The generation writes the order through the order editor's own save (SaveOrder), without
-// print, and closes the proposal only once the order is committed: the proposal's open state is
-// read again under lock by the closing statement, and when it cannot be closed (closed or held
-// by another workstation meanwhile) the order just written is removed again into the order
-// archive. A failure anywhere leaves the proposal open and no order behind, and says why.
+// Before its order is written the proposal is claimed: its open state is read again under the
+// lock of the statement that closes its head, in a transaction of its own held until the order
+// is committed. A proposal closed meanwhile, or held by another workstation (generating or
+// editing it), is refused and nothing is written: no order, no archived copy, no number drawn.
+// The order is written through the order editor's own save (SaveOrder), without print. Should
+// the closing still fail once the order is committed, the order goes into the order archive
+// again. A failure anywhere leaves the proposal open and no order behind, and says why.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
@@ -95,8 +97,9 @@ struct ProposalOrderResult {
 };
 // Writes the supplier order of type `orderType` for the proposal's supplier from the ticked
 // staged rows of `transNum` (each line with TIPORD, NUMORD and DATAORD of the proposal and RIGORD
-// of its line), then closes the proposal (head and every open line). Nothing is shown here: a
-// failure comes back in `message`, the proposal open and no order written.
+// of its line), then closes the proposal (head and every open line), claimed before the order is
+// written. Nothing is shown here: a failure comes back in `message`, the proposal open and no
+// order written.
 ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
                                               const QString& orderType, int transNum);
 

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 namespace quarvo {
 
@@ -26,44 +25,6 @@ namespace {
 using sourcedoc::HeadKey;
 using sourcedoc::HeadKeySql;
 using sourcedoc::Quotes;
-
-const char* const ClosedAlready = "Preventivo gia' chiuso: l'ordine e' gia' stato generato !";
-
-// A transaction of its own on the second connection (attached for it when it was not, and
-// detached again at the end), beside the one the order is written in on the main connection.
-// Rolled back unless committed. Throws db::DbError when it cannot start.
-class SecondTransaction {
-public:
-    explicit SecondTransaction(DataModule& dm) : wasConnected_(dm.isIBDB1Connected()), db_(dm.IBDB1()) {
-        try {
-            tx_ = db_.begin();
-        } catch (const db::DbError&) {
-            end();
-            throw;
-        }
-    }
-    ~SecondTransaction() { end(); }
-    SecondTransaction(const SecondTransaction&) = delete;
-    SecondTransaction& operator=(const SecondTransaction&) = delete;
-
-    db::Database& db() { return db_; }
-    db::Transaction& tx() { return *tx_; }
-    // Rolls back what was not committed, and lets the connection go when it was attached here.
-    void end() {
-        tx_.reset();
-        if (wasConnected_ || !db_.isAttached()) return;
-        try {
-            db_.detach();
-        } catch (const db::DbError&) {
-            // The work's outcome is already known; a detach that fails only leaves a connection.
-        }
-    }
-
-private:
-    bool wasConnected_;
-    db::Database& db_;
-    std::unique_ptr<db::Transaction> tx_;
-};
 
 // The head columns the order takes from its quote as they are.
 const char* const CopiedHeadColumns[] = {
@@ -81,7 +42,7 @@ QString QuoteOrderRefusal(DataModule& dm, const QuoteKey& quote) {
     return sourcedoc::Refusal(
         dm, Quotes, quote,
         {"Preventivo non confermato: stamparlo e confermarne la stampa prima di generare l'ordine !",
-         "Preventivo non trovato !", ClosedAlready});
+         "Preventivo non trovato !", sourcedoc::QuoteClaim.closed});
 }
 
 std::vector<QuoteOrderType> QuoteOrderTypes(DataModule& dm) {
@@ -178,20 +139,10 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     // The quote is claimed before its order is written, in a transaction of its own on the
     // second connection: a second workstation converting (or editing) it at the same time meets
     // the lock and is refused before it writes anything. The claim is dropped when the order fails.
-    std::optional<SecondTransaction> claim;
-    QString failure;
-    try {
-        claim.emplace(dm);
-        if (!sourcedoc::SetState(claim->db(), claim->tx(), Quotes, quote, "N", "S", failure,
-                                 S("Errore chiusura Preventivo Testata:"),
-                                 S("Errore chiusura Preventivo Dettagli:")))
-            return failed(S(ClosedAlready));
-    } catch (const db::DbError& e) {
-        if (e.isLockConflict())
-            return failed(S("il preventivo e' in uso su un'altra postazione (ordine in generazione o "
-                            "preventivo in modifica): riprovare fra poco."));
-        return failed(failure + e.message());
-    }
+    std::optional<sourcedoc::SecondTransaction> claim;
+    if (const QString refusal = sourcedoc::Claim(dm, Quotes, quote, sourcedoc::QuoteClaim, claim);
+        !refusal.isEmpty())
+        return failed(refusal);
 
     const QDate orderDate = request.orderDate.isValid() ? request.orderDate : Clock::today();
     OrderSession order(dm);
@@ -240,31 +191,17 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                 {S("NU_DOCUMENTO"), quote.number}};
         if (!order.AppendSourcedLine(line, values)) {
             const QString why = Messages::lastText();
-            const QString provisional = order.startNumber();
-            order.Close();
-            DropProvisionalOrder(dm, type->CODICE.trimmed(), quote.cliFor, provisional);
+            sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), quote.cliFor);
             return failed(S("riga ") + QString::number(progressivo) + S(": ") + why);
         }
         ++out.lines;
     }
-    if (QString why;
-        !sourcedoc::SaveOrderFromSource(dm, order, type->CODICE.trimmed(), quote.cliFor, out.order, why))
-        return failed(why);
-
-    // The quote's closing, head and lines, kept now that its order is stored.
-    try {
-        claim->db().execute(claim->tx(),
-                            S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
-                                HeadKeySql,
-                            stagedKey);
-        claim->tx().commit();
-    } catch (const db::DbError& e) {
-        claim->end();
-        // The order goes again: it must not stand beside an open quote.
-        sourcedoc::ArchiveOrderAgain(dm, out.order);
-        out.order = {};
+    // The order stored, and the quote's closing, head and lines, kept with it.
+    if (const QString why = sourcedoc::StoreOrder(dm, &order, type->CODICE.trimmed(), *claim, transNum, quote,
+                                                  sourcedoc::QuoteClaim, out.order);
+        !why.isEmpty()) {
         out.lines = 0;
-        return failed(S("Errore chiusura Preventivo Testata:") + e.message());
+        return failed(why);
     }
     out.ok = true;
     return out;

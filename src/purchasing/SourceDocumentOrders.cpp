@@ -5,6 +5,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/db/Transaction.h"
 #include "documents/DocumentValues.h"
 #include "documents/StagedDocuments.h"
 #include "orders/OrderSave.h"
@@ -127,13 +128,17 @@ bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const 
     return true;
 }
 
+void DropOrder(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party) {
+    const QString provisional = order.startNumber();
+    order.Close();
+    DropProvisionalOrder(dm, orderType, party, provisional);
+}
+
 bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
                          DocumentEditKey& written, QString& failure) {
-    const QString provisional = order.startNumber();
     const DocumentSaveResult saved = SaveOrder(order, OrderSaveOptions{}, DocumentOutputHooks{});
     if (saved.outcome != DocumentSaveResult::Outcome::Saved) {
-        order.Close();
-        DropProvisionalOrder(dm, orderType, party, provisional);
+        DropOrder(dm, order, orderType, party);
         failure = SaveFailureText(saved);
         return false;
     }
@@ -143,9 +148,73 @@ bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& ord
     return true;
 }
 
-void ArchiveOrderAgain(DataModule& dm, const DocumentEditKey& order) {
-    (void)ArchiveDocument(dm, ArchiveKind::Orders, order.number, order.documentata, order.cliFor, order.tipo,
-                          order.date);
+SecondTransaction::SecondTransaction(DataModule& dm) : wasConnected_(dm.isIBDB1Connected()), db_(dm.IBDB1()) {
+    try {
+        tx_ = db_.begin();
+    } catch (const db::DbError&) {
+        end();
+        throw;
+    }
+}
+
+SecondTransaction::~SecondTransaction() {
+    end();
+}
+
+void SecondTransaction::end() {
+    tx_.reset();
+    if (wasConnected_ || !db_.isAttached()) return;
+    try {
+        db_.detach();
+    } catch (const db::DbError&) {
+        // The work's outcome is already known; a detach that fails only leaves a connection.
+    }
+}
+
+QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, const ClaimTexts& texts,
+              std::optional<SecondTransaction>& claim) {
+    QString failure;
+    try {
+        claim.emplace(dm);
+        if (!SetState(claim->db(), claim->tx(), tables, key, "N", "S", failure, S(texts.headText),
+                      S(texts.linesText))) {
+            claim.reset();
+            return S(texts.closed);
+        }
+    } catch (const db::DbError& e) {
+        claim.reset();
+        if (e.isLockConflict()) return S(texts.inUse);
+        return failure + e.message();
+    }
+    return {};
+}
+
+QString StoreOrder(DataModule& dm, OrderSession* order, const QString& orderType, SecondTransaction& claim,
+                   int transNum, const DocumentEditKey& key, const ClaimTexts& texts,
+                   DocumentEditKey& written) {
+    written = {};
+    if (QString why; order && !SaveOrderFromSource(dm, *order, orderType, key.cliFor, written, why)) {
+        claim.end();
+        return why;
+    }
+    db::Params staged{transNum};
+    const db::Params k = HeadKey(key);
+    staged.insert(staged.end(), k.begin(), k.end());
+    try {
+        claim.db().execute(claim.tx(),
+                           S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
+                               HeadKeySql,
+                           staged);
+        claim.tx().commit();
+    } catch (const db::DbError& e) {
+        claim.end();
+        if (!written.number.isEmpty())
+            (void)ArchiveDocument(dm, ArchiveKind::Orders, written.number, written.documentata,
+                                  written.cliFor, written.tipo, written.date);
+        written = {};
+        return S(texts.headText) + e.message();
+    }
+    return {};
 }
 
 } // namespace quarvo::sourcedoc

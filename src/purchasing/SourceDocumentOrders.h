@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -87,14 +89,71 @@ bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const 
               const char* from, const char* to, QString& failure, const QString& headText,
               const QString& linesText);
 
+// Closes the order's session and removes what it may have stored under its provisional number.
+void DropOrder(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party);
+
 // Saves the order its lines were appended to (the order editor's save, no print) and closes its
 // session; its key goes into `written`. False when it failed: the provisional order dropped, the
 // reason in `failure`.
 bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
                          DocumentEditKey& written, QString& failure);
 
-// An order written from a document that could not be closed goes into the order archive again.
-void ArchiveOrderAgain(DataModule& dm, const DocumentEditKey& order);
+// A transaction of its own on the second connection (attached for it when it was not, and
+// detached again at the end), beside the one the order is written in on the main connection.
+// Rolled back unless committed. Throws db::DbError when it cannot start.
+class SecondTransaction {
+public:
+    explicit SecondTransaction(DataModule& dm);
+    ~SecondTransaction();
+    SecondTransaction(const SecondTransaction&) = delete;
+    SecondTransaction& operator=(const SecondTransaction&) = delete;
+
+    db::Database& db() { return db_; }
+    db::Transaction& tx() { return *tx_; }
+    // Rolls back what was not committed, and lets the connection go when it was attached here.
+    void end();
+
+private:
+    bool wasConnected_;
+    db::Database& db_;
+    std::unique_ptr<db::Transaction> tx_;
+};
+
+// What a claim says when it fails.
+struct ClaimTexts {
+    const char* closed;   // closed already or meanwhile
+    const char* inUse;    // held by another workstation
+    const char* headText; // the head's closing failed: followed by the reason
+    const char* linesText;
+};
+inline constexpr ClaimTexts QuoteClaim{
+    "Preventivo gia' chiuso: l'ordine e' gia' stato generato !",
+    "il preventivo e' in uso su un'altra postazione (ordine in generazione o preventivo in modifica): "
+    "riprovare fra poco.",
+    "Errore chiusura Preventivo Testata:", "Errore chiusura Preventivo Dettagli:"};
+inline constexpr ClaimTexts ProposalClaim{
+    "Proposta d'acquisto gia' chiusa: l'ordine e' gia' stato generato !",
+    "la proposta e' in uso su un'altra postazione (ordine in generazione o proposta in modifica): "
+    "riprovare fra poco.",
+    "Errore chiusura Proposta Testata:", "Errore chiusura Proposta Dettagli:"};
+
+// The document claimed before its order is written: its head and lines closed (DOCUMENTATA "N"
+// to "S") in a transaction of its own on the second connection, the head's open state read again
+// under the statement's lock, held in `claim` until `KeepClaim`; dropped (rolled back) with it.
+// A second workstation converting or editing the document meets the lock and is refused before
+// it writes anything. Empty when claimed, else the refusal (nothing claimed).
+QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, const ClaimTexts& texts,
+              std::optional<SecondTransaction>& claim);
+
+// Saves the order its lines were appended to (`order`, none when nothing was chosen) as
+// `SaveOrderFromSource` does, its key into `written`, then keeps the claim: the staged rows of
+// `transNum` ticked for it marked loaded (CARICATO 1) and the claim committed. Should that fail,
+// the order just stored goes into the order archive again, since it must not stand beside an
+// open document, and the reason comes after `texts.headText`. Empty on success, else why
+// (`written` cleared, the claim dropped).
+QString StoreOrder(DataModule& dm, OrderSession* order, const QString& orderType, SecondTransaction& claim,
+                   int transNum, const DocumentEditKey& key, const ClaimTexts& texts,
+                   DocumentEditKey& written);
 
 } // namespace sourcedoc
 } // namespace quarvo

@@ -323,27 +323,31 @@ TEST_F(PurchaseProposalTest, AFailedOrderWriteLeavesTheProposalOpenAndNoOrder) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
-// Another workstation holds the proposal while the order is written: the proposal cannot be
-// closed, so the order just written goes again (into the order archive) and the proposal stays open.
-TEST_F(PurchaseProposalTest, AProposalHeldElsewhereIsNotClosedAndItsOrderGoesAgain) {
+// Another workstation holds the proposal when its order is to be written: the proposal cannot be
+// claimed, so nothing is written (no order, no archived copy, no number drawn) and it stays open.
+TEST_F(PurchaseProposalTest, AProposalHeldElsewhereIsRefusedBeforeAnOrderIsWritten) {
     const DocumentEditKey key = savedProposal();
     const int transNum = stageForOrder(*dm, key);
+    const QStringList series = column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'");
     auto station = tdb->attach();
     auto held = station->begin();
-    station->execute(*held,
-                     L("update FTPROPA set NOTA2 = 'IN USO' where N_DOCUMENTO = '") + key.number + L("'"));
+    station->execute(*held, L("update FTPROPA set NOTA2 = 'IN USO' where N_DOCUMENTO = ?"), {key.number});
     const ProposalOrderResult g = GenerateOrderFromProposal(*dm, key, L("OF"), transNum);
     held->rollback();
     EXPECT_FALSE(g.ok);
-    EXPECT_TRUE(g.message.startsWith(L("Ordine a fornitore non generato: Errore chiusura Proposta Testata:")))
-        << g.message.toStdString();
-    EXPECT_EQ(count(L("select 1 from FTORD")), 0);
-    EXPECT_EQ(count(L("select 1 from FDORD")), 0);
-    EXPECT_EQ(count(L("select 1 from ATORD")), 1) << "the order written went into the archive";
+    EXPECT_EQ(g.message, L("Ordine a fornitore non generato: la proposta e' in uso su un'altra postazione "
+                           "(ordine in generazione o proposta in modifica): riprovare fra poco."));
+    for (const char* table : {"FTORD", "FDORD", "ATORD", "ADORD"})
+        EXPECT_EQ(count(L("select 1 from ") + L(table)), 0) << table;
+    EXPECT_EQ(column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'"), series)
+        << "no number drawn";
     EXPECT_EQ(count(L("select 1 from FTPROPA where DOCUMENTATA = 'N'")), 1);
     EXPECT_EQ(count(L("select 1 from FDPROPA where DOCUMENTATA = 'N'")), 2);
-    // Once free, the proposal gives its order.
-    EXPECT_TRUE(GenerateOrderFromProposal(*dm, key, L("OF"), stageForOrder(*dm, key, 9002)).ok);
+    EXPECT_FALSE(dm->InTransaction());
+    // Once free, the proposal gives its order from the same choice.
+    EXPECT_TRUE(GenerateOrderFromProposal(*dm, key, L("OF"), transNum).ok);
+    EXPECT_EQ(count(L("select 1 from FTORD")), 1);
+    EXPECT_EQ(count(L("select 1 from FTPROPA where DOCUMENTATA = 'S'")), 1);
 }
 
 TEST_F(PurchaseProposalTest, AProposalUnderItsProvisionalNumberGivesNoOrderAndIsNeverListed) {

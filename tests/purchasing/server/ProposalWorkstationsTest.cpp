@@ -1,8 +1,8 @@
 // Two workstations on one purchase proposal on a Firebird server, each a process of its own (this
-// test program run again with the DISABLED_ test at the bottom): while one holds the proposal in
-// its editor (the head posted by a save under way), the other's "GENERA ORDINE" cannot close it,
-// so the order it wrote goes again and the proposal stays open; once released, the order is
-// generated and the proposal closed.
+// test program run again with the DISABLED_ test at the bottom). The proposal is claimed under
+// lock before its order is written: while one workstation holds it in its editor (the head posted
+// by a save under way), or generates its order at the same time, the other's "GENERA ORDINE" is
+// refused and writes nothing, neither an order nor an archived copy of one, nor draws a number.
 #include "purchasing/PurchaseProposalOrders.h"
 #include "purchasing/PurchaseProposalSave.h"
 #include "purchasing/PurchaseProposalSession.h"
@@ -14,6 +14,10 @@
 namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
+
+const char* const Refused = "refused Ordine a fornitore non generato: ";
+const char* const InUse = "la proposta e' in uso su un'altra postazione (ordine in generazione o proposta in "
+                          "modifica): riprovare fra poco.";
 
 const DocumentEditKey Proposal{QStringLiteral("PRA"), QStringLiteral("N"), QStringLiteral("F1"),
                                QStringLiteral("1"), OrderToday};
@@ -37,6 +41,8 @@ protected:
             ASSERT_EQ(SaveProposal(s, {}).outcome, DocumentSaveResult::Outcome::Saved);
         }
         server = std::make_unique<ServerDatabase>(*tdb, L("proposal"));
+        series = onServer("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'");
+        ASSERT_EQ(series.size(), 1);
         for (auto* station : {&editing, &ordering}) {
             *station = std::make_unique<OtherWorkstation>("WorksOnProposal1", server->path(),
                                                           server->programFolder());
@@ -52,40 +58,75 @@ protected:
         return out;
     }
 
+    // One order of the proposal's two lines and the proposal closed; no order archived, the order
+    // series moved by one.
+    void expectOneOrder() {
+        EXPECT_EQ(onServer("select count(*) from FTORD"), QStringList{L("1")});
+        EXPECT_EQ(onServer("select count(*) from FDORD where NUMORD = '1' and TIPORD = 'PRA'"),
+                  QStringList{L("2")});
+        EXPECT_EQ(onServer("select count(*) from ATORD"), QStringList{L("0")});
+        EXPECT_EQ(onServer("select count(*) from ADORD"), QStringList{L("0")});
+        EXPECT_EQ(onServer("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'"),
+                  QStringList{QString::number(series.value(0).toInt() + 1)});
+        EXPECT_EQ(onServer("select distinct DOCUMENTATA from FTPROPA"), QStringList{L("S")});
+        EXPECT_EQ(onServer("select distinct DOCUMENTATA from FDPROPA"), QStringList{L("S")});
+    }
+
     std::unique_ptr<ServerDatabase> server;
+    // The supplier order series before any generation.
+    QStringList series;
     std::unique_ptr<OtherWorkstation> editing, ordering;
 };
 
-TEST_F(ProposalWorkstations, AProposalHeldByAnotherWorkstationIsNotClosedAndItsOrderGoesAgain) {
+TEST_F(ProposalWorkstations, TwoWorkstationsGeneratingTheSameProposalAtOnceMakeOneOrder) {
+    // Both find the proposal open and stage its lines before either writes its order.
+    for (auto* station : {&editing, &ordering}) {
+        (*station)->tell("stage");
+        ASSERT_EQ((*station)->said(), "staged");
+    }
+    editing->tell("generate");
+    ordering->tell("generate");
+    const QStringList told{editing->said(), ordering->said()};
+    EXPECT_EQ(told.filter(L("generated ")).size(), 1) << told.join(L(" | ")).toStdString();
+    const QStringList refused = told.filter(L(Refused));
+    ASSERT_EQ(refused.size(), 1) << told.join(L(" | ")).toStdString();
+    EXPECT_TRUE(refused[0] ==
+                    L(Refused) + L("Proposta d'acquisto gia' chiusa: l'ordine e' gia' stato generato !") ||
+                refused[0] == L(Refused) + L(InUse))
+        << refused[0].toStdString();
+    EXPECT_TRUE(editing->endedWell());
+    EXPECT_TRUE(ordering->endedWell());
+    expectOneOrder();
+}
+
+TEST_F(ProposalWorkstations, AProposalHeldByAnotherWorkstationIsRefusedBeforeAnOrderIsWritten) {
     editing->tell("hold");
     ASSERT_EQ(editing->said(), "holding");
+    ordering->tell("stage");
+    ASSERT_EQ(ordering->said(), "staged");
     ordering->tell("generate");
-    const QString told = ordering->said();
-    EXPECT_TRUE(
-        told.startsWith(L("refused Ordine a fornitore non generato: Errore chiusura Proposta Testata:")))
-        << told.toStdString();
+    EXPECT_EQ(ordering->said(), L(Refused) + L(InUse));
     EXPECT_EQ(onServer("select count(*) from FTORD"), QStringList{L("0")});
-    EXPECT_EQ(onServer("select count(*) from ATORD"), QStringList{L("1")});
-    EXPECT_EQ(onServer("select DOCUMENTATA from FTPROPA"), QStringList{L("N")});
+    EXPECT_EQ(onServer("select count(*) from ATORD"), QStringList{L("0")});
+    EXPECT_EQ(onServer("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'"), series);
+    EXPECT_EQ(onServer("select distinct DOCUMENTATA from FTPROPA"), QStringList{L("N")});
 
     editing->tell("release");
     ASSERT_EQ(editing->said(), "released");
     ordering->tell("generate");
-    EXPECT_TRUE(ordering->said().startsWith(L("generated")));
+    EXPECT_TRUE(ordering->said().startsWith(L("generated ")));
     EXPECT_TRUE(editing->endedWell());
     EXPECT_TRUE(ordering->endedWell());
-    EXPECT_EQ(onServer("select count(*) from FTORD"), QStringList{L("1")});
-    EXPECT_EQ(onServer("select count(*) from FDORD where NUMORD = '1' and TIPORD = 'PRA'"),
-              QStringList{L("2")});
-    EXPECT_EQ(onServer("select DOCUMENTATA from FTPROPA"), QStringList{L("S")});
+    expectOneOrder();
 }
 
 // ---- the other workstation ----
 
 // "hold": proposal 1 opened in the editor and its head posted by a save under way; says
-// "holding", waits for "release", leaves the editor and says "released". "generate": its lines
-// staged and the order of type OF generated; says "generated" with the order's number or
-// "refused" with the reason. Repeats until the test ends.
+// "holding", waits for "release", leaves the editor and says "released". "stage": its lines
+// staged as offered (every open line ticked); says "staged". "generate": the order of type OF from
+// the staged rows; says "generated" with the order's number or "refused" with the reason. Repeats
+// until the test ends.
 TEST(ProposalWorkstation, DISABLED_WorksOnProposal1) {
     Clock::setFixed(QDateTime(OrderToday, QTime(9, 5, 0)));
     DataModule dm;
@@ -95,6 +136,7 @@ TEST(ProposalWorkstation, DISABLED_WorksOnProposal1) {
     CompanyCurrency().UnitDecimals = 5;
     CompanyCurrency().TotalDecimals = 2;
     CompanyCurrency().CurrencyInitialised = true;
+    int transNum = 0;
     test::say("ready");
     for (QString what = test::heard(); !what.isEmpty(); what = test::heard()) {
         if (what == L("hold")) {
@@ -106,9 +148,11 @@ TEST(ProposalWorkstation, DISABLED_WorksOnProposal1) {
             EXPECT_EQ(test::heard(), "release");
             s.Close();
             test::say("released");
-        } else if (what == L("generate")) {
-            const int transNum = GetNextTransNum(dm);
+        } else if (what == L("stage")) {
+            transNum = GetNextTransNum(dm);
             ASSERT_TRUE(StageProposalLines(dm, transNum, Proposal));
+            test::say("staged");
+        } else if (what == L("generate")) {
             const ProposalOrderResult g = GenerateOrderFromProposal(dm, Proposal, L("OF"), transNum);
             test::say(g.ok ? L("generated ") + g.order.number : L("refused ") + g.message);
         }
