@@ -124,8 +124,9 @@ TEST_F(PurchaseProposalTest, TheHeadRefusesABlankPaymentUnlessClosedOfTypeBFAndA
         } else {
             EXPECT_TRUE(v.ok) << v.message.toStdString();
         }
-        if (QString::fromLatin1(c.nationality) == L("X"))
+        if (QString::fromLatin1(c.nationality) == L("X")) {
             EXPECT_EQ(session->display(proposalfield::NationalityText), L("?????????"));
+        }
         session->Close();
     }
 }
