@@ -7,7 +7,6 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "partners/PartnerChecks.h"
-#include "purchasing/QuoteLineMove.h"
 
 #include <algorithm>
 
@@ -24,27 +23,7 @@ const QDate EmptyDate(1900, 1, 1);
 } // namespace
 
 PurchaseProposalSession::PurchaseProposalSession(DataModule& dm)
-    : DocumentSession(dm, true, S("FTPROPA"), S("FDPROPA")) {}
-
-// ---- entry ----
-
-bool PurchaseProposalSession::StartNew(const records::TFTIPDOCRecord& type) {
-    return startNewOwnEdit(type, [this] { applyTypeState(); });
-}
-
-bool PurchaseProposalSession::StartExisting(const ProposalKey& key) {
-    return startExistingWithTotal(key, [this] { applyTypeState(); });
-}
-
-void PurchaseProposalSession::setHeadDefaults() {
-    DocumentSession::setHeadDefaults();
-    setRequestedDeliveryDefaults();
-}
-
-QString PurchaseProposalSession::headSearchError(const QString& reason) const {
-    return S("!!! ERRORE IN RICERCA PROPASTA D'ACQUISTO !!!!") + reason + S("\n\r") +
-           S("!!!  ANNULLARE L'OPERAZIONE !!!!");
-}
+    : ProposalSessionBase(dm, S("FTPROPA"), S("FDPROPA"), S("PROPASTA D'ACQUISTO"), S("PROPA_DELETE_LINE")) {}
 
 // ---- what the proposal allows ----
 
@@ -61,12 +40,8 @@ LineHead PurchaseProposalSession::proposalLineHead() const {
 }
 
 QString PurchaseProposalSession::caption() const {
-    const QString name = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
+    const QString name = typeName();
     return mode_ == Mode::New ? S("Proposta d'acquisto ") + name : S("Modifica ") + name;
-}
-
-QString PurchaseProposalSession::partyCaption() const {
-    return is(type_.CF, "F") ? S("Fornitore") : S("Cliente");
 }
 
 // ---- party ----
@@ -132,10 +107,6 @@ HeadCheck PurchaseProposalSession::ValidateHead(bool checks, bool needLines) {
 
 // ---- lines ----
 
-DocumentLine PurchaseProposalSession::NewLineRecord() const {
-    return newLineOnRequestedDate();
-}
-
 QString PurchaseProposalSession::LineRefusal(const DocumentLine& line) const {
     if (line.IsArticolo && line.Qta <= Decimal()) return S("Quantita' errata !");
     return LineStoreError(dm_, line);
@@ -157,6 +128,10 @@ bool PurchaseProposalSession::AppendLine(const DocumentLine& line) {
                                     {S("CAUSALE"), field(S("CAUSALE"))},
                                     {S("MOVITRANS"), dec(Decimal())},
                                     {S("TRANSNUM"), startNumber_}});
+}
+
+QString PurchaseProposalSession::modifyRefusal(const DocumentLine& edited) const {
+    return LineRefusal(edited);
 }
 
 QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString& text) {
@@ -200,47 +175,6 @@ QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString
                        S("insert into ") + lineTable_ + S(" (") + columns.join(S(", ")) + S(") values (") +
                            marks.join(S(", ")) + S(")"),
                        values);
-}
-
-DocumentLine PurchaseProposalSession::LineRecordAt(int index) const {
-    // A line without an article and with no amount above 0 is descriptive.
-    return editableLineAt(index, false);
-}
-
-bool PurchaseProposalSession::ModifyLine(int index, const DocumentLine& edited) {
-    if (const QString refusal = LineRefusal(edited); !refusal.isEmpty()) {
-        Messages::warning(refusal);
-        return false;
-    }
-    const LineChange change = rewriteLineAt(index, edited);
-    if (change != LineChange::Refused) RefreshTaxableTotal();
-    return change == LineChange::Written;
-}
-
-bool PurchaseProposalSession::DeleteLine(int index) {
-    const bool deleted = deleteLineGivingStockBack(index, S("PROPA_DELETE_LINE"));
-    RefreshTaxableTotal();
-    return deleted;
-}
-
-Decimal PurchaseProposalSession::RefreshTaxableTotal() {
-    return putLinesTotal();
-}
-
-// ---- line move ----
-
-int PurchaseProposalSession::lineNumberAt(int index) const {
-    return storedLineNumber(index);
-}
-
-docsteps::StepResult PurchaseProposalSession::MoveLine(int from, int to, int& movedIndex) {
-    return MoveSessionLine(*this, from, to, movedIndex);
-}
-
-// ---- save support ----
-
-void PurchaseProposalSession::RestartTransaction(const QString& number) {
-    if (restartTransaction(number)) reloadAfterRestart();
 }
 
 } // namespace quarvo

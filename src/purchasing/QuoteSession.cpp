@@ -11,7 +11,6 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "partners/PartnerChecks.h"
-#include "purchasing/QuoteLineMove.h"
 
 #include <algorithm>
 
@@ -32,31 +31,14 @@ Decimal discountFactor(const Decimal& percent) {
 
 } // namespace
 
-QuoteSession::QuoteSession(DataModule& dm) : DocumentSession(dm, true, S("FTPREVC"), S("FDPREVC")) {}
+QuoteSession::QuoteSession(DataModule& dm)
+    : ProposalSessionBase(dm, S("FTPREVC"), S("FDPREVC"), S("PREVENTIVO"), S("PREV_DELETE_LINE")) {}
 
 // ---- entry ----
 
-void QuoteSession::applyQuoteTypeState() {
+void QuoteSession::applyEditTypeState() {
     applyTypeState();
     noVatDocument_ = noVat();
-}
-
-bool QuoteSession::StartNew(const records::TFTIPDOCRecord& type) {
-    return startNewOwnEdit(type, [this] { applyQuoteTypeState(); });
-}
-
-bool QuoteSession::StartExisting(const QuoteKey& key) {
-    return startExistingWithTotal(key, [this] { applyQuoteTypeState(); });
-}
-
-void QuoteSession::setHeadDefaults() {
-    DocumentSession::setHeadDefaults();
-    setRequestedDeliveryDefaults();
-}
-
-QString QuoteSession::headSearchError(const QString& reason) const {
-    return S("!!! ERRORE IN RICERCA PREVENTIVO !!!!") + reason + S("\n\r") +
-           S("!!!  ANNULLARE L'OPERAZIONE !!!!");
 }
 
 // ---- what the quote allows ----
@@ -72,12 +54,8 @@ LineHead QuoteSession::quoteLineHead() const {
 }
 
 QString QuoteSession::caption() const {
-    const QString name = type_.CODICE.trimmed() + S(" - ") + type_.DESCRIZIONE.trimmed();
+    const QString name = typeName();
     return mode_ == Mode::New ? name + S(" (DOCPREV)") : S("Modifica ") + name;
-}
-
-QString QuoteSession::partyCaption() const {
-    return is(type_.CF, "F") ? S("Fornitore") : S("Cliente");
 }
 
 // ---- party ----
@@ -138,10 +116,6 @@ HeadCheck QuoteSession::ValidateHead(bool checks, bool needLines) {
 
 // ---- lines ----
 
-DocumentLine QuoteSession::NewLineRecord() const {
-    return newLineOnRequestedDate();
-}
-
 bool QuoteSession::AppendLine(const DocumentLine& line) {
     return appendEnteredLine(line, {{S("QTAESE"), dec(Decimal())},
                                     {S("QTACONS"), dec(Decimal())},
@@ -151,27 +125,6 @@ bool QuoteSession::AppendLine(const DocumentLine& line) {
                                     {S("CAUSALE"), field(S("CAUSALE"))},
                                     {S("MOVITRANS"), dec(Decimal())},
                                     {S("TRANSNUM"), startNumber_}});
-}
-
-DocumentLine QuoteSession::LineRecordAt(int index) const {
-    // A line without an article and with an amount below 0 is descriptive.
-    return editableLineAt(index, false);
-}
-
-bool QuoteSession::ModifyLine(int index, const DocumentLine& edited) {
-    const LineChange change = rewriteLineAt(index, edited);
-    if (change != LineChange::Refused) RefreshTaxableTotal();
-    return change == LineChange::Written;
-}
-
-bool QuoteSession::DeleteLine(int index) {
-    const bool deleted = deleteLineGivingStockBack(index, S("PREV_DELETE_LINE"));
-    RefreshTaxableTotal();
-    return deleted;
-}
-
-Decimal QuoteSession::RefreshTaxableTotal() {
-    return putLinesTotal();
 }
 
 // ---- assembly ----
@@ -246,21 +199,7 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
     return r;
 }
 
-// ---- line move ----
-
-int QuoteSession::lineNumberAt(int index) const {
-    return storedLineNumber(index);
-}
-
-docsteps::StepResult QuoteSession::MoveLine(int from, int to, int& movedIndex) {
-    return MoveSessionLine(*this, from, to, movedIndex);
-}
-
 // ---- save support ----
-
-void QuoteSession::RestartTransaction(const QString& number) {
-    if (restartTransaction(number)) reloadAfterRestart();
-}
 
 bool QuoteSession::AppendConaiLines() {
     if (!lines_.isOpen()) RefreshLines();

@@ -12,8 +12,7 @@
 // the edit, so a number is never used twice.
 
 #include "documents/DocumentLineStore.h"
-#include "documents/DocumentSession.h"
-#include "documents/DocumentSessionSteps.h"
+#include "purchasing/ProposalSessionBase.h"
 
 #include <QString>
 
@@ -23,27 +22,15 @@ class DataModule;
 
 // The head boxes of the quote editor, by object name.
 namespace quotefield {
-using namespace headbox;
-using namespace transportbox;
-inline const QString Party = QStringLiteral("EditC_Clifor");
-inline const QString RequestedDate = QStringLiteral("EditDataRichiesta");
+using namespace proposalbox;
 inline const QString ArticlesButton = QStringLiteral("Bdaproduzione");
-inline const QString Lines = QStringLiteral("lines");
 } // namespace quotefield
 
 using QuoteKey = DocumentEditKey;
 
-class QuoteSession : public DocumentSession {
+class QuoteSession : public ProposalSessionBase {
 public:
     explicit QuoteSession(DataModule& dm);
-
-    // ---- entry ----
-    // A new quote of the type: provisional number (committed at once), edit transaction, head
-    // with its defaults. False (message shown) when the editor cannot open.
-    bool StartNew(const records::TFTIPDOCRecord& type);
-    // A stored quote in a transaction of its own; false (message shown) when its type is
-    // unknown. A head that cannot be read opens empty with headError() set.
-    bool StartExisting(const QuoteKey& key);
 
     // ---- what the quote allows ----
     // The line commands: a confirmed quote (DOCUMENTATA "S") offers none, its head stays editable.
@@ -53,7 +40,6 @@ public:
     // What the line editor is given: the type with IVA "N" while the quote takes no VAT.
     LineHead quoteLineHead() const;
     QString caption() const;
-    QString partyCaption() const;
 
     // ---- party ----
     // The party's check; once it changed: its declaration of intent, its contact person into
@@ -64,21 +50,9 @@ public:
     HeadCheck ValidateHead(bool checks, bool needLines) override;
 
     // ---- lines ----
-    // A blank new line: article mode, the party's discount class, the head's delivery date.
-    DocumentLine NewLineRecord() const;
     // TFDOCPREV.AppendLine: the line under the next number. What the line editor would refuse
     // is refused with its message (nothing written); false also after a database failure (shown).
     bool AppendLine(const DocumentLine& line);
-    // The record the line editor changes for the line at `index`.
-    DocumentLine LineRecordAt(int index) const;
-    // Writes the edited record into the line at `index`; false after the refusal or "Errore in
-    // aggiornamento !".
-    bool ModifyLine(int index, const DocumentLine& edited);
-    // Deletes the line at `index`; in a stored quote of a stock-moving type its article gets its
-    // quantity back, in the same work. False after the message.
-    bool DeleteLine(int index);
-    // The sum of the line amounts into TOT_IMPONIBILE.
-    Decimal RefreshTaxableTotal();
 
     // ---- assembly ("Assieme") ----
     struct AssemblyResult {
@@ -92,23 +66,13 @@ public:
     // asks the editor to close as cancelled (the lines stay in the open transaction).
     AssemblyResult AddAssembly(const DocumentLine& assembly);
 
-    // ---- line move ("Sposta riga") ----
-    // Moves line number `from` onto line number `to` (QuoteLineMove.h), then reads the lines
-    // again with the counter past the highest number. The index of the moved line among the
-    // lines is given back in `movedIndex` (-1 when the move failed).
-    docsteps::StepResult MoveLine(int from, int to, int& movedIndex);
-    int lineNumberAt(int index) const;
-
     // ---- save support ----
-    void RestartTransaction(const QString& number = QString());
     // The two descriptive CONAI lines after the last line number handed out; false when one
     // cannot be written (the lines read again).
     bool AppendConaiLines();
 
 private:
-    void applyQuoteTypeState();
-    void setHeadDefaults() override;
-    QString headSearchError(const QString& reason) const override;
+    void applyEditTypeState() override;
     // The means and carriage of the party, where the tables know them.
     void proposeMeansAndPort();
 

@@ -34,6 +34,8 @@ QuoteReportPreview::QuoteReportPreview(DataModule& dm, const records::TFTIPDOCRe
                                        QuoteReportRequest quote, report::ReportDocument doc, QWidget* parent)
     : QDialog(parent), dm_(dm), type_(type), quote_(std::move(quote)), doc_(std::move(doc)),
       printer_(new QPrinter(QPrinter::HighResolution)) {
+    // "Salva in PDF" proposes the quote's own name.
+    doc_.pdfPath = QuotePdfPath(quote_);
     setObjectName(QStringLiteral("frmZelRavePw"));
     setWindowTitle(QStringLiteral("Anteprima di stampa"));
     auto* layout = new QVBoxLayout(this);
@@ -118,18 +120,7 @@ void QuoteReportPreview::PrintQuote() {
 }
 
 bool QuoteReportPreview::SaveAsPdf() {
-    const QString proposed = QuotePdfPath(quote_);
-    QDir().mkpath(QFileInfo(proposed).absolutePath());
-    QString file = Messages::saveFileName(QStringLiteral("Salva in formato PDF"), proposed,
-                                          QStringLiteral("File PDF (*.pdf)"));
-    if (file.isEmpty()) return false;
-    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
-    const QString error = report::WriteReportPdf(doc_, file);
-    if (!error.isEmpty()) {
-        Messages::error(error);
-        return false;
-    }
-    return true;
+    return !report::SaveReportAsPdf(doc_).isEmpty();
 }
 
 void QuoteReportPreview::MailQuote() {
@@ -150,7 +141,7 @@ void QuoteReportPreview::MailQuote() {
             recipient.trimmed().isEmpty())
             return;
     }
-    const QString pdf = QuotePdfPath(quote_);
+    const QString& pdf = doc_.pdfPath;
     QDir().mkpath(QFileInfo(pdf).absolutePath());
     const QString error = report::WriteReportPdf(doc_, pdf);
     if (!error.isEmpty()) {

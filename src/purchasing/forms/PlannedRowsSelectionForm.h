@@ -11,12 +11,11 @@
 #include <vector>
 
 class QLabel;
-class QPushButton;
-class QTableWidget;
 
 namespace quarvo {
 
 class PlanningStatusPanel;
+class SelectionGrid;
 
 class PlannedRowsSelectionForm : public QDialog {
     Q_OBJECT
@@ -29,25 +28,17 @@ public:
 
     enum Column { DataCol, CodArtCol, QtaRichCol, QtaCol, SelectCol, DescCol };
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void load();
     void fill();
-    void paintRow(int row);
-    void toggle(int row);
-    void setAll(bool selected);
     void titleClicked(int column);
-    void quantityEdited(int row, int column);
     void confirm();
 
     PlanningGeneration& generation_;
     std::vector<PlannedStockOut> rows_;
     SelectionSortColumn sort_ = SelectionSortColumn::DataOut;
     bool descending_ = false;
-    bool filling_ = false;
-    QTableWidget* grid_ = nullptr;
+    SelectionGrid* grid_ = nullptr;
     QLabel* typeLabel_ = nullptr;
     QLabel* supplierLabel_ = nullptr;
     PlanningStatusPanel* status_ = nullptr;

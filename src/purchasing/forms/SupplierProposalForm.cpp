@@ -1,24 +1,21 @@
 #include "purchasing/forms/SupplierProposalForm.h"
 
-#include "app/data/LookupSupport.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
-#include "app/util/NumberInput.h"
 #include "articles/forms/ArticleSupplierList.h"
+#include "purchasing/forms/SelectionGrid.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
-#include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quarvo {
 
@@ -26,13 +23,6 @@ namespace {
 
 QString S(const char* text) {
     return QString::fromUtf8(text);
-}
-
-const QColor Grey(0xC0, 0xC0, 0xC0);
-const QColor PaleYellow(0xFF, 0xFF, 0xC0);
-
-QString qtyText(const Decimal& d) {
-    return d.normalized().toString();
 }
 
 } // namespace
@@ -68,16 +58,12 @@ SupplierProposalForm::SupplierProposalForm(SupplierProposalRun& run, QWidget* pa
     buttons->addWidget(supplierEdit_);
     layout->addLayout(buttons);
 
-    grid_ = new QTableWidget(this);
+    grid_ = new SelectionGrid({S("Data Cons"), S("Articolo"), S("Qta"), S("Qta Rich"), S("Selezionata"),
+                               S("Descart"), S("Fornitore"), S("Ragione Sociale")},
+                              {QtaCol, QtaRichCol, SelectCol}, this);
     grid_->setObjectName(S("proposalsGrid"));
-    grid_->setColumnCount(8);
-    grid_->setHorizontalHeaderLabels({S("Data Cons"), S("Articolo"), S("Qta"), S("Qta Rich"),
-                                      S("Selezionata"), S("Descart"), S("Fornitore"), S("Ragione Sociale")});
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->installEventFilter(this);
+    grid_->bind(rows_);
+    grid_->setSpaceAlone(true);
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     changeSupplierAction_ = new QAction(S("&Cambia Fornitore"), grid_);
     changeSupplierAction_->setObjectName(S("changeSupplierAction"));
@@ -85,17 +71,13 @@ SupplierProposalForm::SupplierProposalForm(SupplierProposalRun& run, QWidget* pa
     layout->addWidget(grid_, 1);
 
     connect(generateButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { generate(); }); });
-    connect(allButton, &QPushButton::clicked, this, [this] { selectAll(); });
+    connect(allButton, &QPushButton::clicked, this, [this] { grid_->setAll(true); });
     connect(assignButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { assignSuppliers(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(changeSupplierAction_, &QAction::triggered, this,
             [this] { RunGuarded([this] { changeSupplier(); }); });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int c) { RunGuarded([this, c] { titleClicked(c); }); });
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column != QtaCol) toggle(row);
-    });
-    connect(grid_, &QTableWidget::cellChanged, this, &SupplierProposalForm::quantityEdited);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { showSupplier(); });
     resize(1000, 600);
 }
@@ -107,16 +89,7 @@ SupplierProposalForm::GeneraOrdiniFornitore(int anticipationDays, const QString&
     generated_.reset();
     sort_ = ProposalSortColumn::DataOut;
     descending_ = false;
-    bool loaded = false;
-    RunGuarded([this, &loaded] {
-        try {
-            load(true);
-            loaded = true;
-        } catch (const std::exception& e) {
-            Messages::error(S("ERRORE APERTURA:") + lookup::errorText(e));
-        }
-    });
-    if (!loaded) return std::nullopt;
+    if (!LoadSelection([this] { load(true); })) return std::nullopt;
     if (exec() != QDialog::Accepted) return std::nullopt;
     return generated_;
 }
@@ -128,70 +101,25 @@ void SupplierProposalForm::load(bool preselect) {
 }
 
 void SupplierProposalForm::fill() {
-    filling_ = true;
-    grid_->setRowCount(static_cast<int>(rows_.size()));
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        const SupplierProposal& r = rows_[static_cast<size_t>(i)];
-        const QStringList texts{r.dataOut.date().toString(S("dd/MM/yyyy")),
-                                r.codArt,
-                                qtyText(r.qta),
-                                qtyText(r.qtaRich),
-                                r.selected ? S("S") : S("N"),
-                                r.descArt,
-                                r.supplier,
-                                r.supplierName};
-        for (int c = 0; c < texts.size(); ++c) {
-            auto* item = new QTableWidgetItem(texts[c]);
-            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (c == QtaCol) flags |= Qt::ItemIsEditable;
-            item->setFlags(flags);
-            if (c == QtaRichCol || c == QtaCol) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid_->setItem(i, c, item);
-        }
-        paintRow(i);
-    }
     const int sorted = sort_ == ProposalSortColumn::CodArt     ? CodArtCol
                        : sort_ == ProposalSortColumn::Selected ? SelectCol
                        : sort_ == ProposalSortColumn::DataOut  ? DataCol
                                                                : -1;
-    for (int c = 0; c < grid_->columnCount(); ++c) {
-        QTableWidgetItem* h = grid_->horizontalHeaderItem(c);
-        h->setForeground(c == sorted ? QColor(Qt::yellow) : QColor(Qt::black));
-        h->setBackground(c == sorted ? QColor(Qt::darkGreen) : QColor());
-    }
+    grid_->fill(
+        [this](int i) {
+            const SupplierProposal& r = rows_[static_cast<size_t>(i)];
+            return QStringList{r.dataOut.date().toString(S("dd/MM/yyyy")),
+                               r.codArt,
+                               SelectionGrid::quantityText(r.qta),
+                               SelectionGrid::quantityText(r.qtaRich),
+                               SelectionGrid::markText(r.selected),
+                               r.descArt,
+                               r.supplier,
+                               r.supplierName};
+        },
+        sorted);
     if (!rows_.empty()) grid_->setCurrentCell(0, SelectCol);
-    filling_ = false;
     showSupplier();
-}
-
-void SupplierProposalForm::paintRow(int row) {
-    const bool wasFilling = filling_;
-    filling_ = true;
-    const bool selected = rows_[static_cast<size_t>(row)].selected;
-    for (int c = 0; c < grid_->columnCount(); ++c) {
-        const QColor back = selected                          ? Grey
-                            : (c == QtaCol || c == SelectCol) ? PaleYellow
-                                                              : QColor(Qt::white);
-        if (QTableWidgetItem* item = grid_->item(row, c)) item->setBackground(back);
-    }
-    filling_ = wasFilling;
-}
-
-void SupplierProposalForm::toggle(int row) {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-    SupplierProposal& r = rows_[static_cast<size_t>(row)];
-    r.selected = !r.selected;
-    r.changed = true;
-    const bool wasFilling = filling_;
-    filling_ = true;
-    grid_->item(row, SelectCol)->setText(r.selected ? S("S") : S("N"));
-    paintRow(row);
-    filling_ = wasFilling;
-}
-
-void SupplierProposalForm::selectAll() {
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
-        if (!rows_[static_cast<size_t>(i)].selected) toggle(i);
 }
 
 void SupplierProposalForm::titleClicked(int column) {
@@ -213,26 +141,6 @@ void SupplierProposalForm::titleClicked(int column) {
     descending_ = next == ProposalSortColumn::Selected;
     sort_ = next;
     load(false);
-}
-
-void SupplierProposalForm::quantityEdited(int row, int column) {
-    if (filling_ || column != QtaCol) return;
-    SupplierProposal& r = rows_[static_cast<size_t>(row)];
-    const TypedNumber typed = ReadTypedNumber(S("Qta"), grid_->item(row, column)->text(),
-                                              NumberFormat::numeric(18, 4).nonNegative());
-    if (!typed.ok()) {
-        Messages::error(typed.error);
-        filling_ = true;
-        grid_->item(row, column)->setText(qtyText(r.qta));
-        filling_ = false;
-        grid_->setCurrentCell(row, column);
-        grid_->setFocus();
-        return;
-    }
-    r.qta = typed.value;
-    r.changed = true;
-    // A changed quantity selects the row.
-    if (!r.selected) toggle(row);
 }
 
 void SupplierProposalForm::showSupplier() {
@@ -264,10 +172,8 @@ void SupplierProposalForm::changeSupplier() {
         Messages::error(e);
         return;
     }
-    filling_ = true;
-    grid_->item(row, SupplierCol)->setText(r.supplier);
-    grid_->item(row, NameCol)->setText(r.supplierName);
-    filling_ = false;
+    grid_->setCellText(row, SupplierCol, r.supplier);
+    grid_->setCellText(row, NameCol, r.supplierName);
     showSupplier();
 }
 
@@ -285,9 +191,7 @@ void SupplierProposalForm::assignSuppliers() {
 }
 
 void SupplierProposalForm::focusColumn(const QString& field) {
-    const int column = field == S("Fornitore") ? SupplierCol : field == S("Qta") ? QtaCol : SelectCol;
-    grid_->setCurrentCell(grid_->currentRow() < 0 ? 0 : grid_->currentRow(), column);
-    grid_->setFocus();
+    grid_->focusColumn(field == S("Fornitore") ? SupplierCol : field == S("Qta") ? QtaCol : SelectCol);
 }
 
 void SupplierProposalForm::generate() {
@@ -314,18 +218,6 @@ void SupplierProposalForm::generate() {
     }
     generated_ = std::move(outcome);
     accept();
-}
-
-bool SupplierProposalForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
-            grid_->currentColumn() != QtaCol) {
-            toggle(grid_->currentRow());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace quarvo

@@ -15,9 +15,10 @@
 
 class QAction;
 class QLineEdit;
-class QTableWidget;
 
 namespace quarvo {
+
+class SelectionGrid;
 
 class SupplierProposalForm : public QDialog {
     Q_OBJECT
@@ -31,17 +32,10 @@ public:
 
     enum Column { DataCol, CodArtCol, QtaCol, QtaRichCol, SelectCol, DescCol, SupplierCol, NameCol };
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void load(bool preselect);
     void fill();
-    void paintRow(int row);
-    void toggle(int row);
-    void selectAll();
     void titleClicked(int column);
-    void quantityEdited(int row, int column);
     void showSupplier();
     void changeSupplier();
     void assignSuppliers();
@@ -54,11 +48,10 @@ private:
     std::vector<SupplierProposal> rows_;
     ProposalSortColumn sort_ = ProposalSortColumn::DataOut;
     bool descending_ = false;
-    bool filling_ = false;
     int anticipationDays_ = 0;
     QString orderType_;
     std::optional<SupplierProposalRun::Outcome> generated_;
-    QTableWidget* grid_ = nullptr;
+    SelectionGrid* grid_ = nullptr;
     QLineEdit* supplierEdit_ = nullptr;
     QAction* changeSupplierAction_ = nullptr;
 };
