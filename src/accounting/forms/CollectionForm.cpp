@@ -143,14 +143,9 @@ bool CollectionForm::ShowIncasso(int number) {
 }
 
 void CollectionForm::keyPressEvent(QKeyEvent* e) {
-    if (IsModifyConfirmKey(e)) {
-        if (mode_ == Mode::View)
-            modify();
-        else
-            confirm();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!RunModifyConfirmKey(
+            e, mode_ == Mode::View, [this] { modify(); }, [this] { confirm(); }))
+        QDialog::keyPressEvent(e);
 }
 
 void CollectionForm::modify() {

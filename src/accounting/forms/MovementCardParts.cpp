@@ -44,8 +44,15 @@ void ShowPartyName(const QLineEdit* code, QLabel* name, bool customer) {
     }
 }
 
-bool IsModifyConfirmKey(const QKeyEvent* e) {
-    return (e->key() == Qt::Key_F9 || e->key() == Qt::Key_Insert) && !(e->modifiers() & Qt::ShiftModifier);
+bool RunModifyConfirmKey(const QKeyEvent* e, bool viewing, const std::function<void()>& modify,
+                         const std::function<void()>& confirm) {
+    if ((e->key() != Qt::Key_F9 && e->key() != Qt::Key_Insert) || (e->modifiers() & Qt::ShiftModifier))
+        return false;
+    if (viewing)
+        modify();
+    else
+        confirm();
+    return true;
 }
 
 std::optional<SubAccountChoice> PickSubAccountOf(const QString& account) {

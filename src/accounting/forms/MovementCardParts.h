@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -26,8 +27,10 @@ QDateTime MovementDateOf(const QLineEdit* box);
 // The customer's or supplier's name beside its code box; empty for an empty or unknown code.
 void ShowPartyName(const QLineEdit* code, QLabel* name, bool customer);
 
-// F9 or INS without Shift: "Modifica" on a card shown, "Conferma" on a card being changed.
-bool IsModifyConfirmKey(const QKeyEvent* e);
+// F9 or INS without Shift runs `modify` on a card shown (`viewing`), `confirm` on a card being
+// changed; false for any other key, left to the dialog.
+bool RunModifyConfirmKey(const QKeyEvent* e, bool viewing, const std::function<void()>& modify,
+                         const std::function<void()>& confirm);
 
 // The sub-account picked from the shared list: bank rows for ContoBanca, cash rows for
 // ContoCassa, every row for another account; nothing when the list cannot be had or is left.

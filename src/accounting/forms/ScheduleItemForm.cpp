@@ -265,14 +265,9 @@ void ScheduleItemForm::showEvent(QShowEvent* e) {
 }
 
 void ScheduleItemForm::keyPressEvent(QKeyEvent* e) {
-    if (IsModifyConfirmKey(e)) {
-        if (mode_ == Mode::View)
-            modify();
-        else
-            confirm();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!RunModifyConfirmKey(
+            e, mode_ == Mode::View, [this] { modify(); }, [this] { confirm(); }))
+        QDialog::keyPressEvent(e);
 }
 
 void ScheduleItemForm::modify() {
