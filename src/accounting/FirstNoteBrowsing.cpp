@@ -1,5 +1,6 @@
 #include "accounting/FirstNoteBrowsing.h"
 
+#include "accounting/LedgerReportParts.h"
 #include "accounting/ScheduleReport.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
@@ -152,16 +153,9 @@ FirstNoteReport::FirstNoteReport(FirstNoteReportData data, const QDate& printDat
     : data_(std::move(data)), printDate_(printDate), versionText_(versionText), creditLine_(creditLine) {}
 
 ReportDocument FirstNoteReport::build() const {
-    ReportDocument doc;
-    doc.name = S("PRIMA NOTA ") + data_.accountWord;
-    doc.pageWidthMm = 297;
-    doc.pageHeightMm = 210;
+    ReportDocument doc = NewLedgerReport(S("PRIMA NOTA ") + data_.accountWord, printDate_, versionText_, 100);
     const ReportFont small = ReportFont::normal(7);
     ReportBand& h = doc.pageHeader;
-    h.height = 30;
-    h.add(ReportText::at({0, 0, 60, 5}, S("Data: ") + DateText(printDate_), small));
-    h.add(ReportText::at({60, 0, 100, 5}, versionText_, small));
-    h.add(ReportText::at({247, 0, 30, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), small, Right));
     h.add(ReportText::at({0, 6, 90, 7}, S("PRIMA NOTA ") + data_.accountWord, ReportFont::bolded(12)));
     h.add(
         ReportText::at({90, 6, 50, 6}, S("Da data valuta: ") + data_.from.toString(S("dd.MM.yyyy")), small));
@@ -221,11 +215,7 @@ ReportDocument FirstNoteReport::build() const {
         foot.add(ReportText::at({253, 1, 24, 5}, fixed10(g.saldo), ReportFont::bolded(7), Right));
         doc.detail.push_back(std::move(foot));
     }
-    doc.pageFooter.height = 6;
-    doc.pageFooter.add(ReportText::at({150, 1, 127, 4}, creditLine_, small, Right));
-    doc.lastPageFooter = doc.pageFooter;
-    doc.pageFooter.add(ReportText::at({0, 1, 60, 4}, S("<CONTINUA>"), small));
-    doc.lastPageFooter.add(ReportText::at({0, 1, 60, 4}, S("<FINE>"), small));
+    SetLedgerPageFooter(doc, creditLine_);
     return doc;
 }
 

@@ -1,5 +1,6 @@
 #include "accounting/ScheduleReport.h"
 
+#include "accounting/LedgerReportParts.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/util/DateHelpers.h"
@@ -111,17 +112,10 @@ ScheduleReport::ScheduleReport(ScheduleReportData data, const QDate& printDate, 
       versionNumber_(versionNumber) {}
 
 ReportDocument ScheduleReport::build() const {
-    ReportDocument doc;
-    doc.name = S("SCADENZARIO");
-    doc.pageWidthMm = 297;
-    doc.pageHeightMm = 210;
+    ReportDocument doc = NewLedgerReport(S("SCADENZARIO"), printDate_, versionText_, 80);
     const auto right = int(Qt::AlignRight | Qt::AlignVCenter);
     const ReportFont small = ReportFont::normal(7);
     ReportBand& h = doc.pageHeader;
-    h.height = 30;
-    h.add(ReportText::at({0, 0, 60, 5}, S("Data: ") + DateText(printDate_), small));
-    h.add(ReportText::at({60, 0, 80, 5}, versionText_, small));
-    h.add(ReportText::at({247, 0, 30, 5}, S("Pag. ") + ReportDocument::pageNumberToken(), small, right));
     h.add(ReportText::at({0, 6, 80, 7}, S("SCADENZARIO"), ReportFont::bolded(12)));
     h.add(ReportText::at({80, 6, 60, 7}, dotted(data_.from) + S(" - ") + dotted(data_.to),
                          ReportFont::bolded(9)));
@@ -161,12 +155,7 @@ ReportDocument ScheduleReport::build() const {
         b.add(ReportText::at({260, 0, 17, 4}, FixedTwo(r.saldo), ReportFont::bolded(7), right));
         doc.detail.push_back(std::move(b));
     }
-    // "<FINE>" closes the last page; the pages before it say "<CONTINUA>".
-    doc.pageFooter.height = 6;
-    doc.pageFooter.add(ReportText::at({150, 1, 127, 4}, versionNumber_, small, right));
-    doc.lastPageFooter = doc.pageFooter;
-    doc.pageFooter.add(ReportText::at({0, 1, 60, 4}, S("<CONTINUA>"), small));
-    doc.lastPageFooter.add(ReportText::at({0, 1, 60, 4}, S("<FINE>"), small));
+    SetLedgerPageFooter(doc, versionNumber_);
     return doc;
 }
 

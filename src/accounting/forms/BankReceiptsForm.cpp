@@ -1,5 +1,6 @@
 #include "accounting/forms/BankReceiptsForm.h"
 
+#include "accounting/forms/AccountingFormParts.h"
 #include "accounting/forms/AccountingTextPrints.h"
 
 #include "accounting/forms/ReceiptPrintDialog.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <tuple>
 
 namespace quarvo {
 
@@ -33,13 +35,6 @@ namespace {
 
 QString S(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
-    auto* e = new DateEdit(d, parent);
-    e->setObjectName(S(name));
-    e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
-    return e;
 }
 
 QString dateText(const db::Row& r, const char* column) {
@@ -62,20 +57,14 @@ BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
 
     // The range and the search kind.
     auto* top = new QHBoxLayout;
-    from_ = dateEdit(this, "MEDADataDoc", filter_.from);
-    to_ = dateEdit(this, "MeADataDoc", filter_.to);
+    from_ = NewAccountingDateEdit(this, "MEDADataDoc", filter_.from);
+    to_ = NewAccountingDateEdit(this, "MeADataDoc", filter_.to);
     top->addWidget(new QLabel(S("Da Data / A Data "), this));
     top->addWidget(from_);
     top->addWidget(to_);
     auto* search = new QGroupBox(S("Ricerca Per "), this);
     auto* searchLayout = new QHBoxLayout(search);
-    onDocument_ = new QRadioButton(S("Data &Documento"), search);
-    onDocument_->setObjectName(S("RBDataDoc"));
-    onDueDate_ = new QRadioButton(S("Data S&Cadenza"), search);
-    onDueDate_->setObjectName(S("RBDataScad"));
-    onDocument_->setChecked(true);
-    searchLayout->addWidget(onDocument_);
-    searchLayout->addWidget(onDueDate_);
+    std::tie(onDocument_, onDueDate_) = AddDocumentOrDueDateChoice(search, searchLayout);
     top->addWidget(search);
     reload_ = NewBarButton(this, S("BBRetray1"), S("&Ricarica"));
     reload_->setEnabled(false);

@@ -70,16 +70,9 @@ CollectionForm::CollectionForm(QWidget* parent) : QDialog(parent) {
     v->addWidget(lower_);
 
     auto* buttons = new QHBoxLayout;
-    modifyButton_ = new QPushButton(S("&Modifca"), this);
-    modifyButton_->setObjectName(S("BBModifica"));
-    confirmButton_ = new QPushButton(S("&Conferma"), this);
-    confirmButton_->setObjectName(S("BBConferma"));
-    cancelButton_ = new QPushButton(S("&Annulla "), this);
-    cancelButton_->setObjectName(S("BBAnnulla"));
-    for (QPushButton* b : {modifyButton_, confirmButton_, cancelButton_}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    modifyButton_ = AddBarButton(this, buttons, S("BBModifica"), S("&Modifca"));
+    confirmButton_ = AddBarButton(this, buttons, S("BBConferma"), S("&Conferma"));
+    cancelButton_ = AddBarButton(this, buttons, S("BBAnnulla"), S("&Annulla "));
     v->addLayout(buttons);
     connect(modifyButton_, &QPushButton::clicked, this, [this] { modify(); });
     connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });
@@ -150,14 +143,9 @@ bool CollectionForm::ShowIncasso(int number) {
 }
 
 void CollectionForm::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_F9 || e->key() == Qt::Key_Insert) && !(e->modifiers() & Qt::ShiftModifier)) {
-        if (mode_ == Mode::View)
-            modify();
-        else
-            confirm();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!RunModifyConfirmKey(
+            e, mode_ == Mode::View, [this] { modify(); }, [this] { confirm(); }))
+        QDialog::keyPressEvent(e);
 }
 
 void CollectionForm::modify() {
@@ -170,13 +158,8 @@ void CollectionForm::modify() {
 }
 
 void CollectionForm::pickSubAccount() {
-    if (!lower_->isEnabled() || !AcquireFFCont()) return;
-    const QString account = account_->currentText();
-    const auto c = account == ContoBanca()   ? FFCont().SelectSottocontoBanca()
-                   : account == ContoCassa() ? FFCont().SelectSottocontoCassa()
-                                             : FFCont().SelectContoSottoconto();
-    ReleaseFFCont();
-    if (c) subAccount_->setText(c->codice.trimmed());
+    if (!lower_->isEnabled()) return;
+    if (const auto c = PickSubAccountOf(account_->currentText())) subAccount_->setText(c->codice.trimmed());
 }
 
 CollectionInput CollectionForm::input() const {

@@ -1,5 +1,6 @@
 #include "accounting/forms/DdtCheckForm.h"
 
+#include "accounting/forms/AccountingFormParts.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/util/Messages.h"
@@ -24,13 +25,6 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new DateEdit(parent);
-    e->setObjectName(S(name));
-    e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
-    return e;
-}
-
 } // namespace
 
 DdtCheckForm::DdtCheckForm(QWidget* parent) : QDialog(parent) {
@@ -41,8 +35,8 @@ DdtCheckForm::DdtCheckForm(QWidget* parent) : QDialog(parent) {
     header_->setObjectName(S("LabelFattura"));
     v->addWidget(header_);
     auto* dates = new QHBoxLayout;
-    from_ = dateEdit(this, "DtDal");
-    to_ = dateEdit(this, "DtAl");
+    from_ = NewAccountingDateEdit(this, "DtDal");
+    to_ = NewAccountingDateEdit(this, "DtAl");
     openButton_ = new QPushButton(S("Apri DDT"), this);
     openButton_->setObjectName(S("BtApriDdt"));
     openButton_->setAutoDefault(false);

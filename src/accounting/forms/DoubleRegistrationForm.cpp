@@ -1,5 +1,6 @@
 #include "accounting/forms/DoubleRegistrationForm.h"
 
+#include "accounting/forms/AccountingFormParts.h"
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
@@ -38,13 +39,6 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, bool readOnly = false)
     return e;
 }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* d = new DateEdit(parent);
-    d->setObjectName(name);
-    d->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
-    return d;
-}
-
 } // namespace
 
 DoubleRegistrationForm::DoubleRegistrationForm(QWidget* parent) : QDialog(parent) {
@@ -63,7 +57,7 @@ DoubleRegistrationForm::DoubleRegistrationForm(QWidget* parent) : QDialog(parent
     dFornitore_ = lineEdit(head, S("EdDescrFornitore"), true);
     protocollo_ = lineEdit(head, S("EdNumProto"));
     documento_ = lineEdit(head, S("EdNumDoc"));
-    dataDoc_ = dateEdit(head, S("DTPDataDoc"));
+    dataDoc_ = NewAccountingDateEdit(head, S("DTPDataDoc"));
     totale_ = lineEdit(head, S("EdTotDoc"));
     pagamento_ = lineEdit(head, S("EdPaga"));
     auto* pagaPick = NewBarButton(head, S("BH_Paga"), S("..."));
@@ -136,14 +130,14 @@ void DoubleRegistrationForm::buildPanel(Panel& p, bool first) {
     p.pick = NewBarButton(p.box, n("Button2", "Button3"), S("..."));
     p.dSottoconto = lineEdit(p.box, n("EdDSottoContoPr", "EdDsottocontosec"), true);
     p.descrizione = lineEdit(p.box, n("EdDescrizionePr", "EdDescrizioneSec"));
-    p.movimento = dateEdit(p.box, n("EdDatMovPr", "EdDataMovSec"));
-    p.valuta = dateEdit(p.box, n("EdDatValPr", "EdDataValSec"));
+    p.movimento = NewAccountingDateEdit(p.box, n("EdDatMovPr", "EdDataMovSec"));
+    p.valuta = NewAccountingDateEdit(p.box, n("EdDatValPr", "EdDataValSec"));
     p.attivo = lineEdit(p.box, n("EdImpAttPr", "EdImpAttSec"));
     p.passivo = lineEdit(p.box, n("EdImpPasspr", "EdImpPassSec"));
     p.abiCab = lineEdit(p.box, n("EdAbiCab", "EdAbiCabSec"));
     p.swift = lineEdit(p.box, n("EdSwift", "EdSwiftSec"));
     p.bban = lineEdit(p.box, n("EdCodiceBBAN", "EdCodBBanSec"));
-    p.scadenza = dateEdit(p.box, n("EDDataScadPr", "EdDataScadSec"));
+    p.scadenza = NewAccountingDateEdit(p.box, n("EDDataScadPr", "EdDataScadSec"));
     const std::pair<const char*, QWidget*> rows[] = {{"Conto ", p.conto},
                                                      {"Descrzione 1 ", p.descrizione},
                                                      {"Data Movimento", p.movimento},

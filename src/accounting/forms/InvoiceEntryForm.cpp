@@ -82,16 +82,9 @@ InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
         ForceUpperCase(e);
 
     auto* buttons = new QHBoxLayout;
-    confirmButton_ = new QPushButton(S("&Conferma ( INS )"), this);
-    confirmButton_->setObjectName(S("BBConferma"));
-    cancelButton_ = new QPushButton(S("&Annulla ( ALT-F4)"), this);
-    cancelButton_->setObjectName(S("BBAnnulla"));
-    ddtButton_ = new QPushButton(S("Controllo DDT"), this);
-    ddtButton_->setObjectName(S("BBControlloDdt"));
-    for (QPushButton* b : {confirmButton_, cancelButton_, ddtButton_}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    confirmButton_ = AddBarButton(this, buttons, S("BBConferma"), S("&Conferma ( INS )"));
+    cancelButton_ = AddBarButton(this, buttons, S("BBAnnulla"), S("&Annulla ( ALT-F4)"));
+    ddtButton_ = AddBarButton(this, buttons, S("BBControlloDdt"), S("Controllo DDT"));
     v->addLayout(buttons);
 
     connect(confirmButton_, &QPushButton::clicked, this, [this] { confirm(); });

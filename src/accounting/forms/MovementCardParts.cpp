@@ -1,9 +1,12 @@
 #include "accounting/forms/MovementCardParts.h"
 
+#include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
+#include "app/data/SubAccounts.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -39,6 +42,26 @@ void ShowPartyName(const QLineEdit* code, QLabel* name, bool customer) {
     } catch (const std::exception& e) {
         Messages::error(QString::fromUtf8(e.what()));
     }
+}
+
+bool RunModifyConfirmKey(const QKeyEvent* e, bool viewing, const std::function<void()>& modify,
+                         const std::function<void()>& confirm) {
+    if ((e->key() != Qt::Key_F9 && e->key() != Qt::Key_Insert) || (e->modifiers() & Qt::ShiftModifier))
+        return false;
+    if (viewing)
+        modify();
+    else
+        confirm();
+    return true;
+}
+
+std::optional<SubAccountChoice> PickSubAccountOf(const QString& account) {
+    if (!AcquireFFCont()) return std::nullopt;
+    const auto c = account == ContoBanca()   ? FFCont().SelectSottocontoBanca()
+                   : account == ContoCassa() ? FFCont().SelectSottocontoCassa()
+                                             : FFCont().SelectContoSottoconto();
+    ReleaseFFCont();
+    return c;
 }
 
 } // namespace quarvo

@@ -3,6 +3,7 @@
 #include "accounting/ReceiptPrints.h"
 #include "accounting/RibaFile.h"
 #include "accounting/ScheduleReport.h"
+#include "accounting/forms/AccountingFormParts.h"
 #include "accounting/forms/AccountingTextPrints.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
@@ -31,13 +32,6 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new DateEdit(parent);
-    d->setObjectName(S(name));
-    d->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
-    return d;
-}
-
 QString creditLine() {
     const ProgramSettings& s = Settings();
     return s.ReportCreditText.trimmed() + S(" Vers.") + s.VersionNumber.trimmed();
@@ -51,8 +45,8 @@ ReceiptPrintDialog::ReceiptPrintDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* period = new QGroupBox(S("  Periodo  "), this);
     auto* form = new QFormLayout(period);
-    fromEdit_ = dateEdit(period, "MeDaData");
-    toEdit_ = dateEdit(period, "MeAData");
+    fromEdit_ = NewAccountingDateEdit(period, "MeDaData");
+    toEdit_ = NewAccountingDateEdit(period, "MeAData");
     form->addRow(S("Da data"), fromEdit_);
     form->addRow(S("A data "), toEdit_);
     layout->addWidget(period);

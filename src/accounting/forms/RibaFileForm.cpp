@@ -1,5 +1,6 @@
 #include "accounting/forms/RibaFileForm.h"
 
+#include "accounting/forms/AccountingFormParts.h"
 #include "accounting/forms/AccountingPickers.h"
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/SubAccountsForm.h"
@@ -40,13 +41,6 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* d = new DateEdit(parent);
-    d->setObjectName(S(name));
-    d->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
-    return d;
-}
-
 QComboBox* combo(QWidget* parent, const char* name, const QStringList& items) {
     auto* c = new QComboBox(parent);
     c->setObjectName(S(name));
@@ -78,8 +72,8 @@ RibaFileForm::RibaFileForm(QWidget* parent) : QDialog(parent) {
     format_->setEnabled(false);
     grid->addWidget(new QLabel(S("Formato "), selection), 0, 0);
     grid->addWidget(format_, 0, 1);
-    from_ = dateEdit(selection, "MeDaData");
-    to_ = dateEdit(selection, "MeAData");
+    from_ = NewAccountingDateEdit(selection, "MeDaData");
+    to_ = NewAccountingDateEdit(selection, "MeAData");
     grid->addWidget(new QLabel(S("Scadenza (Da / A)"), selection), 1, 0);
     grid->addWidget(from_, 1, 1);
     grid->addWidget(to_, 1, 2);

@@ -1,6 +1,7 @@
 #include "accounting/forms/ScheduleBrowserForm.h"
 
 #include "accounting/CommissionsToPayReport.h"
+#include "accounting/forms/AccountingFormParts.h"
 #include "accounting/forms/CollectionForm.h"
 #include "accounting/forms/FirstNoteTotalsForm.h"
 #include "accounting/forms/InvoiceEntryForm.h"
@@ -29,6 +30,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace quarvo {
 
@@ -95,13 +98,6 @@ RecordListConfig scheduleConfig(const ScheduleView& v) {
     return c;
 }
 
-QDateEdit* dateEdit(QWidget* parent, const char* name, const QDate& d) {
-    auto* e = new DateEdit(d, parent);
-    e->setObjectName(S(name));
-    e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
-    return e;
-}
-
 } // namespace
 
 ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* parent)
@@ -125,15 +121,9 @@ ScheduleBrowserForm::ScheduleBrowserForm(const ScheduleView& view, QWidget* pare
     side->addWidget(parties_);
     auto* search = new QGroupBox(S(" Ricerca per: "), sidePanel());
     auto* searchLayout = new QVBoxLayout(search);
-    onDocument_ = new QRadioButton(S("Data &Documento"), search);
-    onDocument_->setObjectName(S("RBDataDoc"));
-    onDueDate_ = new QRadioButton(S("Data S&Cadenza"), search);
-    onDueDate_->setObjectName(S("RBDataScad"));
-    onDocument_->setChecked(true);
-    searchLayout->addWidget(onDocument_);
-    searchLayout->addWidget(onDueDate_);
-    from_ = dateEdit(search, "MEDADATADOC", view_.from);
-    to_ = dateEdit(search, "MEADATADOC", view_.to);
+    std::tie(onDocument_, onDueDate_) = AddDocumentOrDueDateChoice(search, searchLayout);
+    from_ = NewAccountingDateEdit(search, "MEDADATADOC", view_.from);
+    to_ = NewAccountingDateEdit(search, "MEADATADOC", view_.to);
     searchLayout->addWidget(new QLabel(S("Da data"), search));
     searchLayout->addWidget(from_);
     searchLayout->addWidget(new QLabel(S("A data "), search));
@@ -362,25 +352,23 @@ void ScheduleBrowserForm::ShowScadenzario(QWidget* parent) {
 }
 
 void ScheduleBrowserForm::ShowScadenzarioCliente(const QString& code, const QString& name, QWidget* parent) {
-    ScheduleView v;
-    v.kind = ScheduleViewKind::Customer;
-    v.order = ScheduleOrder::Customer;
-    v.party = code.trimmed();
-    ScheduleBrowserForm f(v, parent);
-    f.partyName_ = name.trimmed();
-    f.setWindowTitle(S("SCADENZARIO DI:  ") + name);
-    f.exec();
+    showPartySchedule(true, code, name, parent);
 }
 
 void ScheduleBrowserForm::ShowScadenzarioFornitore(const QString& code, const QString& name,
                                                    QWidget* parent) {
+    showPartySchedule(false, code, name, parent);
+}
+
+void ScheduleBrowserForm::showPartySchedule(bool customer, const QString& code, const QString& name,
+                                            QWidget* parent) {
     ScheduleView v;
-    v.kind = ScheduleViewKind::Supplier;
-    v.order = ScheduleOrder::Supplier;
+    v.kind = customer ? ScheduleViewKind::Customer : ScheduleViewKind::Supplier;
+    v.order = customer ? ScheduleOrder::Customer : ScheduleOrder::Supplier;
     v.party = code.trimmed();
     ScheduleBrowserForm f(v, parent);
     f.partyName_ = name.trimmed();
-    f.setWindowTitle(S("SCADENZARIO DI:") + name);
+    f.setWindowTitle((customer ? S("SCADENZARIO DI:  ") : S("SCADENZARIO DI:")) + name);
     f.exec();
 }
 

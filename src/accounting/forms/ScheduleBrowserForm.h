@@ -39,6 +39,9 @@ public:
     void enterInvoices(bool supplier); // "Carico fattura fornitore" / "Carico fattura Cliente"
 
 private:
+    // The schedule of one customer (`customer`) or supplier, titled with its name.
+    static void showPartySchedule(bool customer, const QString& code, const QString& name, QWidget* parent);
+
     void filtersChanged();
     void datesChanged();
     void showRow();

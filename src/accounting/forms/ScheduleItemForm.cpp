@@ -91,16 +91,9 @@ ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     AddFormRow(form, S("IBAN/BBAN"), {bban_});
 
     auto* buttons = new QHBoxLayout;
-    modifyButton_ = new QPushButton(S("&Modifica (INS o F9)"), this);
-    modifyButton_->setObjectName(S("BBModifica"));
-    confirmButton_ = new QPushButton(S("&Conferma (INS o F9 )"), this);
-    confirmButton_->setObjectName(S("BBConferma"));
-    cancelButton_ = new QPushButton(S("&Annulla"), this);
-    cancelButton_->setObjectName(S("BBAnnulla"));
-    for (QPushButton* b : {modifyButton_, confirmButton_, cancelButton_}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    modifyButton_ = AddBarButton(this, buttons, S("BBModifica"), S("&Modifica (INS o F9)"));
+    confirmButton_ = AddBarButton(this, buttons, S("BBConferma"), S("&Conferma (INS o F9 )"));
+    cancelButton_ = AddBarButton(this, buttons, S("BBAnnulla"), S("&Annulla"));
     v->addLayout(buttons);
     status_ = new QLabel(this);
     status_->setObjectName(S("StatusBar1"));
@@ -272,16 +265,9 @@ void ScheduleItemForm::showEvent(QShowEvent* e) {
 }
 
 void ScheduleItemForm::keyPressEvent(QKeyEvent* e) {
-    const bool act =
-        (e->key() == Qt::Key_F9 || e->key() == Qt::Key_Insert) && !(e->modifiers() & Qt::ShiftModifier);
-    if (act) {
-        if (mode_ == Mode::View)
-            modify();
-        else
-            confirm();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!RunModifyConfirmKey(
+            e, mode_ == Mode::View, [this] { modify(); }, [this] { confirm(); }))
+        QDialog::keyPressEvent(e);
 }
 
 void ScheduleItemForm::modify() {
@@ -312,12 +298,9 @@ void ScheduleItemForm::accountLeft() {
 }
 
 void ScheduleItemForm::pickSubAccount() {
-    if (!subAccount_->isEnabled() || !AcquireFFCont()) return;
+    if (!subAccount_->isEnabled()) return;
     const QString account = account_->currentText();
-    const auto c = account == ContoBanca()   ? FFCont().SelectSottocontoBanca()
-                   : account == ContoCassa() ? FFCont().SelectSottocontoCassa()
-                                             : FFCont().SelectContoSottoconto();
-    ReleaseFFCont();
+    const auto c = PickSubAccountOf(account);
     if (!c) return;
     if (account != ContoBanca() && account != ContoCassa()) {
         const int at = account_->findText(c->conto.trimmed());

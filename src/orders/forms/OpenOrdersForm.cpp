@@ -348,16 +348,7 @@ void OpenOrdersForm::productionStatus() {
     if (!r || !statusButton_->isEnabled() || !hooks.showPlanStatus) return;
     if (r->decimal(S("IN_PRODUZ")).isZero()) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
-    QueryTableModel model;
-    model.setColumns({{S("DP_LINEA"), S("Linea"), 120}, {S("QTA"), S("Qta"), 90, ColFormat::Decimal, 2}});
-    const db::SqlFragment q = ProductionByLineStatement(key);
-    const QString err = model.tryOpenDM(dm_, q.sql, q.params);
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return;
-    }
-    if (const auto row = PickDialog::PickRow(&model))
-        hooks.showPlanStatus(model.row(*row).text(S("DP_LINEA")).trimmed(), this);
+    if (!OrderBacklogForm::PickPlanStatus(dm_, key, this)) return;
     reloadAt(currentHead(), key.line);
 }
 

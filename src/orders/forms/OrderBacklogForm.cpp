@@ -635,22 +635,27 @@ void OrderBacklogForm::assignFromProduction() {
     reloadAt(key);
 }
 
+bool OrderBacklogForm::PickPlanStatus(DataModule& dm, const OrderLineKey& key, QWidget* parent) {
+    QueryTableModel model;
+    model.setColumns({{S("DP_LINEA"), S("Linea"), 120}, {S("QTA"), S("Qta"), 90, ColFormat::Decimal, 2}});
+    const db::SqlFragment q = ProductionByLineStatement(key);
+    const QString err = model.tryOpenDM(dm, q.sql, q.params);
+    if (!err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
+    if (const auto row = PickDialog::PickRow(&model))
+        productionHooks().showPlanStatus(model.row(*row).text(S("DP_LINEA")).trimmed(), parent);
+    return true;
+}
+
 void OrderBacklogForm::productionStatus() {
     const db::Row* r = current();
     const ProductionHooks& hooks = productionHooks();
     if (!r || !statusButton_->isEnabled() || !hooks.showPlanStatus) return;
     if (r->decimal(S("IN_PROD")).isZero()) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
-    QueryTableModel model;
-    model.setColumns({{S("DP_LINEA"), S("Linea"), 120}, {S("QTA"), S("Qta"), 90, ColFormat::Decimal, 2}});
-    const db::SqlFragment q = ProductionByLineStatement(key);
-    const QString err = model.tryOpenDM(dm_, q.sql, q.params);
-    if (!err.isEmpty()) {
-        Messages::error(err);
-        return;
-    }
-    if (const auto row = PickDialog::PickRow(&model))
-        hooks.showPlanStatus(model.row(*row).text(S("DP_LINEA")).trimmed(), this);
+    if (!PickPlanStatus(dm_, key, this)) return;
     reloadAt(key);
 }
 

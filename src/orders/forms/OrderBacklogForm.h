@@ -63,6 +63,9 @@ public:
     };
     static void setProductionHooks(ProductionHooks hooks);
     static ProductionHooks& productionHooks();
+    // "Sit.&Prod." of an order line: the production lines holding it, the plan of the one picked
+    // shown by the hook (which must be set); false, after the message, when they cannot be read.
+    static bool PickPlanStatus(DataModule& dm, const OrderLineKey& key, QWidget* parent);
 
     explicit OrderBacklogForm(DataModule& dm, QWidget* parent = nullptr);
 
