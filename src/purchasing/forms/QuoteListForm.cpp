@@ -26,11 +26,31 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace quarvo {
 
 namespace {
+
+// The order types as unchecked items "description {code}", the code kept as the item's data.
+QListWidget* newOrderTypeList(QWidget* parent, const std::function<std::vector<QuoteOrderType>()>& read) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QStringLiteral("orderTypes"));
+    try {
+        for (const QuoteOrderType& t : read()) {
+            auto* item = new QListWidgetItem(
+                t.description + QStringLiteral(" {") + t.code + QStringLiteral("}"), list);
+            item->setData(Qt::UserRole, t.code);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+    }
+    return list;
+}
 
 QString S(const char* text) {
     return QString::fromLatin1(text);
@@ -111,40 +131,18 @@ QuoteListForm::QuoteListForm(DataModule& dm, bool confirmed, const QString& cust
         // The customer-order types "&Genera Ordine " offers, beside the open quotes.
         auto* side = new QVBoxLayout(sidePanel());
         side->addWidget(new QLabel(S("GENERA ORDINE DA PREVENTIVO: SELEZIONA IL TIPO ORDINE"), sidePanel()));
-        orderTypes_ = new QListWidget(sidePanel());
-        orderTypes_->setObjectName(S("orderTypes"));
-        try {
-            for (const QuoteOrderType& t : QuoteOrderTypes(dm_)) {
-                auto* item = new QListWidgetItem(t.description + S(" {") + t.code + S("}"), orderTypes_);
-                item->setData(Qt::UserRole, t.code);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Unchecked);
-            }
-        } catch (const db::DbError& e) {
-            Messages::error(e.message());
-        }
+        orderTypes_ = newOrderTypeList(sidePanel(), [this] { return QuoteOrderTypes(dm_); });
         side->addWidget(orderTypes_, 1);
         sidePanel()->show();
     } else {
         // The supplier-order types below the confirmed quotes, in two columns.
         auto* box = new QGroupBox(S(" ORDINE A FORNITORE  : SELEZIONA IL TIPO ORDINE "), foot);
         auto* boxLayout = new QVBoxLayout(box);
-        orderTypes_ = new QListWidget(box);
-        orderTypes_->setObjectName(S("orderTypes"));
+        orderTypes_ = newOrderTypeList(box, [this] { return QuoteSupplierOrderTypes(dm_); });
         orderTypes_->setFlow(QListView::TopToBottom);
         orderTypes_->setWrapping(true);
         orderTypes_->setResizeMode(QListView::Adjust);
         orderTypes_->setMaximumHeight(90);
-        try {
-            for (const QuoteOrderType& t : QuoteSupplierOrderTypes(dm_)) {
-                auto* item = new QListWidgetItem(t.description + S(" {") + t.code + S("}"), orderTypes_);
-                item->setData(Qt::UserRole, t.code);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Unchecked);
-            }
-        } catch (const db::DbError& e) {
-            Messages::error(e.message());
-        }
         boxLayout->addWidget(orderTypes_);
         form->addRow(box);
     }

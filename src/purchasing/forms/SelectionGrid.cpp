@@ -66,7 +66,7 @@ void SelectionGrid::paintRow(int row) {
     filling_ = true;
     const bool selected = mark_(row).selected;
     for (int c = 0; c < columnCount(); ++c) {
-        const QColor back = selected                                    ? Grey
+        const QColor back = selected                                      ? Grey
                             : (c == columns_.qta || c == columns_.select) ? PaleYellow
                                                                           : QColor(Qt::white);
         if (QTableWidgetItem* cell = item(row, c)) cell->setBackground(back);

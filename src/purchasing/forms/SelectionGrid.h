@@ -29,8 +29,7 @@ public:
 
     // The rows shown: any row with `selected`, `changed` and `qta`. The vector is kept by
     // reference, so the form may fill it again before each fill().
-    template <class Row>
-    void bind(std::vector<Row>& rows) {
+    template <class Row> void bind(std::vector<Row>& rows) {
         count_ = [&rows] { return static_cast<int>(rows.size()); };
         mark_ = [&rows](int i) -> Mark {
             Row& r = rows[static_cast<size_t>(i)];
