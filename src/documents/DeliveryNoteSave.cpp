@@ -112,8 +112,8 @@ bool Save::addAutomaticLines() {
         }
     }
     if (is(type_.RIGACONAI, "S") && tipoShort == QLatin1String("FAT") && is(type_.TIPOSTAMPA, "T")) {
-        if (!s_.AddDescriptiveLine(S("-- CONTRIBUTO CONAI ASSOLTO --"), counter, error) ||
-            !s_.AddDescriptiveLine(S("-- OVE DOVUTO --"), counter, error)) {
+        if (!s_.AddDescriptiveLine(S(ConaiNoteLines[0]), counter, error) ||
+            !s_.AddDescriptiveLine(S(ConaiNoteLines[1]), counter, error)) {
             tell(S("Errore inserimento dettagli descrittivi !"));
             return false;
         }

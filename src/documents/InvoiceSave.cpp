@@ -145,7 +145,7 @@ bool Save::addAutomaticLines() {
         }
     }
     if (invoice && text && is(type_.RIGACONAI, "S")) {
-        for (const char* t : {"", "-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
+        for (const char* t : {"", ConaiNoteLines[0], ConaiNoteLines[1]})
             if (!addText(S(t))) {
                 tell(S("Errore inserimento dettagli descrittivi !"));
                 return false;

@@ -814,7 +814,7 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
     const QString tipoStampa = p_.type.TIPOSTAMPA.trimmed();
     const bool text = tipoStampa == QLatin1String("T");
     if (p_.sw.gestioneEstesa && p_.type.RIGACONAI.trimmed() == QLatin1String("S") && text) {
-        for (const char* t : {"", "-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
+        for (const char* t : {"", ConaiNoteLines[0], ConaiNoteLines[1]})
             if (!insertDescri(inv, S(t))) return fail(S("Errore inserimento dettagli descrittivi !"));
     }
     if (grp.weights && inv.weight > Decimal() && p_.sw.gestioneEstesa) {

@@ -235,7 +235,7 @@ bool Save::addAutomaticLines() {
         }
     }
     if (is(type_.RIGACONAI, "S") && invoice && is(type_.TIPOSTAMPA, "T")) {
-        for (const char* t : {"-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"})
+        for (const char* t : ConaiNoteLines)
             if (!addNote(S(t))) {
                 tell(S("Errore inserimento dettagli descrittivi !"));
                 return false;

@@ -66,8 +66,8 @@ OrderSaveResult Save::run() {
     if (isNew_ && is(type_.RIGACONAI, "S")) {
         int number = s_.lastProgressivo();
         QString error;
-        if (!s_.AppendDescriptiveLine(S("-- CONTRIBUTO CONAI ASSOLTO --"), number, error) ||
-            !s_.AppendDescriptiveLine(S("-- OVE DOVUTO --"), number, error)) {
+        if (!s_.AppendDescriptiveLine(S(ConaiNoteLines[0]), number, error) ||
+            !s_.AppendDescriptiveLine(S(ConaiNoteLines[1]), number, error)) {
             tell(S("Errore inserimento dettagli descrittivi !"));
             return restart();
         }

@@ -46,8 +46,8 @@ DocumentSaveResult Save::run() {
     // 6. CONAI lines of a new proposal
     if (isNew_ && is(type_.RIGACONAI, "S")) {
         const int last = s_.highestLineNumber();
-        if (!s_.AppendDescriptiveLine(last + 1, S("-- CONTRIBUTO CONAI ASSOLTO --")).isEmpty() ||
-            !s_.AppendDescriptiveLine(last + 2, S("-- OVE DOVUTO --")).isEmpty()) {
+        if (!s_.AppendDescriptiveLine(last + 1, S(ConaiNoteLines[0])).isEmpty() ||
+            !s_.AppendDescriptiveLine(last + 2, S(ConaiNoteLines[1])).isEmpty()) {
             tell(S("Errore inserimento dettagli descrittivi !"));
             return backToStored();
         }

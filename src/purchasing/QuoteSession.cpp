@@ -206,7 +206,7 @@ bool QuoteSession::AppendConaiLines() {
     if (!lines_.isOpen()) return false;
     const QDateTime emptyTime(EmptyDate, QTime(0, 0));
     try {
-        for (const char* text : {"-- CONTRIBUTO CONAI ASSOLTO --", "-- OVE DOVUTO --"}) {
+        for (const char* text : ConaiNoteLines) {
             ++lineCounter_;
             lines_.last();
             lines_.insert();

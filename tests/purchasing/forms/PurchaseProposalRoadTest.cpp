@@ -262,7 +262,9 @@ TEST_F(PurchaseProposalRoad, RefusedInputWritesNothing) {
             r.act(f);
             EXPECT_TRUE(Messages::shownTexts().contains(L(r.message)))
                 << Messages::shownTexts().join(L(" // ")).toStdString();
-            if (r.focus) EXPECT_TRUE(part<QWidget>(f, r.focus)->hasFocus());
+            if (r.focus) {
+                EXPECT_TRUE(part<QWidget>(f, r.focus)->hasFocus());
+            }
             EXPECT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 0);
             cancelProposal(f);
         });
