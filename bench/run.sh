@@ -75,6 +75,12 @@ scripts/build.sh --target centre_scheduler_bench
 "$BUILD_DIR/bench/centre_scheduler_bench" "$@"
 "$BUILD_DIR/bench/centre_scheduler_bench" --server "$@"
 
+# The assembly-line planner: 2,000, 4,000 and 8,000 orders on one line, its growth against
+# linear, on both engines.
+scripts/build.sh --target line_planner_bench
+"$BUILD_DIR/bench/line_planner_bench" "$@"
+"$BUILD_DIR/bench/line_planner_bench" --server "$@"
+
 # The quote list on 100,000 quotes against a bare cursor on the same query, on both engines.
 scripts/build.sh --target quote_list_bench
 "$BUILD_DIR/bench/quote_list_bench" "$@"

@@ -1,9 +1,14 @@
 -- Creates the request tree of a planned order from the bill of materials, level by level: each
 -- component is requested for the parent's quantity times its use, a lead-days step earlier than
--- the row that raised it. A component with a bill of its own is produced in house, on the
--- internal line its article already works on, else on "LI-DEFAULT" until one is assigned; the
--- others ("00") are covered by stock or purchase. Each request takes the next priority of its
--- line and day.
+-- the row that raised it. Where a request goes comes from the request destinations
+-- (FS_TYPES4REQUEST) by the component's article type (PRODUZ_PROPRIA) and procurement
+-- (MOVIMENTA), the row naming both before one naming either before one naming neither (an empty
+-- code matches any): a line type places it on a line of that type, "00" on no line (covered by
+-- stock or purchase), "SK" raises no request (nor any below it). Without a matching row, a
+-- component with a bill of its own goes to the internal lines ("LI"), the others to "00". A
+-- request on a line type goes to the line its article already works on with that type, else to
+-- the first line of the type ("LI-DEFAULT" for the internal lines, until one is assigned); its
+-- own bill raises the next level. Each request takes the next priority of its line and day.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE SP_FS_INS_RICHIESTE (
   I_MODO INTEGER, I_RISERVATO INTEGER, I_ESPLODI INTEGER, I_CODART CHAR(26), I_DATA_START DATE,
@@ -26,6 +31,7 @@ AS
   DECLARE child_start DATE;
   DECLARE child_prio INTEGER;
   DECLARE new_id INTEGER;
+  DECLARE dest VARCHAR(5);
 BEGIN
   O_ERRORE = 0;
   O_ERRMSG = '';
@@ -44,7 +50,8 @@ BEGIN
     found = 0;
     FOR SELECT PS_ID, PS_CODART, PS_QTA, PS_DATA_START FROM FSPRODUZ
         WHERE (:lvl = 1 AND PS_ID = :I_ID)
-           OR (:lvl > 1 AND PS_ID_PADRE = :I_ID AND PS_LIVELLO = :lvl - 1 AND PS_TIPOLINEA = 'LI')
+           OR (:lvl > 1 AND PS_ID_PADRE = :I_ID AND PS_LIVELLO = :lvl - 1
+               AND PS_TIPOLINEA IN (SELECT TL_TIPO FROM FSTIPOLINEA))
         INTO :parent_id, :parent_art, :parent_qta, :parent_start
     DO
     BEGIN
@@ -61,40 +68,62 @@ BEGIN
           INTO :child_art, :child_use
       DO
       BEGIN
-        found = 1;
         child_start = DATEADD(-COALESCE(I_GG_ANTICIPO, 0) DAY TO parent_start);
-        IF (EXISTS (SELECT 1 FROM DISBASE WHERE DB_CODICE_PADRE = :child_art)) THEN
-        BEGIN
+        dest = NULL;
+        SELECT FIRST 1 TRIM(T.TR_TIPOLINEA) FROM FS_TYPES4REQUEST T JOIN FART2 A ON A.CODART = :child_art
+          WHERE (TRIM(COALESCE(T.TR_TIPOART, '')) = '' OR TRIM(T.TR_TIPOART) = TRIM(A.PRODUZ_PROPRIA))
+            AND (TRIM(COALESCE(T.TR_APPROV, '')) = '' OR TRIM(T.TR_APPROV) = TRIM(A.MOVIMENTA))
+          ORDER BY CASE WHEN TRIM(COALESCE(T.TR_TIPOART, '')) = '' THEN 1 ELSE 0 END
+                 + CASE WHEN TRIM(COALESCE(T.TR_APPROV, '')) = '' THEN 1 ELSE 0 END, T.TR_CODICE
+          INTO :dest;
+        IF (dest = '00') THEN
+          child_type = '00';
+        ELSE IF (dest IS NOT NULL AND EXISTS (SELECT 1 FROM FSTIPOLINEA WHERE TL_TIPO = :dest)) THEN
+          child_type = dest;
+        ELSE IF (dest = 'SK') THEN
+          child_type = NULL;
+        ELSE IF (EXISTS (SELECT 1 FROM DISBASE WHERE DB_CODICE_PADRE = :child_art)) THEN
           child_type = 'LI';
+        ELSE
+          child_type = '00';
+        IF (child_type = '00') THEN
+          child_line = '';
+        ELSE IF (child_type IS NOT NULL) THEN
+        BEGIN
           child_line = NULL;
           SELECT FIRST 1 PS_LINEA FROM FSPRODUZ
-            WHERE PS_CODART = :child_art AND PS_TIPOLINEA = 'LI' AND PS_LINEA <> 'LI-DEFAULT'
+            WHERE PS_CODART = :child_art AND PS_TIPOLINEA = :child_type AND PS_LINEA <> 'LI-DEFAULT'
             ORDER BY PS_ID DESC
             INTO :child_line;
-          child_line = COALESCE(child_line, 'LI-DEFAULT');
+          IF (child_line IS NULL AND child_type <> 'LI') THEN
+            SELECT FIRST 1 PL_LINEA FROM FSLINEE WHERE PL_TIPO = :child_type ORDER BY PL_LINEA
+              INTO :child_line;
+          IF (child_type = 'LI') THEN
+            child_line = COALESCE(child_line, 'LI-DEFAULT');
+          ELSE
+            child_line = COALESCE(child_line, '');
         END
-        ELSE
+        IF (child_type IS NOT NULL) THEN
         BEGIN
-          child_type = '00';
-          child_line = '';
+          found = 1;
+          SELECT COALESCE(MAX(PS_PRIO), 0) + 1 FROM FSPRODUZ
+            WHERE PS_LINEA = :child_line AND PS_DATA_START = :child_start
+            INTO :child_prio;
+          new_id = NEXT VALUE FOR GEN_FSPRODUZ;
+          INSERT INTO FSPRODUZ (PS_ID, PS_ID_PADRE, PS_P_ID, PS_LIVELLO, PS_DATA_START_PADRE,
+              PS_GG_ANTICIPO, PS_TIPORDP, PS_NUMORDP, PS_LINEA, PS_TIPOLINEA, PS_CAU_VERS, PS_PRIO,
+              PS_CODART, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, PS_PROGRESSIVO,
+              PS_DATA_RICH, PS_QTA, PS_QTA_VERS, PS_QTA_CONS, PS_QTA_SCART, PS_SALDATO, PS_PIAN_FLAG,
+              PS_DATA_START, PS_DATA_END, PS_STATO, PS_DATA_INS, PS_DATA_VAR, PS_NOTE, PS_P_TIPORDP,
+              PS_P_NUMORDP, PS_QTA_PADRE)
+            VALUES (:new_id, :I_ID, :parent_id, :lvl, :I_DATA_START, COALESCE(:I_GG_ANTICIPO, 0),
+              (SELECT TL_TIPORD FROM FSTIPOLINEA WHERE TL_TIPO = :child_type), :new_id, :child_line,
+              :child_type, (SELECT TL_CAU_VERS FROM FSTIPOLINEA WHERE TL_TIPO = :child_type),
+              :child_prio, :child_art, :I_TIPO, :I_C_CLIFOR, :I_D_DOCUMENTO, :I_N_DOCUMENTO,
+              :I_PROGRESSIVO, :I_DATA_RICH, :parent_qta * :child_use, 0, 0, 0, 'N', 'S', :child_start,
+              :child_start, 'P', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :I_NOTE, :I_TIPORDP,
+              :I_NUMORDP, :parent_qta);
         END
-        SELECT COALESCE(MAX(PS_PRIO), 0) + 1 FROM FSPRODUZ
-          WHERE PS_LINEA = :child_line AND PS_DATA_START = :child_start
-          INTO :child_prio;
-        new_id = NEXT VALUE FOR GEN_FSPRODUZ;
-        INSERT INTO FSPRODUZ (PS_ID, PS_ID_PADRE, PS_P_ID, PS_LIVELLO, PS_DATA_START_PADRE,
-            PS_GG_ANTICIPO, PS_TIPORDP, PS_NUMORDP, PS_LINEA, PS_TIPOLINEA, PS_CAU_VERS, PS_PRIO,
-            PS_CODART, PS_TIPO, PS_C_CLIFOR, PS_D_DOCUMENTO, PS_N_DOCUMENTO, PS_PROGRESSIVO,
-            PS_DATA_RICH, PS_QTA, PS_QTA_VERS, PS_QTA_CONS, PS_QTA_SCART, PS_SALDATO, PS_PIAN_FLAG,
-            PS_DATA_START, PS_DATA_END, PS_STATO, PS_DATA_INS, PS_DATA_VAR, PS_NOTE, PS_P_TIPORDP,
-            PS_P_NUMORDP, PS_QTA_PADRE)
-          VALUES (:new_id, :I_ID, :parent_id, :lvl, :I_DATA_START, COALESCE(:I_GG_ANTICIPO, 0),
-            (SELECT TL_TIPORD FROM FSTIPOLINEA WHERE TL_TIPO = :child_type), :new_id, :child_line,
-            :child_type, (SELECT TL_CAU_VERS FROM FSTIPOLINEA WHERE TL_TIPO = :child_type),
-            :child_prio, :child_art, :I_TIPO, :I_C_CLIFOR, :I_D_DOCUMENTO, :I_N_DOCUMENTO,
-            :I_PROGRESSIVO, :I_DATA_RICH, :parent_qta * :child_use, 0, 0, 0, 'N', 'S', :child_start,
-            :child_start, 'P', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :I_NOTE, :I_TIPORDP,
-            :I_NUMORDP, :parent_qta);
       END
     END
     lvl = lvl + 1;

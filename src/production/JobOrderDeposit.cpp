@@ -87,6 +87,22 @@ JobOrderRead LoadJobOrder(DataModule& dm, int id) {
     return out;
 }
 
+std::optional<DepositRefusal> CheckDepositValues(const JobOrderDepositEntry& entry, const Decimal& residual) {
+    if (entry.quantity <= Decimal(0))
+        return DepositRefusal{S("Qta versata: deve essere maggiore di zero !"), DepositInput::Quantity};
+    if (entry.quantity > residual)
+        return DepositRefusal{
+            S("Qta versata superiore alla qta residua della commessa (") +
+                residual.normalized().toString().replace(QLatin1Char('.'), QLatin1Char(',')) + S(") !"),
+            DepositInput::Quantity};
+    if (entry.scrap < Decimal(0))
+        return DepositRefusal{DepositScrapRefused + S(" Qta scartata: non può essere negativa"),
+                              DepositInput::Scrap};
+    if (!entry.date.isValid() || entry.date.year() < 1900 || entry.date.year() > 2099)
+        return DepositRefusal{S("Data versamento non valida !"), DepositInput::Date};
+    return std::nullopt;
+}
+
 std::optional<DepositRefusal> CheckJobOrderDeposit(const QString& quantityText, const QString& scrapText,
                                                    const QDate& date, const Decimal& residual,
                                                    JobOrderDepositEntry* entry) {
@@ -95,14 +111,9 @@ std::optional<DepositRefusal> CheckJobOrderDeposit(const QString& quantityText, 
         return DepositRefusal{DepositQuantityRefused, DepositInput::Quantity};
     const TypedNumber scrap = ReadTypedNumber(S("Qta scartata"), scrapText, QuantityFormat);
     if (!scrap.ok()) return DepositRefusal{DepositScrapRefused + S(" ") + scrap.error, DepositInput::Scrap};
-    if (scrap.value < Decimal(0))
-        return DepositRefusal{DepositScrapRefused + S(" Qta scartata: non può essere negativa"),
-                              DepositInput::Scrap};
-    if (qty.value <= Decimal(0) || qty.value > residual)
-        return DepositRefusal{DepositQuantityRefused, DepositInput::Quantity};
-    if (!date.isValid() || date.year() < 1900 || date.year() > 2099)
-        return DepositRefusal{S("Data versamento non valida !"), DepositInput::Date};
-    if (entry) *entry = {qty.value, scrap.value, date};
+    const JobOrderDepositEntry typed{qty.value, scrap.value, date};
+    if (auto refusal = CheckDepositValues(typed, residual)) return refusal;
+    if (entry) *entry = typed;
     return std::nullopt;
 }
 
@@ -151,9 +162,9 @@ JobOrderDepositResult PostJobOrderDeposit(DataModule& dm, int id, const JobOrder
         return out;
     }
     out.line = o.line;
-    if (entry.quantity <= Decimal(0) || entry.scrap < Decimal(0) || entry.quantity > o.residual()) {
-        out.errorText =
-            DepositQuantityRefused + S(": residuo attuale ") + o.residual().normalized().toString();
+    // The dialog's checks, against the residual read now.
+    if (const auto refusal = CheckDepositValues(entry, o.residual())) {
+        out.errorText = refusal->message;
         return out;
     }
     const Decimal deposited = o.qtaVers + entry.quantity;

@@ -60,8 +60,13 @@ struct JobOrderDepositEntry {
     Decimal scrap;
     QDate date;
 };
-// The checks of the deposit dialog: the deposited quantity a number above 0 and not above the
-// residual, the scrap a number not below 0, the date a date.
+// The checks of a deposit's values, shared by the dialog and PostJobOrderDeposit: the deposited
+// quantity above 0 and not above the residual, the scrap not below 0, the date a date; each
+// refusal says what is wrong and names its field.
+[[nodiscard]] std::optional<DepositRefusal> CheckDepositValues(const JobOrderDepositEntry& entry,
+                                                               const Decimal& residual);
+// The checks of the deposit dialog: the deposited quantity and the scrap numbers ("Qta versata
+// non numerica" otherwise), then CheckDepositValues.
 [[nodiscard]] std::optional<DepositRefusal> CheckJobOrderDeposit(const QString& quantityText,
                                                                  const QString& scrapText, const QDate& date,
                                                                  const Decimal& residual,

@@ -203,10 +203,12 @@ QString ReplanAssemblyLine(DataModule& dm, const QString& line, const QDateTime&
         const Decimal residual = order.DP_QTA_RICHIESTA - order.DP_QTA_ESEGUITA - order.DP_QTA_SCARTATA;
         if (residual > Decimal(0))
             if (QString err = planner.PlanOrder(order, residual); !err.isEmpty()) return err;
+        // Found by its number alone: through the line's index as well, every update would walk
+        // all the line's orders, and the run would grow with their square.
         if (QString err =
                 dm.ExecSql(S("Aggiorna produz"),
                            S("update FPPRODUZ set DP_DATA_INI = ?, DP_DATA_FIN = ?, DP_PRIORITA = ? where "
-                             "DP_TIPORDP = ? and DP_NUMORDP = ? and DP_LINEA = ?"),
+                             "DP_TIPORDP = ? and DP_NUMORDP = ? and DP_LINEA || '' = ?"),
                            {order.DP_DATA_INI, order.DP_DATA_FIN, order.DP_PRIORITA,
                             order.DP_TIPORDP.trimmed(), order.DP_NUMORDP.trimmed(), code});
             !err.isEmpty())

@@ -248,4 +248,16 @@ QString SetPlanValid(DataModule& dm, const QString& code, int valid) {
                       {valid, code.trimmed()});
 }
 
+QStringList RealignAllLines(DataModule& dm, const std::vector<records::TFLINEERecord>& lines,
+                            const QDateTime& from) {
+    QStringList failures;
+    for (const records::TFLINEERecord& line : lines) {
+        const QString code = line.LINEA.trimmed();
+        QString err = ReplanLine(dm, code, line.TIPO.trimmed(), from, line.CADENZA);
+        if (err.isEmpty()) err = SetPlanValid(dm, code, 1);
+        if (!err.isEmpty()) failures << code + S(": ") + err;
+    }
+    return failures;
+}
+
 } // namespace quarvo

@@ -13,8 +13,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
@@ -117,6 +119,11 @@ enum class InsertPlace { EmptyPlan, Above, Below };
                                  const QDateTime& from, const Decimal& cadence);
 // Stores PVALID of the line. Error text, empty on success.
 [[nodiscard]] QString SetPlanValid(DataModule& dm, const QString& code, int valid);
+// "Riallinea tutte": every line or centre re-planned from `from` (ReplanLine, each in a
+// transaction of its own) and marked realigned when it went well; one that fails keeps its mark
+// and the others go on. The failures, "code: message", in the order of the lines.
+[[nodiscard]] QStringList RealignAllLines(DataModule& dm, const std::vector<records::TFLINEERecord>& lines,
+                                          const QDateTime& from);
 
 // The messages of the plan the form shows on its own.
 inline const QString NotAboveProductionOrder = QStringLiteral("Non sopra la commessa in produzione !");

@@ -1,10 +1,9 @@
 #include "production/SegmentCalendar.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/ProductionCalendarDays.h"
 #include "app/db/DbError.h"
-#include "app/db/Decimal.h"
 #include "app/db/Row.h"
-#include "production/LineCalendars.h"
 
 #include <algorithm>
 
@@ -22,13 +21,6 @@ struct StartTimes {
     QString morning;
     QString afternoon;
 };
-
-// Hours.minutes as stored (binary floating point) to minutes.
-int storedMinutes(const db::Row& r, const QString& column) {
-    if (r.isNull(column)) return 0;
-    const Decimal v = Decimal::fromDouble(r.real(column), 2);
-    return v > Decimal(0) ? MinutesOfHoursMinutes(v) : 0;
-}
 
 // The day's time from "hh:mm": hour before ':', minute the two characters after it.
 QDateTime segmentStart(const QDate& day, const QString& text) {
@@ -88,10 +80,9 @@ QString CalendarSource::ensureFrom(const QDate& day) {
     for (const db::Row& m : months) {
         const QDate month(static_cast<int>(m.integer(S("ANNO"))), static_cast<int>(m.integer(S("MESE"))), 1);
         if (month != expected) break; // a month missing: the calendar ends before it
-        const int days = static_cast<int>(m.integer(S("QGG")));
-        for (int d = month == QDate(day.year(), day.month(), 1) ? day.day() : 1; d <= days && d <= 31; ++d) {
+        const int days = CalendarMonthDays(m);
+        for (int d = month == QDate(day.year(), day.month(), 1) ? day.day() : 1; d <= days; ++d) {
             const QDate date(month.year(), month.month(), d);
-            if (!date.isValid()) continue;
             const auto period = std::find_if(periods.begin(), periods.end(), [&](const StartTimes& p) {
                 return p.from <= date && date <= p.to;
             });
@@ -99,11 +90,10 @@ QString CalendarSource::ensureFrom(const QDate& day) {
                 endError_ = S("Ore iniziali NON definite per il giorno ") + date.toString(S("dd.MM.yyyy"));
                 return {};
             }
-            const QString n = QString::number(d);
-            if (const int minutes = storedMinutes(m, S("GG") + n); minutes > 0)
+            if (const int minutes = CalendarDayMinutes(m, d, false); minutes > 0)
                 segments_.push_back(
                     {date, period->morning, QLatin1Char('M'), minutes, segmentStart(date, period->morning)});
-            if (const int minutes = storedMinutes(m, S("PGG") + n); minutes > 0)
+            if (const int minutes = CalendarDayMinutes(m, d, true); minutes > 0)
                 segments_.push_back({date, period->afternoon, QLatin1Char('P'), minutes,
                                      segmentStart(date, period->afternoon)});
             builtTo_ = date;
@@ -118,7 +108,12 @@ std::optional<int> CalendarSource::firstFrom(const QDate& day, QString& error) c
     const auto it = std::lower_bound(segments_.begin(), segments_.end(), day,
                                      [](const CalendarSegment& s, const QDate& d) { return s.day < d; });
     if (it == segments_.end()) {
-        error = endError_.isEmpty() ? CalendarNotDefinedMessage(line_) : endError_;
+        // A calendar read from the walk's start without one working day: that is what stops the
+        // walk, not the month it lacks after them.
+        if (segments_.empty() && builtTo_.isValid())
+            error = NoWorkingDayMessage(line_, builtFrom_, builtTo_);
+        else
+            error = endError_.isEmpty() ? CalendarNotDefinedMessage(line_) : endError_;
         return std::nullopt;
     }
     return static_cast<int>(it - segments_.begin());

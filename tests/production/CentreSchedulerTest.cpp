@@ -140,7 +140,8 @@ TEST_F(CentreSchedulerTest, RefusedRunsLeaveEveryRowAsItWas) {
         {"a calendar without working hours",
          [&] { ASSERT_EQ(RegenerateYear(*dm, C01, 2024, D("0"), D("0")), QString()); },
          [&] { ASSERT_EQ(RegenerateYear(*dm, C01, 2024, D("4"), D("4")), QString()); }, Monday,
-         QStringLiteral("FATAL ERROR:Calendario per Linea C01 non definito !! Mese: 01/2025")},
+         QStringLiteral(
+             "Nessun giorno lavorativo nel calendario della linea C01 dal 08/01/2024 al 31/12/2024 !")},
         {"a day without start times",
          [&] {
              exec("update FORLAV set FL_DATA_FIN_VAL = '2024-01-08' where FL_LINEA = 'C01'");

@@ -172,9 +172,10 @@ TEST_F(JobOrderDepositTest, CodesAndQuantitiesAreTakenAsTypedOrRefused) {
     } cases[] = {
         {"", "0", mayDay(10), "Qta versata non numerica", DepositInput::Quantity},
         {"abc", "0", mayDay(10), "Qta versata non numerica", DepositInput::Quantity},
-        {"0", "0", mayDay(10), "Qta versata non numerica", DepositInput::Quantity},
-        {"-1", "0", mayDay(10), "Qta versata non numerica", DepositInput::Quantity},
-        {"4,5", "0", mayDay(10), "Qta versata non numerica", DepositInput::Quantity},
+        {"0", "0", mayDay(10), "Qta versata: deve essere maggiore di zero !", DepositInput::Quantity},
+        {"-5", "0", mayDay(10), "Qta versata: deve essere maggiore di zero !", DepositInput::Quantity},
+        {"4,5", "0", mayDay(10), "Qta versata superiore alla qta residua della commessa (4) !",
+         DepositInput::Quantity},
         {"2", "-1", mayDay(10), "Qta scartata errata. Qta scartata: non può essere negativa",
          DepositInput::Scrap},
         {"2", "x", mayDay(10), "Qta scartata errata. Qta scartata: \"x\" non è un numero",
@@ -184,6 +185,7 @@ TEST_F(JobOrderDepositTest, CodesAndQuantitiesAreTakenAsTypedOrRefused) {
         {"1,25", "", mayDay(10), nullptr, DepositInput::Quantity},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.qty);
         JobOrderDepositEntry entry;
         const auto refusal = CheckJobOrderDeposit(L(c.qty), L(c.scrap), c.date, Decimal(4), &entry);
         if (!c.message) {
@@ -196,6 +198,38 @@ TEST_F(JobOrderDepositTest, CodesAndQuantitiesAreTakenAsTypedOrRefused) {
         EXPECT_EQ(refusal->message, L(c.message));
         EXPECT_EQ(refusal->field, c.field) << c.message;
     }
+}
+
+// The service refuses what the dialog refuses, with the same words, against the residual it
+// reads under lock, and writes nothing.
+TEST_F(JobOrderDepositTest, TheServiceRefusesWhatTheDialogRefuses) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    seed.depositCausal();
+    seed.customerOrder({{"A100", "4"}});
+    ASSERT_TRUE(PostJobOrderDeposit(*dm, o.a, {Decimal(1), Decimal(0), mayDay(13)}).ok);
+    const QStringList before = everything();
+    const struct {
+        const char* qty;
+        const char* scrap;
+        QDate date;
+    } cases[] = {{"0", "0", mayDay(13)},
+                 {"-5", "0", mayDay(13)},
+                 {"3.5", "0", mayDay(13)},
+                 {"1", "-1", mayDay(13)},
+                 {"1", "0", QDate()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qty);
+        const JobOrderDepositEntry entry{Decimal::fromString(L(c.qty)), Decimal::fromString(L(c.scrap)),
+                                         c.date};
+        const auto refusal = CheckDepositValues(entry, Decimal(3));
+        ASSERT_TRUE(refusal);
+        const JobOrderDepositResult done = PostJobOrderDeposit(*dm, o.a, entry);
+        EXPECT_FALSE(done.ok);
+        EXPECT_EQ(done.errorText, refusal->message);
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_FALSE(dm->InTransaction());
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -161,10 +161,10 @@ TEST_F(LinePlannerTest, TheCalendarWindowReloadsAfterAThousandSegments) {
         ASSERT_EQ(s->kind, i % 2 ? QLatin1Char('P') : QLatin1Char('M'));
         last = s->start;
     }
-    // The 600th working day from Monday 1 January 2024 (29 February is not in the calendar).
-    EXPECT_EQ(last, QDateTime(QDate(2026, 4, 20), QTime(14, 0)));
+    // The 600th working day from Monday 1 January 2024 (29 February 2024 among them).
+    EXPECT_EQ(last, QDateTime(QDate(2026, 4, 17), QTime(14, 0)));
     EXPECT_LE(cal.cursor(), cal.count());
-    EXPECT_EQ(cal.GetOraFinale(QLatin1Char('P'), last, err), QDateTime(QDate(2026, 4, 20), QTime(18, 0)));
+    EXPECT_EQ(cal.GetOraFinale(QLatin1Char('P'), last, err), QDateTime(QDate(2026, 4, 17), QTime(18, 0)));
 
     CalendarSource unset(*dm, QString());
     SegmentCalendar none(unset);

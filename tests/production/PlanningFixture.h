@@ -29,10 +29,10 @@ protected:
     }
     static Decimal D(const char* text) { return *Decimal::parse(std::string_view(text)); }
 
-    // The line's 2024 calendar and its one working-time period.
+    // The line's calendar of `year` (2024 unless told) and its one working-time period.
     void calendar(const QString& line, const char* morning = "4", const char* afternoon = "4",
-                  const char* afternoonStart = "14:00") {
-        ASSERT_EQ(GenerateYear(*dm, line, 2024, D(morning), D(afternoon)), QString());
+                  const char* afternoonStart = "14:00", int year = 2024) {
+        ASSERT_EQ(GenerateYear(*dm, line, year, D(morning), D(afternoon)), QString());
         tdb->exec(QStringLiteral("insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, "
                                  "FL_DATA_FIN_VAL) values ('%1', '08:00', '%2', '1900-01-01', '4999-12-31')")
                       .arg(line, QLatin1String(afternoonStart)));

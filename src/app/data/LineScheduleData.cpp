@@ -1,6 +1,7 @@
 #include "app/data/LineScheduleData.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/ProductionCalendarDays.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/db/Row.h"
@@ -346,7 +347,9 @@ int GetDisponSemaphore(DataModule& dm) {
             dm.ReadOne(QStringLiteral("SELECT DS_SEMAFORO, DS_CNT FROM FS_DISPON_STAT WHERE ID = 1"));
         if (!row || row->isNull(QStringLiteral("DS_SEMAFORO"))) return -2;
         const QString light = row->text(QStringLiteral("DS_SEMAFORO")).trimmed();
-        if (light == QLatin1String("E")) return 0;
+        // An "E" whose run has died (its workstation killed, its transaction gone) would lock
+        // every schedule for good: it is lowered here, and reads as to be recalculated.
+        if (light == QLatin1String("E")) return ClearStaleDisponSemaphore(dm) ? -1 : 0;
         if (light == QLatin1String("W") && row->integer(QStringLiteral("DS_CNT")) <= 0) return 1;
         return -1;
     } catch (const db::DbError&) {
@@ -393,11 +396,9 @@ WorkingDay workingDayIn(const std::optional<db::Row>& month, const QDate& date) 
         out.calendarMissing = true;
         return out;
     }
-    const QString d = QString::number(date.day());
     // Morning and afternoon hours: a day with either is a working day.
-    out.working = month->value(QStringLiteral("GG") + d).toDouble() +
-                      month->value(QStringLiteral("PGG") + d).toDouble() >
-                  0;
+    out.working =
+        CalendarDayMinutes(*month, date.day(), false) + CalendarDayMinutes(*month, date.day(), true) > 0;
     out.ok = true;
     return out;
 }
@@ -452,7 +453,10 @@ ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QS
         const WorkingDay wd = workingDayIn(month, day);
         if (!wd.ok) {
             out.calendarMissing = wd.calendarMissing;
-            out.errorText = wd.errorText;
+            // Days walked without one working day: say so rather than name the month after them.
+            out.errorText = newDates.empty() && day > from
+                                ? NoWorkingDayMessage(calendarLine, from, day.addDays(-1))
+                                : wd.errorText;
             return out;
         }
         if (wd.working) newDates.push_back(day);

@@ -105,7 +105,8 @@ struct ScheduleRowRead {
 [[nodiscard]] ScheduleRowRead ReadFsProduzById(DataModule& dm, int id);
 
 // 1 coverage current ("W", no change since), 0 run in progress ("E"), -1 to be recalculated,
-// -2 unreadable.
+// -2 unreadable. An "E" left by a run that is no longer alive (no transaction holds row 0) is
+// lowered to "X" on the way and reads -1, so the next workstation can start a run.
 [[nodiscard]] int GetDisponSemaphore(DataModule& dm);
 // Counts one more change of the schedule since the last coverage run.
 [[nodiscard]] ScheduleCall IncDisponCounter(DataModule& dm);

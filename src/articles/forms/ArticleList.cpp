@@ -94,6 +94,11 @@ void ArticleList::setCommandHook(ArticleListCommand command, CommandHook hook) {
     hooks()[command] = std::move(hook);
 }
 
+ArticleList::CommandHook ArticleList::commandHook(ArticleListCommand command) {
+    const auto it = hooks().find(command);
+    return it != hooks().end() ? it->second : CommandHook();
+}
+
 void ArticleList::setCustomerPriceHook(CustomerPriceHook hook) {
     customerPriceHook() = std::move(hook);
 }

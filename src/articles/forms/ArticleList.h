@@ -61,6 +61,8 @@ public:
     // (code, description, parent) -> true when the form closed with OK.
     using CommandHook = std::function<bool(const QString&, const QString&, QWidget*)>;
     static void setCommandHook(ArticleListCommand command, CommandHook hook);
+    // The hook of a command; empty when none is set.
+    static CommandHook commandHook(ArticleListCommand command);
     // The customer's price row of the article: (customer, code, description, currency, parent).
     using CustomerPriceHook =
         std::function<void(const QString&, const QString&, const QString&, const QString&, QWidget*)>;

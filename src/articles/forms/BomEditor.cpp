@@ -8,9 +8,11 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "articles/BomPrint.h"
 #include "articles/CostRollup.h"
+#include "articles/forms/ArticleList.h"
 #include "articles/forms/ArticlePicker.h"
 #include "articles/forms/BomFormGuard.h"
 #include "articles/forms/BomLineCard.h"
@@ -203,12 +205,14 @@ BomEditor::BomEditor(QWidget* parent) : QDialog(parent) {
     popup = new QMenu(this);
     QAction* phases = popup->addAction(QStringLiteral("&Fasi di Lavorazione "));
     phases->setObjectName(QStringLiteral("phasesAction"));
-    // The work cycles belong to production, not built yet.
-    phases->setEnabled(false);
+    connect(phases, &QAction::triggered, this, [this] { RunBomFormStep([this] { showWorkCycles(); }); });
     QAction* specifics = popup->addAction(QStringLiteral("&Specifici"));
     specifics->setObjectName(QStringLiteral("specificsAction"));
     connect(specifics, &QAction::triggered, this, [this] { RunBomFormStep([this] { showSpecifics(); }); });
-    connect(grid->view(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    connect(grid->view(), &QWidget::customContextMenuRequested, this, [this, phases](const QPoint& at) {
+        // The work cycles belong to production: the form the article list opens, with its switch.
+        phases->setEnabled(Settings().SwProduzione &&
+                           static_cast<bool>(ArticleList::commandHook(ArticleListCommand::WorkCycles)));
         if (editing_) popup->popup(grid->view()->viewport()->mapToGlobal(at));
     });
 
@@ -469,6 +473,15 @@ void BomEditor::showSpecifics() {
     else
         Messages::warning(QStringLiteral("Attenzione! L' articolo selezionato non e' definito ") +
                           QStringLiteral("\r\n") + QStringLiteral(" come GENERICO in Anagrafica "));
+}
+
+void BomEditor::showWorkCycles() {
+    if (!hasCurrentLine()) return;
+    const auto hook = ArticleList::commandHook(ArticleListCommand::WorkCycles);
+    if (!hook) return;
+    const db::Row* row = grid->currentRecord();
+    hook(currentLine().DB_CODICE_FIGLIO, row ? rtrim(row->text(QStringLiteral("DESCRIZIONE"))) : QString(),
+         this);
 }
 
 void BomEditor::keyPressEvent(QKeyEvent* e) {

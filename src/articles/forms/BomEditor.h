@@ -55,6 +55,8 @@ public:
     void calcCostoIn();
     void print();
     void showSpecifics();
+    // Popup "&Fasi di Lavorazione ": the work cycles of the current line's component.
+    void showWorkCycles();
 
     // How the line card and the article picker are run; tests drive them.
     std::function<bool(const QString& parent, QWidget* owner)> insertCard;

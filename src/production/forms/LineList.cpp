@@ -1,7 +1,12 @@
 #include "production/forms/LineList.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/dialogs/DateDialog.h"
+#include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Clock.h"
+#include "app/util/Messages.h"
 #include "production/ProductionLines.h"
+#include "production/ProductionPlan.h"
 #include "production/forms/CalendarYearForm.h"
 #include "production/forms/CentreMachineList.h"
 #include "production/forms/LineCard.h"
@@ -12,6 +17,27 @@ namespace quarvo {
 namespace {
 
 const QString LineCode = QStringLiteral("LINEA");
+
+// "Riallinea tutte": every line of the list re-planned from the day asked, each marked realigned
+// when it went well; the lines that failed are named, and the list read again on its first row.
+void realignAll(RecordListForm& list) {
+    DataGrid* grid = list.grid();
+    if (!list.hasRows()) return;
+    const auto day = DateDialog::AskDate(QStringLiteral("Ripianifica produzione"), Clock::today());
+    if (!day) return;
+    grid->model()->fetchAll();
+    std::vector<records::TFLINEERecord> lines;
+    for (const db::Row& row : grid->model()->rows()) {
+        records::TFLINEERecord line;
+        records::ReadFLINEERecord(row, line);
+        lines.push_back(line);
+    }
+    const QStringList failures =
+        RealignAllLines(*DataModule::instance(), lines, QDateTime(*day, QTime(0, 0)));
+    if (!failures.isEmpty()) Messages::error(failures.join(QStringLiteral("\r\n")));
+    if (list.loadList()) grid->first();
+    Messages::info(QStringLiteral("Operazione terminata !"));
+}
 
 RecordListConfig lineConfig(const QString& type, BrowseMode mode) {
     const bool lines = type == AssemblyLineType;
@@ -58,6 +84,8 @@ RecordListConfig lineConfig(const QString& type, BrowseMode mode) {
                                  ShowCalendar(row->text(LineCode).trimmed(),
                                               row->text(QStringLiteral("STABILIMENTO")).trimmed(), &list);
                          }});
+    c.actions.push_back({QStringLiteral("realignAllButton"), QStringLiteral("Riallinea tutte"),
+                         QKeySequence(), [](RecordListForm& list) { realignAll(list); }});
     if (!lines)
         c.actions.push_back({QStringLiteral("machinesButton"), QStringLiteral("&Macchine"), QKeySequence(),
                              [](RecordListForm& list) {

@@ -11,10 +11,12 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
+#include "production/CentreScheduler.h"
 #include "production/PlanDeposit.h"
 #include "production/ProductionLines.h"
 #include "production/ProductionPlanPrints.h"
 #include "production/forms/CentreOrderView.h"
+#include "production/forms/LineList.h"
 #include "production/forms/OrderConfirmDialog.h"
 #include "production/forms/PlanDepositDialog.h"
 
@@ -621,12 +623,24 @@ void ProductionPlanForm::ShowMachinePlan(const QString& machine, QWidget* parent
 
 namespace quarvo {
 
-void ProductionPlanForm::ShowAssemblyLinePlanStatus(const QString& code, QWidget* parent) {
+void ProductionPlanForm::ShowLinePlanStatus(const QString& code, QWidget* parent) {
     try {
-        if (const auto line = GetAssemblyLine(*DataModule::instance(), code)) ShowPlanStatus(*line, parent);
+        if (const auto line = GetLine(*DataModule::instance(), code)) ShowPlanStatus(*line, parent);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }
+}
+
+bool ProductionPlanForm::SendToPlan(const PendingOrderLine& order, QWidget* parent) {
+    QString kind;
+    try {
+        kind = GetLineTipoForArticle(*DataModule::instance(), order.article);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return false;
+    }
+    const auto line = kind == AssemblyLineType ? SelectAssemblyLine(parent) : SelectWorkCentre(parent);
+    return line && InsertOrderInPlan(*line, order, parent);
 }
 
 void ProductionPlanForm::printPlan() {

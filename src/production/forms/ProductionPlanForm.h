@@ -43,8 +43,12 @@ public:
     static void ShowLinePlan(const records::TFLINEERecord& line, QWidget* parent = nullptr);
     static void ShowPlanStatus(const records::TFLINEERecord& line, QWidget* parent = nullptr);
     static void ShowMachinePlan(const QString& machine, QWidget* parent = nullptr);
-    // The status of the assembly line of that code (a work centre is not found: nothing opens).
-    static void ShowAssemblyLinePlanStatus(const QString& code, QWidget* parent = nullptr);
+    // The status of the assembly line or work centre of that code.
+    static void ShowLinePlanStatus(const QString& code, QWidget* parent = nullptr);
+    // "In produ&Z." of the order lists: the kind of line the article is made on (a work centre
+    // when some component of it has a work cycle, else an assembly line), the line or centre the
+    // operator picks, and the order line put into its plan. True when it was.
+    static bool SendToPlan(const PendingOrderLine& order, QWidget* parent = nullptr);
 
     // ---- what the buttons and the grid menu do (tests drive them) ----
     void newOrder();

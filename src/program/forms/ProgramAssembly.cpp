@@ -89,7 +89,6 @@
 #include "partners/forms/SupplierLookup.h"
 #include "production/forms/CalendarCommands.h"
 #include "production/forms/CalendarYearForm.h"
-#include "production/forms/LineList.h"
 #include "production/forms/LineScheduleForm.h"
 #include "production/forms/PlanCommands.h"
 #include "production/forms/ProductionPlanForm.h"
@@ -430,13 +429,10 @@ PendingOrderLine PendingOrderLineOf(const BacklogOrderLine& l) {
 void ConnectPlanAndBacklog() {
     OrderBacklogForm::ProductionHooks hooks;
     hooks.showPlanStatus = [](const QString& lineCode, QWidget* parent) {
-        ProductionPlanForm::ShowAssemblyLinePlanStatus(lineCode, parent);
+        ProductionPlanForm::ShowLinePlanStatus(lineCode, parent);
     };
     hooks.sendToPlan = [](const BacklogOrderLine& order, QWidget* parent) {
-        // An article goes to a work centre when one of its components has a work cycle; there
-        // are no work cycles yet, so every article goes to an assembly line.
-        const auto line = SelectAssemblyLine(parent);
-        return line && ProductionPlanForm::InsertOrderInPlan(*line, PendingOrderLineOf(order), parent);
+        return ProductionPlanForm::SendToPlan(PendingOrderLineOf(order), parent);
     };
     OrderBacklogForm::setProductionHooks(std::move(hooks));
     // The line schedule's new orders pick their order line from the backlog too.

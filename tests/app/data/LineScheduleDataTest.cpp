@@ -298,14 +298,15 @@ TEST_F(LineScheduleDataTest, MoreThanAThousandStartDatesAreRefusedAndNothingMove
               0);
 }
 
-// The semaphore as read: (DS_SEMAFORO, DS_CNT, row present) -> result.
+// The semaphore as read: (DS_SEMAFORO, DS_CNT, row present) -> result. An "E" no run holds
+// (nobody keeps row 0) reads as to be recalculated; a live run's "E" is read below.
 TEST_F(LineScheduleDataTest, SemaphoreReadings) {
     struct Case {
         const char* light;
         int cnt;
         int expected;
     };
-    for (const Case& c : {Case{"W", 0, 1}, Case{"W", 2, -1}, Case{"E", 0, 0}, Case{"X", 0, -1},
+    for (const Case& c : {Case{"W", 0, 1}, Case{"W", 2, -1}, Case{"E", 0, -1}, Case{"X", 0, -1},
                           Case{"Q", 0, -1}, Case{nullptr, 0, -2}}) {
         tdb->exec(QStringLiteral("UPDATE FS_DISPON_STAT SET DS_SEMAFORO = ?, DS_CNT = ? WHERE ID = 1"),
                   {c.light ? QVariant(QString::fromLatin1(c.light)) : QVariant(), c.cnt});
@@ -372,13 +373,15 @@ TEST_F(LineScheduleDataTest, SecondRunWhileEIsRefusedAndWritesNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_DISPON")), 1);
 }
 
-TEST_F(LineScheduleDataTest, RunRolledBackLeavesAStaleEThatCanBeCleared) {
+TEST_F(LineScheduleDataTest, RunRolledBackLeavesAnEThatTheNextReadingTellsDead) {
     ASSERT_EQ(dm->BeginDbTransaction(), QString());
     ASSERT_TRUE(RunElabDispon(*dm).ok);
     dm->RollbackDbTransaction();
-    EXPECT_EQ(GetDisponSemaphore(*dm), 0);
-    EXPECT_TRUE(ClearStaleDisponSemaphore(*dm));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_DISPON_STAT WHERE ID = 1 AND DS_SEMAFORO = 'E'")),
+              1);
     EXPECT_EQ(GetDisponSemaphore(*dm), -1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FS_DISPON_STAT WHERE ID = 1 AND DS_SEMAFORO = 'X'")),
+              1);
     EXPECT_FALSE(ClearStaleDisponSemaphore(*dm));
 }
 
@@ -547,12 +550,14 @@ TEST_F(LineScheduleDataTest, DatabaseMadeBeforeTheLineScheduleGetsItByItsMigrati
          {"SP_INS_FSPRODUZ", "SP_FS_INS_RICHIESTE", "SP_DELORD_FSPRODUZ", "SP_DELREQUEST_FSPRODUZ",
           "SP_CAMBIADATA_ORD_FSPRODUZ", "SP_CAMBIADATA_REQUEST_FSPRODUZ", "SP_FS_RUNELAB_DISPON"})
         tdb->exec(QStringLiteral("DROP PROCEDURE ") + QString::fromLatin1(proc));
-    for (const char* table :
-         {"FSLINEE", "FSTIPOLINEA", "FS_TYPES4REQUEST", "FS_DISPON", "FS_DISPON_STAT", "FCALEN"})
+    for (const char* table : {"FSLINEE", "FSTIPOLINEA", "FS_TYPES4REQUEST", "FS_DISPON", "FS_DISPON_FONTI",
+                              "FS_DISPON_STAT", "FCALEN"})
         tdb->exec(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
     tdb->exec(QStringLiteral("DROP INDEX FSPRODUZ_PADRE"));
-    tdb->applyMigration(QStringLiteral("0115_line_schedule_tables.sql"));
-    tdb->applyMigration(QStringLiteral("0116_line_schedule_procedures.sql"));
+    for (const char* migration :
+         {"0115_line_schedule_tables.sql", "0116_line_schedule_procedures.sql",
+          "0134_coverage_run_sources.sql", "0135_coverage_run_and_request_destinations.sql"})
+        tdb->applyMigration(QString::fromLatin1(migration));
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FSTIPOLINEA WHERE TL_TIPO IN ('LM', 'LI')")), 2);
     EXPECT_EQ(count(QStringLiteral(

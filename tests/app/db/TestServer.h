@@ -133,6 +133,11 @@ public:
         process_.write((line + QStringLiteral("\n")).toUtf8());
         process_.waitForBytesWritten(test::kPatienceMs);
     }
+    // Killed at once (SIGKILL), as a power cut or "kill -9" ends it: nothing of it runs after.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(test::kPatienceMs);
+    }
     bool endedWell() {
         process_.closeWriteChannel();
         return process_.waitForFinished(test::kPatienceMs) && process_.exitStatus() == QProcess::NormalExit &&

@@ -4,12 +4,15 @@
 // a working-time period; the article list's "&Fasi di Lavorazione" gives A100 its phases 10 and
 // 20, the second creating its worked article. Each refused entry leaves the database as it was.
 #include "app/data/DataModule.h"
+#include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/forms/ArticleList.h"
+#include "articles/forms/BomEditor.h"
 #include "production/Machines.h"
+#include "production/WorkCycles.h"
 #include "production/forms/CalendarMonthsForm.h"
 #include "production/forms/CalendarYearForm.h"
 #include "production/forms/LineCard.h"
@@ -28,7 +31,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -457,6 +462,52 @@ TEST_F(CalendarAndCycleRoad, RefusedHoursLeaveNoCalendar) {
     // The plant calendar of a new installation keeps its two starter years only.
     EXPECT_EQ(count(QStringLiteral("FCALEN where LINEA = '0CALDEFAULT'")), 24);
     EXPECT_EQ(count(QStringLiteral("FCALEN where LINEA <> '0CALDEFAULT'")), 0);
+}
+
+// The bill of materials of A100 opened from the article list (F5): its pop-up "&Fasi di
+// Lavorazione " opens the work cycles of the component under the cursor.
+TEST_F(CalendarAndCycleRoad, TheBillOfMaterialsOpensTheWorkCyclesOfAComponent) {
+    Settings().SwDistintaBase = true;
+    w->ApplyModuleSwitches();
+    seed(
+        {"insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_SEQUENZA, DB_QTA_UTILIZZO, "
+         "DB_GEST_PROD, "
+         "DB_DATA_INI_VAL, DB_DATA_FIN_VAL) values ('A100', 'B200', 1, 2, 'P', '2020-01-01', '4999-12-31')"});
+    WorkPhase p;
+    p.FC_CODART = QStringLiteral("B200");
+    p.FC_FASE = 10;
+    p.FC_CODICE = QStringLiteral("TORN");
+    p.FC_DESCRI = QStringLiteral("TORNITURA");
+    p.FC_MAK = QStringLiteral("M01");
+    p.FC_CADENZA = Decimal(60);
+    p.FC_ART_LAV = QStringLiteral("B200M0110");
+    ASSERT_EQ(SavePhase(*dm, p, true, false, QString()), QString());
+    bool shown = false;
+    whenModal<ArticleList>([&](ArticleList* list) {
+        ASSERT_TRUE(list->locate({QStringLiteral("A100")}));
+        whenModal<BomEditor>([&](BomEditor* bom) {
+            ASSERT_TRUE(bom->hasCurrentLine());
+            QTableView* view = bom->lines()->view();
+            emit view->customContextMenuRequested(view->visualRect(view->currentIndex()).center());
+            auto* entry = part<QAction>(bom, "phasesAction");
+            ASSERT_TRUE(entry->isEnabled());
+            whenModal<WorkCycleList>([&](WorkCycleList* cycle) {
+                shown = true;
+                EXPECT_TRUE(cycle->grid()->caption().contains(QStringLiteral("B200")));
+                ASSERT_TRUE(cycle->hasRows());
+                EXPECT_EQ(cycle->currentRecord()->integer(QStringLiteral("FC_FASE")), 10);
+                cycle->reject();
+            });
+            entry->trigger();
+            if (QMenu* menu = qobject_cast<QMenu*>(entry->parent())) menu->close();
+            bom->reject();
+        });
+        click(list, "bomButton");
+        list->reject();
+    });
+    QAction* direct = w->menuItem(QStringLiteral("ListinoArticoli1"));
+    runMenu(direct && direct->isVisible() ? "ListinoArticoli1" : "ListinoArticoli2");
+    EXPECT_TRUE(shown);
 }
 
 } // namespace QUARVO_TEST_FILE

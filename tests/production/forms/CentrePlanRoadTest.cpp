@@ -7,6 +7,7 @@
 // message and leave every row as it was.
 #include "app/data/DataModule.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
+#include "app/framework/forms/dialogs/PickDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
@@ -27,6 +28,8 @@
 #include "production/forms/OrderConfirmDialog.h"
 #include "production/forms/ProductionPlanForm.h"
 
+#include "orders/ProductionRoads.h"
+
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
@@ -36,6 +39,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -334,6 +338,119 @@ TEST_F(CentrePlanRoad, TheCentrePrintsItsSheetOrTheLoadOfItsOrdersOnTheMachinesA
         ASSERT_EQ(report::WriteReportPdf(doc, file), QString());
         EXPECT_GT(QFileInfo(file).size(), 0);
     }
+}
+
+// "In produ&Z." of the backlog on an article worked by a work cycle: the work centres are offered
+// (not the assembly lines), the order line goes into C01's plan, and "Sit.&Prod." of the same line
+// opens that plan.
+TEST_F(CentrePlanRoad, TheBacklogSendsAnArticleWithAWorkCycleToAWorkCentreAndShowsItsPlan) {
+    ASSERT_NO_FATAL_FAILURE(enterOrder());
+    // 5 of the line are already in the line schedule, so that the backlog shows it in production.
+    ASSERT_NO_FATAL_FAILURE(SeedAssemblyLine(*dm));
+    const db::Row ordered = *dm->ReadOne(L("select * from FDORD"));
+    ASSERT_NE(ScheduleOnAssemblyLine(*dm,
+                                     {L("OC"), L("C001"), ordered.date(L("D_DOCUMENTO")),
+                                      ordered.text(L("N_DOCUMENTO")).trimmed(), 1},
+                                     L("A100"), Decimal(5)),
+              0);
+    records::TFLINEERecord l1 = NewLine(AssemblyLineType);
+    l1.LINEA = L("L1");
+    l1.STABILIMENTO = L("SEDE");
+    l1.CADENZA = Decimal(60);
+    ASSERT_EQ(InsertLine(*dm, l1), QString());
+    QAction* all = w->menuItem(L("ODCtutti"));
+    ASSERT_TRUE(all && all->isEnabled());
+    bool opened = false;
+    whenModal<OrderBacklogForm>([&](OrderBacklogForm* b) {
+        click(b, "allTypesButton");
+        ASSERT_EQ(b->lines().size(), 1u);
+        whenModal<LineList>([](LineList* list) {
+            QStringList codes;
+            for (const db::Row& r : list->grid()->model()->rows())
+                codes << r.text(L("LINEA")).trimmed();
+            EXPECT_EQ(codes, QStringList{L("C01")});
+            ASSERT_TRUE(list->locate(db::Params{L("C01")}));
+            QTest::keyClick(list->grid()->view(), Qt::Key_Return);
+        });
+        whenModal<OrderConfirmDialog>([](OrderConfirmDialog* d) {
+            EXPECT_EQ(part<QLineEdit>(d, "lineEdit")->text(), L("C01"));
+            retype(d, "quantityEdit", L("10"));
+            retype(d, "cadenceEdit", L("60"));
+            click(d, "confirmButton");
+        });
+        click(b, "toProductionButton");
+        EXPECT_EQ(column("select trim(DP_LINEA) || ' ' || cast(DP_QTA_RICHIESTA as integer) from FPPRODUZ "
+                         "where DP_TIPO = 'OC'"),
+                  QStringList{L("C01 10")});
+
+        whenModal<PickDialog>([](PickDialog* d) { click(d, "selectButton"); });
+        whenModal<ProductionPlanForm>([&](ProductionPlanForm* f) {
+            opened = true;
+            EXPECT_EQ(part<QLineEdit>(f, "edLinea")->text(), L("C01"));
+            EXPECT_EQ(f->head().rows, 1);
+            f->reject();
+        });
+        click(b, "productionStatusButton");
+        click(b, "cancelButton");
+    });
+    all->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+// "Per centro lavoro" opens its list again on the centre last chosen; "Riallinea tutte" in the
+// work centres re-plans every centre, marks realigned those that went, names the one that could
+// not (no machines) and ends with "Operazione terminata !".
+TEST_F(CentrePlanRoad, TheCentresListReopensOnTheLastCentreAndRealignsThemAll) {
+    ASSERT_NO_FATAL_FAILURE(enterOrder());
+    records::TFLINEERecord c02 = NewLine(WorkCentreType);
+    c02.LINEA = L("C02");
+    c02.STABILIMENTO = L("SEDE");
+    c02.CADENZA = Decimal(60);
+    ASSERT_EQ(InsertLine(*dm, c02), QString());
+    onPlanOfC01([](ProductionPlanForm* f) { newOrder(f, "10"); });
+
+    QStringList picked;
+    ModalSteps<LineList> lists({[](LineList* list) {
+                                    ASSERT_TRUE(list->locate(db::Params{L("C02")}));
+                                    click(list, "selectButton");
+                                },
+                                [&picked](LineList* list) {
+                                    picked << list->currentRecord()->text(L("LINEA")).trimmed();
+                                    list->reject();
+                                }});
+    whenModal<ProductionPlanForm>([&picked](ProductionPlanForm* f) {
+        picked << f->findChild<QLineEdit*>(L("edLinea"))->text();
+        f->reject();
+    });
+    w->menuItem(L("Percentrolavoro1"))->trigger();
+    EXPECT_EQ(picked, (QStringList{L("C02"), L("C02")}));
+
+    seed({"update FLINEE set PVALID = 0", "delete from FPPRODUZ where DP_LINEA <> 'C01'"});
+    bool listed = false;
+    whenModal<LineList>([&](LineList* list) {
+        listed = true;
+        whenModal<DateDialog>([](DateDialog* d) {
+            retype(d, "fromEdit", L("08/01/2024"));
+            click(d, "confirmButton");
+        });
+        Messages::clear();
+        click(list, "realignAllButton");
+        EXPECT_EQ(Messages::shownTexts(),
+                  (QStringList{L("C02:  Nessuna macchina assegnata al centro di lavoro C02"),
+                               L("Operazione terminata !")}));
+        EXPECT_EQ(list->currentRecord()->text(L("LINEA")).trimmed(), L("C01"));
+        EXPECT_EQ(list->currentRecord()->text(L("STATUS")).trimmed(), L("VALIDO"));
+        list->reject();
+    });
+    w->menuItem(L("CentriLavoro1"))->trigger();
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(column("select trim(LINEA) || ' ' || PVALID from FLINEE order by LINEA"),
+              (QStringList{L("C01 1"), L("C02 0")}));
+    EXPECT_EQ(machineRows(),
+              (QStringList{L("MK1 M01 A100F1 10.0 08:00-08:10"), L("MK2 P01 |PAUSA| 11.0 08:00-08:10"),
+                           L("MK2 M02 A100F2 10.0 08:11-08:21"), L("MK2 P01 |RIALLEST.| 5.0 08:22-08:27")}));
+    EXPECT_FALSE(dm->InTransaction());
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -368,16 +368,13 @@ TEST_F(LineScheduleRoad, CommandsFollowTheDepositCausalAndTheSemaphore) {
         EXPECT_TRUE(part<QPushButton>(f, "depositFromJobButton")->isEnabled());
         EXPECT_TRUE(part<QCheckBox>(f, "coverageCheck")->isEnabled());
     });
+    // That run ends without lowering its light (its workstation stopped): "E" stays, but no run
+    // holds it any more.
     run->rollback();
-    {
-        auto lower = other.begin();
-        other.execute(*lower, L("update FS_DISPON_STAT set DS_SEMAFORO = 'W', DS_CNT = 1 where ID = 1"));
-        lower->commit();
-    }
     other.detach();
 
     // A line whose type takes no deposit ("000"): neither deposit nor sheet, the rest as usual;
-    // the coverage to be recalculated, and recalculated.
+    // the dead run's light reads as to be recalculated, and F10 recalculates.
     seed.line("LX1", "MONTAGGIO SENZA VERSAMENTO", "LX");
     ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FSTIPOLINEA (TL_TIPO, TL_DESCRI, TL_CAU_VERS, TL_TIPORD)"
                                        " values ('LX', 'LINEA SENZA VERSAMENTO', '000', 'OPM')")),

@@ -399,7 +399,7 @@ TEST_F(ScheduleOrdersRoad, RefusedInputsWriteNothing) {
              refusedDeposit(QString::number(orders.a), "4", "0", "depositedEdit");
              click(f, "depositFromJobButton");
          },
-         "Qta versata non numerica"},
+         "Qta versata superiore alla qta residua della commessa (3) !"},
         {"a deposit of zero from \"Versa produzione\"",
          [&](LineScheduleForm* f) {
              locate(f, orders.a);
@@ -416,7 +416,7 @@ TEST_F(ScheduleOrdersRoad, RefusedInputsWriteNothing) {
              });
              click(f, "depositButton");
          },
-         "Qta versata non numerica"},
+         "Qta versata: deve essere maggiore di zero !"},
         {"a negative scrap",
          [&](LineScheduleForm* f) {
              refusedDeposit(QString::number(orders.a), "1", "-1", "scrapEdit");

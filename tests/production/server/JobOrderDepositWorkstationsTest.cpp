@@ -60,7 +60,7 @@ TEST_F(JobOrderDepositWorkstations, TheSecondDepositCountsWhatTheFirstDeposited)
     EXPECT_EQ(first->said(), "committed");
     // 2 fitted the residual the second read, not the one left.
     second->tell(QStringLiteral("deposit ") + order + QStringLiteral(" 2"));
-    EXPECT_EQ(second->said(), "refused Qta versata non numerica: residuo attuale 1");
+    EXPECT_EQ(second->said(), "refused Qta versata superiore alla qta residua della commessa (1) !");
     second->tell(QStringLiteral("deposit ") + order + QStringLiteral(" 1"));
     EXPECT_EQ(second->said(), "deposited");
     EXPECT_TRUE(first->endedWell());

@@ -1,0 +1,17 @@
+-- The scratch rows of the coverage run (tables/FS_DISPON_FONTI.sql) and the wider identifier of
+-- what covers a request (tables/FS_DISPON.sql), for databases made before the coverage run
+-- weighed stock and orders.
+CREATE GLOBAL TEMPORARY TABLE FS_DISPON_FONTI (
+    FF_N INTEGER NOT NULL,
+    FF_CODART CHAR(26),
+    FF_RANGO SMALLINT,
+    FF_TIPO CHAR(1),
+    FF_CODMAG CHAR(16),
+    FF_TIPOMAG CHAR(2),
+    FF_ID VARCHAR(80),
+    FF_DATA DATE,
+    FF_QTA NUMERIC(18,4),
+    CONSTRAINT PK_FS_DISPON_FONTI PRIMARY KEY (FF_N)
+) ON COMMIT DELETE ROWS;
+CREATE INDEX FS_DISPON_FONTI_ART ON FS_DISPON_FONTI (FF_CODART, FF_RANGO, FF_DATA);
+ALTER TABLE FS_DISPON ALTER COLUMN FD_ID_IMPE TYPE VARCHAR(80);
