@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
+#include "app/util/TypedText.h"
 #include "webimport/WebDataClient.h"
 
 #include <QHash>
@@ -146,7 +147,7 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
     std::vector<int> ids;
     for (const QString& row : rows) {
         const auto id = ParseRowId(row);
-        if (!id) return S("Id not found riga:") + row;
+        if (!id) return S("Id not found riga:") + ShownValue(row);
         ids.push_back(*id);
     }
     const int columnCount = static_cast<int>(table.columns.size());
@@ -166,7 +167,11 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
         db::Params values(static_cast<size_t>(columnCount));
         for (int r = 0; r < rows.size(); ++r) {
             const int id = ids[static_cast<size_t>(r)];
-            const QStringList fields = SplitFields(rows.at(r));
+            QStringList fields = SplitFields(rows.at(r));
+            // A row whose last field is empty ends with the separator, which the split passes
+            // over: the field is there, empty.
+            if (fields.size() == columnCount - 1 && rows.at(r).trimmed().endsWith(QLatin1Char('|')))
+                fields << QString();
             if (fields.size() != columnCount)
                 return S("Errore cnt mismatch:%1 !").arg(fields.size()) +
                        S(" (%1, riga ID %2: attesi %3 campi)").arg(table.tableName).arg(id).arg(columnCount);
@@ -182,11 +187,17 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
                     return S("Campo %1 della riga ID %2 di %3: \"%4\" ")
                         .arg(c.ColumnName)
                         .arg(id)
-                        .arg(table.tableName, field);
+                        .arg(table.tableName, ShownValue(field));
                 };
                 switch (c.TypeLetter.unicode()) {
                 case 'S': {
-                    const QString text = c.ColumnName == kCardNumber ? MaskCardNumber(field) : field;
+                    // Control characters never reach a column, whoever typed the text.
+                    const QString clean = WithoutControlCharacters(field, false);
+                    if (clean.trimmed().isEmpty()) {
+                        v = QVariant();
+                        break;
+                    }
+                    const QString text = c.ColumnName == kCardNumber ? MaskCardNumber(clean) : clean;
                     const int max = w.maxLength[static_cast<size_t>(i)];
                     if (max > 0 && text.size() > max)
                         return S("Campo %1 della riga ID %2 di %3: testo di %4 caratteri, ne sono ammessi %5")
@@ -268,9 +279,22 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
     o.statusLine(S(">> Inizio elaborazione ") + head() + S(" ...."));
     o.memoLine(S("Tabname calls:") + QString::number(pages));
 
+    // The pages the count asks for; while the rows stored fall short of the count (a page
+    // came back cut) the pages go on after the last row stored until one comes back empty.
+    // A table still short is refused: the conversions never read half a table.
     QString error;
-    for (int page = 1; page <= pages; ++page) {
+    int page = 0;
+    for (;;) {
+        const int stored = counters.inserted + counters.updated;
+        if (page >= pages && stored >= count.count) break;
+        if (client_.cancelled()) {
+            error = CancelledText();
+            break;
+        }
+        ++page;
+        if (page > pages) o.progressRange(page);
         o.statusLine(S(">> Elaborazione ") + head() + S("/(ID:") + counters.lastId + S(") in corso ...."));
+        const QString before = counters.lastId;
         const PageReply reply = client_.RequestPage(tableName, mode, counters.lastId);
         if (!reply.ok) {
             error = S("Errore 02 comunicazione con il server:") + reply.failure;
@@ -286,6 +310,16 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
         if (!error.isEmpty()) break;
         o.progress(page);
         o.breathe();
+        const int now = counters.inserted + counters.updated;
+        if (page >= pages && (now == stored || counters.lastId == before)) {
+            if (now < count.count)
+                error = S("Errore 03 comunicazione con il server:tabella %1 incompleta: il server ha "
+                          "annunciato %2 righe e ne ha mandate %3")
+                            .arg(tableName)
+                            .arg(count.count)
+                            .arg(now);
+            break;
+        }
     }
     if (error.isEmpty())
         o.statusLine(S(">> Elaborazione di ") + head() + S(" terminata correttamente !"));

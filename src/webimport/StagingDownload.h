@@ -38,11 +38,15 @@ public:
     virtual void tableCounters(const StagingTable& table, int inserted, int updated) {}
     // Between pages: the form repaints.
     virtual void breathe() {}
+    // Whether the operator may still cancel: off once the downloads are over and the
+    // conversions write.
+    virtual void cancellable(bool on) {}
 };
 
 // Rows are split by "##", fields by "|": the first piece keeps its blanks, later pieces lose
 // their leading ones, the last its trailing ones too, and a trailing separator or a trailing
-// empty piece adds nothing.
+// empty piece adds nothing (the storing of a row one field short that ends with "|" gives it
+// its empty last field).
 QStringList SplitPieces(const QString& text, const QString& separator);
 inline QStringList SplitRows(const QString& text) {
     return SplitPieces(text, QStringLiteral("##"));

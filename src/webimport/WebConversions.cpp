@@ -7,6 +7,7 @@
 #include "app/records/OrderRecords.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "articles/ProductClasses.h"
 #include "articles/SupplierArticleLinks.h"
 #include "partners/Destinations.h"
@@ -14,6 +15,9 @@
 #include "partners/PartyIban.h"
 #include "webimport/WebConversionFrame.h"
 #include "webimport/WebImportRun.h"
+
+#include <initializer_list>
+#include <tuple>
 
 namespace quarvo::webimport {
 
@@ -25,10 +29,6 @@ QString S(const char* text) {
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString ImportUser = QStringLiteral("IMPORTWB");
-// The codes the product classes and subclasses hold: a web ID too large for them is logged and
-// left out, the other classes go on.
-constexpr int ClassCodeLength = 5;
-constexpr int SubclassCodeLength = 7;
 
 QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
@@ -177,8 +177,20 @@ QString convertArticle(PhaseContext& c, const db::Row& r, Rounding& round) {
     link.ULTIMO_ACQUISTO = day(1900, 1, 1);
 
     const QString searchedSupplierCode = supplierCodeChanged ? old.oldSupplierCode : newSupplierCode;
-    const Existence pair = SupplierArticleExists(c, supplier, searchedSupplierCode);
-    if (!pair.ok()) return pair.error;
+    // The link searched, read whole: the update keeps what the web does not bring.
+    std::optional<records::TFART1Record> original;
+    try {
+        if (const auto row =
+                c.db().queryOne(c.tx(), S("select * from FART1 where CODFOR = ? and CODARTFOR = ?"),
+                                {supplier, searchedSupplierCode})) {
+            records::TFART1Record stored;
+            records::ReadFART1Record(*row, stored);
+            original = stored;
+        }
+    } catch (const db::DbError& e) {
+        return S("ERR-GET-ESISTE-FART1:") + e.message();
+    }
+    const Existence pair{original.has_value(), {}};
     if (supplierCodeChanged) {
         const Existence target = SupplierArticleExists(c, supplier, newSupplierCode);
         if (!target.ok()) return target.error;
@@ -191,20 +203,7 @@ QString convertArticle(PhaseContext& c, const db::Row& r, Rounding& round) {
         }
     }
     if (pair.exists) {
-        std::optional<records::TFART1Record> original;
-        try {
-            if (const auto row =
-                    c.db().queryOne(c.tx(), S("select * from FART1 where CODFOR = ? and CODARTFOR = ?"),
-                                    {supplier, searchedSupplierCode})) {
-                records::TFART1Record stored;
-                records::ReadFART1Record(*row, stored);
-                original = stored;
-            }
-        } catch (const db::DbError&) {
-        }
-        if (!original)
-            return S("FART1 relocate for update codfor-codartfor:") + supplier + S("-") +
-                   searchedSupplierCode;
+        // The update leaves QTA_IN_CARICO as it is: a quantity being loaded is the office's.
         if (const QString e = SaveLegame(c.dm(), link, original); !e.trimmed().isEmpty())
             return S("FART1-EDIT:") + CrLf + supplier + S(" CERCO:") + searchedSupplierCode +
                    S(": AGGIORNO CON:") + newSupplierCode + S(":") + CrLf + e;
@@ -434,10 +433,13 @@ QString convertUser(PhaseContext& c, const db::Row& r) {
                   S(": CODICE CONTABILE MANCANTE"));
             return {};
         }
+        // A company the firm cannot invoice waits, said, while the other users go on.
         if (italian && p.PERSONA_FISICA.trimmed() == QLatin1String("N") &&
-            p.CODICE_FISCALE.trimmed().isEmpty() && p.PARTITA_IVA.trimmed().isEmpty())
-            return S("Utente web ") + p.C_CLIFOR.trimmed() + S(" - ") + p.RAGIONESOCIALE.trimmed() +
-                   S(": Mancano sia C.F. che P.IVA !");
+            p.CODICE_FISCALE.trimmed().isEmpty() && p.PARTITA_IVA.trimmed().isEmpty()) {
+            c.log(S("-- UTENTE NON CONVERTITO ID:") + QString::number(id) + S(" - ") + p.C_CLIFOR.trimmed() +
+                  S(" ") + p.RAGIONESOCIALE.trimmed() + S(": Mancano sia C.F. che P.IVA !"));
+            return {};
+        }
     }
     c.visited(S("UM_UTENTI"), id);
     if (supplier || both)
@@ -472,9 +474,8 @@ records::TFTORDRecord orderHead(const PartyOfOrder& party) {
     h.BANCA_N_CC = bank("BANCA_N_CC");
     h.BANCA_COD_BBAN = bank("BANCA_COD_BBAN");
     h.BANCA_AGENZIA_CODICE = bank("BANCA_AGENZIA_CODICE");
-    // The head keeps the IBAN as the party does: country and check digits here, the whole of it
-    // in BANCA_COD_BBAN.
-    h.BANCA_IBAN = bank("BANCA_IBAN");
+    // The whole IBAN, as the party keeps it in BANCA_COD_BBAN.
+    h.BANCA_IBAN = bank("BANCA_COD_BBAN");
     h.NAZIONALITA = party.nationality;
     h.D_INIZIOTRAS = day(1900, 1, 1);
     return h;
@@ -551,6 +552,9 @@ QString orderText(const records::TFTORDRecord& h) {
     return h.TIPO + S(" ") + h.C_CLIFOR + S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO);
 }
 
+QString writeLines(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
+                   Rounding& round, bool customer, bool missingOnly);
+
 // The head and its lines. Empty, or the error that ends the phase.
 QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
                    Rounding& round, bool customer) {
@@ -562,12 +566,24 @@ QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLin
     } catch (const db::DbError& e) {
         return S("FTORD-INS:") + orderText(h) + S(":") + CrLf + e.message();
     }
+    return writeLines(c, h, lines, account, round, customer, false);
+}
+
+// The lines of an order numbered from 1; with `missingOnly` a line already there stays as it
+// is. Empty, or the error that ends the phase.
+QString writeLines(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
+                   Rounding& round, bool customer, bool missingOnly) {
     int n = 1;
     for (const db::Row& l : lines.rows) {
         const records::TFDORDRecord x = orderLine(h, l, n, account, round, c.defaults());
         const Existence line = OrderLineExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO, n);
         if (!line.ok()) return line.error;
         const QString lineText = orderText(h) + S(" ") + QString::number(n);
+        if (missingOnly && line.exists) {
+            if (customer) c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
+            ++n;
+            continue;
+        }
         try {
             if (line.exists) {
                 if (records::updateRow(c.db(), c.tx(), S("FDORD"), records::rowOf(x),
@@ -594,13 +610,69 @@ void logDropped(PhaseContext& c, const QString& what, const WebLines& lines) {
               S(" NON CONVERTITA: FORNITORE NON CODIFICATO"));
 }
 
+// An order converted before whose lines are fewer than the web's (a download once cut short)
+// gets the lines it lacks, as long as the office has not closed it. Empty, or the error that
+// ends the phase; `pending` when the order waits for the next run.
+QString completeOrder(PhaseContext& c, const records::TFTORDRecord& h, int webOrderId, const QString& what,
+                      int account, Rounding& round, bool customer, bool& pending) {
+    pending = false;
+    const WebLines lines = readWebLines(c, webOrderId, false);
+    const auto stored = c.db().queryOne(
+        c.tx(),
+        S("select h.DOCUMENTATA, (select count(*) from FDORD d where d.TIPO = h.TIPO and d.C_CLIFOR = "
+          "h.C_CLIFOR and d.N_DOCUMENTO = h.N_DOCUMENTO and d.D_DOCUMENTO = h.D_DOCUMENTO) as LINES "
+          "from FTORD h where h.TIPO = ? and h.C_CLIFOR = ? and h.N_DOCUMENTO = ? and h.D_DOCUMENTO = ?"),
+        {h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO});
+    const qint64 have = stored ? stored->integer(S("LINES")) : 0;
+    const auto wanted = static_cast<qint64>(lines.rows.size());
+    const auto markLines = [&] {
+        if (customer)
+            for (const db::Row& l : lines.rows)
+                c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
+    };
+    if (have >= wanted) {
+        markLines();
+        return {};
+    }
+    const QString shortBy = S(" (%1 RIGHE DI %2)").arg(have).arg(wanted);
+    if (stored && stored->text(S("DOCUMENTATA")).trimmed() == QLatin1String("S")) {
+        c.log(S("-- ORDINE ") + what + S(" INCOMPLETO") + shortBy +
+              S(" MA GIA' EVASO: DA COMPLETARE A MANO"));
+        markLines();
+        return {};
+    }
+    if (!lines.unknownArticle.isEmpty()) {
+        c.log(S("-- ORDINE ") + what + S(" INCOMPLETO") + shortBy + S(" NON COMPLETATO: ARTICOLO ") +
+              lines.unknownArticle.trimmed() + S(" NON CODIFICATO"));
+        pending = true;
+        return {};
+    }
+    if (QString e = writeLines(c, h, lines, account, round, customer, true); !e.isEmpty()) return e;
+    c.log(S("-- ORDINE ") + what + S(" COMPLETATO") + shortBy);
+    logDropped(c, what, lines);
+    return {};
+}
+
+// The first of an order's dates that cannot be meant, as the log names it; empty when each can
+// (a date left empty on the web may stay so unless it is the order's own).
+QString wrongDate(std::initializer_list<std::tuple<const char*, QDateTime, bool>> dates) {
+    for (const auto& [what, at, required] : dates) {
+        if (!at.isValid()) {
+            if (required) return S(what) + S(" MANCANTE");
+            continue;
+        }
+        if (!IsDocumentDate(at.date())) return S(what) + S(" ") + dmy(at) + S(" ERRATA");
+    }
+    return {};
+}
+
 const char* const PartyBankColumns =
     "p.C_CLIFOR as P_C_CLIFOR, p.NAZIONALITA as P_NAZIONALITA, "
     "p.BANCA_APPOGGIO as P_BANCA_APPOGGIO, p.BANCA_AGENZIA as P_BANCA_AGENZIA, "
     "p.BANCA_ABI_CAB as P_BANCA_ABI_CAB, p.BANCA_CIN as P_BANCA_CIN, "
     "p.BANCA_SWIFT as P_BANCA_SWIFT, p.BANCA_CODICE_ISO as P_BANCA_CODICE_ISO, "
     "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
-    "p.BANCA_AGENZIA_CODICE as P_BANCA_AGENZIA_CODICE, p.BANCA_IBAN as P_BANCA_IBAN";
+    "p.BANCA_AGENZIA_CODICE as P_BANCA_AGENZIA_CODICE";
 
 QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round) {
     const WebImportDefaults& d = c.defaults();
@@ -644,24 +716,31 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         ownDestination = false;
     if (ownDestination) h.L_DESTINAZIONE = dest.CODDEST;
 
-    const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
-    if (!head.ok()) return head.error;
-    const WebLines lines = readWebLines(c, id, true);
-    if (head.exists) {
-        // Converted before: neither head, lines nor destination change.
-        c.visited(S("UM_TORD"), id);
-        for (const db::Row& l : lines.rows)
-            c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
+    if (const QString wrong =
+            wrongDate({{"DATA ORDINE", h.D_DOCUMENTO, true}, {"DATA PAGAMENTO", h.DATAEVASIONE, false}});
+        !wrong.isEmpty()) {
+        c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + wrong);
         return {};
     }
+    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
+                                                                          : d.CustomerLineAccountForeign;
+    const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
+    if (!head.ok()) return head.error;
+    if (head.exists) {
+        // Converted before: head and destination stay, and so do its lines unless some are
+        // missing.
+        bool pending = false;
+        if (QString e = completeOrder(c, h, id, what, account, round, true, pending); !e.isEmpty()) return e;
+        if (!pending) c.visited(S("UM_TORD"), id);
+        return {};
+    }
+    const WebLines lines = readWebLines(c, id, true);
     if (!lines.unknownArticle.isEmpty()) {
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ARTICOLO ") + lines.unknownArticle.trimmed() +
               S(" NON CODIFICATO"));
         return {};
     }
     c.visited(S("UM_TORD"), id);
-    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
-                                                                          : d.CustomerLineAccountForeign;
     if (QString e = writeOrder(c, h, lines, account, round, true); !e.isEmpty()) return e;
     logDropped(c, what, lines);
     if (ownDestination) {
@@ -701,21 +780,33 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
     h.DATAEVASIONE = r.dateTime(S("OF_DATA_SPEDIZIONE"));
     h.TOT_IMPONIBILE = h.TOT_DOCUMENTO = round.totalAmount(r.decimal(S("OF_TOT_IMPONIBILE_FORN")));
 
+    if (const QString wrong = wrongDate({{"DATA ORDINE", h.D_DOCUMENTO, true},
+                                         {"DATA ORDINE CLIENTE", h.D_ORDINE, false},
+                                         {"DATA E-MAIL", h.DATARICHIESTA, false},
+                                         {"DATA SPEDIZIONE", h.DATAEVASIONE, false}});
+        !wrong.isEmpty()) {
+        c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + wrong);
+        return {};
+    }
+    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
+                                                                          : d.SupplierLineAccountForeign;
+    const int webOrder = static_cast<int>(r.integer(S("ID_ORDINE")));
     const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
     if (!head.ok()) return head.error;
     if (head.exists) {
-        c.visited(S("UM_ORDF"), id);
+        bool pending = false;
+        if (QString e = completeOrder(c, h, webOrder, what, account, round, false, pending); !e.isEmpty())
+            return e;
+        if (!pending) c.visited(S("UM_ORDF"), id);
         return {};
     }
-    const WebLines lines = readWebLines(c, static_cast<int>(r.integer(S("ID_ORDINE"))), false);
+    const WebLines lines = readWebLines(c, webOrder, false);
     if (!lines.unknownArticle.isEmpty()) {
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ARTICOLO ") + lines.unknownArticle.trimmed() +
               S(" NON CODIFICATO"));
         return {};
     }
     c.visited(S("UM_ORDF"), id);
-    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
-                                                                          : d.SupplierLineAccountForeign;
     if (QString e = writeOrder(c, h, lines, account, round, false); !e.isEmpty()) return e;
     logDropped(c, what, lines);
     c.counted();
@@ -735,9 +826,10 @@ void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& p, 
     if (italian && iban.size() == 27) {
         (supplier ? p.NS_BANCA_IBAN : p.BANCA_IBAN) = iban.left(4);
         (supplier ? p.NS_BANCA_CIN : p.BANCA_CIN) = iban.mid(4, 1);
-        // The branch code (AGENZIA_CODICE) names a branch of the firm's bank table: the IBAN
-        // does not give it.
         (supplier ? p.NS_BANCA_ABI_CAB : p.BANCA_ABI_CAB) = iban.mid(5, 10);
+        // The branch code holds five characters: the CAB, the branch's own code (the ABI, the
+        // bank's, is in ABI_CAB with it).
+        (supplier ? p.NS_BANCA_AGENZIA_CODICE : p.BANCA_AGENZIA_CODICE) = iban.mid(10, 5);
         (supplier ? p.NS_BANCA_N_CC : p.BANCA_N_CC) = iban.mid(15, 12);
         (supplier ? p.NS_BANCA_CODICE_ISO : p.BANCA_CODICE_ISO) = S("ITA");
     }
@@ -819,12 +911,6 @@ QString ConvertWebClasses(WebImportRun& run) {
             k.Descrizione = r.text(S("CT0_DESCRI")).left(35).toUpper();
             k.DataReg = today();
             k.Utente = ImportUser;
-            if (k.Codice.size() > ClassCodeLength) {
-                c.log(S("-- CLASSE WEB ") + QString::number(r.integer(S("ID"))) +
-                      S(" NON CONVERTITA: IL CODICE ") + k.Codice +
-                      S(" SUPERA I %1 CARATTERI").arg(ClassCodeLength));
-                continue;
-            }
             const Existence known = RecordExistsByKey(c, S("CLASSIPROD"), S("CODICE"), k.Codice);
             if (!known.ok()) return known.error;
             const QString e = known.exists ? UpdateClasse(c.dm(), k) : InsertClasse(c.dm(), k);
@@ -847,13 +933,6 @@ QString ConvertWebSubclasses(WebImportRun& run) {
             k.Descrizione = r.text(S("CT1_DESCRI")).left(50).toUpper();
             k.DataReg = today();
             k.Utente = ImportUser;
-            if (k.Codice.size() > SubclassCodeLength || k.Categoria.size() > ClassCodeLength) {
-                c.log(S("-- SOTTOCLASSE WEB ") + QString::number(r.integer(S("ID"))) +
-                      S(" NON CONVERTITA: IL CODICE ") + k.Codice + S(" DELLA CLASSE ") + k.Categoria +
-                      S(" SUPERA I %1 CARATTERI")
-                          .arg(k.Codice.size() > SubclassCodeLength ? SubclassCodeLength : ClassCodeLength));
-                continue;
-            }
             const Existence known = SubclassExists(c, k.Codice, k.Categoria);
             if (!known.ok()) return known.error;
             const QString e = known.exists ? UpdateSottoClasse(c.dm(), k, QString())

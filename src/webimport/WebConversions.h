@@ -26,9 +26,9 @@ class WebImportRun;
 
 // The bank columns of a web user's IBAN (upper case) for a customer (the BANCA_ columns) or a
 // supplier (the NS_BANCA_ ones): every bank column emptied, then an Italian IBAN of 27
-// characters split into country and check digits, CIN, ABI and CAB, account (the branch code
-// is left empty: it names a branch of the firm's bank table), and any IBAN
-// whole in the COD_BBAN column of its kind.
+// characters split into country and check digits, CIN, ABI and CAB, the CAB alone as branch
+// code (AGENZIA_CODICE holds five characters), account, and any IBAN whole in the COD_BBAN
+// column of its kind.
 void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& party, bool italian);
 
 } // namespace quarvo::webimport

@@ -20,26 +20,74 @@ QString S(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// The service writes UTF-8; an older one Windows-1252, read here as Latin-1 rather than lost.
-QString decodeReply(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) return QString::fromLatin1(bytes);
-    return text;
+// The characters Windows-1252 gives the bytes 0x80 to 0x9F; the five it leaves undefined keep
+// their Latin-1 control character, which the staging then drops.
+constexpr char16_t Windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString fromWindows1252(const QByteArray& bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const char b : bytes) {
+        const auto c = static_cast<unsigned char>(b);
+        *to++ = QChar((c >= 0x80 && c <= 0x9F) ? Windows1252High[c - 0x80] : char16_t(c));
+    }
+    return out;
+}
+
+// The charset parameter of a Content-Type, lower case; empty without one.
+QString charsetOf(const QString& contentType) {
+    for (const QString& part : contentType.split(QLatin1Char(';'))) {
+        const QString p = part.trimmed();
+        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            QString name = p.mid(8).trimmed();
+            if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+                name = name.mid(1, name.size() - 2);
+            return name.toLower();
+        }
+    }
+    return {};
 }
 
 } // namespace
 
+QString CancelledText() {
+    return S("scaricamento interrotto dall'operatore");
+}
+
 WebServiceAddress WebServiceFromSettings() {
     WebServiceAddress a;
-    a.host = Settings().WebHost.trimmed();
-    a.port = Settings().WebPort;
+    const QString text = Settings().WebHost.trimmed();
+    int port = -1;
+    if (text.contains(QLatin1String("://"))) {
+        const QUrl url(text);
+        const QString scheme = url.scheme().toLower();
+        if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+            a.https = scheme == QLatin1String("https");
+            a.host = url.host();
+            port = url.port(-1);
+        } else {
+            a.host = text; // refused as it stands when a request is made
+        }
+    } else {
+        a.host = text;
+    }
+    a.port = port > 0 ? port : (a.https && Settings().WebPort == 80 ? 443 : Settings().WebPort);
     a.user = Settings().WebUser.trimmed();
     a.timeoutSeconds = Settings().WebTimeout;
     return a;
 }
 
-std::optional<int> ParseRowCount(const QString& reply) {
+QString LoginRefusedOver(const WebServiceAddress& a) {
+    if (a.user.isEmpty() || a.https) return {};
+    return S("la password dell'utente %1 si manda solo in https: scrivere l'indirizzo come "
+             "https://%2 in \"Server dei dati web\" (\"Sistema\" > \"Impostazioni\")")
+        .arg(a.user, a.host);
+}
+
+std::optional<qint64> ParseRowCount(const QString& reply) {
     const qsizetype eq = reply.indexOf(QLatin1Char('='));
     if (eq < 0) return std::nullopt;
     if (reply.left(eq).toUpper() != QLatin1String("OK")) return std::nullopt;
@@ -48,9 +96,31 @@ std::optional<int> ParseRowCount(const QString& reply) {
     for (const QChar c : number)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     bool ok = false;
-    const int n = number.toInt(&ok);
+    const qint64 n = number.toLongLong(&ok);
     if (!ok) return std::nullopt;
     return n;
+}
+
+QString DecodeReply(const QByteArray& bytes, const QString& contentType) {
+    const QString charset = charsetOf(contentType);
+    static const QStringList westernEuropean{S("iso-8859-1"), S("latin1"),       S("latin-1"),
+                                             S("us-ascii"),   S("windows-1252"), S("cp1252")};
+    if (!charset.isEmpty() && !westernEuropean.contains(charset)) {
+        QStringDecoder declared(charset.toLatin1().constData());
+        if (declared.isValid()) return declared(bytes);
+    }
+    if (charset.isEmpty()) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8(bytes);
+        if (!utf8.hasError()) return text;
+    }
+    return fromWindows1252(bytes);
+}
+
+QString ShownValue(const QString& text) {
+    constexpr int Shown = 40;
+    if (text.size() <= Shown) return text;
+    return text.left(Shown) + S("... (%1 caratteri)").arg(text.size());
 }
 
 QByteArray FormBody(const QList<QPair<QString, QString>>& fields) {
@@ -65,26 +135,42 @@ QByteArray FormBody(const QList<QPair<QString, QString>>& fields) {
 WebDataClient::WebDataClient(WebServiceAddress address)
     : address_(std::move(address)), net_(std::make_unique<QNetworkAccessManager>()) {
     // No proxy, no cache: the service is asked directly each time. The manager's own cookie
-    // jar keeps what the service sets for as long as this client lives.
+    // jar keeps what the service sets for as long as this client lives. A redirect is not
+    // followed: it would take the request, and a login with it, to wherever the reply says.
     net_->setProxy(QNetworkProxy::NoProxy);
     net_->setCookieJar(new QNetworkCookieJar(net_.get()));
+    net_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 WebDataClient::~WebDataClient() = default;
 
+void WebDataClient::cancel() {
+    cancelled_ = true;
+    if (current_) current_->abort();
+}
+
 WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     Answer out;
+    loginRefused_ = false;
+    if (cancelled_) {
+        out.failure = CancelledText();
+        return out;
+    }
     if (address_.host.isEmpty()) {
         out.failure = S("indirizzo del server dei dati web non impostato (\"Server dei dati web\" in "
                         "\"Sistema\" > \"Impostazioni\")");
         return out;
     }
+    if (const QString refused = LoginRefusedOver(address_); !refused.isEmpty()) {
+        out.failure = refused;
+        return out;
+    }
     QUrl url;
-    url.setScheme(QStringLiteral("http"));
+    url.setScheme(address_.https ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(address_.host);
-    if (address_.port != 80) url.setPort(address_.port);
+    if (address_.port != (address_.https ? 443 : 80)) url.setPort(address_.port);
     url.setPath(QStringLiteral("/__sysAct.aspx"));
-    if (!url.isValid()) {
+    if (!url.isValid() || url.host().isEmpty()) {
         out.failure = S("indirizzo del server dei dati web non valido: ") + address_.host;
         return out;
     }
@@ -97,33 +183,60 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     request.setRawHeader("Connection", "close");
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!address_.user.isEmpty())
         request.setRawHeader("Authorization",
                              "Basic " +
                                  (address_.user + QLatin1Char(':') + address_.password).toUtf8().toBase64());
 
     QNetworkReply* reply = net_->post(request, body);
+    current_ = reply;
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
     bool timedOut = false;
+    bool tooLarge = false;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
     });
+    // A reply beyond any page the service can mean is not read to its end.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+        if (!tooLarge && (received > MaxReplyBytes || total > MaxReplyBytes)) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     limit.start(address_.timeoutSeconds * 1000);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The operator's input is handled meanwhile: "Interrompi" is the one button enabled.
+    if (!reply->isFinished()) loop.exec();
     limit.stop();
+    current_ = nullptr;
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const auto error = reply->error();
     const QString where = address_.host + QLatin1Char(':') + QString::number(address_.port);
-    if (timedOut) {
+    if (cancelled_) {
+        out.failure = CancelledText();
+    } else if (timedOut) {
         out.failure =
             S("il server %1 non ha risposto entro %2 secondi").arg(where).arg(address_.timeoutSeconds);
+    } else if (tooLarge) {
+        out.failure = S("la risposta del server %1 supera i %2 MB: scaricamento interrotto")
+                          .arg(where)
+                          .arg(MaxReplyBytes / (1024 * 1024));
+    } else if (status == 401) {
+        loginRefused_ = !address_.user.isEmpty();
+        out.failure = S("il server %1 ha rifiutato utente e password (errore HTTP 401)").arg(where);
     } else if (status >= 400) {
         out.failure = S("il server %1 ha risposto con l'errore HTTP %2").arg(where).arg(status);
+    } else if (status >= 300) {
+        out.failure = S("il server %1 rimanda (HTTP %2) a %3: i rinvii non sono seguiti, correggere "
+                        "\"Server dei dati web\"")
+                          .arg(where)
+                          .arg(status)
+                          .arg(ShownValue(QString::fromUtf8(reply->rawHeader("Location"))));
     } else if (error != QNetworkReply::NoError) {
         switch (error) {
         case QNetworkReply::ConnectionRefusedError:
@@ -138,13 +251,18 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
         case QNetworkReply::TimeoutError:
             out.failure = S("il server %1 non ha risposto in tempo").arg(where);
             break;
+        case QNetworkReply::SslHandshakeFailedError:
+            out.failure = S("collegamento https con %1 non riuscito: il certificato del server non è valido")
+                              .arg(where);
+            break;
         default:
             out.failure = S("errore di rete nel contattare %1 (codice %2)").arg(where).arg(int(error));
             break;
         }
     } else {
         out.ok = true;
-        out.text = decodeReply(reply->readAll());
+        out.text =
+            DecodeReply(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
     }
     delete reply;
     return out;
@@ -155,12 +273,19 @@ CountReply WebDataClient::RequestRowCount(const QString& tableName, int mode) {
                                     {QStringLiteral("tabname"), tableName},
                                     {QStringLiteral("mode"), QString::number(mode)}}));
     CountReply out;
-    out.context = tableName + QStringLiteral(" (") + (a.ok ? a.text : QString()) + QLatin1Char(')');
+    out.context =
+        tableName + QStringLiteral(" (") + (a.ok ? ShownValue(a.text) : QString()) + QLatin1Char(')');
     out.failure = a.failure;
     if (!a.ok) return out;
     if (const auto n = ParseRowCount(a.text)) {
+        if (*n > MaxRowCount) {
+            out.failure = S("il server annuncia %1 righe, oltre le %2 che una tabella può avere")
+                              .arg(*n)
+                              .arg(MaxRowCount);
+            return out;
+        }
         out.ok = true;
-        out.count = *n;
+        out.count = static_cast<int>(*n);
     }
     return out;
 }

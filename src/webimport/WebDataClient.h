@@ -2,8 +2,11 @@
 
 // The client of the web shop's data service: form fields posted to "/__sysAct.aspx" of one host,
 // plain-text answers. Each request opens a connection of its own and closes it; cookies the
-// service sets are kept for the life of the client and sent back. Requests wait for their answer
-// (user input held back meanwhile) up to the configured time limit.
+// service sets are kept for the life of the client and sent back. A request waits for its
+// answer up to the configured time limit, and the operator may cancel it meanwhile.
+//
+// The service's user and password travel only over https and only to the configured host: no
+// redirect is followed, and with a user a plain http address is refused before anything is sent.
 
 #include <QByteArray>
 #include <QList>
@@ -14,6 +17,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace quarvo::webimport {
 
@@ -23,14 +27,34 @@ struct WebServiceAddress {
     QString user;     // empty: no login
     QString password; // used only with a user
     int timeoutSeconds = 30;
+    bool https = false;
 };
 
-// The address of the firm's settings (the password left empty).
+// The address of the firm's settings (the password left empty). "Server dei dati web" holds a
+// host name, or an address "https://host" or "http://host", with ":port" or without; without
+// one the port is "Porta del server dei dati web", which for https at its start value 80 is 443.
 WebServiceAddress WebServiceFromSettings();
+
+// Why a login cannot be sent to this address (plain http), empty when it can or none is needed.
+QString LoginRefusedOver(const WebServiceAddress& address);
+
+// The most rows a count may announce, and the most bytes a reply may hold: a page of twenty
+// rows of the widest staging table stays far below it.
+constexpr qint64 MaxRowCount = 10'000'000;
+constexpr qint64 MaxReplyBytes = 4 * 1024 * 1024;
 
 // The count of a count reply: "OK" in any case before the first "=", a whole decimal number
 // (blanks around it allowed) after it; nullopt for anything else.
-std::optional<int> ParseRowCount(const QString& reply);
+std::optional<qint64> ParseRowCount(const QString& reply);
+
+// A reply's bytes as text: by the charset its Content-Type declares; without one UTF-8 when
+// the bytes are UTF-8, else Windows-1252 (Latin-1 for every printable character but the
+// 0x80-0x9F ones, which hold the euro sign, curly quotes and dashes).
+QString DecodeReply(const QByteArray& bytes, const QString& contentType);
+
+// A value of the service's as a message shows it: the first few dozen characters, and the
+// length of the whole when it is longer.
+QString ShownValue(const QString& text);
 
 // Form fields joined by "&", each value URL-encoded, in the order given.
 QByteArray FormBody(const QList<QPair<QString, QString>>& fields);
@@ -38,9 +62,10 @@ QByteArray FormBody(const QList<QPair<QString, QString>>& fields);
 struct CountReply {
     bool ok = false;
     int count = 0;
-    // The table name + " (" + the whole reply + ")", empty parentheses when no reply came.
+    // The table name + " (" + the reply + ")", empty parentheses when no reply came; a long
+    // reply shown by its start (ShownValue).
     QString context;
-    // Why no reply came (unreachable host, time limit, HTTP status); empty when one came.
+    // Why no reply came or why it is no count to trust; empty when a reply came that is none.
     QString failure;
 };
 
@@ -62,6 +87,14 @@ public:
     CountReply RequestRowCount(const QString& tableName, int mode);
     PageReply RequestPage(const QString& tableName, int mode, const QString& idFrom);
 
+    // The operator's "Interrompi": the request under way ends at once, and every later one
+    // fails without being sent until resetCancel.
+    void cancel();
+    bool cancelled() const { return cancelled_; }
+    void resetCancel() { cancelled_ = false; }
+    // The server refused the user and password (HTTP 401) at the last request.
+    bool loginRefused() const { return loginRefused_; }
+
 private:
     struct Answer {
         bool ok = false;
@@ -72,6 +105,12 @@ private:
 
     WebServiceAddress address_;
     std::unique_ptr<QNetworkAccessManager> net_;
+    QNetworkReply* current_ = nullptr;
+    bool cancelled_ = false;
+    bool loginRefused_ = false;
 };
+
+// The text of a request the operator cancelled.
+QString CancelledText();
 
 } // namespace quarvo::webimport

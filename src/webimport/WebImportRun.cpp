@@ -95,6 +95,8 @@ QString WebImportRun::Run(const QString& programFolder, const QDateTime& at) {
             if (QString e = ReloadArticleIdMap(dm_); !e.isEmpty()) return e;
         }
     }
+    // The conversions go to their end: each is all or nothing.
+    observer_->cancellable(false);
     if (QString e = log_.OpenDownloadLog(programFolder, at); !e.isEmpty()) return e;
     for (const WebConversion& convert : WebConversions())
         if (QString e = convert(*this); !e.isEmpty()) return e;

@@ -1,5 +1,11 @@
 #include "support/TestHttpServer.h"
 
+#include "support/TestTls.h"
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -24,10 +30,21 @@ QString HttpRequest::field(const QString& name) const {
     return {};
 }
 
-TestHttpServer::TestHttpServer(Handler handler)
-    : server_(new QTcpServer(this)), handler_(std::move(handler)) {
+TestHttpServer::TestHttpServer(Handler handler, bool tls) : handler_(std::move(handler)) {
+    if (tls) {
+        auto* secure = new QSslServer(this);
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setLocalCertificate(QSslCertificate(QByteArray(TestTlsCertificatePem()), QSsl::Pem));
+        c.setPrivateKey(QSslKey(QByteArray(TestTlsKeyPem()), QSsl::Rsa, QSsl::Pem));
+        c.setPeerVerifyMode(QSslSocket::VerifyNone);
+        secure->setSslConfiguration(c);
+        server_ = secure;
+    } else {
+        server_ = new QTcpServer(this);
+    }
     server_->listen(QHostAddress::LocalHost, 0);
-    connect(server_, &QTcpServer::newConnection, this, &TestHttpServer::accept);
+    // A TLS connection is pending once its handshake is over.
+    connect(server_, &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::accept);
 }
 
 quint16 TestHttpServer::port() const {
@@ -65,11 +82,16 @@ void TestHttpServer::accept() {
             const HttpResponse response = handler_ ? handler_(r) : HttpResponse{};
             if (!response.answer) return;
             QByteArray out = "HTTP/1.0 " + QByteArray::number(response.status) + " " +
-                             (response.status < 400 ? "OK" : "Error") + "\r\nContent-Type: text/html\r\n";
-            for (const auto& [name, value] : response.headers)
+                             (response.status < 400 ? "OK" : "Error") + "\r\n";
+            bool typed = false;
+            for (const auto& [name, value] : response.headers) {
                 out += name + ": " + value + "\r\n";
-            out += "Content-Length: " + QByteArray::number(response.body.size()) +
-                   "\r\nConnection: close\r\n\r\n";
+                typed = typed || name.toLower() == "content-type";
+            }
+            if (!typed) out += "Content-Type: text/html\r\n";
+            if (response.lengthHeader)
+                out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            out += "Connection: close\r\n\r\n";
             out += response.body;
             socket->write(out);
             socket->disconnectFromHost();
@@ -77,7 +99,7 @@ void TestHttpServer::accept() {
     }
 }
 
-TestWebService::TestWebService() {
+TestWebService::TestWebService(bool tls) : http({}, tls) {
     http.setHandler([this](const HttpRequest& r) { return answer(r); });
 }
 
@@ -108,7 +130,13 @@ QStringList TestWebService::calls() const {
     return out;
 }
 
+void TestWebService::requireLogin(const QString& user, const QString& password) {
+    login_ = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
 HttpResponse TestWebService::answer(const HttpRequest& r) {
+    if (!login_.isEmpty() && r.headers.value("authorization") != login_)
+        return HttpResponse{401, "accesso negato", {}, true};
     const QString table = r.field(QStringLiteral("tabname"));
     const QString act = r.field(QStringLiteral("act")).toLower();
     if (auto it = once_.find(table + QLatin1Char(' ') + act); it != once_.end()) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // A small HTTP server inside the test process, on a free local port, that records every request
-// it gets and answers each through the test's handler. It runs on the thread's event loop, so it
-// answers while the code under test waits for its reply. Its second half is the web shop's data
+// it gets and answers each through the test's handler, over plain HTTP or over TLS with the test
+// certificate (TestTls.h). It runs on the thread's event loop, so it answers while the code
+// under test waits for its reply. Its second half is the web shop's data
 // service as the web import knows it: row counts and pages of twenty rows after an ID.
 
 #include <QByteArray>
@@ -34,14 +35,15 @@ struct HttpRequest {
 struct HttpResponse {
     int status = 200;
     QByteArray body;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    bool answer = true; // false: the request is left without an answer
+    QList<QPair<QByteArray, QByteArray>> headers; // a Content-Type here replaces "text/html"
+    bool answer = true;                           // false: the request is left without an answer
+    bool lengthHeader = true; // false: no Content-Length, the end of the body closes the connection
 };
 
 class TestHttpServer : public QObject {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
-    explicit TestHttpServer(Handler handler = {});
+    explicit TestHttpServer(Handler handler = {}, bool tls = false);
     ~TestHttpServer() override;
 
     quint16 port() const;
@@ -61,7 +63,7 @@ private:
 // rows after idFrom in ID order, twenty at most, joined by "##" with CR LF, to a page request.
 class TestWebService {
 public:
-    TestWebService();
+    explicit TestWebService(bool tls = false);
     quint16 port() const { return http.port(); }
     // Replaces the rows of a table ("um_utenti").
     void setRows(const QString& table, const QStringList& rows);
@@ -69,6 +71,8 @@ public:
     void replyOnce(const QString& table, const QString& act, HttpResponse response);
     // The requests made so far as "act tabname mode idFrom".
     QStringList calls() const;
+    // Every request without this user and password (HTTP Basic) gets HTTP 401.
+    void requireLogin(const QString& user, const QString& password);
 
     TestHttpServer http;
 
@@ -76,10 +80,11 @@ private:
     HttpResponse answer(const HttpRequest& r);
     QHash<QString, QMap<int, QString>> rows_;
     QHash<QString, HttpResponse> once_;
+    QByteArray login_;
 };
 
-// A row of n fields: the ID, the given fields, empty ones up to the last, then `last` (the
-// service's rows end with a field written: an empty last one would split to one field less).
+// A row of n fields: the ID, the given fields, empty ones up to the last, then `last` (a date
+// unless a test wants the row to end with an empty field, that is with the bar).
 QString WebRow(int id, int fieldCount, const QStringList& fields = {},
                const QString& last = QStringLiteral("20260301"));
 

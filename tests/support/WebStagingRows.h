@@ -1,8 +1,8 @@
 #pragma once
 
 // Rows of the web data service written by column name: each field goes where the table's
-// column map puts it, the others are empty (the last one a date or 0, as the service never ends a row with an
-// empty field), and the row is not yet converted (WB_SINC 0).
+// column map puts it, the others are empty (the last one a date or 0), and the row is not yet
+// converted (WB_SINC 0).
 
 #include "webimport/StagingTables.h"
 
@@ -21,7 +21,6 @@ inline QString WebTableRow(const char* table, int id,
         all << (c.ColumnName == QLatin1String("ID")        ? QString::number(id)
                 : c.ColumnName == QLatin1String("WB_SINC") ? QStringLiteral("0")
                                                            : QString());
-    // The service never ends a row with an empty field.
     if (all.last().isEmpty())
         all.last() = t->columns.back().TypeLetter == QLatin1Char('D') ? QStringLiteral("20260301")
                                                                       : QStringLiteral("0");

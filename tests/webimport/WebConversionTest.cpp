@@ -168,13 +168,17 @@ TEST_F(WebConversion, WebArticlesBecomeArticlesAndFollowTheirCodesFromOneRunToTh
     // The office sets the sales category of ART1; the web renames it and its supplier code,
     // and gives ART3 the supplier code ART2 already has.
     tdb->exec(L("update FART2 set CAT_VENDITA = 'UFF', ESISTENZA = 7 where CODART = 'ART1'"));
+    // A quantity being loaded on the supplier link is the office's: the web leaves it.
+    tdb->exec(L("update FART1 set QTA_IN_CARICO = 5 where CODARTFOR = 'F-1'"));
     article(1, 5, "ART1B", "F-1B", {{"ID_CAT0", L("7")}, {"ID_CAT1", L("7")}});
     article(3, 5, "ART3", "F-2", {{"AR_IVA", L("10")}});
     ASSERT_EQ(run().toStdString(), "");
     EXPECT_EQ(count(L("select 1 from FART2 where CODART = 'ART1'")), 0);
     EXPECT_EQ(one(L("select trim(CAT_VENDITA) || '/' || ESISTENZA from FART2 where CODART = 'ART1B'")),
               L("UFF/7.0000"));
-    EXPECT_EQ(one(L("select CODART from FART1 where CODFOR = 'F0005' and CODARTFOR = 'F-1B'")), L("ART1B"));
+    EXPECT_EQ(one(L("select trim(CODART) || '|' || cast(QTA_IN_CARICO as integer) from FART1 where CODFOR = "
+                    "'F0005' and CODARTFOR = 'F-1B'")),
+              L("ART1B|5"));
     EXPECT_EQ(one(L("select CODART from FART1 where CODFOR = 'F0005' and CODARTFOR = 'F-2'")), L("ART2"));
     EXPECT_EQ(count(L("select 1 from FART1 where CODARTFOR = 'F-3'")), 1);
     EXPECT_TRUE(logText.contains(L("-- CAMBIO CODICE ARTICOLO INTERNO DA:ART1: A ART1B\n")));
@@ -191,15 +195,23 @@ TEST_F(WebConversion, WebUsersBecomeCustomersAndSuppliersWithTheirBanks) {
     user(4, "X004", 1);
     user(5, "", 16);
     user(6, "X006", 3);
+    user(7, "F007", 4, {{"US_IBAN", L("IT60X0542811101000000123456")}});
     ASSERT_EQ(run().toStdString(), "");
 
     EXPECT_EQ(count(L("select 1 from FANAF where C_CLIFOR = 'C001'")), 0);
+    EXPECT_EQ(one(L("select trim(BANCA_IBAN) || '|' || BANCA_CIN || '|' || BANCA_ABI_CAB || '|' || "
+                    "BANCA_AGENZIA_CODICE "
+                    "|| '|' || trim(BANCA_N_CC) || '|' || trim(BANCA_CODICE_ISO) || '|' || "
+                    "trim(BANCA_COD_BBAN) || '|' || "
+                    "PAGAMENTO || '|' || trim(RAGIONESOCIALE) from FANAC where C_CLIFOR = 'C001'")),
+              L("IT60|X|0542811101|11101|000000123456|ITA|IT60X0542811101000000123456|W0000|ROSSI MARIO 1"));
+    // A supplier's IBAN goes to the firm's-bank columns of its kind, the same six and the whole.
     EXPECT_EQ(
-        one(L(
-            "select trim(BANCA_IBAN) || '|' || BANCA_CIN || '|' || BANCA_ABI_CAB || '|' || trim(BANCA_N_CC) "
-            "|| '|' || trim(BANCA_CODICE_ISO) || '|' || trim(BANCA_COD_BBAN) || '|' || PAGAMENTO || '|' || "
-            "trim(RAGIONESOCIALE) from FANAC where C_CLIFOR = 'C001'")),
-        L("IT60|X|0542811101|000000123456|ITA|IT60X0542811101000000123456|W0000|ROSSI MARIO 1"));
+        one(L("select trim(NS_BANCA_IBAN) || '|' || NS_BANCA_CIN || '|' || NS_BANCA_ABI_CAB || '|' || "
+              "NS_BANCA_AGENZIA_CODICE || '|' || trim(NS_BANCA_N_CC) || '|' || trim(NS_BANCA_CODICE_ISO) || "
+              "'|' || trim(NS_BANCA_COD_BBAN) || '|' || coalesce(trim(BANCA_COD_BBAN), '') from FANAF "
+              "where C_CLIFOR = 'F007'")),
+        L("IT60|X|0542811101|11101|000000123456|ITA|IT60X0542811101000000123456|"));
     EXPECT_EQ(one(L("select MAILORD from FCLIMAIL where C_CLIFOR = 'C001'")), L("u1@esempio.it"));
     // Both roles: a supplier and a customer of one code, one classification row, the customer's.
     EXPECT_EQ(one(L("select trim(NS_BANCA_COD_BBAN) || '|' || coalesce(trim(NS_BANCA_IBAN), '') || '|' || "
@@ -244,12 +256,17 @@ TEST_F(WebConversion, WebUsersBecomeCustomersAndSuppliersWithTheirBanks) {
 }
 
 TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
+    // Control characters typed on the web reach no name, address or description.
+    const QChar nul(0), bel(7), esc(27);
     user(1, "C001", 16,
-         {{"US_RAGIONE_SOCIALE", L("Bar Sport")}, {"US_IBAN", L("IT60X0542811101000000123456")}});
+         {{"US_RAGIONE_SOCIALE", L("Bar Sport")},
+          {"US_IBAN", L("IT60X0542811101000000123456")},
+          {"US_COGNOME", L("Ros") + esc + L("si")},
+          {"US_VIA", L("Via") + nul + L(" Roma 1")}});
     user(5, "F0005", 4);
     user(6, "F0006", 4);
     user(7, "C007", 16);
-    article(1, 5, "ART1", "F-1");
+    article(1, 5, "ART1", "F-1", {{"AR_NOME_PRODOTTO", L("Vite") + bel + L(" a legno")}});
     article(2, 6, "ART2", "F-2");
     const Fields head{{"ID_FATTDETS", L("1")},
                       {"TO_DATA_ORD", L("20260305")},
@@ -270,7 +287,7 @@ TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
             {{"ID_TORD", QString::number(order)},
              {"ID_FORNITORE", QString::number(supplier)},
              {"DO_COD_INTERNO", L(code)},
-             {"DO_DESC_ART", L("Descrizione %1").arg(id)},
+             {"DO_DESC_ART", L("Descrizione") + esc + L(" %1").arg(id)},
              {"DO_OPZIONI", L("rosso")},
              {"DO_QTA", L("2")},
              {"DO_PZ_IMPON_UNI", L("12.5")},
@@ -298,7 +315,12 @@ TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
     EXPECT_EQ(
         one(L("select trim(BANCA_IBAN) || '|' || trim(BANCA_COD_BBAN) || '|' || trim(NAZIONALITA) from FTORD "
               "where TIPO = 'CAW'")),
-        L("IT60|IT60X0542811101000000123456|N"));
+        L("IT60X0542811101000000123456|IT60X0542811101000000123456|N"));
+    EXPECT_EQ(
+        one(L("select trim(RAGIONESOCIALE) || '|' || trim(INDIRIZZO) from FANAC where C_CLIFOR = 'C001'")),
+        L("ROSSI MARIO 1|VIA ROMA 1"));
+    EXPECT_EQ(one(L("select DESCART from FART2 where CODART = 'ART1'")), L("VITE A LEGNO"));
+    EXPECT_EQ(one(L("select DESCART from FDORD where TIPO = 'CAW' and RIGORD = 1")), L("Descrizione 10"));
     EXPECT_EQ(one(L("select trim(RAGIONESOCIALE) || '|' || trim(INDIRIZZO) from FLUDE where CODCLI = 'C001' "
                     "and CODDEST = "
                     "'00042'")),
@@ -335,6 +357,47 @@ TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
     EXPECT_EQ(count(L("select 1 from FDORD")), 6);
     EXPECT_EQ(one(L("select INDIRIZZO from FLUDE where CODDEST = '00042'")), L("Via Po 1"));
     EXPECT_EQ(sinc("UM_TORD", 1), 2);
+
+    // The user of the line left out becomes a supplier too: the orders converted without that
+    // line get it, after the lines they have, and nothing else changes.
+    user(7, "C007", 32);
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(one(L("select list(RIGORD || ':' || trim(CODART), ' ') from (select * from FDORD where TIPO = "
+                    "'CAW' order by RIGORD)")),
+              L("1:ART1 2:ART2 3:ART1"));
+    EXPECT_EQ(count(L("select 1 from FDORD where TIPO = 'OFW' and RIGORD = 3")), 2);
+    EXPECT_EQ(count(L("select 1 from FTORD")), 3);
+    EXPECT_TRUE(logText.contains(L("-- ORDINE CLIENTE N.:42 COMPLETATO (2 RIGHE DI 3)")))
+        << logText.toStdString();
+    EXPECT_EQ(sinc("UM_DORD", 12), 2);
+}
+
+// The order lines' first page comes back cut after one row, without a length: the run asks
+// again after it, and every order gets every line.
+TEST_F(WebConversion, AnOrderLinesPageCutShortLosesNoLine) {
+    user(1, "C001", 16);
+    user(5, "F0005", 4);
+    article(1, 5, "ART1", "F-1");
+    for (int order = 1; order <= 4; ++order) {
+        set("um_tord", order,
+            {{"ID_FATTDETS", L("1")},
+             {"TO_NUM_ORD", QString::number(40 + order)},
+             {"TO_DATA_ORD", L("20260305")},
+             {"TO_DATA_PAGAMENTO", L("20260306")}});
+        for (int line : {0, 1})
+            set("um_dord", order * 10 + line,
+                {{"ID_TORD", QString::number(order)},
+                 {"ID_FORNITORE", L("5")},
+                 {"DO_COD_INTERNO", L("ART1")},
+                 {"DO_QTA", L("1")}});
+    }
+    service.replyOnce(L("um_dord"), L("select"),
+                      {200, (rows[L("um_dord")][10] + L("##\r\n")).toUtf8(), {}, true, false});
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(one(L("select list(cast(n as varchar(5)), ' ') from (select count(*) as n from FDORD where "
+                    "TIPO = 'CAW' group by "
+                    "N_DOCUMENTO order by N_DOCUMENTO)")),
+              L("2 2 2 2"));
 }
 
 TEST_F(WebConversion, WebClassesAndSubclassesAreRewrittenAtEveryRun) {
@@ -342,14 +405,16 @@ TEST_F(WebConversion, WebClassesAndSubclassesAreRewrittenAtEveryRun) {
     set("um_cat0", 12345, {{"CT0_DESCRI", L("Colori")}});
     set("um_cat1", 7, {{"ID_CAT0", L("3")}, {"CT1_DESCRI", L("Viti")}});
     set("um_cat1", 8, {{"ID_CAT0", L("7")}, {"CT1_DESCRI", L("Chiodi")}});
+    set("um_cat1", 1234567, {{"ID_CAT0", L("12345")}, {"CT1_DESCRI", L("Smalti")}});
     ASSERT_EQ(run().toStdString(), "");
     EXPECT_EQ(
         one(L("select trim(DESCRIZIONE) || '|' || trim(UTENTE) from CLASSIPROD where CODICE = 'W0007'")),
         L("FERRAMENTA E UTENSILI PER LA CASA E|IMPORTWB"));
-    // A class code longer than the classes' own is said, and the other classes go on.
-    EXPECT_EQ(count(L("select 1 from CLASSIPROD")), 1);
-    EXPECT_TRUE(
-        logText.contains(L("-- CLASSE WEB 12345 NON CONVERTITA: IL CODICE W12345 SUPERA I 5 CARATTERI")));
+    // Web IDs of any size give classes and subclasses: the class an article names exists.
+    EXPECT_EQ(one(L("select trim(DESCRIZIONE) from CLASSIPROD where CODICE = 'W12345'")), L("COLORI"));
+    EXPECT_EQ(
+        one(L("select DESCRIZIONE from SOTTOCLASSI where CODICE = 'W1234567' and CATEGORIA = 'W12345'")),
+        L("SMALTI"));
     EXPECT_EQ(one(L("select DESCRIZIONE from SOTTOCLASSI where CODICE = 'W000007' and CATEGORIA = 'W0003'")),
               L("VITI"));
 
@@ -358,14 +423,15 @@ TEST_F(WebConversion, WebClassesAndSubclassesAreRewrittenAtEveryRun) {
     EXPECT_EQ(one(L("select trim(DESCRIZIONE) || '|' || coalesce(trim(FRIGO), '') from CLASSIPROD where "
                     "CODICE = 'W0007'")),
               L("FERRAMENTA E UTENSILI PER LA CASA E|"));
-    EXPECT_EQ(count(L("select 1 from CLASSIPROD")), 1);
-    EXPECT_EQ(count(L("select 1 from SOTTOCLASSI")), 2);
+    EXPECT_EQ(count(L("select 1 from CLASSIPROD")), 2);
+    EXPECT_EQ(count(L("select 1 from SOTTOCLASSI")), 3);
 }
 
 // What the conversions refuse or leave for a later run, each case on a database of its own: the
 // run's message or the log's line names it, and nothing of it is written.
 TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
-    const auto orderOf = [](WebConversion& t, int id, const char* number, int billed, const char* article) {
+    const auto orderOf = [](WebConversion& t, int id, const char* number, int billed, const char* article,
+                            const Fields& more = {}) {
         t.user(1, "C001", 16);
         t.user(5, "F0005", 4);
         t.article(1, 5, "ART1", "F-1");
@@ -373,7 +439,8 @@ TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
               {{"ID_FATTDETS", QString::number(billed)},
                {"TO_NUM_ORD", L(number)},
                {"TO_DATA_ORD", L("20260305")},
-               {"TO_DATA_PAGAMENTO", L("20260306")}});
+               {"TO_DATA_PAGAMENTO", L("20260306")}},
+              more);
         t.set("um_dord", id,
               {{"ID_TORD", QString::number(id)},
                {"ID_FORNITORE", L("5")},
@@ -397,8 +464,8 @@ TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
                      {"US_RAGIONE_SOCIALE", L("Acme srl")},
                      {"US_CODICE_FISCALE", {}}});
          },
-         "Utente web C002 - ACME SRL: Mancano sia C.F. che P.IVA !", "", "select 1 from FANAC", "UM_UTENTI",
-         1},
+         "", "-- UTENTE NON CONVERTITO ID:2 - C002 ACME SRL: Mancano sia C.F. che P.IVA !",
+         "select 1 from FANAC where C_CLIFOR <> 'C001'", "UM_UTENTI", 2},
         {"an article code longer than the article's",
          [](WebConversion& t) {
              t.user(5, "F0005", 4);
@@ -407,6 +474,25 @@ TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
          },
          "ERR-GET-ESISTE-REC-BY-KS:Testo troppo lungo per un campo: al massimo 26 caratteri, indicati 30.",
          "", "select 1 from FART2", "UM_ARTICOLI", 1},
+        {"a supplier's article code longer than the link's",
+         [](WebConversion& t) {
+             t.user(5, "F0005", 4);
+             t.article(1, 5, "ART1", "CODICE-FORNITORE-TROPPO-LUNGO");
+         },
+         "ERR-GET-ESISTE-FART1:Testo troppo lungo per un campo: al massimo 26 caratteri, indicati 29.", "",
+         "select 1 from FART2", "UM_ARTICOLI", 1},
+        {"an order dated 01/01/0001",
+         [&](WebConversion& t) {
+             orderOf(t, 4, "45", 1, "ART1", {{"TO_DATA_ORD", L("00010101")}});
+         },
+         "", "-- ORDINE CLIENTE N.:45 NON CONVERTITO: DATA ORDINE 01/01/0001 ERRATA", "select 1 from FTORD",
+         "UM_TORD", 4},
+        {"an order paid on 31/12/9999",
+         [&](WebConversion& t) {
+             orderOf(t, 5, "46", 1, "ART1", {{"TO_DATA_PAGAMENTO", L("99991231")}});
+         },
+         "", "-- ORDINE CLIENTE N.:46 NON CONVERTITO: DATA PAGAMENTO 31/12/9999 ERRATA",
+         "select 1 from FTORD", "UM_TORD", 5},
         {"an IBAN that fails its check",
          [](WebConversion& t) {
              t.user(3, "C003", 16, {{"US_IBAN", L("IT60X054281110100000012345")}});
@@ -495,6 +581,37 @@ TEST(WebOrderTypesMigration, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
               L("BONIFICO DEL SITO"));
     EXPECT_EQ(dump(fresh, payment).size(), 1);
     EXPECT_EQ(older.query(L("select 1 from RDB$INDICES where RDB$INDEX_NAME = 'UM_DORD_TORD'")).size(), 1u);
+}
+
+// A database made before the web's class codes and the orders' whole IBAN: the migrations
+// widen the columns and keep the rows.
+TEST(WebCodesMigration, AnOlderDatabaseTakesLongClassCodesAndAWholeIbanOnItsOrders) {
+    TestDatabase older;
+    older.exec(L("drop table SOTTOCLASSI"));
+    older.exec(L("drop table CLASSIPROD"));
+    older.exec(
+        L("create table CLASSIPROD (CODICE char(5) not null, DESCRIZIONE char(50), NOTES char(2), FRIGO "
+          "char(2), MOVIMENTA char(2), TIPO char(2), CODSOT char(7), DATAREG timestamp, UTENTE char(10), "
+          "constraint PK_CLASSIPROD primary key (CODICE))"));
+    older.exec(
+        L("create table SOTTOCLASSI (CODICE char(7) not null, CATEGORIA char(5) not null, DESCRIZIONE "
+          "char(50), NOTES blob sub_type text, ARROTONDAMENTO numeric(18,4), MOVIMENTA char(2), LISTINO "
+          "smallint, TIPO char(2), FRIGO char(2), DATAREG timestamp, UTENTE char(10), constraint "
+          "PK_SOTTOCLASSI primary key (CATEGORIA, CODICE))"));
+    older.exec(L("insert into CLASSIPROD (CODICE, DESCRIZIONE) values ('W0007', 'FERRAMENTA')"));
+    older.applyMigration(L("0140_web_class_codes_wider.sql"));
+    older.applyMigration(L("0141_order_head_whole_iban.sql"));
+    older.exec(L("insert into CLASSIPROD (CODICE, DESCRIZIONE) values ('W2147483647', 'COLORI')"));
+    older.exec(L("insert into SOTTOCLASSI (CODICE, CATEGORIA) values ('W1234567', 'W2147483647')"));
+    EXPECT_EQ(older.query(L("select 1 from CLASSIPROD where CODICE in ('W0007', 'W2147483647')")).size(), 2u);
+    EXPECT_EQ(
+        older
+            .query(L("select f.rdb$character_length as n from rdb$relation_fields r join rdb$fields f on "
+                     "f.rdb$field_name = r.rdb$field_source where r.rdb$field_name = 'BANCA_IBAN' and "
+                     "r.rdb$relation_name in ('FTORD', 'ATORD', 'FTORD_PRT') and f.rdb$character_length = "
+                     "40"))
+            .size(),
+        3u);
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "support/TestDatabase.h"
 #include "support/TestHttpServer.h"
+#include "support/TestTls.h"
 #include "support/TestValues.h"
 #include "webimport/StagingDownload.h"
 #include "webimport/WebDataClient.h"
@@ -21,7 +22,7 @@ namespace QUARVO_TEST_FILE {
 TEST(WebCountReply, OnlyOkEqualsAWholeNumberIsACount) {
     const struct {
         const char* reply;
-        std::optional<int> count;
+        std::optional<qint64> count;
     } cases[] = {
         {"OK=41", 41},
         {"ok=  12 ", 12},
@@ -33,6 +34,8 @@ TEST(WebCountReply, OnlyOkEqualsAWholeNumberIsACount) {
         {"OK 12", std::nullopt},
         {"OK=-3", std::nullopt},
         {"OK=1.5", std::nullopt},
+        {"OK=2147483647", 2147483647},
+        {"OK=99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseRowCount(L(c.reply)), c.count) << c.reply;
@@ -51,6 +54,30 @@ TEST(WebRowSplitting, RowsAndFieldsSplitAsTheServiceWritesThem) {
     EXPECT_EQ(WebFloatToFloat(L("1.5")), 1.5);
     EXPECT_EQ(WebFloatToFloat(L("1.234,5")), std::nullopt);
     EXPECT_EQ(MaskCardNumber(L("4111 1111 1111 1234")), L("************1234"));
+}
+
+// What a reply's bytes say: its declared charset, else UTF-8 when they are, else Windows-1252.
+TEST(WebReplyText, DecodedByTheDeclaredCharsetElseWindows1252) {
+    const QString italian = QString::fromUtf8("L\u2019Aquila \u20ac5 \u2013 pi\u00f9");
+    const QByteArray cp1252("L\x92"
+                            "Aquila \x80"
+                            "5 \x96 pi\xf9");
+    const struct {
+        QByteArray bytes;
+        const char* contentType;
+        QString text;
+    } cases[] = {
+        {cp1252, "text/html", italian},
+        {cp1252, "text/html; charset=windows-1252", italian},
+        {cp1252, "text/plain; charset=ISO-8859-1", italian},
+        {italian.toUtf8(), "text/html", italian},
+        {italian.toUtf8(), "text/html; charset=\"utf-8\"", italian},
+        {QByteArray("pi\xc3\xb9"), "text/html; charset=iso-8859-1", QString::fromUtf8("pi\u00c3\u00b9")},
+        {QByteArray("1|a##"), "", L("1|a##")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeReply(c.bytes, L(c.contentType)), c.text)
+            << c.contentType << " " << c.bytes.toHex().constData();
 }
 
 // Records what the download tells the form.
@@ -146,6 +173,93 @@ TEST_F(WebDownload, FailedRequestsNameTheTableTheReplyAndTheCause) {
 
     WebDataClient unset(WebServiceAddress{});
     EXPECT_TRUE(unset.RequestRowCount(L("um_utenti"), 3).failure.contains(L("Server dei dati web")));
+
+    // A count no table can have is refused, and the download asks for no page of it.
+    service.replyOnce(L("um_cat1"), L("count"), {200, "OK=2147483647", {}, true});
+    EXPECT_EQ(download->DownloadTable(L("um_cat1"), 9),
+              L("Errore 01 comunicazione con il server:um_cat1 (OK=2147483647) - il server annuncia "
+                "2147483647 righe, oltre le 10000000 che una tabella può avere"));
+    EXPECT_EQ(service.calls().filter(L("SELECT")).size(), 0);
+    // A reply beyond any page is not read to its end.
+    service.replyOnce(L("um_cat1"), L("count"), {200, "OK=1", {}, true});
+    service.replyOnce(L("um_cat1"), L("select"), {200, QByteArray(5 * 1024 * 1024, 'x'), {}, true});
+    EXPECT_EQ(download->DownloadTable(L("um_cat1"), 9),
+              L("Errore 02 comunicazione con il server:la risposta del server 127.0.0.1:%1 supera i 4 MB: "
+                "scaricamento interrotto")
+                  .arg(service.port()));
+}
+
+// A page that comes back with fewer rows than the count promised (a reply without a length
+// that ends early) is asked again after its last row; a table that stays short is refused.
+TEST_F(WebDownload, APageCutShortIsAskedAgainAndAShortTableIsRefused) {
+    QStringList lines;
+    for (int id = 1; id <= 8; ++id)
+        lines << WebRow(id, 22, {QString::number((id + 1) / 2), L("1")});
+    service.setRows(L("um_dord"), lines);
+    HttpResponse cut{200, (lines.first() + L("##\r\n")).toUtf8(), {}, true, false};
+    service.replyOnce(L("um_dord"), L("select"), cut);
+    ASSERT_EQ(download->DownloadTable(L("um_dord"), 3), QString());
+    EXPECT_EQ(service.calls(),
+              (QStringList{L("count um_dord 3"), L("SELECT um_dord 3 0"), L("SELECT um_dord 3 1")}));
+    EXPECT_EQ(count("select 1 from UM_DORD"), 8);
+
+    // The service holds fewer rows than it counts: the rows it has are asked until a page
+    // comes back empty, then the table is refused.
+    tdb->exec(L("delete from UM_DORD"));
+    service.http.clearRequests();
+    service.setRows(L("um_dord"), lines.mid(0, 5));
+    service.replyOnce(L("um_dord"), L("count"), {200, "OK=8", {}, true});
+    EXPECT_EQ(download->DownloadTable(L("um_dord"), 3),
+              L("Errore 03 comunicazione con il server:tabella um_dord incompleta: il server ha annunciato 8 "
+                "righe e ne ha mandate 5"));
+    EXPECT_EQ(service.calls(),
+              (QStringList{L("count um_dord 3"), L("SELECT um_dord 3 0"), L("SELECT um_dord 3 5")}));
+    EXPECT_EQ(seen.status.last(), L(">> ** Elaborazione di um_dord: (8)/(I:5)/(U:0) terminata con errori !"));
+}
+
+// The service's login goes only to the configured host and only over https.
+TEST(WebServiceLogin, GoesOnlyToTheConfiguredHostOverHttps) {
+    TrustTestCertificate trusted;
+    // Another host, over https too: a client that followed redirects would go there.
+    TestHttpServer elsewhere([](const HttpRequest&) { return HttpResponse{200, "OK=1", {}, true}; }, true);
+    TestHttpServer shop(
+        [&](const HttpRequest& r) {
+            if (r.field(L("tabname")) == L("um_cat0"))
+                return HttpResponse{
+                    307,
+                    {},
+                    {{"Location",
+                      "https://localhost:" + QByteArray::number(elsewhere.port()) + "/__sysAct.aspx"}},
+                    true};
+            if (r.headers.value("authorization") != "Basic " + QByteArray("mario:giusta").toBase64())
+                return HttpResponse{401, "accesso negato", {}, true};
+            return HttpResponse{200, "OK=3", {}, true};
+        },
+        true);
+
+    // Over plain http nothing is sent.
+    WebDataClient plain(WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("giusta"), 5, false});
+    CountReply c = plain.RequestRowCount(L("um_utenti"), 3);
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.failure.startsWith(L("la password dell'utente mario si manda solo in https")))
+        << c.failure.toStdString();
+    EXPECT_TRUE(shop.requests().empty());
+
+    WebDataClient secure(WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("giusta"), 5, true});
+    c = secure.RequestRowCount(L("um_utenti"), 3);
+    ASSERT_TRUE(c.ok) << c.failure.toStdString();
+    EXPECT_EQ(c.count, 3);
+    // A redirect to another host is not followed: the login never reaches it.
+    c = secure.RequestRowCount(L("um_cat0"), 9);
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(c.failure.contains(L("rimanda (HTTP 307) a https://localhost:"))) << c.failure.toStdString();
+    EXPECT_TRUE(elsewhere.requests().empty());
+
+    WebDataClient wrong(WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("sbagliata"), 5, true});
+    c = wrong.RequestRowCount(L("um_utenti"), 3);
+    EXPECT_FALSE(c.ok);
+    EXPECT_TRUE(wrong.loginRefused());
+    EXPECT_TRUE(c.failure.contains(L("rifiutato utente e password"))) << c.failure.toStdString();
 }
 
 TEST_F(WebDownload, PagesFollowTheCountAndContinueAfterTheLastStoredId) {
@@ -208,6 +322,22 @@ TEST_F(WebDownload, RowsStoreByTheColumnMapWithNullForEmptyFields) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(rows[0].isNull(L("US_PASSWORD")));
     EXPECT_EQ(rows[0].text(L("US_CARTA_CREDITO")), L("************1234"));
+
+    // A row whose last field is empty ends with the bar: one class never changed, one user never
+    // synchronised. Control characters never reach a column; Windows-1252 text keeps its letters.
+    QByteArray classes = "2|Utensili|S|20260301|##\r\n3|L\x92"
+                         "Aquila \x80"
+                         "5 \x96 pi\xf9\x07\x1b|S|20260301|20260302##";
+    service.replyOnce(L("um_cat0"), L("select"), {200, classes, {}, true});
+    service.setRows(L("um_cat0"), {L("2|x"), L("3|y")});
+    ASSERT_EQ(download->DownloadTable(L("um_cat0"), 9), QString());
+    rows = tdb->query(L("select CT0_DESCRI, CT0_DATA_VAR from UM_CAT0 order by ID"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].isNull(L("CT0_DATA_VAR")));
+    EXPECT_EQ(rows[1].text(L("CT0_DESCRI")), QString::fromUtf8("L\u2019Aquila \u20ac5 \u2013 pi\u00f9"));
+    service.setRows(L("um_utenti"), {WebRow(6, 70, {L("b@c.it")}, QString())});
+    ASSERT_EQ(download->DownloadTable(L("um_utenti"), 3), QString());
+    EXPECT_EQ(count("select 1 from UM_UTENTI where ID = 6 and WB_LAST_SINC is null"), 1);
 }
 
 // Each refused page names what it refuses, keeps the pages stored before it and stores nothing
@@ -227,6 +357,9 @@ TEST_F(WebDownload, ARefusedRowRollsBackItsPageAndEndsTheDownload) {
          "Campo ID_CAT0 della riga ID 30 di UM_CAT1: \"uno\" non è un numero intero"},
         {"too long", WebRow(30, 5, {L("1"), QString(101, QLatin1Char('A'))}),
          "Campo CT1_DESCRI della riga ID 30 di UM_CAT1: testo di 101 caratteri, ne sono ammessi 100"},
+        {"a field of 3 MB", WebRow(30, 5, {QString(3'000'000, QLatin1Char('9')) + L("x")}),
+         "Campo ID_CAT0 della riga ID 30 di UM_CAT1: \"9999999999999999999999999999999999999999... (3000001 "
+         "caratteri)\" non è un numero intero"},
     };
     for (const auto& c : cases) {
         tdb->exec(L("delete from UM_CAT1"));

@@ -350,15 +350,17 @@ std::vector<SettingDef> buildCatalog() {
 
     // ---- the web data service ----
     c.push_back(text("WebHost", Web, "Server dei dati web",
-                     "Nome o indirizzo del server del negozio web da cui \"Import Dati\" scarica i dati; "
-                     "vuoto: non configurato.",
+                     "Nome o indirizzo del server del negozio web da cui \"Import Dati\" scarica i dati, "
+                     "anche come https://server o https://server:porta; vuoto: non configurato.",
                      &P::WebHost, 253));
-    c.push_back(number("WebPort", Web, "Porta del server dei dati web",
-                       "Porta HTTP del server (di solito 80).", &P::WebPort, 1, 65535));
+    c.push_back(
+        number("WebPort", Web, "Porta del server dei dati web",
+               "Porta HTTP del server (di solito 80; con un indirizzo https:// il valore 80 vale 443).",
+               &P::WebPort, 1, 65535));
     c.push_back(text("WebUser", Web, "Utente del server dei dati web",
                      "Utente con cui l'importazione si presenta al server; vuoto: nessun accesso con "
                      "utente. La password è chiesta al primo uso e custodita nel portachiavi di questa "
-                     "postazione, mai nel database.",
+                     "postazione, mai nel database; si manda solo con un indirizzo https://.",
                      &P::WebUser, 100));
     c.push_back(number("WebTimeout", Web, "Attesa massima del server dei dati web (secondi)",
                        "Dopo questi secondi senza risposta la richiesta è data per fallita.", &P::WebTimeout,

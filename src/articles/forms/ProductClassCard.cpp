@@ -14,12 +14,12 @@ namespace quarvo {
 ProductClassCard::ProductClassCard(QWidget* parent) : CodeTableCard(parent) {
     setObjectName(QStringLiteral("TFMClassiProd"));
     setWindowTitle(QStringLiteral("Classe prodotto"));
-    codeEdit = addTextBox(QStringLiteral("CODICE"), QStringLiteral("Codice"), 5, BoxRole::Key);
+    codeEdit = addTextBox(QStringLiteral("CODICE"), QStringLiteral("Codice"), 11, BoxRole::Key);
     descriptionEdit = addTextBox(QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 50);
     addTextBox(QStringLiteral("NOTES"), QStringLiteral("Note (S/N)"), 2);
     addTextBox(QStringLiteral("MOVIMENTA"), QStringLiteral("Movimenta (S/N)"), 2);
     addTextBox(QStringLiteral("TIPO"), QStringLiteral("Tipo"), 2);
-    addTextBox(QStringLiteral("CODSOT"), QStringLiteral("Cod. sottoclasse"), 7);
+    addTextBox(QStringLiteral("CODSOT"), QStringLiteral("Cod. sottoclasse"), 11);
     addDateTimeBox(QStringLiteral("DATAREG"), QStringLiteral("Data registrazione"));
     addTextBox(QStringLiteral("UTENTE"), QStringLiteral("Utente"), 5);
 }

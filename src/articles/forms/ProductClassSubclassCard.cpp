@@ -39,7 +39,7 @@ ProductClassSubclassCard::ProductClassSubclassCard(QWidget* parent) : CodeTableC
     setWindowTitle(QStringLiteral("Inserimento/Modifica Sottoclassi "));
     classField = new LookupField(this);
     classField->setObjectNames(Categoria, QStringLiteral("classButton"), QStringLiteral("classDescription"));
-    classField->codeEdit()->setMaxLength(5);
+    classField->codeEdit()->setMaxLength(11);
     classField->setPicker([this]() -> std::optional<LookupChoice> {
         const std::optional<TClassiProdRecord> picked = SelectClasse(this);
         if (!picked) return std::nullopt;
@@ -48,7 +48,7 @@ ProductClassSubclassCard::ProductClassSubclassCard(QWidget* parent) : CodeTableC
     classField->setDescriber([](const QString& code) { return classDescription(code); });
     addFieldBox(Categoria, QStringLiteral("Classe"), BoxKind::Text, BoxRole::Key, classField->codeEdit(),
                 classField);
-    codeEdit = addTextBox(Codice, QStringLiteral("Sottoclasse"), 7, BoxRole::Key);
+    codeEdit = addTextBox(Codice, QStringLiteral("Sottoclasse"), 11, BoxRole::Key);
     descriptionEdit = addTextBox(QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), 50);
     notesEdit = addMemoBox(Notes, QStringLiteral("NoteS"));
 

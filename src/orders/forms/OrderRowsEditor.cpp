@@ -80,7 +80,8 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
 
     auto* pay = addPaymentBox(page, headbox::Cin, [this] { pickPayment(); }).grid;
     pay->addWidget(new QLabel(S("Paese+CIN EU / Conto"), paymentPanel_), 5, 0);
-    pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text, 6), 5, 1);
+    // As wide as the head allows: a web order holds the whole IBAN there.
+    pay->addWidget(addEdit(S("EditBanca_IBAN"), S("BANCA_IBAN"), Kind::Text), 5, 1);
     pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
     grid->addWidget(paymentPanel_, 0, 4, 7, 3);
 

@@ -108,12 +108,16 @@ WebImportForm::WebImportForm(QWidget* parent) : QDialog(parent) {
     auto* bar = new QHBoxLayout;
     countsButton = AddBarButton(this, bar, S("btnUpdateCnt"), S("Aggiorna situazione"));
     runButton = AddBarButton(this, bar, S("btnUpdateUtenti"), S("Scarica e aggiorna"));
+    cancelButton = AddBarButton(this, bar, S("btnInterrompi"), S("&Interrompi"));
     bar->addStretch(1);
+    passwordButton = AddBarButton(this, bar, S("btnPassword"), S("Cambia &password"));
     closeButton = AddBarButton(this, bar, S("closeButton"), S("&Chiudi"));
     layout->addLayout(bar);
     connect(countsButton, &QPushButton::clicked, this, &WebImportForm::updateCounts);
     connect(runButton, &QPushButton::clicked, this, &WebImportForm::runImport);
     connect(closeButton, &QPushButton::clicked, this, &WebImportForm::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &WebImportForm::cancelRequest);
+    connect(passwordButton, &QPushButton::clicked, this, &WebImportForm::changePassword);
     resize(620, 640);
 }
 
@@ -147,10 +151,55 @@ void WebImportForm::reject() {
 
 void WebImportForm::setRunning(bool on) {
     running_ = on;
-    // While counts or a run go on no button can start another one.
+    // While counts or a run go on no button can start another one; only "Interrompi" acts.
     countsButton->setEnabled(!on && !countsDone_);
     runButton->setEnabled(!on && countsDone_);
     closeButton->setEnabled(!on);
+    cancelButton->setEnabled(on);
+    passwordButton->setEnabled(!on && !Settings().WebUser.trimmed().isEmpty());
+}
+
+void WebImportForm::cancelRequest() {
+    if (running_ && client_) client_->cancel();
+}
+
+QString WebImportForm::forgetRefusedPassword() {
+    if (!client_ || !client_->loginRefused()) return {};
+    const WebServiceAddress address = client_->address();
+    client_.reset();
+    if (const QString problem = ForgetWebPassword(address); !problem.isEmpty())
+        return S("\nLa password memorizzata non è stata dimenticata: ") + problem;
+    return S("\nLa password memorizzata è stata dimenticata: sarà chiesta di nuovo.");
+}
+
+void WebImportForm::changePassword() {
+    if (running_) return;
+    WebServiceAddress address = WebServiceFromSettings();
+    if (address.user.isEmpty()) return;
+    if (const QString refused = LoginRefusedOver(address); !refused.isEmpty()) {
+        Messages::error(refused);
+        return;
+    }
+    QString typed;
+    if (!Messages::inputText(S("Server dei dati web"),
+                             S("Nuova password dell'utente %1 su %2 (vuota: dimentica quella "
+                               "memorizzata):")
+                                 .arg(address.user, address.host),
+                             typed, true))
+        return;
+    // The next request takes the password from the keyring again.
+    client_.reset();
+    if (typed.isEmpty()) {
+        if (const QString problem = ForgetWebPassword(address); !problem.isEmpty())
+            Messages::error(S("La password non è stata dimenticata: ") + problem);
+        else
+            Messages::info(S("Password dimenticata: sarà chiesta al prossimo collegamento."));
+        return;
+    }
+    if (const QString problem = StoreWebPassword(address, typed); !problem.isEmpty())
+        Messages::error(S("La password non è stata memorizzata: ") + problem);
+    else
+        Messages::info(S("Password memorizzata."));
 }
 
 WebDataClient* WebImportForm::client() {
@@ -171,13 +220,15 @@ void WebImportForm::updateCounts() {
     WebDataClient* c = client();
     if (!c) return;
     setRunning(true);
+    c->resetCancel();
     WebImportRun run(DM1(), *c, this);
     const QString error = run.RequestCounts([this](const StagingTable& t, int count) {
         boxes_.value(t.tableName).count->setText(QString::number(count));
     });
     if (error.isEmpty()) countsDone_ = true;
+    const QString forgotten = error.isEmpty() ? QString() : forgetRefusedPassword();
     setRunning(false);
-    if (!error.isEmpty()) Messages::error(error);
+    if (!error.isEmpty()) Messages::error(error + forgotten);
 }
 
 void WebImportForm::runImport() {
@@ -185,12 +236,14 @@ void WebImportForm::runImport() {
     WebDataClient* c = client();
     if (!c) return;
     setRunning(true);
+    c->resetCancel();
     WebImportRun run(DM1(), *c, this);
     const QString error = run.Run(Settings().ProgramFolder, Clock::now());
     if (!error.isEmpty()) {
         // A failed run can start again at once; its log, when there is one, stays as written.
+        const QString forgotten = forgetRefusedPassword();
         setRunning(false);
-        Messages::error(error);
+        Messages::error(error + forgotten);
         return;
     }
     countsDone_ = false;
@@ -229,8 +282,13 @@ void WebImportForm::tableCounters(const StagingTable& table, int inserted, int u
 }
 
 void WebImportForm::breathe() {
-    // The form repaints between pages; the operator's input waits for the end of the run.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The form repaints between pages and rows; of the operator's input only "Interrompi" is
+    // enabled while a run goes on.
+    QCoreApplication::processEvents();
+}
+
+void WebImportForm::cancellable(bool on) {
+    cancelButton->setEnabled(running_ && on);
 }
 
 void ShowWebImport(QWidget* parent) {

@@ -12,9 +12,14 @@
 #include "webimport/forms/WebImportForm.h"
 #include "webimport/forms/WebMailRecipientsForm.h"
 
+#include "app/util/SecretStore.h"
+#include "webimport/WebPassword.h"
+
 #include "support/FormDriver.h"
 #include "support/ProgramRoad.h"
+#include "support/SecretService.h"
 #include "support/TestHttpServer.h"
+#include "support/TestTls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -259,6 +264,80 @@ TEST_F(WebImportRefusals, NoButtonStartsAnythingWhileARunWaitsForTheService) {
     EXPECT_EQ(std::count(enabledDuringRequests.begin(), enabledDuringRequests.end(), true), 0);
     // Ten counts: one run, not two.
     EXPECT_EQ(service.http.requests().size(), 10u + 10u);
+}
+
+TEST_F(WebImportRefusals, InterrompiEndsTheDownloadUnderWayAndTheRunCanStartAgain) {
+    WebImportForm form;
+    form.show();
+    click(&form, "btnUpdateCnt");
+    ASSERT_TRUE(part<QPushButton>(&form, "btnUpdateUtenti")->isEnabled());
+    EXPECT_FALSE(part<QPushButton>(&form, "btnInterrompi")->isEnabled());
+    // The first page never comes: the operator gives up waiting.
+    service.http.setHandler([&](const HttpRequest& r) {
+        if (r.field(L("act")) == L("SELECT"))
+            QTest::mouseClick(part<QPushButton>(&form, "btnInterrompi"), Qt::LeftButton);
+        HttpResponse out{200, "OK=3", {}, true};
+        if (r.field(L("act")) == L("SELECT")) out.answer = false;
+        return out;
+    });
+    click(&form, "btnUpdateUtenti");
+    EXPECT_EQ(Messages::lastText(),
+              L("Errore 02 comunicazione con il server:scaricamento interrotto dall'operatore"));
+    EXPECT_EQ(count("UM_UTENTI"), 0);
+    EXPECT_TRUE(part<QPushButton>(&form, "btnUpdateUtenti")->isEnabled());
+    EXPECT_FALSE(part<QPushButton>(&form, "btnInterrompi")->isEnabled());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// The service's login: refused over plain http before anything is asked; a password the server
+// refuses is forgotten, asked again at the next attempt; "Cambia password" replaces or forgets it.
+TEST_F(WebImportRefusals, ARefusedPasswordIsForgottenAndTheOperatorChangesIt) {
+    QString why;
+    if (!UsePrivateSecretService(&why)) GTEST_SKIP() << why.toStdString();
+    const auto kept = [] {
+        return LookupSecret(L("it.vortan.quarvo.WebPassword"),
+                            {{L("server"), L("127.0.0.1")}, {L("user"), L("mario")}})
+            .secret.value_or(L("<nessuna>"));
+    };
+    Settings().WebUser = L("mario");
+    {
+        WebImportForm form;
+        form.show();
+        click(&form, "btnUpdateCnt");
+        EXPECT_EQ(Messages::lastText(),
+                  L("la password dell'utente mario si manda solo in https: scrivere l'indirizzo come "
+                    "https://127.0.0.1 in \"Server dei dati web\" (\"Sistema\" > \"Impostazioni\")"));
+        EXPECT_TRUE(service.http.requests().empty());
+    }
+
+    TrustTestCertificate trusted;
+    TestWebService shop(true);
+    shop.setRows(L("um_utenti"), webUsers(3));
+    shop.requireLogin(L("mario"), L("giusta"));
+    Settings().WebHost = L("https://127.0.0.1:%1").arg(shop.port());
+    ASSERT_EQ(webimport::StoreWebPassword(webimport::WebServiceFromSettings(), L("sbagliata")), QString());
+    WebImportForm form;
+    form.show();
+    click(&form, "btnUpdateCnt");
+    EXPECT_TRUE(Messages::lastText().contains(L("rifiutato utente e password")))
+        << Messages::lastText().toStdString();
+    EXPECT_TRUE(
+        Messages::lastText().endsWith(L("La password memorizzata è stata dimenticata: sarà chiesta di "
+                                        "nuovo.")));
+    EXPECT_EQ(kept(), L("<nessuna>"));
+    Messages::setNextInput(L("giusta"));
+    click(&form, "btnUpdateCnt");
+    EXPECT_EQ(box(&form, "edUmUtentiCnt"), L("3"));
+    EXPECT_EQ(kept(), L("giusta"));
+
+    Messages::setNextInput(L("nuova"));
+    click(&form, "btnPassword");
+    EXPECT_EQ(Messages::lastText(), L("Password memorizzata."));
+    EXPECT_EQ(kept(), L("nuova"));
+    Messages::setNextInput(QString());
+    click(&form, "btnPassword");
+    EXPECT_EQ(Messages::lastText(), L("Password dimenticata: sarà chiesta al prossimo collegamento."));
+    EXPECT_EQ(kept(), L("<nessuna>"));
 }
 
 TEST_F(WebImportRefusals, TheRecipientsAreTheUsersOfTheRoleChosen) {

@@ -1,0 +1,5 @@
+-- An order head may hold a whole IBAN in BANCA_IBAN (the web orders' heads do), and so may its
+-- archive and print copies.
+ALTER TABLE FTORD ALTER COLUMN BANCA_IBAN TYPE CHAR(40);
+ALTER TABLE ATORD ALTER COLUMN BANCA_IBAN TYPE CHAR(40);
+ALTER TABLE FTORD_PRT ALTER COLUMN BANCA_IBAN TYPE CHAR(40);
