@@ -17,6 +17,12 @@ namespace {
 const QString RifNostra = QStringLiteral("N");
 const QString RifVostra = QStringLiteral("V");
 
+// The countries whose IBAN has the Italian layout (CIN, ABI-CAB, account): the others are kept
+// whole, as typed on the card.
+bool italianLayout(const QString& prefix) {
+    return prefix.startsWith(QLatin1String("IT")) || prefix.startsWith(QLatin1String("SM"));
+}
+
 QString S(const char* column) {
     return QString::fromLatin1(column);
 }
@@ -32,6 +38,12 @@ QString SettaLaBanca(BankRecord& bank) {
     bank.banca_cod_bban = bank.banca_iban.trimmed() + bank.banca_cin.trimmed().left(1) +
                           bank.banca_abi_cab.trimmed() + ZeroPadLeft(bank.banca_N_CC.trimmed(), 12);
     return {};
+}
+
+bool ForeignIbanCode(const QString& prefix, const QString& code) {
+    const QString country = prefix.trimmed(), whole = code.trimmed();
+    return country.size() == 4 && !italianLayout(country) && whole.size() >= 15 && whole.size() <= 34 &&
+           whole.startsWith(country);
 }
 
 // Marks a composition for its duration, so that the checks it runs do not start another.
@@ -396,6 +408,7 @@ bool DocumentBankControl::FillBankFromParty() {
             bank_.banca_N_CC = party_.NS_BANCA_N_CC;
             bank_.banca_swift = party_.NS_BANCA_SWIFT;
             bank_.banca_codice_iso = party_.NS_BANCA_CODICE_ISO;
+            takeForeignIban(party_.NS_BANCA_IBAN, party_.NS_BANCA_COD_BBAN);
         } else {
             bank_.banca_appoggio = party_.BANCA_APPOGGIO;
             bank_.banca_agenzia = party_.BANCA_AGENZIA;
@@ -406,6 +419,7 @@ bool DocumentBankControl::FillBankFromParty() {
             bank_.banca_N_CC = party_.BANCA_N_CC;
             bank_.banca_swift = party_.BANCA_SWIFT;
             bank_.banca_codice_iso = party_.BANCA_CODICE_ISO;
+            takeForeignIban(party_.BANCA_IBAN, party_.BANCA_COD_BBAN);
         }
         bank_.nazionalita = party_.NAZIONALITA;
         firstFill_ = false;
@@ -418,6 +432,43 @@ bool DocumentBankControl::FillBankFromParty() {
     const bool ok = StoreBban();
     rifChanged_ = false;
     return ok;
+}
+
+// A foreign IBAN is kept on the card as its country and check digits with the rest: the document
+// carries it whole as its bank code, the only form that names the account.
+void DocumentBankControl::takeForeignIban(const QString& prefix, const QString& rest) {
+    const QString country = prefix.trimmed();
+    if (country.size() == 4 && !italianLayout(country) && !rest.trimmed().isEmpty())
+        bank_.banca_cod_bban = country + rest.trimmed();
+}
+
+bool DocumentBankControl::foreignIban() const {
+    const bool onHead = head_ && head_->isOpen();
+    const QString prefix = (onHead ? headText(S("BANCA_IBAN")) : bank_.banca_iban).trimmed();
+    const QString code = (onHead ? headText(S("BANCA_COD_BBAN")) : bank_.banca_cod_bban).trimmed();
+    return ForeignIbanCode(prefix, code);
+}
+
+// The head holds the coordinates of the IBAN typed on the card without a branch on file: its
+// ABI-CAB, or a foreign IBAN whole. They need no branch (nor a bank of the firm's table).
+bool DocumentBankControl::coordinatesWithoutBranch() const {
+    return headText(S("BANCA_AGENZIA_CODICE")).trimmed().isEmpty() &&
+           (!headText(S("BANCA_ABI_CAB")).trimmed().isEmpty() || foreignIban());
+}
+
+// A branch picked in the head whose ABI-CAB are those of the IBAN on the party's card takes the
+// card's CIN and account again (the bank pick empties them).
+void DocumentBankControl::takePartyAccount(const QString& abiCab) {
+    const bool ours = lastRif_ == RifNostra;
+    if ((ours ? party_.NS_BANCA_ABI_CAB : party_.BANCA_ABI_CAB).trimmed() != abiCab.trimmed()) return;
+    if (!headText(S("BANCA_CIN")).trimmed().isEmpty() || !headText(S("BANCA_N_CC")).trimmed().isEmpty())
+        return;
+    bank_.banca_cin = (ours ? party_.NS_BANCA_CIN : party_.BANCA_CIN).trimmed();
+    bank_.banca_iban = (ours ? party_.NS_BANCA_IBAN : party_.BANCA_IBAN).trimmed();
+    bank_.banca_N_CC = (ours ? party_.NS_BANCA_N_CC : party_.BANCA_N_CC).trimmed();
+    setHead(S("BANCA_CIN"), bank_.banca_cin);
+    setHead(S("BANCA_IBAN"), bank_.banca_iban);
+    setHead(S("BANCA_N_CC"), bank_.banca_N_CC);
 }
 
 void DocumentBankControl::ClearBank(const QString& code) {
@@ -443,7 +494,7 @@ DocumentBankControl::Change DocumentBankControl::BancaChanged() {
     }
     const QString code = headText(S("BANCA_APPOGGIO")).trimmed();
     c.changed = code != lastBank_;
-    bankFound_ = !code.isEmpty();
+    bankFound_ = !code.isEmpty() || coordinatesWithoutBranch();
     if (c.changed && !code.isEmpty()) {
         ClearBank(code);
         bankFound_ = lookupBankName(code);
@@ -474,6 +525,11 @@ DocumentBankControl::Change DocumentBankControl::AgenziaChanged() {
 
     branchOk_ = true;
     bank_.banca_agenzia = headText(S("BANCA_AGENZIA"));
+    if (coordinatesWithoutBranch()) {
+        if (!composing_) StoreBban();
+        c.found = true;
+        return c;
+    }
     // A new branch code is looked up even without its name, so that an editor may take a
     // branch by code alone; an unchanged branch without a name is cleared.
     const bool lookUp = c.changed && !bank_.banca_agenzia_codice.isEmpty();
@@ -490,6 +546,7 @@ DocumentBankControl::Change DocumentBankControl::AgenziaChanged() {
             setHead(S("BANCA_AGENZIA"), descri);
             setHead(S("BANCA_ABI_CAB"), abicab);
             setHead(S("BANCA_SWIFT"), bic);
+            takePartyAccount(abicab);
         } else {
             ClearBranch();
             branchOk_ = false;
@@ -515,7 +572,8 @@ void DocumentBankControl::ClearBranch() {
 }
 
 void DocumentBankControl::ClearBban() {
-    if (!editing()) return;
+    // A foreign IBAN is no composed code: it goes only with the bank columns.
+    if (!editing() || foreignIban()) return;
     setHead(S("BANCA_COD_BBAN"), QString());
     bank_.banca_cod_bban.clear();
 }
@@ -543,6 +601,10 @@ void DocumentBankControl::composeIfIdle() {
 bool DocumentBankControl::checkAbiCab() {
     bank_.banca_abi_cab = headText(S("BANCA_ABI_CAB")).trimmed();
     if (passesWithoutBank()) return true;
+    if (bank_.banca_abi_cab.isEmpty() && foreignIban()) {
+        composeIfIdle();
+        return true;
+    }
     QString msg;
     if (bank_.banca_abi_cab.isEmpty())
         return fail(BankField::AbiCab, QStringLiteral("Banca AbiCab Non Valorizzati"), true);
@@ -556,6 +618,10 @@ bool DocumentBankControl::checkCin() {
     if (passesWithoutBank()) return true;
     if (!bankTransfer_) {
         ClearBban();
+        return true;
+    }
+    if (bank_.banca_cin.isEmpty() && foreignIban()) {
+        composeIfIdle();
         return true;
     }
     if (bank_.banca_cin.size() != 1)
@@ -586,6 +652,10 @@ bool DocumentBankControl::checkNumConto() {
         return true;
     }
     const QString& ncc = bank_.banca_N_CC;
+    if (ncc.isEmpty() && foreignIban()) {
+        composeIfIdle();
+        return true;
+    }
     if (ncc.isEmpty())
         return fail(BankField::NumConto, QStringLiteral("Banca Numero Conto Corrente Non Valorizzato"), true);
     if (ncc.size() > 12)
@@ -617,7 +687,9 @@ bool DocumentBankControl::StoreBban() {
         return false;
     }
     bool ok = true;
-    if (paymentFound_ && bankTransfer_) {
+    if (foreignIban()) {
+        bank_.banca_cod_bban = headText(S("BANCA_COD_BBAN")).trimmed();
+    } else if (paymentFound_ && bankTransfer_) {
         const QString fatal = SettaLaBanca(bank_);
         if (!fatal.isEmpty()) {
             // A configuration fault: the code stays empty and the document cannot be saved.

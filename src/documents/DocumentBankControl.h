@@ -40,6 +40,10 @@ struct BankRecord {
 // then stays empty), an empty text on success.
 [[nodiscard]] QString SettaLaBanca(BankRecord& bank);
 
+// A head's bank code that is a foreign IBAN whole (country and check digits `prefix`, not an
+// Italian or San Marino one): the form a foreign IBAN typed on a party card reaches the documents.
+[[nodiscard]] bool ForeignIbanCode(const QString& prefix, const QString& code);
+
 // Who pays a document, from FTIPDOC.FLGINT1.
 enum class Payer {
     NotSet = 0,
@@ -139,6 +143,10 @@ private:
 
     void ResetForNewParty();
     bool FillBankFromParty();
+    void takeForeignIban(const QString& prefix, const QString& rest);
+    bool foreignIban() const;
+    bool coordinatesWithoutBranch() const;
+    void takePartyAccount(const QString& abiCab);
     void ClearBank(const QString& code = QString());
     void ClearBranch();
     void ClearBban();

@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentBankControl.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentTotals.h"
 #include "documents/EInvoiceData.h"
@@ -333,12 +334,19 @@ bool SummaryInvoiceBuilder::startGroup(const BillingGroup& g, Group& grp) {
     // ControllaBancaCliente: the message names the last item missing.
     if (grp.payment.TRAMITE_BANCA.trimmed() != QLatin1String("N")) {
         const bool accountNeeded = grp.payment.RIMESSA_DIRETTA.trimmed() == QLatin1String("B");
+        // The IBAN typed on the card without a branch on file names the account by itself: its ABI
+        // and CAB, or (a foreign one) the whole code.
+        const bool foreign = ForeignIbanCode(grp.customer.BANCA_IBAN, grp.customer.BANCA_COD_BBAN);
+        const bool branchOnFile = !blank(grp.customer.BANCA_AGENZIA_CODICE);
         QString missing;
-        if (blank(grp.customer.BANCA_ABI_CAB)) missing = S("ABI e CAB della banca");
-        if (blank(grp.customer.BANCA_AGENZIA)) missing = S("agenzia della banca");
-        if (blank(grp.customer.BANCA_APPOGGIO)) missing = S("banca d'appoggio");
-        if (accountNeeded && blank(grp.customer.BANCA_CIN)) missing = S("CIN del conto");
-        if (accountNeeded && blank(grp.customer.BANCA_N_CC)) missing = S("numero del conto corrente");
+        if (blank(grp.customer.BANCA_ABI_CAB) && !foreign) missing = S("ABI e CAB della banca");
+        if (branchOnFile || !missing.isEmpty()) {
+            if (blank(grp.customer.BANCA_AGENZIA)) missing = S("agenzia della banca");
+            if (blank(grp.customer.BANCA_APPOGGIO)) missing = S("banca d'appoggio");
+        }
+        if (accountNeeded && !foreign && blank(grp.customer.BANCA_CIN)) missing = S("CIN del conto");
+        if (accountNeeded && !foreign && blank(grp.customer.BANCA_N_CC))
+            missing = S("numero del conto corrente");
         if (!missing.isEmpty())
             return fail(S("Informazioni su Pagamento :") + grp.payment.D_PAGAMENTO +
                         S(": \r\nassenti in Anagrafica "

@@ -279,6 +279,9 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 row.SELEZIONA = 1;
                 row.PATHDOC = ShortFileName(built.filePath);
                 written << built.filePath;
+                log.line(S("--- FILE XML SCRITTO: ") + QFileInfo(built.filePath).fileName() + S(" (CLI:") +
+                         row.C_CLIFOR.trimmed() + S("-TIPO:") + row.TIPO.trimmed() + S("-NUMERO:") +
+                         row.N_DOCUMENTO.trimmed() + S(")"));
                 row.DATAPREPAXML = Clock::today();
             } else {
                 log.line(S("*** "));
@@ -398,6 +401,14 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
         log.line(S("TOTALE NUOVE E-FATTURE ELABORATE: ") + QString::number(out.processed));
         log.line(S("DI CUI: ") + QString::number(out.correct) + S(" CORRETTE E PRONTE PER L'INVIO E ") +
                  QString::number(out.processed - out.correct) + S(" DA CORREGGERE PER ERRORI."));
+        // Where the files are, for whoever sends them.
+        QStringList folders;
+        for (const QString& file : written) {
+            const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+            if (!folders.contains(folder)) folders << folder;
+        }
+        for (const QString& folder : folders)
+            log.line(S("FILE XML NELLA CARTELLA: ") + folder);
         log.line(rule);
     } else {
         scope.rollback();

@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -453,13 +454,13 @@ void addPayment(Build& b, const db::Row& totals) {
     const QString& gpag = EInvoiceSettings().gpag;
     QString sql;
     if (gpag == QLatin1String("FPAGA") && b.newVer)
-        sql = S("select t.CO_PAGAMENTO, p.TRAMITE_BANCA, t.BANCA_COD_BBAN, t.BANCA_ABI_CAB, p.N_RATE, "
-                "p.T_PAGAMENTO from FTESS t join FPAGA p on p.C_PAGAMENTO = t.CO_PAGAMENTO");
+        sql = S("select t.CO_PAGAMENTO, p.D_PAGAMENTO, p.TRAMITE_BANCA, t.BANCA_COD_BBAN, t.BANCA_ABI_CAB, "
+                "p.N_RATE, p.T_PAGAMENTO from FTESS t join FPAGA p on p.C_PAGAMENTO = t.CO_PAGAMENTO");
     else if (gpag == QLatin1String("FPAGA_MAP") && !b.newVer)
-        sql =
-            S("select t.CO_PAGAMENTO, p.TRAMITE_BANCA, t.BANCA_COD_BBAN, t.BANCA_ABI_CAB, p.N_RATE, "
-              "m.T_PAGAMENTO from FTESS t join FPAGA p on p.C_PAGAMENTO = t.CO_PAGAMENTO join FPAGA_MAP m on "
-              "m.C_PAGAMENTO = p.C_PAGAMENTO");
+        sql = S("select t.CO_PAGAMENTO, p.D_PAGAMENTO, p.TRAMITE_BANCA, t.BANCA_COD_BBAN, t.BANCA_ABI_CAB, "
+                "p.N_RATE, m.T_PAGAMENTO from FTESS t join FPAGA p on p.C_PAGAMENTO = t.CO_PAGAMENTO join "
+                "FPAGA_MAP m on "
+                "m.C_PAGAMENTO = p.C_PAGAMENTO");
     else
         return;
     const auto row = b.dm.ReadOne(sql + S(" where t.TIPO = ? and t.C_CLIFOR = ? and t.DOCUMENTATA = ? and "
@@ -483,13 +484,16 @@ void addPayment(Build& b, const db::Row& totals) {
     const QString codes = S("(CPag: ") + code + S("-") + S("TPag: ") + kind + S("-") + S("MPag: ") +
                           p.ModalitaPagamento + S(")");
     if (!mode) {
-        b.warnings << S("WAR-Codice modalità di pagamento inesistente: ") << b.ids << codes
+        b.warnings << MissingPaymentModeText(code, row->text(S("D_PAGAMENTO")), kind) << b.ids
                    << S(" Dati pagamento (facoltativi) non riportati in XML!");
         conditions.clear();
     }
     if (row->text(S("TRAMITE_BANCA")).trimmed() == QLatin1String("S")) {
+        // The account's IBAN, Italian or (typed whole on the card) foreign.
         const QString iban = row->text(S("BANCA_COD_BBAN")).trimmed();
-        if (iban.size() == 27) p.IBAN = iban;
+        static const QRegularExpression ibanForm(S("^[A-Z]{2}[0-9]{2}[A-Za-z0-9]{11,30}$"));
+        const bool italian = iban.startsWith(S("IT")) || iban.startsWith(S("SM"));
+        if (italian ? iban.size() == 27 : ibanForm.match(iban).hasMatch()) p.IBAN = iban;
         const QString abiCab = row->text(S("BANCA_ABI_CAB"));
         if (abiCab.size() == 10) {
             p.ABI = abiCab.left(5);
@@ -838,6 +842,20 @@ QString GetVatDescription(DataModule& dm, const QString& vatCode) {
     const auto row =
         ReadLookup(dm, S("select CTCI_DESB from FCTCI where CTCI_EIVA = ?"), {vatCode.trimmed()});
     return row ? row->text(S("CTCI_DESB")).trimmed() : QString();
+}
+
+QString MissingPaymentModeText(const QString& paymentCode, const QString& paymentName, const QString& kind) {
+    const QString term =
+        S("il pagamento ") + paymentCode.trimmed() +
+        (paymentName.trimmed().isEmpty() ? QString() : S(" (") + paymentName.trimmed() + S(")"));
+    const QString where = S("\"Archivi\" > \"Tabelle generali\" > \"Tipi Pagamento\", scheda del pagamento, "
+                            "campo \"Tipo pagamento\" (F2 o \"...\" per la lista)");
+    if (kind.trimmed().isEmpty())
+        return S("WAR-Manca il tipo pagamento: ") + term +
+               S(" non dice come si paga (contanti, bonifico, ricevuta bancaria...); sceglierlo in ") + where;
+    return S("WAR-Tipo pagamento sconosciuto: il tipo \"") + kind.trimmed() + S("\" scelto per ") + term +
+           S(" non ha la modalità di pagamento della fattura elettronica; sceglierne uno della lista in ") +
+           where;
 }
 
 std::optional<QString> GetPaymentMode(DataModule& dm, const QString& paymentKind) {

@@ -119,6 +119,10 @@ struct FirmTaxIds {
 [[nodiscard]] std::optional<QString> GetVatNature(DataModule& dm, const QString& vatCode);
 // GetVatDescription: CTCI_DESB of the code (trimmed), blank when missing.
 QString GetVatDescription(DataModule& dm, const QString& vatCode);
+// The conversion log's warning for a payment term whose kind ("Tipo pagamento") is missing or
+// gives no SDI mode: it names the term and where its kind is chosen.
+[[nodiscard]] QString MissingPaymentModeText(const QString& paymentCode, const QString& paymentName,
+                                             const QString& kind);
 // GetPaymentMode: the SDI mode ("MPnn", DK_CHAR50 of TPPAGAMENTO) of a payment kind.
 [[nodiscard]] std::optional<QString> GetPaymentMode(DataModule& dm, const QString& paymentKind);
 

@@ -127,6 +127,11 @@ EInvoiceHtml EInvoiceHtmlOf(const QString& xmlPath) {
     return out;
 }
 
+QString EInvoicePagesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/fatture-elettroniche");
+}
+
 EInvoiceHtmlFile WriteEInvoiceHtml(const QString& xmlPath) {
     EInvoiceHtmlFile out;
     const EInvoiceHtml page = EInvoiceHtmlOf(xmlPath);
@@ -134,9 +139,13 @@ EInvoiceHtmlFile WriteEInvoiceHtml(const QString& xmlPath) {
         out.error = page.error;
         return out;
     }
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/quarvo-fatture");
-    QDir().mkpath(folder);
+    // The user's own folder, readable by the user only: an invoice names the firm's customers.
+    const QString folder = EInvoicePagesFolder();
+    if (!QDir().mkpath(folder)) {
+        out.error = QStringLiteral("Impossibile creare la cartella delle pagine delle fatture ") + folder;
+        return out;
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString path =
         QDir(folder).filePath(QFileInfo(xmlPath).completeBaseName() + QStringLiteral(".html"));
     QSaveFile file(path);

@@ -12,6 +12,9 @@
 #include "einvoice/EInvoiceBuilder.h"
 #include "einvoice/EInvoiceFolders.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quarvo {
 
 namespace {
@@ -218,6 +221,12 @@ RegisterActionResult RejectEInvoice(DataModule& dm, const QString& progressive, 
     return out;
 }
 
+QString RebuildDoneText(const QString& progressive, const QString& filePath) {
+    const QFileInfo file(filePath);
+    return S("XML della fattura rigenerato (Prg.SDI ") + progressive.trimmed() + S("): file ") +
+           file.fileName() + S(" nella cartella ") + QDir::toNativeSeparators(file.absolutePath()) + S(".");
+}
+
 RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive) {
     RebuildOutcome out;
     const QString key = progressive.trimmed();
@@ -295,6 +304,7 @@ RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive) {
         row.SELEZIONA = 1;
         row.PATHDOC = ShortFileName(built.filePath);
         row.DATAPREPAXML = Clock::today();
+        out.filePath = built.filePath;
     } else {
         out.message = S("******* ERRORE ****\r\n\r\n*** ERRORE IN RI-GENERAZIONE ") + doc + S("\r\n\r\n**") +
                       built.error + S("\r\n\r\n*******************");

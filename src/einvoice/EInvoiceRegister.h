@@ -104,7 +104,10 @@ struct RebuildOutcome {
     bool sqlOk = false; // the row was rewritten and committed
     bool built = false; // the builder wrote the file
     QString message;    // the warnings or the error, as the view shows them
+    QString filePath;   // the file written, when built
 };
+// What a rebuild says when it wrote the file: the file, its folder and its progressive.
+QString RebuildDoneText(const QString& progressive, const QString& filePath);
 // RebuildRegisterRow: the document of the row is built again with the row's own progressive (the
 // file keeps its name) and the row is written anew with the outcome.
 [[nodiscard]] RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive);

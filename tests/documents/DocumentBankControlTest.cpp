@@ -497,6 +497,89 @@ TEST_F(DocumentBankControlTest, BankChangeNamesTheBankAndKeepsItsCode) {
     EXPECT_EQ(col("BANCA_APPOGGIO"), L("ZZZ"));
 }
 
+// A party whose IBAN is typed on its card and whose bank is not on file (no bank or branch of
+// the firm's table): the documents take the IBAN's coordinates as they are, and a foreign IBAN
+// whole, as the code they print.
+TEST_F(DocumentBankControlTest, TheIbanOnTheCardWithoutABankOnFileReachesTheHead) {
+    customer("C4", "GIALLI SRL", "RB30", "N");
+    setParty("FANAC", "C4",
+             {{"BANCA_ABI_CAB", "0542811101"},
+              {"BANCA_CIN", "X"},
+              {"BANCA_IBAN", "IT60"},
+              {"BANCA_N_CC", "000000123456"}});
+    tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values "
+                "('F2', 'MUELLER GMBH', 'BB30', 'E')"));
+    tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values "
+                "(gen_id(GEN_FCTAN, 1), 'F2', '10')"));
+    setParty("FANAF", "F2", {{"BANCA_IBAN", "DE89"}, {"BANCA_COD_BBAN", "370400440532013000"}});
+
+    // What every editor's head check asks, in its order: bank, branch, ABI-CAB, the code.
+    const auto headChecks = [this] {
+        QStringList failed;
+        if (!control->BancaChanged().found) failed << L("Banca errata !");
+        if (!control->AgenziaChanged().found) failed << L("Banca/agenzia errata !");
+        if (!control->CheckAbiCab()) failed << L("Abicab errato !");
+        if (!control->UpdateBban()) failed << control->message();
+        control->takeMessages();
+        return failed;
+    };
+
+    // A bank receipt drawn on the customer's bank, known by the IBAN's ABI and CAB.
+    newDocument("FTV");
+    enterParty("C4");
+    EXPECT_EQ(col("RIF_BANCA"), L("V"));
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(headChecks(), QStringList()) << again;
+        EXPECT_EQ(col("BANCA_APPOGGIO") + u'|' + col("BANCA_ABI_CAB") + u'|' + col("BANCA_CIN") + u'|' +
+                      col("BANCA_IBAN") + u'|' + col("BANCA_N_CC"),
+                  L("|0542811101|X|IT60|000000123456"));
+    }
+    EXPECT_TRUE(control->CheckBeforeSave().empty());
+
+    // The bank and the branch of those codes picked in the head keep the card's account.
+    head->setValue(L("BANCA_APPOGGIO"), L("BPM"));
+    EXPECT_TRUE(control->BancaChanged().found);
+    EXPECT_EQ(col("BANCA_CIN"), QString());
+    head->setValue(L("BANCA_AGENZIA_CODICE"), L("001"));
+    EXPECT_TRUE(control->AgenziaChanged().found);
+    EXPECT_EQ(col("BANCA_AGENZIA") + u'|' + col("BANCA_ABI_CAB") + u'|' + col("BANCA_CIN") + u'|' +
+                  col("BANCA_IBAN") + u'|' + col("BANCA_N_CC"),
+              L("AG. BERGAMO CENTRO|0542811101|X|IT60|000000123456"));
+    // Another branch is another account: the card's is not taken.
+    head->setValue(L("BANCA_APPOGGIO"), L("UNI"));
+    control->BancaChanged();
+    head->setValue(L("BANCA_APPOGGIO"), L("BPM"));
+    control->BancaChanged();
+    head->setValue(L("BANCA_AGENZIA_CODICE"), L("002"));
+    EXPECT_TRUE(control->AgenziaChanged().found);
+    EXPECT_EQ(col("BANCA_ABI_CAB") + u'|' + col("BANCA_CIN") + u'|' + col("BANCA_N_CC"), L("0542811198||"));
+
+    // A customer with neither bank nor IBAN is still refused.
+    customer("C5", "NERI SNC", "RB30", "N");
+    newDocument("FTV");
+    enterParty("C5");
+    EXPECT_EQ(headChecks(),
+              QStringList({L("Banca errata !"), L("Banca/agenzia errata !"), L("Abicab errato !")}));
+
+    // A foreign supplier paid by transfer: its IBAN whole is the document's code.
+    newDocument("OFO");
+    enterParty("F2");
+    EXPECT_EQ(col("RIF_BANCA"), L("V"));
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(headChecks(), QStringList()) << again;
+        EXPECT_EQ(col("BANCA_COD_BBAN"), L("DE89370400440532013000"));
+    }
+    EXPECT_TRUE(control->CheckBeforeSave().empty());
+    EXPECT_EQ(col("BANCA_COD_BBAN"), L("DE89370400440532013000"));
+    expectIban(col("BANCA_COD_BBAN"));
+    EXPECT_TRUE(ForeignIbanCode(col("BANCA_IBAN"), col("BANCA_COD_BBAN")));
+    EXPECT_FALSE(ForeignIbanCode(L("IT60"), L("IT60X0542811101000000123456")));
+    // A payment outside the bank leaves no code behind.
+    enterPayment("RD");
+    EXPECT_EQ(col("BANCA_COD_BBAN"), QString());
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

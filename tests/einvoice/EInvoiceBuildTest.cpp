@@ -611,6 +611,14 @@ TEST_F(EInvoiceBuild, PaymentConditionsInstalmentsAndBank) {
          "",
          ""},
         {"3", BuildHead{"C1", "FTI", 1, "R3"}, false, "TP01", {"40.67", "40.66", "40.67"}, "", ""},
+        // A foreign IBAN is carried whole (it has no ABI or CAB).
+        {"6",
+         BuildHead{"C1", "FTI", 1, "B30", "DE89370400440532013000", ""},
+         false,
+         "TP02",
+         {"122.00"},
+         "DE89370400440532013000",
+         ""},
         {"4", BuildHead{"SP1", "FTI", 1, "B30"}, true, "TP02", {"100.00"}, "", ""},
     };
     tdb->exec("insert into FANAC_PA (C_CLIFOR, CODUFFICIO) values ('SP1', 'SPLPAY')");
@@ -627,6 +635,44 @@ TEST_F(EInvoiceBuild, PaymentConditionsInstalmentsAndBank) {
         EXPECT_EQ(value(b, "ABI"), L(c.abi));
         EXPECT_EQ(value(b, "EsigibilitaIVA"), c.split ? L("S") : L(""));
     }
+    // A term without its kind, or with one that gives no e-invoice mode: no payment data, and the
+    // warning names the term and where its kind is chosen.
+    tdb->exec(
+        "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, PRIMARATA_F_R, SUCCESSIVE_F_R, N_RATE, GG_FISSO, "
+        "SCARICO_IVA, GG1, P1, TRAMITE_BANCA, T_PAGAMENTO) values ('RB60', 'RI.BA. 60 GG', 'F', 'F', 1, "
+        "'', 'N', 60, 100, 'S', ?)",
+        {L("")});
+    tdb->exec(
+        "insert into FPAGA (C_PAGAMENTO, D_PAGAMENTO, PRIMARATA_F_R, SUCCESSIVE_F_R, N_RATE, GG_FISSO, "
+        "SCARICO_IVA, GG1, P1, TRAMITE_BANCA, T_PAGAMENTO) values ('X30', '', 'F', 'F', 1, '', 'N', 30, "
+        "100, 'N', 'BARATTO')");
+    const struct {
+        const char* number;
+        const char* payment;
+        const char* said;
+    } missing[] = {
+        {"7", "RB60",
+         "WAR-Manca il tipo pagamento: il pagamento RB60 (RI.BA. 60 GG) non dice come si paga (contanti, "
+         "bonifico, ricevuta bancaria...); sceglierlo in \"Archivi\" > \"Tabelle generali\" > \"Tipi "
+         "Pagamento\", scheda del pagamento, campo \"Tipo pagamento\" (F2 o \"...\" per la lista)"},
+        {"8", "X30",
+         "WAR-Tipo pagamento sconosciuto: il tipo \"BARATTO\" scelto per il pagamento X30 non ha la modalità "
+         "di pagamento della fattura elettronica; sceglierne uno della lista in \"Archivi\" > \"Tabelle "
+         "generali\" > \"Tipi Pagamento\", scheda del pagamento, campo \"Tipo pagamento\" (F2 o \"...\" "
+         "per la lista)"},
+    };
+    for (const auto& m : missing) {
+        SCOPED_TRACE(m.number);
+        BuildHead head;
+        head.payment = m.payment;
+        document(m.number, head, OneLine);
+        const Built b = build(m.number);
+        ASSERT_TRUE(b.outcome.ok) << b.outcome.error.toStdString();
+        EXPECT_TRUE(test::elementValues(b.xml, L("DatiPagamento")).isEmpty());
+        ASSERT_TRUE(b.warnings.contains(QString::fromUtf8(m.said))) << b.warnings.join(L("\n")).toStdString();
+        EXPECT_FALSE(b.warnings.join(L("\n")).contains(L("CPag:")));
+    }
+
     // The payment kinds of the older layout come from their own table: none here, no payment data.
     EInvoiceSettings().newVersion = false;
     document("5", BuildHead{}, OneLine);

@@ -3,6 +3,8 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,10 +35,23 @@ TEST(EInvoiceHtml, TheOfficialSamplesShowAsInvoices) {
         EXPECT_FALSE(html.contains(QStringLiteral("<Denominazione>")));
     }
 
+    // The page goes to the user's own data folder (here the test's), readable by the user only.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
     const EInvoiceHtmlFile file =
         WriteEInvoiceHtml(test::sourceDir() + QStringLiteral("/fatturapa/IT01234567890_FPR01.xml"));
+    if (savedHome.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedHome);
     ASSERT_TRUE(file.error.isEmpty()) << file.error.toStdString();
-    EXPECT_TRUE(file.path.endsWith(QStringLiteral("/IT01234567890_FPR01.html")));
+    EXPECT_TRUE(file.path.startsWith(home.path() + QStringLiteral("/"))) << file.path.toStdString();
+    EXPECT_TRUE(file.path.endsWith(QStringLiteral("/fatture-elettroniche/IT01234567890_FPR01.html")));
+    EXPECT_EQ(QFileInfo(QFileInfo(file.path).absolutePath()).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
     QFile written(file.path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("DITTA BETA"));

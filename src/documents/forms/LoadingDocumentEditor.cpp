@@ -276,7 +276,9 @@ void LoadingDocumentEditor::buildBodyPage(QWidget* page) {
     addDetail_ = new QToolButton(page);
     addDetail_->setObjectName(S("cxButton1"));
     addDetail_->setText(S("Aggiungi &Dettaglio"));
-    addDetail_->setPopupMode(QToolButton::MenuButtonPopup);
+    // The button offers its ways of adding a line (a click, or Alt+D, opens them): the change
+    // of a line has its own button.
+    addDetail_->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(addDetail_);
     fromOrders_ = menu->addAction(S("Ordini/Bolle "));
     fromOrders_->setObjectName(S("Ordini1"));
@@ -295,7 +297,6 @@ void LoadingDocumentEditor::buildBodyPage(QWidget* page) {
     connect(cancelDoc_, &QPushButton::clicked, this, [this] { reject(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { DeleteLine(); });
     connect(modifyButton_, &QPushButton::clicked, this, [this] { ModifyLine(); });
-    connect(addDetail_, &QToolButton::clicked, this, [this] { ModifyLine(); });
     connect(addRow_, &QAction::triggered, this, [this] { AddLine(); });
     connect(fromOrders_, &QAction::triggered, this, [this] { AddFromOrders(); });
     connect(fromTerminal_, &QAction::triggered, this, [this] { LoadFromTerminal(); });

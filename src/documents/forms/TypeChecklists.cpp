@@ -35,11 +35,16 @@ bool CheckTypeIn(QListWidget* documents, QListWidget* orders, const QString& cod
     return false;
 }
 
-void KeepChecksInOneList(QListWidget* list, int row, QListWidget* other) {
-    if (!list->item(row) || list->item(row)->checkState() != Qt::Checked) return;
+int KeepChecksInOneList(QListWidget* list, int row, QListWidget* other) {
+    if (!list->item(row) || list->item(row)->checkState() != Qt::Checked) return 0;
     const QSignalBlocker block(other);
+    int unchecked = 0;
     for (int i = 0; i < other->count(); ++i)
-        other->item(i)->setCheckState(Qt::Unchecked);
+        if (other->item(i)->checkState() != Qt::Unchecked) {
+            other->item(i)->setCheckState(Qt::Unchecked);
+            ++unchecked;
+        }
+    return unchecked;
 }
 
 QStringList CheckedTypes(const QListWidget* list) {

@@ -17,8 +17,9 @@ namespace quarvo {
 void FillTypeChecklists(QListWidget* documents, QListWidget* orders, const IssuedDocTypes& types);
 // Checks the type in whichever list holds it; false when neither does.
 bool CheckTypeIn(QListWidget* documents, QListWidget* orders, const QString& code);
-// After a row of `list` changed: when it is checked, every type of `other` is unchecked.
-void KeepChecksInOneList(QListWidget* list, int row, QListWidget* other);
+// After a row of `list` changed: when it is checked, every type of `other` is unchecked. The
+// number of types it unchecked.
+int KeepChecksInOneList(QListWidget* list, int row, QListWidget* other);
 // The codes checked in a list.
 QStringList CheckedTypes(const QListWidget* list);
 

@@ -3,15 +3,17 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DateEdit.h"
+#include "app/framework/forms/dialogs/HtmlPageViewer.h"
 #include "app/framework/forms/dialogs/TextDialog.h"
+#include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/DataGrid.h"
-#include "app/framework/forms/grid/GridExportDialog.h"
 #include "app/util/Messages.h"
 #include "einvoice/EInvoiceBatch.h"
 #include "einvoice/EInvoiceHtml.h"
 #include "einvoice/EInvoiceRegister.h"
 
 #include <QDateEdit>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,14 +213,18 @@ void EInvoiceRegisterView::showXml() {
     if (grid->currentValue(S("IN_ERRORE")).toInt() != 0) return;
     const QString path = OutFilePath(current("FATT_TIPO").trimmed(), current("PATHDOC"));
     if (path.isEmpty()) return;
-    // The invoice as a person reads it; without its page, the file itself.
+    // The invoice as a person reads it, in the program's own window; without its page, the
+    // file itself.
     const EInvoiceHtmlFile page = WriteEInvoiceHtml(path);
     if (page.error.isEmpty()) {
-        OpenWithShell(page.path);
+        HtmlPageViewer::ShowPage(S("Fattura elettronica ") + QFileInfo(path).fileName(), page.path,
+                                 S("File XML: ") + QDir::toNativeSeparators(path) + S("\nPagina: ") +
+                                     QDir::toNativeSeparators(page.path),
+                                 this);
         return;
     }
     Messages::warning(page.error);
-    if (QFileInfo::exists(path)) OpenWithShell(path);
+    if (QFileInfo::exists(path)) TextFileViewer::ShowTextFile(path);
 }
 
 void EInvoiceRegisterView::markRejected() {
@@ -256,7 +262,9 @@ void EInvoiceRegisterView::rebuild() {
     if (!r.sqlOk || !r.built) {
         if (!r.message.isEmpty()) Messages::error(r.message);
     } else if (!r.message.isEmpty()) {
-        Messages::warning(r.message);
+        Messages::warning(r.message + S("\r\n\r\n") + RebuildDoneText(progressive, r.filePath));
+    } else {
+        Messages::info(RebuildDoneText(progressive, r.filePath));
     }
     reload();
     grid->locateKey(S("SDI_PROGRE"), progressive);

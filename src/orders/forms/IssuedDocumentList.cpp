@@ -320,8 +320,15 @@ bool IssuedDocumentList::checkType(const QString& code) {
 }
 
 void IssuedDocumentList::typeChecked(QListWidget* list, int row) {
-    KeepChecksInOneList(list, row, list == documents_ ? orders_ : documents_);
+    const bool orders = list == orders_;
+    const int unticked = KeepChecksInOneList(list, row, orders ? documents_ : orders_);
     clearView();
+    // One list of types at a time: the ticks taken from the other are said, not found out later.
+    if (unticked > 0)
+        status_->setText(orders ? S("Tolta la spunta ai tipi di \"DDT/Fatture\": gli ordini si elencano da "
+                                    "soli, senza DDT e fatture.")
+                                : S("Tolta la spunta ai tipi di \"Ordini\": DDT e fatture si elencano senza "
+                                    "gli ordini."));
 }
 
 void IssuedDocumentList::clearDetails() {
@@ -335,6 +342,11 @@ void IssuedDocumentList::clearView() {
     grid()->close();
     clearDetails();
     count_->clear();
+    // The empty list says what fills it.
+    grid()->setEmptyText(CheckedTypes(documents_).isEmpty() && CheckedTypes(orders_).isEmpty()
+                             ? S("Spuntare i tipi da elencare in \"DDT/Fatture\" oppure in \"Ordini\" (una "
+                                 "lista alla volta), poi \"Visualizza\".")
+                             : S("Premere \"Visualizza\" per elencare i documenti dei tipi spuntati."));
 }
 
 void IssuedDocumentList::paintOnlyPa() {
@@ -425,6 +437,7 @@ bool IssuedDocumentList::ShowDocuments() {
             why = S("Archivio non disponibile:") + e.message();
         }
         status_->setText(why);
+        grid()->setEmptyText(why);
         Messages::info(why);
     }
     return true;

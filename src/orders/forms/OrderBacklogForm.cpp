@@ -391,6 +391,8 @@ void OrderBacklogForm::rangeChanged() {
     if (filling_) return;
     // A new range shows nothing until "&Ricarica".
     clearList();
+    grid_->setEmptyText(S("Date di consegna cambiate: \"Ricarica\" mostra le righe da consegnare in "
+                          "quel periodo."));
 }
 
 const std::vector<db::Row>& OrderBacklogForm::lines() const {
@@ -418,6 +420,12 @@ void OrderBacklogForm::reloadAt(const std::optional<OrderLineKey>& key) {
             filter_.types << types_->item(i)->data(Qt::UserRole).toString();
         }
     filter_.allTypes = ticked == types_->count();
+    // The empty list says what fills it.
+    grid_->setEmptyText(
+        ticked == 0 && types_->count() > 0
+            ? S("Nessun tipo di ordine spuntato: spuntare i tipi in \"Tipi Ord.\" o premere "
+                "\"Tutti\" per vedere le righe ancora da consegnare.")
+            : S("Nessuna riga da consegnare per i tipi di ordine e le date di consegna scelti."));
     // One statement, read a screen at a time: the first rows show before the rest is read.
     const db::SqlFragment q = BacklogListStatement(filter_);
     if (const QString err = grid_->open(dm_, q.sql, q.params); !err.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Messages.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +28,14 @@ namespace quarvo {
 namespace {
 
 const QString PaymentTypeTable = QStringLiteral("TPPAGAMENTO");
+
+// The description of a payment kind; empty for a code the table does not hold.
+QString paymentTypeDescription(const QString& code) {
+    QString description;
+    if (DataModule::instance())
+        GetGenericTableDescription(*DataModule::instance(), PaymentTypeTable, code, description);
+    return description;
+}
 
 // Typed text turns to upper case, as every field of the card wants it.
 void upperCaseInput(QLineEdit* edit) {
@@ -66,9 +76,19 @@ PaymentTermCard::PaymentTermCard(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     codeEdit = addEdit(QStringLiteral("codeEdit"), QStringLiteral("Codice"), 0, 0);
     descriptionEdit = addEdit(QStringLiteral("descriptionEdit"), QStringLiteral("Descrizione"), 0, 2);
-    paymentTypeEdit = addEdit(QStringLiteral("paymentTypeEdit"), QStringLiteral("Tipo pagamento"), 1, 0);
-    paymentTypeLabel = new QLabel(this);
-    paymentTypeLabel->setObjectName(QStringLiteral("paymentTypeLabel"));
+    // The payment kind, with its list ("..." or F2) and its description: the e-invoice takes its
+    // payment mode from it.
+    paymentTypeField = new LookupField(this);
+    paymentTypeField->setObjectNames(QStringLiteral("paymentTypeEdit"), QStringLiteral("paymentTypeButton"),
+                                     QStringLiteral("paymentTypeLabel"));
+    paymentTypeField->setPicker(
+        [this] { return ZoomGenericTable(PaymentTypeTable, QStringLiteral("PAGAMENTI"), this); });
+    paymentTypeField->setDescriber([](const QString& code) { return paymentTypeDescription(code); });
+    paymentTypeEdit = paymentTypeField->codeEdit();
+    paymentTypeEdit->setToolTip(
+        QStringLiteral("Il tipo di pagamento dà la modalità di pagamento della fattura "
+                       "elettronica (F2 o \"...\" per la lista)"));
+    upperCaseInput(paymentTypeEdit);
     // The instalment types start blank on a new term: the check asks for the first one.
     const QStringList firstTypes{QString(), QStringLiteral("F"), QStringLiteral("R"), QStringLiteral("+"),
                                  QStringLiteral("G")};
@@ -131,7 +151,8 @@ PaymentTermCard::PaymentTermCard(QWidget* parent) : QDialog(parent) {
         grid->addWidget(new QLabel(c->property("captionText").toString(), this), at.x(), at.y());
         grid->addWidget(c, at.x(), at.y() + 1);
     }
-    grid->addWidget(paymentTypeLabel, 1, 2, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Tipo pagamento"), this), 1, 0);
+    grid->addWidget(paymentTypeField, 1, 1, 1, 3);
     grid->addWidget(firstTypeLabel, 2, 2, 1, 2);
     grid->addWidget(laterTypeLabel, 3, 2, 1, 2);
     grid->addWidget(remittanceLabel, 13, 2, 1, 2);
@@ -173,26 +194,13 @@ PaymentTermCard::PaymentTermCard(QWidget* parent) : QDialog(parent) {
         target->setFocus();
         target->click();
     });
-    connect(paymentTypeEdit, &QLineEdit::editingFinished, this, [this] {
-        refreshPaymentType();
-        statusLabel->clear();
-    });
+    connect(paymentTypeEdit, &QLineEdit::editingFinished, this, [this] { statusLabel->clear(); });
     paymentTypeEdit->installEventFilter(this);
 }
 
 bool PaymentTermCard::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == paymentTypeEdit) {
-        if (event->type() == QEvent::FocusIn) statusLabel->setText(QStringLiteral(">>>>>F2=LISTA"));
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 &&
-            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-            try {
-                pickPaymentType();
-            } catch (const std::exception& e) {
-                Messages::internalError(QString::fromUtf8(e.what()));
-            }
-            return true;
-        }
-    }
+    if (watched == paymentTypeEdit && event->type() == QEvent::FocusIn)
+        statusLabel->setText(QStringLiteral(">>>>>F2=LISTA"));
     return QDialog::eventFilter(watched, event);
 }
 
@@ -269,6 +277,7 @@ void PaymentTermCard::applyMode(PaymentTermCardMode mode) {
         e->setReadOnly(readOnly);
     for (QComboBox* c : findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly))
         c->setEnabled(!readOnly);
+    findChild<QToolButton*>(QStringLiteral("paymentTypeButton"))->setEnabled(!readOnly);
     codeEdit->setEnabled(mode == PaymentTermCardMode::New);
     codeEdit->setFocusPolicy(mode == PaymentTermCardMode::New ? Qt::StrongFocus : Qt::NoFocus);
     confirmButton->setEnabled(!readOnly);
@@ -290,19 +299,7 @@ void PaymentTermCard::refreshBoxes() {
 }
 
 void PaymentTermCard::refreshPaymentType() {
-    QString description;
-    const QString code = paymentTypeEdit->text().trimmed();
-    if (!code.isEmpty() && DataModule::instance())
-        GetGenericTableDescription(*DataModule::instance(), PaymentTypeTable, code, description);
-    paymentTypeLabel->setText(description);
-}
-
-void PaymentTermCard::pickPaymentType() {
-    if (paymentTypeEdit->isReadOnly()) return;
-    if (const auto choice = ZoomGenericTable(PaymentTypeTable, QStringLiteral("PAGAMENTI"), this)) {
-        paymentTypeEdit->setText(choice->code.trimmed());
-        paymentTypeLabel->setText(choice->description.trimmed());
-    }
+    paymentTypeField->refreshDescription();
 }
 
 std::optional<QString> PaymentTermCard::NewPagamento() {

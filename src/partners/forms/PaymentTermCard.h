@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace quarvo {
 
+class LookupField;
+
 enum class PaymentTermCardMode { New, View, Modify };
 
 // Payment term card (TFMFPAGA).
@@ -47,7 +49,6 @@ private:
     void applyMode(PaymentTermCardMode mode);
     void refreshBoxes();
     void refreshPaymentType();
-    void pickPaymentType();
     QWidget* controlOf(PaymentTermField f) const;
     void modify();
     void confirm();
@@ -58,8 +59,8 @@ private:
 
     QLineEdit* codeEdit;
     QLineEdit* descriptionEdit;
+    LookupField* paymentTypeField;
     QLineEdit* paymentTypeEdit;
-    QLabel* paymentTypeLabel;
     QComboBox* firstTypeCombo;
     QLabel* firstTypeLabel;
     QComboBox* laterTypeCombo;

@@ -26,10 +26,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +313,22 @@ TEST_F(LoadingEditorRoad, TheInsKeyAddsLinesOrTakesOrdersAsTheFirmChoseAndTheCap
         ran.clear();
         QTest::keyClick(&editor, Qt::Key_Insert);
         EXPECT_EQ(ran, QString::fromLatin1(c.ins));
+        // "Aggiungi &Dettaglio" offers its ways of adding a line; the one chosen runs.
+        ran.clear();
+        QStringList offered;
+        whenPopup<QMenu>([&](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                offered << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (spento)"));
+            menu->close();
+            addRow->trigger();
+        });
+        QTest::mouseClick(part<QToolButton>(&editor, "cxButton1"), Qt::LeftButton);
+        EXPECT_EQ(
+            offered,
+            (QStringList{QString::fromLatin1(c.orders) +
+                             (c.type == std::string_view("BCO") ? QString() : QStringLiteral(" (spento)")),
+                         QString::fromLatin1(c.addRow), QStringLiteral("Carica da terminale (spento)")}));
+        EXPECT_EQ(ran, QStringLiteral("riga"));
         editor.session().Close();
     }
     LoadingDocumentEditor::setHooks(saved);

@@ -4,6 +4,7 @@
 // xml". The firm, the customer with his e-invoice address and the invoice are what the operator
 // entered before.
 #include "app/data/DataModule.h"
+#include "app/framework/forms/dialogs/HtmlPageViewer.h"
 #include "app/framework/forms/dialogs/TextDialog.h"
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -26,13 +27,17 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -78,10 +83,21 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_TRUE(LoadEInvoiceSettings(*dm).isEmpty());
         SetOpenWithShellHook([this](const QString& file) { opened << file; });
+        // The user's own data folder of the program, here one of the test's.
+        ASSERT_TRUE(pagesHome.isValid());
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", pagesHome.path().toLocal8Bit());
+        savedAppName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(L("quarvo"));
         Messages::clear();
     }
     void TearDown() override {
         SetOpenWithShellHook({});
+        if (savedDataHome.isEmpty())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        QCoreApplication::setApplicationName(savedAppName);
         ProgramRoadTest::TearDown();
         EInvoiceSettings() = saved_;
     }
@@ -91,6 +107,9 @@ protected:
 
     QStringList opened;
     EInvoiceConfig saved_;
+    QTemporaryDir pagesHome;
+    QByteArray savedDataHome;
+    QString savedAppName;
 };
 
 TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
@@ -129,6 +148,13 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(log.contains(L("DI CUI: 1 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI.")))
         << log.toStdString();
+    // The log names the file it wrote and its folder.
+    EXPECT_TRUE(log.contains(L("FILE XML NELLA CARTELLA: ") +
+                             QFileInfo(Settings().ProgramFolder + L("FATTURE_FE_OUT")).absoluteFilePath()))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression(
+        L("FILE XML SCRITTO: IT01234567890_\\w+\\.xml \\(CLI:C001-TIPO:FTI-NUMERO:15\\)"))))
+        << log.toStdString();
 
     whenModal<EInvoiceRegisterView>([&](EInvoiceRegisterView* v) {
         auto* grid = part<DataGrid>(v, "cxGrid1");
@@ -151,21 +177,35 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         const QString progressive = row->text(L("SDI_PROGRE"));
         EXPECT_EQ(part<QLabel>(v, "lblFattSel")->text(), L("FATT. ") + progressive);
         // The invoice is shown as a person reads it, through the stylesheet its file names, which
-        // stands beside the file.
+        // stands beside the file: in the program's own window, its page in the user's own folder.
+        const QString pageFile =
+            pagesHome.filePath(L("quarvo/fatture-elettroniche/IT01234567890_") + progressive + L(".html"));
+        whenModal<HtmlPageViewer>([&](HtmlPageViewer* page) {
+            const QString text = part<QTextBrowser>(page, "pageView")->toPlainText();
+            EXPECT_TRUE(text.contains(L("FATTURA ELETTRONICA"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(L("BIANCHI & FIGLI SNC"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(L("PERNO D.8")));
+            const QString files = part<QLabel>(page, "filesLabel")->text();
+            EXPECT_TRUE(files.contains(L("FATTURE_FE_OUT/IT01234567890_") + progressive + L(".xml")))
+                << files.toStdString();
+            EXPECT_TRUE(files.contains(pageFile)) << files.toStdString();
+            ++seen;
+            page->accept();
+        });
         part<QPushButton>(v, "btnShow")->click();
-        ASSERT_EQ(opened.size(), 1);
-        EXPECT_TRUE(opened.at(0).endsWith(L("/IT01234567890_") + progressive + L(".html")))
-            << opened.at(0).toStdString();
-        const QString page = QString::fromUtf8([&] {
-            QFile f(opened.at(0));
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }());
-        EXPECT_TRUE(page.contains(L("FATTURA ELETTRONICA")));
-        EXPECT_TRUE(page.contains(L("BIANCHI &amp; FIGLI SNC"))) << page.toStdString();
-        EXPECT_TRUE(page.contains(L("PERNO D.8")));
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(QFile::exists(pageFile)) << pageFile.toStdString();
+        EXPECT_EQ(QFileInfo(QFileInfo(pageFile).absolutePath()).permissions() &
+                      (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
         EXPECT_TRUE(QFile::exists(Settings().ProgramFolder +
                                   L("FATTURE_FE_OUT/Foglio_di_stile_fattura_ordinaria_ver1.2.2.xsl")));
+        // The rebuild says what it wrote, and where.
         part<QPushButton>(v, "btnRigeneraXML")->click();
+        EXPECT_EQ(Messages::lastText(),
+                  L("XML della fattura rigenerato (Prg.SDI ") + progressive.trimmed() +
+                      L("): file IT01234567890_") + progressive.trimmed() + L(".xml nella cartella ") +
+                      QFileInfo(Settings().ProgramFolder + L("FATTURE_FE_OUT")).absoluteFilePath() + L("."));
         ASSERT_EQ(grid->visibleRowCount(), 1);
         EXPECT_EQ(grid->currentRecord()->text(L("SDI_PROGRE")), progressive);
 
@@ -185,7 +225,7 @@ TEST_F(EInvoiceRoad, AnIssuedInvoiceIsConvertedAndItsRegisterRowShown) {
         part<QPushButton>(v, "btnClose")->click();
     });
     w->menuItem(L("EFattureEmesse"))->trigger();
-    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(seen, 4);
     const auto rejected = dm->ReadRows(L("select SDI_OK, DESC_ERR from FATT_FERR"));
     ASSERT_EQ(rejected.size(), 1u);
     EXPECT_EQ(rejected[0].integer(L("SDI_OK")), -10);

@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,62 @@ TEST_F(IssuedDocumentListTest, OneListOfTypesAtATimeTotalsAndTheEditorOfTheForm)
     // Its reprint says why not.
     list.ReprintCurrent();
     EXPECT_EQ(Messages::lastText(), L("Documento:DDX non gestito in ristampa per form:XYZ"));
+}
+
+// The check box of a type as the operator clicks it.
+void clickCheck(QListWidget* list, const QString& code) {
+    QListWidgetItem* item = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toString() == code) item = list->item(i);
+    ASSERT_NE(item, nullptr) << code.toStdString();
+    QStyleOptionViewItem opt;
+    opt.initFrom(list->viewport());
+    opt.rect = list->visualItemRect(item);
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opt.text = item->text();
+    const QPoint at =
+        list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Ticked with the mouse as the operator does: the list says what fills it, an order type ticked
+// after delivery-note types says that it took their ticks, and the orders show.
+TEST_F(IssuedDocumentListTest, TicksTakenFromTheOtherListAreSaidAndTheTickedTypesShow) {
+    tdb->exec(L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, NAZIONALITA) "
+                "values ('OC', 'C1', ?, '5', 'N', 'N')"),
+              {March});
+    IssuedDocumentList list(*dm);
+    list.prepareAll();
+    test::showActive(&list);
+    auto* empty = part<QLabel>(list.grid(), "emptyLabel");
+    auto* status = part<QLabel>(&list, "STB1");
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_TRUE(empty->text().contains(L("\"Ordini\""))) << empty->text().toStdString();
+
+    clickCheck(list.documentTypes(), L("DDT"));
+    clickCheck(list.documentTypes(), L("DDX"));
+    EXPECT_TRUE(empty->text().contains(L("\"Visualizza\""))) << empty->text().toStdString();
+    EXPECT_EQ(status->text(), QString());
+    clickCheck(list.orderTypes(), L("OC"));
+    EXPECT_EQ(list.orderTypes()->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(status->text(), L("Tolta la spunta ai tipi di \"DDT/Fatture\": gli ordini si elencano da soli, "
+                                "senza DDT e fatture."));
+    QTest::mouseClick(part<QPushButton>(&list, "BVisualizza"), Qt::LeftButton);
+    ASSERT_EQ(list.grid()->visibleRowCount(), 1) << Messages::lastText().toStdString();
+    EXPECT_EQ(list.grid()->currentRecord()->text(L("N_DOCUMENTO")).trimmed(), L("5"));
+    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::lastText().toStdString();
+
+    // And back: a delivery-note type takes the order's tick.
+    clickCheck(list.documentTypes(), L("DDT"));
+    EXPECT_EQ(list.orderTypes()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(status->text(), L("Tolta la spunta ai tipi di \"Ordini\": DDT e fatture si elencano senza gli "
+                                "ordini."));
+    // Nothing ticked: the message, and the list says what to tick.
+    clickCheck(list.documentTypes(), L("DDT"));
+    QTest::mouseClick(part<QPushButton>(&list, "BVisualizza"), Qt::LeftButton);
+    EXPECT_EQ(Messages::lastText(), L("Nessun documento selezionato !!!"));
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_TRUE(empty->text().contains(L("\"DDT/Fatture\""))) << empty->text().toStdString();
 }
 
 TEST_F(IssuedDocumentListTest, APartysListIsLockedOnIt) {

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace quarvo {
 namespace {
@@ -239,8 +240,8 @@ protected:
     }
 
     // An order (FTORD / FDORD) of the party.
-    void addOrder(const char* tipo, const char* party, const char* number,
-                  const std::vector<LineSpec>& lines) {
+    void addOrder(const char* tipo, const char* party, const char* number, const std::vector<LineSpec>& lines,
+                  const std::function<void(records::TFTORDRecord&)>& more = {}) {
         records::TFTORDRecord h;
         h.TIPO = L(tipo);
         h.C_CLIFOR = L(party);
@@ -249,6 +250,7 @@ protected:
         h.DOCUMENTATA = L("N");
         h.D_ORDINE = h.DATARICHIESTA = h.DATAEVASIONE = h.D_INIZIOTRAS = day(1900, 1, 1);
         h.VALUTA = L("EU");
+        if (more) more(h);
         db::Row row = records::emptyRow(records::layoutColumns<records::TFTORDRecord>());
         records::WriteFTORDRecord(h, row);
         insert("FTORD", row);
@@ -669,6 +671,30 @@ TEST_F(DocumentLayoutsTest, ADeferredInvoiceIsHeadedAsSuch) {
                            QString::fromUtf8("\xc3\xa8") +
                            L(" consultabile c/o l'Area Riservata del sito dell'Agenzia delle Entrate.")));
     EXPECT_TRUE(renderTess(DocumentLayoutKind::Invoice, "FED", "F2").contains(depositTitle));
+}
+
+// A foreign IBAN typed on the party's card reaches the head whole, as its bank code (the country
+// and check digits in BANCA_IBAN, no CIN, ABI-CAB or account): the documents print it whole.
+TEST_F(DocumentLayoutsTest, AForeignIbanPrintsWhole) {
+    addType("FAT", "FATTURA DI VENDITA", "FV");
+    addType("OCL", "ORDINE CLIENTE", "OC");
+    const QString iban = L("DE89370400440532013000");
+    const auto foreign = [&](auto& h) {
+        h.NAZIONALITA = L("E");
+        h.RIF_BANCA = L("V");
+        h.BANCA_IBAN = L("DE89");
+        h.BANCA_COD_BBAN = iban;
+    };
+    records::TFTESSRecord invoice = tessHead("FAT", "C1", "F1");
+    foreign(invoice);
+    addTess(invoice, {{"VITE6", "VITE TESTA PIANA M6", "10", "0.5", "22"}});
+    addOrder("OCL", "C1", "O1", {{"VITE6", "VITE TESTA PIANA M6", "10", "0.5", "22"}},
+             [&](records::TFTORDRecord& h) { foreign(h); });
+    EXPECT_EQ(valueUnder(renderTess(DocumentLayoutKind::Invoice, "FAT", "F1"), L("Cod.IBAN")), iban);
+    EXPECT_EQ(valueUnder(render(DocumentLayoutKind::CustomerOrder,
+                                printData("FTORD", "FDORD", "OCL", "C", "C1", "O1")),
+                         L("Cod.IBAN")),
+              iban);
 }
 
 TEST_F(DocumentLayoutsTest, TotalsPrintedAreTheCalculators) {

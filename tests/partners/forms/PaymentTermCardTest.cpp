@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,14 @@ void choose(QWidget* form, const char* name, const char* code) {
     c->setFocus();
     QTest::keyClicks(c, QString::fromLatin1(code));
     EXPECT_EQ(c->currentText(), QString::fromLatin1(code)) << name;
+}
+
+// The payment kind typed in its field, which is then left for the next.
+void typeAndLeave(QWidget* card, const QString& kind) {
+    test::showActive(card);
+    part<QLineEdit>(card, "paymentTypeEdit")->setFocus();
+    type(card, "paymentTypeEdit", kind);
+    part<QLineEdit>(card, "descriptionEdit")->setFocus();
 }
 
 void fillTwoInstalments(QWidget* card) {
@@ -173,9 +183,26 @@ TEST_F(PaymentTermCardTest, CodesAreOfferedWithTheirMeanings) {
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-TEST_F(PaymentTermCardTest, ThePaymentTypeListShowsCodesAndDescriptionsWithoutANumberColumn) {
-    whenModal<PaymentTermCard>([](PaymentTermCard* card) {
+// "Tipo pagamento" (what the e-invoice's payment mode comes from): F2 or "..." list the kinds by
+// code and description, the one taken shows its description beside the field and is saved; a
+// term only looked at opens no list until "&Modifica".
+TEST_F(PaymentTermCardTest, ThePaymentKindIsPickedFromItsListAndShowsItsDescription) {
+    const auto pick = [](const char* code) {
+        whenModal<LookupForm>([code](LookupForm* list) {
+            auto* grid = list->findChild<DataGrid*>(QStringLiteral("grid"));
+            ASSERT_TRUE(grid->locateWhere([code](const db::Row& r) {
+                return r.text(QStringLiteral("DK_CODALF")).trimmed() == QString::fromLatin1(code);
+            }));
+            list->findChild<QAction*>(QStringLiteral("selectAction"))->trigger();
+        });
+    };
+    whenModal<PaymentTermCard>([&pick](PaymentTermCard* card) {
+        fillTwoInstalments(card);
         auto* typeEdit = part<QLineEdit>(card, "paymentTypeEdit");
+        auto* button = part<QToolButton>(card, "paymentTypeButton");
+        auto* description = part<QLabel>(card, "paymentTypeLabel");
+        EXPECT_TRUE(button->isVisible() && button->isEnabled());
+        EXPECT_TRUE(description->isVisible());
         typeEdit->setFocus();
         QStringList shown;
         QString title;
@@ -190,10 +217,45 @@ TEST_F(PaymentTermCardTest, ThePaymentTypeListShowsCodesAndDescriptionsWithoutAN
         QTest::keyClick(typeEdit, Qt::Key_F2);
         EXPECT_EQ(title, QStringLiteral("TABELLE GENERICHE [PAGAMENTI]"));
         EXPECT_EQ(shown, (QStringList{QStringLiteral("Cod.ALF"), QStringLiteral("Descrizione")}));
-        card->reject();
+        pick("RIBA");
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(typeEdit->text(), QStringLiteral("RIBA"));
+        EXPECT_EQ(description->text(), QStringLiteral("RICEVUTA BANCARIA"));
+        // A code typed shows its description when the field is left.
+        typeAndLeave(card, QStringLiteral("bonifico"));
+        EXPECT_EQ(description->text(), QStringLiteral("BONIFICO"));
+        typeAndLeave(card, QStringLiteral("riba"));
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+        EXPECT_FALSE(card->isVisible()) << Messages::lastText().toStdString();
     });
     PaymentTermCard card;
-    EXPECT_FALSE(card.NewPagamento().has_value());
+    ASSERT_EQ(card.NewPagamento(), std::optional<QString>(QStringLiteral("R2")));
+    const auto rows = tdb->query(QStringLiteral("select T_PAGAMENTO from FPAGA where C_PAGAMENTO = 'R2'"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text(QStringLiteral("T_PAGAMENTO")).trimmed(), QStringLiteral("RIBA"));
+
+    whenModal<PaymentTermCard>([&pick](PaymentTermCard* card) {
+        auto* button = part<QToolButton>(card, "paymentTypeButton");
+        EXPECT_EQ(part<QLabel>(card, "paymentTypeLabel")->text(), QStringLiteral("RICEVUTA BANCARIA"));
+        EXPECT_FALSE(button->isEnabled());
+        QTest::mouseClick(part<QPushButton>(card, "modifyButton"), Qt::LeftButton);
+        ASSERT_TRUE(button->isEnabled());
+        pick("CONTANTI");
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(part<QLabel>(card, "paymentTypeLabel")->text(), QStringLiteral("CONTANTI"));
+        // A kind the table does not hold shows no description and is saved all the same (the
+        // e-invoice run names it).
+        typeAndLeave(card, QStringLiteral("zz9"));
+        EXPECT_EQ(part<QLabel>(card, "paymentTypeLabel")->text(), QString());
+        QTest::mouseClick(part<QPushButton>(card, "confirmButton"), Qt::LeftButton);
+        EXPECT_FALSE(card->isVisible()) << Messages::lastText().toStdString();
+    });
+    PaymentTermCard again;
+    EXPECT_EQ(again.ShowPagamento(QStringLiteral("R2")), std::optional<QString>(QStringLiteral("R2")));
+    EXPECT_EQ(tdb->query(QStringLiteral("select T_PAGAMENTO from FPAGA"))[0]
+                  .text(QStringLiteral("T_PAGAMENTO"))
+                  .trimmed(),
+              QStringLiteral("ZZ9"));
 }
 
 } // namespace QUARVO_TEST_FILE

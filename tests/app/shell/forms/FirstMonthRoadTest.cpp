@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -96,6 +97,10 @@ void lowerQuantity(OrderLineSelection* d, const QString& article, const QString&
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents(); // the grid posts the editor from its event queue
 }
+
+// The customer's IBAN as he gives it, and as the documents print it.
+constexpr const char* kCustomerIban = "it60 x054 2811 1010 0000 0123 456";
+constexpr const char* kCustomerIbanCompact = "IT60X0542811101000000123456";
 
 class FirstMonthRoad : public FirstRoadTest {
 protected:
@@ -351,9 +356,9 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
     ASSERT_NO_FATAL_FAILURE(typeFirmRegistry());
     ASSERT_NO_FATAL_FAILURE(typeFirmBank());
 
-    // 2. A term by bank receipt, a customer who pays by it at his bank, two more articles.
-    ASSERT_NO_FATAL_FAILURE(addPaymentTerm({"rb30", "ri.ba. 30 gg", "30", [](PaymentTermCard* card) {
-                                                typeIn(card, "paymentTypeEdit", L("RIBA"));
+    // 2. A term by bank receipt (its kind RIBA), a customer who pays by it with his IBAN typed on
+    //    his card (his bank is not among the firm's banks: none is picked), two more articles.
+    ASSERT_NO_FATAL_FAILURE(addPaymentTerm({"rb30", "ri.ba. 30 gg", "30", "RIBA", [](PaymentTermCard* card) {
                                                 choose(part<QComboBox>(card, "bankCombo"), L("S"));
                                                 choose(part<QComboBox>(card, "bankReceiptCombo"), L("S"));
                                                 choose(part<QComboBox>(card, "remittanceCombo"), L("N"));
@@ -361,17 +366,21 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
     ASSERT_NO_FATAL_FAILURE(addCustomer(
         {"c002", "edilcolori bianchi srl", "via milano 8", "brescia", "25100", "BS", "03456789019",
          "edilcolori@pec.it", "RB30", [](QDialog* card) {
-             // F2 on the customer's bank: the bank and its branch, chosen.
-             whenModal<BanksEditor>([](BanksEditor* banks) {
-                 QTest::mouseClick(part<QPushButton>(banks, "selectButton"), Qt::LeftButton);
-                 leaveIfStillOpen(banks, "the bank pick");
-             });
-             QTest::keyClick(part<QLineEdit>(card, "bankEdit"), Qt::Key_F2);
-             EXPECT_EQ(part<QLineEdit>(card, "bankAbiCabEdit")->text().trimmed(), L("0503411100"));
+             // The IBAN is split when its box is left, as the operator leaves it.
+             test::showActive(card);
+             typeIn(card, "bankIbanEdit", L(kCustomerIban));
+             EXPECT_EQ(part<QLineEdit>(card, "bankAbiCabEdit")->text().trimmed(), L("0542811101"));
+             EXPECT_EQ(part<QLineEdit>(card, "bankEdit")->text().trimmed(), QString());
          }}));
-    EXPECT_EQ(
-        rows("select BANCA_ABI_CAB from FANAC where C_CLIFOR = 'C002'")[0].text(L("BANCA_ABI_CAB")).trimmed(),
-        L("0503411100"));
+    {
+        const auto card = rows("select BANCA_APPOGGIO, BANCA_ABI_CAB, BANCA_CIN, BANCA_IBAN, BANCA_N_CC from "
+                               "FANAC where C_CLIFOR = 'C002'");
+        ASSERT_EQ(card.size(), 1u);
+        EXPECT_EQ(card[0].text(L("BANCA_APPOGGIO")).trimmed(), QString());
+        EXPECT_EQ(card[0].text(L("BANCA_ABI_CAB")).trimmed() + card[0].text(L("BANCA_CIN")).trimmed() +
+                      card[0].text(L("BANCA_IBAN")).trimmed() + card[0].text(L("BANCA_N_CC")).trimmed(),
+                  L("0542811101XIT60000000123456"));
+    }
     ASSERT_NO_FATAL_FAILURE(addArticle("DADO-M6", "dado m6 zincato", "0,80"));
     ASSERT_NO_FATAL_FAILURE(addArticle("RONDELLA-6", "rondella piana 6", "0,20"));
 
@@ -389,11 +398,20 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
         EXPECT_EQ(lines[0].date(L("DATACONSEGNA")), QDate(2026, 3, 25));
     }
     {
+        // The order carries the customer's IBAN from his card, and prints it.
+        const auto head = rows("select BANCA_ABI_CAB, BANCA_CIN, BANCA_N_CC from FTORD where TIPO = 'OC'");
+        ASSERT_EQ(head.size(), 1u);
+        EXPECT_EQ(head[0].text(L("BANCA_ABI_CAB")).trimmed() + head[0].text(L("BANCA_CIN")).trimmed() +
+                      head[0].text(L("BANCA_N_CC")).trimmed(),
+                  L("0542811101X000000123456"));
         // Printed under the number it is stored with.
         QStringList files = pdfs().filter(QStringLiteral("_OC_"));
         ASSERT_EQ(files.size(), 1) << pdfs().join(u' ').toStdString();
         EXPECT_TRUE(files[0].endsWith(QStringLiteral("_1.pdf"))) << files[0].toStdString();
         EXPECT_FALSE(files[0].contains(QStringLiteral("FSV"))) << files[0].toStdString();
+        const QString text = pdfText(dir.filePath(QStringLiteral("PDFDocs/") + files[0]));
+        EXPECT_TRUE(text.contains(QStringLiteral("Cod.IBAN"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(L(kCustomerIbanCompact))) << text.toStdString();
     }
 
     // 4. The first delivery note takes 60 of the 100 screws and the rest of the order whole.
@@ -413,9 +431,15 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
         EXPECT_EQ(left[1].text(L("DOCUMENTATA")).trimmed(), L("S"));
     }
 
-    // 5. The open orders show the 40 screws still to deliver, and nothing else.
+    // 5. The open orders show the 40 screws still to deliver, and nothing else, once "Tutti"
+    //    ticks every order type: until then the empty list says so.
     whenModal<OrderBacklogForm>([](OrderBacklogForm* f) {
+        EXPECT_TRUE(f->lines().empty());
+        auto* empty = part<QLabel>(f, "emptyLabel");
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_TRUE(empty->text().contains(L("\"Tutti\""))) << empty->text().toStdString();
         QTest::mouseClick(part<QPushButton>(f, "allTypesButton"), Qt::LeftButton);
+        EXPECT_FALSE(empty->isVisible());
         ASSERT_EQ(f->lines().size(), 1u);
         EXPECT_EQ(f->lines()[0].text(L("CODART")).trimmed(), L("VITE-M6"));
         EXPECT_EQ(f->lines()[0].decimal(L("DA_CONS")), Decimal(40));
@@ -461,7 +485,16 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
         ASSERT_EQ(due.size(), 1u) << said();
         EXPECT_EQ(due[0].date(L("D_SCADENZA")), QDate(2026, 4, 30));
         EXPECT_EQ(due[0].decimal(L("IMPORTO_ATTIVO")), Decimal::fromString(L("1671.4")));
-        EXPECT_EQ(due[0].text(L("BANCA_ABI_CAB")).trimmed(), L("0503411100"));
+        EXPECT_EQ(due[0].text(L("BANCA_ABI_CAB")).trimmed(), L("0542811101"));
+    }
+    {
+        // The month's invoice prints the customer's IBAN too.
+        QStringList files = pdfs().filter(QRegularExpression(
+            L("FTD_+C002.*_") + monthInvoice[0].text(L("N_DOCUMENTO")).trimmed() + L("\\.pdf$")));
+        ASSERT_EQ(files.size(), 1) << pdfs().join(u' ').toStdString();
+        const QString text = pdfText(dir.filePath(QStringLiteral("PDFDocs/") + files[0]));
+        EXPECT_TRUE(text.contains(QStringLiteral("Cod.IBAN"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(L(kCustomerIbanCompact))) << text.toStdString();
     }
 
     // 8. The e-invoice files: one per invoice of the month, each valid against the schema.
@@ -483,9 +516,15 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
         leaveIfStillOpen(f, "the e-invoice conversion");
     });
     item(L("FatturedaEmettere1"))->trigger();
-    // The run's log counts both files as ready.
+    // The run's log counts both files as ready, names them and their folder, and has nothing to
+    // warn of: both payment terms have their kind.
     ASSERT_EQ(logs.size(), 1);
     EXPECT_TRUE(logs[0].contains(L("DI CUI: 2 CORRETTE E PRONTE PER L'INVIO E 0 DA CORREGGERE PER ERRORI.")))
+        << logs[0].toStdString();
+    EXPECT_FALSE(logs[0].contains(L("WAR-"))) << logs[0].toStdString();
+    EXPECT_TRUE(logs[0].contains(
+        L("FILE XML NELLA CARTELLA: ") +
+        QDir::toNativeSeparators(QFileInfo(dir.filePath(L("FATTURE_FE_OUT"))).absoluteFilePath())))
         << logs[0].toStdString();
     QStringList xmls;
     for (QDirIterator it(dir.path(), {QStringLiteral("IT*.xml")}, QDir::Files, QDirIterator::Subdirectories);
@@ -494,14 +533,24 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
     ASSERT_EQ(xmls.size(), 2) << xmls.join(u' ').toStdString() << " " << said();
     for (const QString& x : xmls) {
         EXPECT_EQ(schemaVerdict(x), QString()) << x.toStdString();
+        EXPECT_TRUE(logs[0].contains(L("FILE XML SCRITTO: ") + QFileInfo(x).fileName())) << x.toStdString();
         const QByteArray xml = readBytes(x);
         EXPECT_EQ(elementValues(xml, L("NumeroREA")), QStringList{L("123456")}) << x.toStdString();
-        // The month's invoice is paid by bank receipt at the customer's bank, on the due date.
         if (xml.contains("EDILCOLORI")) {
+            // The month's invoice is paid by bank receipt at the customer's bank (the IBAN's ABI
+            // and CAB), on the due date.
+            EXPECT_EQ(elementValues(xml, L("CondizioniPagamento")), QStringList{L("TP02")})
+                << xml.constData();
             EXPECT_EQ(elementValues(xml, L("ModalitaPagamento")), QStringList{L("MP12")}) << xml.constData();
             EXPECT_EQ(elementValues(xml, L("DataScadenzaPagamento")), QStringList{L("2026-04-30")});
             EXPECT_EQ(elementValues(xml, L("ImportoPagamento")), QStringList{L("1671.40")});
-            EXPECT_EQ(elementValues(xml, L("ABI")), QStringList{L("05034")});
+            EXPECT_EQ(elementValues(xml, L("ABI")), QStringList{L("05428")});
+            EXPECT_EQ(elementValues(xml, L("CAB")), QStringList{L("11101")});
+        } else {
+            // The first day's, by direct remittance: a transfer within 30 days.
+            EXPECT_EQ(elementValues(xml, L("ModalitaPagamento")), QStringList{L("MP05")}) << xml.constData();
+            EXPECT_EQ(elementValues(xml, L("DataScadenzaPagamento")), QStringList{L("2026-04-10")});
+            EXPECT_EQ(elementValues(xml, L("ImportoPagamento")), QStringList{L("76.25")});
         }
     }
     EXPECT_EQ(rows("select * from FATT_FE").size(), 2u);
@@ -538,6 +587,9 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
             EXPECT_EQ(rec.size(), 120) << rec.constData();
         EXPECT_EQ(RecordField(recs.front(), 2, 3), "IB");
         EXPECT_TRUE(recs[3].contains("EDILCOLORI BIANCHI SRL")) << recs[3].constData();
+        // The receipt is drawn on the customer's bank, the ABI and CAB of his IBAN.
+        EXPECT_EQ(RecordField(recs[1], 2, 3), "14");
+        EXPECT_EQ(RecordField(recs[1], 70, 79), "0542811101") << recs[1].constData();
         // The trailer counts the receipts and adds their amounts (in cents) as the file has them,
         // and that is the month's instalment.
         qint64 receipts = 0, cents = 0;

@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -50,6 +51,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -227,8 +229,23 @@ protected:
         const char* code;
         const char* description;
         const char* days;
+        const char* kind; // "Tipo pagamento", picked from its list
         std::function<void(PaymentTermCard*)> more = {};
     };
+    // "..." beside "Tipo pagamento" lists the payment kinds; the one of `kind` is taken and its
+    // description shows beside the field.
+    static void pickPaymentKind(PaymentTermCard* card, const char* kind) {
+        whenModal<LookupForm>([kind](LookupForm* z) {
+            auto* grid = z->findChild<DataGrid*>(QStringLiteral("grid"));
+            ASSERT_TRUE(grid->locateWhere([kind](const db::Row& r) {
+                return r.text(QStringLiteral("DK_CODALF")).trimmed() == L(kind);
+            })) << kind;
+            z->findChild<QAction*>(QStringLiteral("selectAction"))->trigger();
+        });
+        QTest::mouseClick(part<QToolButton>(card, "paymentTypeButton"), Qt::LeftButton);
+        EXPECT_EQ(part<QLineEdit>(card, "paymentTypeEdit")->text(), L(kind));
+        EXPECT_FALSE(part<QLabel>(card, "paymentTypeLabel")->text().isEmpty());
+    }
     void addPaymentTerm(const Term& t) {
         whenModal<PaymentTermList>([&t](PaymentTermList* list) {
             whenModal<PaymentTermCard>([&t](PaymentTermCard* card) {
@@ -239,6 +256,7 @@ protected:
                 typeIn(card, "instalmentsEdit", L("1"));
                 typeIn(card, "days1Edit", L(t.days));
                 typeIn(card, "percent1Edit", L("100"));
+                pickPaymentKind(card, t.kind);
                 if (t.more) t.more(card);
                 // The card that follows a confirmed one is left.
                 whenModal<PaymentTermCard>([](PaymentTermCard* again) {
@@ -251,8 +269,10 @@ protected:
             QTest::mouseClick(part<QPushButton>(list, "closeButton"), Qt::LeftButton);
         });
         item(L("Tipipagamento1"))->trigger();
-        ASSERT_EQ(rows("select * from FPAGA where C_PAGAMENTO = ?", {L(t.code).toUpper()}).size(), 1u)
-            << Messages::lastText().toStdString();
+        const auto stored =
+            rows("select T_PAGAMENTO from FPAGA where C_PAGAMENTO = ?", {L(t.code).toUpper()});
+        ASSERT_EQ(stored.size(), 1u) << Messages::lastText().toStdString();
+        EXPECT_EQ(stored[0].text(L("T_PAGAMENTO")).trimmed(), L(t.kind));
     }
 
     // A customer typed on a new card of "Anagrafica Clienti", the money expected on the
@@ -338,7 +358,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(enterFirmAtFirstStart());
 
         // 2. A payment term: one instalment 30 days after the invoice.
-        ASSERT_NO_FATAL_FAILURE(addPaymentTerm({"r30", "rimessa diretta 30 gg", "30"}));
+        ASSERT_NO_FATAL_FAILURE(addPaymentTerm({"r30", "rimessa diretta 30 gg", "30", "BONIFICO"}));
 
         // 3. A customer who pays by it.
         ASSERT_NO_FATAL_FAILURE(addCustomer({"c001", "ferramenta rossi snc", "via roma 1", "como", "22100",

@@ -186,6 +186,15 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     connect(filterButton_, &QPushButton::clicked, this, [this] { showFilterBuilder(focusedColumn()); });
     connect(clearFilterButton_, &QPushButton::clicked, this, &DataGrid::clearFilter);
 
+    // What an empty list says over its rows (setEmptyText).
+    emptyLabel_ = new QLabel(view_->viewport());
+    emptyLabel_->setObjectName(QStringLiteral("emptyLabel"));
+    emptyLabel_->setAlignment(Qt::AlignCenter);
+    emptyLabel_->setWordWrap(true);
+    emptyLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyLabel_->hide();
+    view_->viewport()->installEventFilter(this);
+
     auto footer = [this] { updateFooter(); };
     connect(proxy_, &QAbstractItemModel::modelReset, this, footer);
     connect(proxy_, &QAbstractItemModel::rowsInserted, this, footer);
@@ -696,6 +705,14 @@ void DataGrid::updateFooter() {
         view_->setToolTip(GridText("<No data to display>"));
     else
         view_->setToolTip(QString());
+    emptyLabel_->setText(emptyText_);
+    emptyLabel_->setGeometry(view_->viewport()->rect().adjusted(8, 8, -8, -8));
+    emptyLabel_->setVisible(n == 0 && !emptyText_.isEmpty());
+}
+
+void DataGrid::setEmptyText(const QString& text) {
+    emptyText_ = text;
+    updateFooter();
 }
 
 QStringList DataGrid::columnFilterValues(int column, int max) const {
@@ -788,6 +805,8 @@ const char* const kColumnMime = "application/x-quarvo-grid-column";
 }
 
 bool DataGrid::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == view_->viewport() && ev->type() == QEvent::Resize)
+        emptyLabel_->setGeometry(view_->viewport()->rect().adjusted(8, 8, -8, -8));
     // A header dragged onto the group box groups by that column.
     QWidget* headerPort = view_->horizontalHeader()->viewport();
     if (obj == headerPort && ev->type() == QEvent::MouseButtonPress) {

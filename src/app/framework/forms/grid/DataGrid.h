@@ -141,6 +141,11 @@ public:
 
     QString footerText() const;
 
+    // A text shown over the rows while the list has none (what fills it, why it is empty);
+    // empty: nothing shown.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return emptyText_; }
+
 signals:
     void currentRowChanged(int sourceRow);
     // Enter or double click on a row.
@@ -178,6 +183,8 @@ private:
     QPushButton* clearFilterButton_;
     QLabel* countLabel_;
     QLabel* searchLabel_;
+    QLabel* emptyLabel_;
+    QString emptyText_;
     QString searchText_;
     bool incremental_ = false;
     bool headerSorting_ = true;
