@@ -262,16 +262,34 @@ std::optional<RibaCheckFailure> CheckDatiBanca(const RibaPresentation& p) {
     return std::nullopt;
 }
 
-QStringList LoadNsBanche(DataModule& dm) {
-    QStringList items;
+std::vector<NsBancaChoice> LoadNsBancheChoices(DataModule& dm) {
+    std::vector<NsBancaChoice> choices;
     const auto rows = dm.ReadRows(S(
-        "select FBANAGEN.ABICAB, FBANAGEN.BANCA_N_CC, FTBKI.BASE from FBANAGEN, FTBKI "
+        "select FBANAGEN.ABICAB, FBANAGEN.BANCA_N_CC, FBANAGEN.DESCRI, FTBKI.BASE, FTBKI.DESCRITAB "
+        "from FBANAGEN, FTBKI "
         "where FBANAGEN.BANCA_CIN > ' ' and FBANAGEN.BANCA_IBAN > ' ' and FBANAGEN.BANCA_N_CC > ' ' "
         "and FTBKI.NUMTAB = 2 and FTBKI.CODTAB = FBANAGEN.BANCA order by FBANAGEN.BANCA, FBANAGEN.AGENZIA"));
-    for (const db::Row& r : rows)
-        items << r.text(S("ABICAB")).trimmed() + S("|") +
-                     (r.text(S("BANCA_N_CC")) + S("|") + r.text(S("BASE")).trimmed()).trimmed();
-    if (items.size() > 1) items.prepend(S(">> Seleziona BANCA"));
+    for (const db::Row& r : rows) {
+        NsBancaChoice c;
+        c.item = r.text(S("ABICAB")).trimmed() + S("|") +
+                 (r.text(S("BANCA_N_CC")) + S("|") + r.text(S("BASE")).trimmed()).trimmed();
+        const NsBanca b = ParseNsBanca(c.item);
+        QStringList names;
+        for (const char* column : {"DESCRITAB", "DESCRI"})
+            if (const QString name = r.text(S(column)).trimmed(); !name.isEmpty()) names << name;
+        names << S("ABI ") + b.abi + S(" CAB ") + b.cab + S(" C/C ") + b.conto;
+        c.caption = names.join(S(" - "));
+        choices.push_back(c);
+    }
+    if (choices.size() > 1)
+        choices.insert(choices.begin(), {S(">> Seleziona BANCA"), S(">> Seleziona BANCA")});
+    return choices;
+}
+
+QStringList LoadNsBanche(DataModule& dm) {
+    QStringList items;
+    for (const NsBancaChoice& c : LoadNsBancheChoices(dm))
+        items << c.item;
     return items;
 }
 

@@ -58,9 +58,16 @@ struct RibaCheckFailure {
 // The checks of the bank data, in order; nullopt when they all pass (CheckDatiBanca).
 [[nodiscard]] std::optional<RibaCheckFailure> CheckDatiBanca(const RibaPresentation& p);
 
-// The firm's banks as the choice lists them: "abicab|account|sia"; with more than one the first
+// The firm's banks as the choice keeps them: "abicab|account|sia"; with more than one the first
 // item is ">> Seleziona BANCA" (LoadNsBanche).
 QStringList LoadNsBanche(DataModule& dm);
+// The same banks as the operator reads them, item by item: the bank and its branch by name with
+// ABI, CAB and account ("BANCA ROSSI - FILIALE 1 - ABI 05428 CAB 11101 C/C 000000123456").
+struct NsBancaChoice {
+    QString item;    // as LoadNsBanche
+    QString caption; // what the choice shows
+};
+std::vector<NsBancaChoice> LoadNsBancheChoices(DataModule& dm);
 // ABI, CAB, account and SIA code of a choice item, by their fixed places; all empty for an item
 // that begins with ">".
 struct NsBanca {

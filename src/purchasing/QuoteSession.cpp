@@ -55,7 +55,7 @@ LineHead QuoteSession::quoteLineHead() const {
 
 QString QuoteSession::caption() const {
     const QString name = typeName();
-    return mode_ == Mode::New ? name + S(" (DOCPREV)") : S("Modifica ") + name;
+    return mode_ == Mode::New ? name : S("Modifica ") + name;
 }
 
 // ---- party ----

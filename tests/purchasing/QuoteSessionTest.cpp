@@ -106,7 +106,7 @@ using Lines = std::vector<std::pair<int, QString>>;
 TEST_F(QuoteSessionTest, AQuoteLeftWithoutSavingLeavesNothingAndItsCustomerFillsTheHead) {
     ASSERT_NO_FATAL_FAILURE(newQuote());
     EXPECT_TRUE(session->startNumber().startsWith(L("FSV")));
-    EXPECT_EQ(session->caption(), L("PRV - PREVENTIVO (DOCPREV)"));
+    EXPECT_EQ(session->caption(), L("PRV - PREVENTIVO"));
     EXPECT_EQ(session->field(L("NOTA1")), L("MARIO ROSSI"));
     ASSERT_NO_FATAL_FAILURE(textLines(2));
     DocumentLine a;

@@ -1,8 +1,14 @@
 #pragma once
 
 // What an operator reads on a window, checked as he reads it: the title names the window without
-// a form code, the headings of grids and lists are words (no column names, no "&"), captions are
-// words too, and each heading is whole where the screen allows. Widget tests only.
+// a form code or a file's path, the headings of grids and lists are words (no column names, no
+// "&", none twice in one grid), captions are words too, a list of codes says what each means
+// (closed too), and each heading is whole where the screen allows. The values shown read in the
+// program's one format: dates dd/mm/yyyy, no empty date written out, no number with the six
+// decimals it is stored with, no Italian number on screen, no column of bare S/N flags. Widget
+// tests only.
+
+#include "app/framework/forms/CodeChoices.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -12,13 +18,17 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTextDocument>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace quarvo::test {
 
@@ -76,6 +86,9 @@ inline QStringList ScreenTextFaults(const QWidget* window) {
         out << where(window, window) + QStringLiteral(": form code in the title \"") + title + u'"';
     if (title.contains(u'&'))
         out << where(window, window) + QStringLiteral(": \"&\" in the title \"") + title + u'"';
+    static const QRegularExpression path(QStringLiteral("(^|\\s)/\\w+/"));
+    if (path.match(title).hasMatch())
+        out << where(window, window) + QStringLiteral(": a file's path in the title \"") + title + u'"';
 
     for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         if (qobject_cast<const QHeaderView*>(view) || !shown(view, window)) continue;
@@ -83,6 +96,7 @@ inline QStringList ScreenTextFaults(const QWidget* window) {
         if (!m) continue;
         for (QHeaderView* h : view->findChildren<QHeaderView*>()) {
             if (h->orientation() != Qt::Horizontal || h->isHidden()) continue;
+            QStringList seen;
             for (int c = 0; c < h->count(); ++c) {
                 if (h->isSectionHidden(c)) continue;
                 const QString text = m->headerData(c, Qt::Horizontal).toString();
@@ -91,6 +105,9 @@ inline QStringList ScreenTextFaults(const QWidget* window) {
                 if (text.contains(u'&')) out << at + QStringLiteral("shows \"&\"");
                 const QString reason = ColumnLikeHeadingReason(text);
                 if (!reason.isEmpty()) out << at + reason;
+                if (!text.trimmed().isEmpty() && seen.contains(text.trimmed()))
+                    out << at + QStringLiteral("two columns under one heading");
+                seen << text.trimmed();
             }
         }
     }
@@ -134,6 +151,67 @@ inline QStringList ScreenTextFaults(const QWidget* window) {
                 break;
             }
     }
+    return out;
+}
+
+namespace screentexts {
+
+// Why a value shown reads wrong; empty when it reads in the program's format.
+inline QString ValueReason(const QString& shown) {
+    const QString text = shown.trimmed();
+    if (text.isEmpty()) return {};
+    static const QRegularExpression iso(QStringLiteral("\\b\\d{4}-\\d{2}-\\d{2}\\b"));
+    if (iso.match(text).hasMatch()) return QStringLiteral("a date in ISO form");
+    if (text.contains(QStringLiteral("01/01/1900")) || text.contains(QStringLiteral("30/12/1899")))
+        return QStringLiteral("an empty date written out");
+    // Numbers alone in their cell or box.
+    static const QRegularExpression stored(QStringLiteral("^-?[\\d,]*\\.\\d{6,}$"));
+    if (stored.match(text).hasMatch()) return QStringLiteral("a number with the decimals it is stored with");
+    static const QRegularExpression italian(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{1,2}$"));
+    if (italian.match(text).hasMatch()) return QStringLiteral("an Italian number on screen");
+    return {};
+}
+
+} // namespace screentexts
+
+// The faults of the values `window` shows in its grids, boxes and labels, each "form/part: what
+// is wrong" (at most the first 200 rows of a grid are read).
+inline QStringList ShownValueFaults(const QWidget* window) {
+    using screentexts::shown;
+    using screentexts::where;
+    QStringList out;
+    const auto check = [&](const QWidget* w, const QString& what, const QString& text) {
+        const QString reason = screentexts::ValueReason(text);
+        if (!reason.isEmpty())
+            out << where(window, w) + u' ' + what + QStringLiteral(" \"") + text + QStringLiteral("\": ") +
+                       reason;
+    };
+    for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (qobject_cast<const QHeaderView*>(view) || !shown(view, window) || !view->model()) continue;
+        const QAbstractItemModel* m = view->model();
+        const auto* table = qobject_cast<const QTableView*>(view);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (table && table->isColumnHidden(c)) continue;
+            const QString heading = m->headerData(c, Qt::Horizontal).toString();
+            bool flags = false, other = false;
+            for (int r = 0; r < std::min(m->rowCount(), 200); ++r) {
+                const QString text = m->index(r, c).data().toString().trimmed();
+                check(view, QStringLiteral("cell of \"") + heading + u'"', text);
+                if (text == QLatin1String("S") || text == QLatin1String("N"))
+                    flags = true;
+                else if (!text.isEmpty())
+                    other = true;
+            }
+            if (flags && !other)
+                out << where(window, view) + QStringLiteral(" column \"") + heading +
+                           QStringLiteral("\": bare S/N flags");
+        }
+    }
+    for (const QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (shown(e, window) && e->echoMode() == QLineEdit::Normal)
+            check(e, QStringLiteral("box"), e->text());
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        if (shown(l, window)) check(l, QStringLiteral("label"), l->text());
     return out;
 }
 

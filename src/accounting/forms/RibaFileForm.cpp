@@ -7,6 +7,8 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/framework/DisplayFormat.h"
+#include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
@@ -104,8 +106,17 @@ RibaFileForm::RibaFileForm(QWidget* parent) : QDialog(parent) {
     supporto_ = edit("EPNSupporto", true);
     divisa_ = combo(data, "CBPDivisa", {S("E"), S("L")});
     divisa_->setEnabled(false);
+    ShowCodeMeanings(divisa_, [](const QString& code) {
+        return code == QLatin1String("E") ? S("Euro") : code == QLatin1String("L") ? S("Lire") : QString();
+    });
     esito_ = combo(data, "CBPEsito", {S("1"), S("2")});
     esito_->setEnabled(false);
+    // What the bank is told of each receipt paid.
+    ShowCodeMeanings(esito_, [](const QString& code) {
+        return code == QLatin1String("1")   ? S("notifica del pagato richiesta")
+               : code == QLatin1String("2") ? S("notifica del pagato non richiesta")
+                                            : QString();
+    });
     banks_ = combo(data, "CBNsBanca", {});
     banks_->setToolTip(S("Valorizzare in Banche/Agenzie (menu Archivi/Tabelle generali)"));
     sinonimoBanca_ = edit("EPCBanca", true);
@@ -232,7 +243,11 @@ void RibaFileForm::start(const QString& sottoconto, const QDate& from, const QDa
 void RibaFileForm::loadBanks() {
     banks_->blockSignals(true);
     banks_->clear();
-    RunGuarded([this] { banks_->addItems(LoadNsBanche(DM1())); });
+    // Each bank in words; the item with its fixed places stays the entry's data.
+    RunGuarded([this] {
+        for (const NsBancaChoice& c : LoadNsBancheChoices(DM1()))
+            banks_->addItem(c.caption, c.item);
+    });
     banks_->blockSignals(false);
     banksLoaded_ = true;
     if (banks_->count() > 0) banks_->setCurrentIndex(0);
@@ -241,7 +256,7 @@ void RibaFileForm::loadBanks() {
 
 void RibaFileForm::bankChosen(int index) {
     if (!banksLoaded_) return;
-    const NsBanca b = ParseNsBanca(index >= 0 ? banks_->itemText(index) : QString());
+    const NsBanca b = ParseNsBanca(index >= 0 ? banks_->itemData(index).toString() : QString());
     abi_->setText(b.abi);
     cab_->setText(b.cab);
     cc_->setText(b.conto);
@@ -251,12 +266,12 @@ void RibaFileForm::bankChosen(int index) {
 void RibaFileForm::openBanks() {
     const auto& pick = CommissionPickers().bank;
     if (!pick) return;
-    const QString kept = banks_->currentText();
+    const QString kept = banks_->currentData().toString();
     const QString bankName = dSottoconto_->text().trimmed();
     (void)pick(RibaBankToComplete(DM1(), bankName), this);
     // What was typed there counts at once: the list is read again, the choice kept.
     loadBanks();
-    const int again = kept.isEmpty() ? -1 : banks_->findText(kept);
+    const int again = kept.isEmpty() ? -1 : banks_->findData(kept);
     if (again >= 0) banks_->setCurrentIndex(again);
 }
 
@@ -361,8 +376,8 @@ void RibaFileForm::computeTotals() {
     const RibaSelection s = selection();
     const RibaTotals t = ComputeRibaTotals(DM1(), s);
     const int decimals = s.valuta == S("LT") ? 0 : 2;
-    count_->setText(FormatNumberIt(Decimal(static_cast<long long>(t.count)), 25, decimals));
-    total_->setText(FormatNumberIt(t.total, 25, decimals));
+    count_->setText(CountText(t.count));
+    total_->setText(AmountText(t.total, decimals));
     const bool any = t.count > 0;
     prepareButton_->setEnabled(any);
     copyButton_->setEnabled(any);

@@ -6,8 +6,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <limits>
 #include <set>
 
@@ -45,147 +43,8 @@ ColFormat formatOfType(const db::ColumnInfo& ci) {
     }
 }
 
-ColFormat formatOfValue(const QVariant& v) {
-    if (v.userType() == qMetaTypeId<Decimal>()) return ColFormat::Decimal;
-    switch (v.metaType().id()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return ColFormat::Integer;
-    case QMetaType::Double:
-        return ColFormat::Decimal;
-    case QMetaType::QDate:
-        return ColFormat::Date;
-    case QMetaType::QDateTime:
-        return ColFormat::DateTime;
-    case QMetaType::QTime:
-        return ColFormat::Time;
-    case QMetaType::Bool:
-        return ColFormat::Bool;
-    default:
-        return ColFormat::Text;
-    }
-}
-
-// "1234567.5" -> "1,234,567.50" style grouping of the whole part.
-QString groupThousands(const QString& plain) {
-    int start = plain.startsWith(QLatin1Char('-')) ? 1 : 0;
-    int dot = static_cast<int>(plain.indexOf(QLatin1Char('.')));
-    int end = dot < 0 ? static_cast<int>(plain.size()) : dot;
-    QString out = plain.left(start);
-    QString whole = plain.mid(start, end - start);
-    for (int i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) out += QLatin1Char(',');
-        out += whole[i];
-    }
-    return out + plain.mid(end);
-}
-
 bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
-}
-
-// A plain decimal text of any length ("-1234.5678") rounded half away from zero to `dec`
-// decimals, or padded with zeros to them. Works on the digits, so no magnitude can overflow.
-QString roundPlain(const QString& plain, int dec) {
-    const bool neg = plain.startsWith(QLatin1Char('-'));
-    const QString body = neg ? plain.mid(1) : plain;
-    const auto dot = body.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? body : body.left(dot);
-    QString frac = dot < 0 ? QString() : body.mid(dot + 1);
-    if (whole.isEmpty()) whole = QStringLiteral("0");
-    if (frac.size() <= dec) {
-        frac += QString(dec - frac.size(), QLatin1Char('0'));
-    } else {
-        const bool up = frac.at(dec) >= QLatin1Char('5');
-        frac.truncate(dec);
-        if (up) {
-            QString digits = whole + frac;
-            auto i = digits.size() - 1;
-            while (i >= 0 && digits.at(i) == QLatin1Char('9'))
-                digits[i--] = QLatin1Char('0');
-            if (i < 0)
-                digits.prepend(QLatin1Char('1'));
-            else
-                digits[i] = QChar(digits.at(i).unicode() + 1);
-            whole = digits.left(digits.size() - dec);
-            frac = digits.right(dec);
-        }
-    }
-    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
-        whole.remove(0, 1);
-    const bool zero = whole == QLatin1String("0") && std::all_of(frac.cbegin(), frac.cend(), [](QChar ch) {
-                          return ch == QLatin1Char('0');
-                      });
-    QString out = (neg && !zero ? QStringLiteral("-") : QString()) + whole;
-    if (dec > 0) out += QLatin1Char('.') + frac;
-    return out;
-}
-
-// Drops trailing zero decimals and a bare point: "2.500" -> "2.5", "3.000" -> "3".
-QString dropTrailingZeros(QString s) {
-    if (!s.contains(QLatin1Char('.'))) return s;
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s;
-}
-
-// The shortest text that reads back as v, as digits and the exponent of the first one:
-// 2.675 -> {"2675", 0}, 5e-7 -> {"5", -7}.
-struct ShortestDigits {
-    bool negative = false;
-    QString digits;
-    int exponent = 0;
-};
-
-ShortestDigits shortestDigits(double v) {
-    ShortestDigits d;
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    const std::string_view text(buf, res.ec == std::errc() ? static_cast<size_t>(res.ptr - buf) : 0);
-    const size_t e = text.find('e');
-    for (char c : text.substr(0, e)) {
-        if (c == '-') d.negative = true;
-        if (c >= '0' && c <= '9') d.digits += QLatin1Char(c);
-    }
-    if (e != std::string_view::npos && e + 1 < text.size()) {
-        const char* from = text.data() + e + (text[e + 1] == '+' ? 2 : 1);
-        std::from_chars(from, text.data() + text.size(), d.exponent);
-    }
-    while (d.digits.size() > 1 && d.digits.endsWith(QLatin1Char('0')))
-        d.digits.chop(1);
-    if (d.digits.isEmpty()) d.digits = QStringLiteral("0");
-    return d;
-}
-
-// From here on a double carries no exact whole digits: shown as "1.5E+20".
-constexpr double kExponentFrom = 1e15;
-
-// Display text of a floating value with `dec` decimals (-1: up to 6, trailing zeros dropped).
-QString formatDouble(double v, int dec, bool thousands) {
-    if (std::isnan(v)) return QStringLiteral("NaN");
-    if (std::isinf(v)) return v < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
-    const ShortestDigits d = shortestDigits(v);
-    const QString sign = d.negative ? QStringLiteral("-") : QString();
-    if (std::fabs(v) >= kExponentFrom) {
-        QString mantissa = d.digits.left(1);
-        if (d.digits.size() > 1) mantissa += QLatin1Char('.') + d.digits.mid(1);
-        return sign + mantissa + QStringLiteral("E+") + QString::number(d.exponent);
-    }
-    const int point = d.exponent + 1; // whole digits
-    const auto n = static_cast<int>(d.digits.size());
-    QString plain;
-    if (point <= 0)
-        plain = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + d.digits;
-    else if (point >= n)
-        plain = d.digits + QString(point - n, QLatin1Char('0'));
-    else
-        plain = d.digits.left(point) + QLatin1Char('.') + d.digits.mid(point);
-    QString s = roundPlain(sign + plain, dec >= 0 ? dec : 6);
-    if (dec < 0) s = dropTrailingZeros(s);
-    return thousands ? groupThousands(s) : s;
 }
 
 } // namespace
@@ -272,12 +131,17 @@ void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
                 if (s < 0) break;
                 const QVariant& v = r.value(s);
                 if (!isNull(v)) {
-                    f = formatOfValue(v);
+                    f = FormatOfValue(v);
                     if (f == ColFormat::Decimal && v.userType() == qMetaTypeId<Decimal>())
                         scale_[i] = v.value<Decimal>().scale();
                     break;
                 }
             }
+        }
+        // A decimal column given no format reads as what its name says it holds.
+        if (cols_[i].format == ColFormat::Auto && f == ColFormat::Decimal) {
+            const ColFormat meant = ColumnNameFormat(cols_[i].name);
+            if (meant != ColFormat::Auto) f = meant;
         }
         resolved_[i] = f;
     }
@@ -573,71 +437,38 @@ QVariant QueryTableModel::raw(int r, const QString& resultColumn) const {
     return row.value(resultColumn);
 }
 
-ColFormat QueryTableModel::formatOf(int c) const {
+ColFormat QueryTableModel::shownFormatOf(int c) const {
     if (c < 0 || c >= static_cast<int>(cols_.size())) return ColFormat::Text;
     if (cols_[static_cast<size_t>(c)].format != ColFormat::Auto) return cols_[static_cast<size_t>(c)].format;
     if (c < static_cast<int>(resolved_.size())) return resolved_[static_cast<size_t>(c)];
     return ColFormat::Text;
 }
 
+ColFormat QueryTableModel::formatOf(int c) const {
+    return BaseFormat(shownFormatOf(c));
+}
+
 int QueryTableModel::decimalsOf(int c) const {
     if (c < 0 || c >= static_cast<int>(cols_.size())) return 0;
     if (cols_[static_cast<size_t>(c)].decimals >= 0) return cols_[static_cast<size_t>(c)].decimals;
+    const ColFormat shown = shownFormatOf(c);
+    if (shown == ColFormat::Amount) return ShownAmountDecimals();
+    if (shown == ColFormat::Price) return ShownPriceDecimals();
     return c < static_cast<int>(scale_.size()) ? scale_[static_cast<size_t>(c)] : 0;
 }
 
 QString QueryTableModel::text(int r, int c) const {
     if (c < 0 || c >= static_cast<int>(cols_.size())) return QString();
     GridColumn col = cols_[static_cast<size_t>(c)];
-    col.format = formatOf(c);
+    col.format = shownFormatOf(c);
     col.decimals = decimalsOf(c);
     return formatValue(raw(r, c), col);
 }
 
 QString QueryTableModel::formatValue(const QVariant& v, const GridColumn& c) {
     if (isNull(v)) return QString();
-    ColFormat f = c.format == ColFormat::Auto ? formatOfValue(v) : c.format;
-    const bool isDouble = v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
-    switch (f) {
-    case ColFormat::Decimal: {
-        if (isDouble) return formatDouble(v.toDouble(), c.decimals, c.thousands);
-        QString plain;
-        int scale = 0;
-        if (v.userType() == qMetaTypeId<Decimal>()) {
-            const Decimal d = v.value<Decimal>();
-            plain = d.toString();
-            scale = d.scale();
-        } else {
-            bool ok = false;
-            const qlonglong n = v.toLongLong(&ok);
-            if (!ok) return v.toString();
-            plain = QString::number(n);
-        }
-        // Rounded on the text: a wider scale than the value's own cannot overflow.
-        QString s = roundPlain(plain, c.decimals >= 0 ? c.decimals : scale);
-        return c.thousands ? groupThousands(s) : s;
-    }
-    case ColFormat::Integer:
-        if (v.userType() == qMetaTypeId<Decimal>()) return QString::number(v.value<Decimal>().toInt64());
-        if (isDouble) return formatDouble(v.toDouble(), 0, false);
-        return QString::number(v.toLongLong());
-    case ColFormat::Date:
-        if (v.metaType().id() == QMetaType::QDateTime)
-            return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case ColFormat::DateTime:
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    case ColFormat::Time:
-        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-    case ColFormat::Bool:
-        return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
-    case ColFormat::Text:
-    case ColFormat::Auto:
-        break;
-    }
-    if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
-    return v.toString();
+    const QString shown = ShownValue(v, c.format, c.decimals, c.thousands);
+    return c.meaning ? CodeWithMeaning(shown, c.meaning) : shown;
 }
 
 int QueryTableModel::rowCount(const QModelIndex& parent) const {
@@ -666,8 +497,7 @@ QVariant QueryTableModel::dataOf(const QModelIndex& index, int role) const {
     case RawRole:
         return raw(index.row(), index.column());
     case Qt::TextAlignmentRole: {
-        ColFormat f = formatOf(index.column());
-        if (f == ColFormat::Decimal || f == ColFormat::Integer)
+        if (IsNumberFormat(formatOf(index.column())))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     }

@@ -2,8 +2,9 @@
 
 // The generic table model of every list, lookup and grid of the program.
 //
-// A column table (name, caption, width, format) decides what is shown and how: Decimal with
-// fixed decimals and "," thousands, dates "dd/mm/yyyy", never the system locale. The rows come
+// A column table (name, caption, width, format) decides what is shown and how, by the program's
+// one display format (DisplayFormat.h): amounts, prices, quantities, rates and counts each as
+// their kind reads, "," thousands, dates "dd/mm/yyyy", never the system locale. The rows come
 // either all at once (setRows) or from a query read in chunks (open): the cursor stays open in a
 // read-only transaction of its own and the view pulls the next chunk through fetchMore while it
 // scrolls, so a list of 100,000 rows opens at once.
@@ -18,6 +19,7 @@
 // view: data() shows any value, however large or odd, as text.
 
 #include "app/db/Database.h"
+#include "app/framework/DisplayFormat.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -41,16 +43,15 @@ struct QueryConnection {
 // Asked again at each run of the query. Throws db::DbError when there is no connection.
 using ConnectionProvider = std::function<QueryConnection()>;
 
-enum class ColFormat { Auto, Text, Integer, Decimal, Date, DateTime, Time, Bool };
-
 struct GridColumn {
     QString name;                       // column of the result (any case)
     QString caption;                    // header text; empty = name
     int width = 80;                     // pixels
-    ColFormat format = ColFormat::Auto; // Auto = by the result column's type
-    int decimals = -1;                  // Decimal: fixed decimals; -1 = the column's own scale
+    ColFormat format = ColFormat::Auto; // Auto = by the result column's type and name
+    int decimals = -1;                  // Decimal: fixed decimals; -1 = the kind's or the column's own
     bool thousands = true;              // Decimal: "," between thousands
     bool visible = true;
+    CodeMeaning meaning = {}; // a column of codes: each shown with its meaning
 };
 using GridColumns = std::vector<GridColumn>;
 
@@ -137,8 +138,11 @@ public:
     // range show all their digits, or in exponent form from 1E+15 ("1E+20"); NaN and infinities
     // show as "NaN", "Infinity", "-Infinity".
     static QString formatValue(const QVariant& v, const GridColumn& c);
-    // Effective format of a column once the result is known.
+    // Effective format of a column once the result is known, as its values are kept, compared
+    // and exported (Decimal for amounts, prices, quantities and rates).
     ColFormat formatOf(int c) const;
+    // The format its values are shown in (Amount, Price ... as the column says or its name).
+    ColFormat shownFormatOf(int c) const;
     int decimalsOf(int c) const;
 
     // QAbstractItemModel

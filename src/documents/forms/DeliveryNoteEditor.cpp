@@ -1,5 +1,6 @@
 #include "documents/forms/DeliveryNoteEditor.h"
 
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "documents/DocumentSessionSteps.h"
@@ -63,7 +64,7 @@ DeliveryNoteEditor::DeliveryNoteEditor(DataModule& dm, QWidget* parent)
         showLines(session_.lines().recordCount() - 1);
         return ok;
     });
-    buildEditor(S("TFDOCBOL"), QString(), {1000, 680}, false);
+    buildEditor(S("TFDOCBOL"), QString(), {1300, 680}, false);
 }
 
 DeliveryNoteEditor::~DeliveryNoteEditor() = default;
@@ -98,7 +99,8 @@ void DeliveryNoteEditor::buildHeadPage(QWidget* page) {
     pay->addWidget(addEdit(S("EditBanca_swift"), S("BANCA_SWIFT"), Kind::Text, 15), 6, 1);
     grid->addWidget(paymentPanel_, 0, 4, 7, 3);
 
-    grid->addWidget(addTransportPanel(page), rows.row++, 0, 1, 4);
+    // The transport in a third column: on a 1366x768 screen the whole head is in sight.
+    grid->addWidget(addTransportPanel(page), 0, 7, rows.row + 1, 1);
 
     // Expenses and the taxable total: the base keeps them in sight under the pages.
     const ExpenseBox expenses = addExpenseBox(page, S("Spese NO Iva"));
@@ -236,7 +238,7 @@ DocumentEditorBase::ColumnCheck DeliveryNoteEditor::checkOwnColumn(const QString
 
 void DeliveryNoteEditor::refresh() {
     refreshHead();
-    taxable_->setText(session_.taxableTotal().normalized().toString());
+    taxable_->setText(AmountText(session_.taxableTotal()));
     headPage_->setEnabled(session_.headLoaded());
 }
 
@@ -247,7 +249,7 @@ void DeliveryNoteEditor::refreshLines() {
 
 void DeliveryNoteEditor::showLines(int current) {
     fillLinesGrid(current);
-    taxable_->setText(session_.taxableTotal().normalized().toString());
+    taxable_->setText(AmountText(session_.taxableTotal()));
 }
 
 // ---- lines ----

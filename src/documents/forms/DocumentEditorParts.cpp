@@ -159,8 +159,8 @@ void ShowLineDetail(QWidget* page, const DataSet& lines, int row, bool has,
     for (const auto& column : columns) {
         auto* e = page->findChild<QLineEdit*>(S("Det_") + column.first);
         if (!e) continue;
-        ShowWhole(e,
-                  has ? lines.rows().at(static_cast<size_t>(row)).text(column.first).trimmed() : QString());
+        ShowWhole(e, has ? ShownColumnValue(lines.rows().at(static_cast<size_t>(row)), column.first).trimmed()
+                         : QString());
     }
 }
 
@@ -443,7 +443,14 @@ void DocumentEditorBase::refreshHead(const std::function<void()>& dates) {
     for (const Bound& b : bound_) {
         if (b.edit->hasFocus() && b.edit->isModified()) continue;
         QString text = loaded ? head.text(b.column).trimmed() : QString();
-        if (loaded && b.kind == Kind::Number) text = head.decimal(b.column).normalized().toString();
+        if (loaded && b.kind == Kind::Number) {
+            // A box only shown (a total) reads as its kind; one typed into keeps the plain value.
+            const Decimal value = head.decimal(b.column);
+            const ColFormat meant = ColumnNameFormat(b.column);
+            text = b.edit->isReadOnly() && meant != ColFormat::Auto
+                       ? ShownValue(QVariant::fromValue(value), meant)
+                       : value.normalized().toString();
+        }
         b.edit->setText(text);
         b.edit->setModified(false);
     }
@@ -479,8 +486,8 @@ void DocumentEditorBase::fillLinesGrid(int current) {
         const db::Row& row = lines.rows().at(static_cast<size_t>(r));
         int c = 0;
         for (const char* column : columns) {
-            QString text = row.text(S(column)).trimmed();
-            if (c == 3) text = row.decimal(S(column)).normalized().toString();
+            const QString text =
+                c == 3 ? ShownQuantity(row.decimal(S(column))) : row.text(S(column)).trimmed();
             if (auto* item = grid_->item(r, c))
                 item->setText(text);
             else

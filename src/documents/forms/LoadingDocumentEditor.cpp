@@ -5,6 +5,7 @@
 #include "app/data/DocumentTypes.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -90,11 +91,7 @@ std::optional<Decimal> typed(const QLineEdit* e) {
 
 QString cellText(const db::Row& row, const QString& column) {
     if (row.isNull(column)) return QString();
-    if (column.startsWith(QLatin1String("D_"))) return row.date(column).toString(kDateFormat);
-    if (column == QLatin1String("QTA") || column == QLatin1String("LIST_NETTO") ||
-        column.startsWith(QLatin1String("SCONTO_")))
-        return row.decimal(column).normalized().toString();
-    return row.text(column).trimmed();
+    return ShownColumnValue(row, column).trimmed();
 }
 
 } // namespace
@@ -508,14 +505,14 @@ void LoadingDocumentEditor::showTotals() {
     taxable_->setText(session_.amount(S("TOT_IMPONIBILE")).toString());
     const Decimal total = session_.amount(S("TOT_FATTURA"));
     total_->setText(total.isZero() && session_.inLines()
-                        ? FormatNumberIt(session_.linesTotal(), 15, 2).trimmed()
+                        ? DecimalText(session_.linesTotal(), ShownAmountDecimals(), false)
                         : total.toString());
     if (LiraRegime()) {
         // Lire to euro at the fixed 1936.27.
         const Decimal euro =
             MultiplyRounded(2, S("E"), session_.linesTotal(),
                             Decimal::divide(Decimal(1), Decimal::fromString(S("1936.27")), 15));
-        euroLabel_->setText(FormatNumberIt(euro, 15, 2));
+        euroLabel_->setText(AmountText(euro, 2));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Messages.h"
@@ -124,9 +125,9 @@ void OpenDocumentPicker::reload() {
     documentGrid_->setRowCount(static_cast<int>(documents_.size()));
     for (int r = 0; r < static_cast<int>(documents_.size()); ++r) {
         const db::Row& d = documents_[static_cast<size_t>(r)];
-        const QString cells[5] = {
-            d.text(S("N_DOCUMENTO")).trimmed(), d.date(S("D_DOCUMENTO")).toString(S("dd/MM/yyyy")),
-            d.text(S("TIPO")).trimmed(), d.text(S("C_CLIFOR")).trimmed(), d.text(S("DOCUMENTATA")).trimmed()};
+        const QString cells[5] = {d.text(S("N_DOCUMENTO")).trimmed(), ShownDate(d.date(S("D_DOCUMENTO"))),
+                                  d.text(S("TIPO")).trimmed(), d.text(S("C_CLIFOR")).trimmed(),
+                                  d.text(S("DOCUMENTATA")).trimmed()};
         for (int c = 0; c < 5; ++c)
             documentGrid_->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
@@ -165,7 +166,7 @@ void OpenDocumentPicker::showRows() {
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         const db::Row& row = rows_[static_cast<size_t>(r)];
         const QString cells[3] = {row.text(S("CODART")).trimmed(), row.text(S("DESCART")).trimmed(),
-                                  row.decimal(S("QTARICH")).normalized().toString()};
+                                  ShownQuantity(row.decimal(S("QTARICH")))};
         // The rows ticked for loading stand out.
         const bool ticked = row.text(S("SELEZIONA")).trimmed() == QLatin1String("S");
         for (int c = 0; c < 3; ++c) {
@@ -189,8 +190,8 @@ void OpenDocumentPicker::showValues() {
         values_[i]->setText(row ? row->decimal(S(kValues[i][2])).normalized().toString() : QString());
         values_[i]->setModified(false);
     }
-    vat_->setText(row ? row->decimal(S("IVA")).normalized().toString() : QString());
-    amount_->setText(row ? row->decimal(S("IMPORTO")).normalized().toString() : QString());
+    vat_->setText(row ? RateText(row->decimal(S("IVA"))) : QString());
+    amount_->setText(row ? AmountText(row->decimal(S("IMPORTO"))) : QString());
     unit_->setText(row ? row->text(S("UNMISURA")).trimmed() : QString());
     settled_->setChecked(row && row->text(S("SALDOFORZATO")).trimmed() == QLatin1String("S"));
 }

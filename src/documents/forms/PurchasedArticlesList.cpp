@@ -1,5 +1,6 @@
 #include "documents/forms/PurchasedArticlesList.h"
 
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
@@ -78,8 +79,8 @@ void PurchasedArticlesList::showCurrent() {
         row && !row->isNull(QStringLiteral("D_PRIMO_ACQ"))
             ? row->date(QStringLiteral("D_PRIMO_ACQ")).toString(QStringLiteral("dd/MM/yyyy"))
             : QString());
-    totalSpendEdit->setText(row ? FormatNumberIt(row->decimal(QStringLiteral("T_SPESA")), 0, 2) : QString());
-    totalQuantityEdit->setText(row ? FormatNumberIt(row->decimal(QStringLiteral("T_QTA")), 0, 1) : QString());
+    totalSpendEdit->setText(row ? AmountText(row->decimal(QStringLiteral("T_SPESA"))) : QString());
+    totalQuantityEdit->setText(row ? ShownQuantity(row->decimal(QStringLiteral("T_QTA"))) : QString());
 }
 
 void ShowForCustomer(const QString& customer, const QString& name, QWidget* parent) {

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
@@ -113,7 +114,7 @@ SoldQuantitiesForm::SoldQuantitiesForm(DataModule& dm, QWidget* parent) : QDialo
     grid_ = new DataGrid(this);
     grid_->setObjectName(S("DBGrid1"));
     grid_->setColumns({{S("CODART"), S("Codice"), 120},
-                       {S("QTA"), S("Qta"), 80},
+                       {S("QTA"), S("Qta"), 80, ColFormat::Quantity},
                        {S("DESCART"), S("Descrizione"), 420},
                        {S("IMPORTO"), S("Importo"), 110, ColFormat::Decimal, 2}});
     v->addWidget(grid_, 1);
@@ -186,8 +187,8 @@ bool SoldQuantitiesForm::Search() {
     }
     SetWaitCursor(false);
     grid_->setRows(std::move(found.rows));
-    totalQty_->setText(found.totalQty.normalized().toString().replace(u'.', u','));
-    totalAmount_->setText(FormatNumberIt(found.totalAmount, 0, 2).trimmed());
+    totalQty_->setText(ShownQuantity(found.totalQty));
+    totalAmount_->setText(DecimalText(found.totalAmount, 2));
     return true;
 }
 

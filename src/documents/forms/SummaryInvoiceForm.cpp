@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/CommonDialogs.h"
 #include "app/framework/forms/dialogs/TextFileViewer.h"
+#include "app/framework/forms/grid/ColumnsInSight.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -188,6 +190,9 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     auto* lower = new QVBoxLayout(panel2);
     lower->setContentsMargins(0, 0, 0, 0);
     groupsGrid_ = grid("cxGrid2", SummaryGroupHeadings(SummaryKind::B2B));
+    // Customer, payment and bank in words are long: the agency and the codes after them stay in
+    // sight all the same.
+    KeepColumnsInSight(groupsGrid_);
     notesGrid_ = grid("cxGrid1", {S("Tipo"), S("Descrizione del tipo"), S("Data"), S("Numero")});
     auto* grids = new QHBoxLayout;
     auto* groupsColumn = new QVBoxLayout;
@@ -421,6 +426,7 @@ void SummaryInvoiceForm::kindClicked(SummaryKind k) {
     groupsGrid_->setRowCount(0);
     groupsGrid_->setColumnCount(static_cast<int>(headings.size()));
     groupsGrid_->setHorizontalHeaderLabels(headings);
+    FitColumnsInSight(groupsGrid_);
     if (k != SummaryKind::B2BCodes) {
         customerEdit_->clear();
         customerNameEdit_->clear();
@@ -564,6 +570,7 @@ void SummaryInvoiceForm::generate() {
             }
             fillRow(groupsGrid_, i, cells);
         }
+        FitColumnsInSight(groupsGrid_);
         groupsBar_->setRange(0, static_cast<int>(groups.size()));
         groupsBar_->setValue(0);
     };
@@ -611,7 +618,8 @@ void SummaryInvoiceForm::interrupt() {
 void SummaryInvoiceForm::showSummary() {
     TextFileViewer viewer(this);
     if (!viewer.loadFile(logPath_)) return;
-    viewer.setWindowTitle(logPath_);
+    // The run by name; the file by its name alone (its folder is the program's log folder).
+    viewer.setWindowTitle(S("Riassunto delle fatture riepilogative - ") + QFileInfo(logPath_).fileName());
     viewer.exec();
 }
 

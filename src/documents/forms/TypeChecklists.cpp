@@ -1,6 +1,7 @@
 #include "documents/forms/TypeChecklists.h"
 
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 namespace quarvo {
@@ -15,6 +16,9 @@ void fill(QListWidget* list, const std::vector<IssuedDocType>& rows) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Each type's name whole, with room for a scroll bar beside it.
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->verticalScrollBar()->sizeHint().width());
 }
 
 } // namespace

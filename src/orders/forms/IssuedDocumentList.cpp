@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
@@ -90,7 +91,7 @@ RecordListConfig IssuedDocumentList::listConfig() {
                  {S("D_DOCUMENTO"), S("D.Doc."), 80},
                  {S("N_DOCUMENTO"), S("N.Doc."), 80},
                  {S("VS_RIFERIMENTO"), S("Vs.Rif."), 90},
-                 {S("DOCUMENTATA"), S("Saldato"), 50},
+                 {S("DOCUMENTATA"), S("Saldato"), 50, ColFormat::YesNo},
                  {S("TOT_IMPONIBILE"), S("Tot.Impon."), 90, ColFormat::Decimal, 2},
                  {S("TOT_DOCUMENTO"), S("Tot.Doc."), 90, ColFormat::Decimal, 2},
                  {S("CO_PAGAMENTO"), S("C.Pagam."), 60},
@@ -98,14 +99,15 @@ RecordListConfig IssuedDocumentList::listConfig() {
                  {S("BANCA_AGENZIA"), S("Agenzia"), 60},
                  {S("BANCA_ABI_CAB"), S("ABI/CAB"), 80},
                  {S("NS_RIFERIMENTO"), S("Ns.Rif."), 90},
-                 {S("VS_RIFE"), S("Vs.Rif."), 90},
+                 // The customer's reference once more under the name the filters use: shown once.
+                 {S("VS_RIFE"), S("Vs.Rif."), 90, ColFormat::Auto, -1, true, false},
                  {S("L_DESTINAZIONE"), S("L.Dest."), 60},
                  {S("CAUSALE"), S("Causale"), 60},
                  {S("SCONTO"), S("Sconto"), 60},
                  {S("SPESE_NOIVA"), S("Spese Esenti"), 80},
                  {S("SPESE_IVA"), S("Spese"), 80},
                  {S("BOLLI"), S("Bolli"), 60},
-                 {S("VALUTA"), S("VAL"), 40}};
+                 {S("VALUTA"), S("Valuta"), 50}};
     c.keyColumns = {S("C_CLIFOR"), S("TIPO"), S("DOCUMENTATA"), S("N_DOCUMENTO"), S("D_DOCUMENTO")};
     const auto command = [](void (IssuedDocumentList::*step)()) {
         return [step](RecordListForm& f) { (static_cast<IssuedDocumentList&>(f).*step)(); };
@@ -131,7 +133,7 @@ RecordListConfig IssuedDocumentList::listConfig() {
 
 IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent)
     : DocumentListForm(listConfig(), S("BCHiudi"), parent), dm_(dm) {
-    resize(1200, 720);
+    resize(1200, 680);
     auto* top = new QHBoxLayout;
 
     auto* docBox = new QGroupBox(S("DD&T/Fatture"), this);
@@ -395,8 +397,8 @@ IssuedDocsFilter IssuedDocumentList::filter() const {
 
 bool IssuedDocumentList::ShowDocuments() {
     clearView();
-    taxable_->setText(S("0"));
-    tax_->setText(S("0"));
+    taxable_->setText(AmountText(Decimal(0), 2));
+    tax_->setText(AmountText(Decimal(0), 2));
     const IssuedDocsFilter f = filter();
     if (f.types.isEmpty()) {
         Messages::warning(S("Nessun documento selezionato !!!"));
@@ -499,8 +501,9 @@ void IssuedDocumentList::ComputeTotals() {
     // Every listed document, not only the pages read so far.
     if (!summary_ && !summarize()) return;
     CurrencyService currency(dm_);
-    taxable_->setText(currency.RoundCurrency(S("EU"), S("T"), summary_->taxable).normalized().toString());
-    tax_->setText(currency.RoundCurrency(S("EU"), S("T"), summary_->tax).normalized().toString());
+    // Totals in euro: two decimals.
+    taxable_->setText(AmountText(currency.RoundCurrency(S("EU"), S("T"), summary_->taxable), 2));
+    tax_->setText(AmountText(currency.RoundCurrency(S("EU"), S("T"), summary_->tax), 2));
     grid()->first();
 }
 

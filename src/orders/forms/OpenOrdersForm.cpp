@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
@@ -231,10 +232,10 @@ void OpenOrdersForm::showLine() {
         lineLabel_->clear();
         return;
     }
-    const auto n = [r](const char* column) { return r->decimal(S(column)).normalized().toString(); };
+    const auto n = [r](const char* column) { return ShownColumnValue(*r, S(column)); };
     lineLabel_->setText(r->text(S("DESCART")).trimmed() + S("\nListino Netto ") + n("LIST_NETTO") +
                         S("   Sc1 ") + n("SCONTO_P1") + S("   Sc2 ") + n("SCONTO_P2") + S("   Sc3 ") +
-                        n("SCONTO_P3") + S("   Importo  ") + r->decimal(S("IMPORTO")).toString(2));
+                        n("SCONTO_P3") + S("   Importo  ") + n("IMPORTO"));
 }
 
 void OpenOrdersForm::newLines() {

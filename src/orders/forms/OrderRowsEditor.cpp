@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
@@ -50,7 +51,7 @@ QString S(const char* text) {
 
 OrderRowsEditor::OrderRowsEditor(DataModule& dm, QWidget* parent)
     : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {
-    buildEditor(S("TFDOCMOR"), QString(), {1000, 680}, false);
+    buildEditor(S("TFDOCMOR"), QString(), {1300, 680}, false);
 }
 
 OrderRowsEditor::~OrderRowsEditor() = default;
@@ -85,11 +86,11 @@ void OrderRowsEditor::buildHeadPage(QWidget* page) {
     pay->addWidget(addEdit(S("bankAccountEdit"), S("BANCA_N_CC"), Kind::Text, 15), 5, 2);
     grid->addWidget(paymentPanel_, 0, 4, 7, 3);
 
-    grid->addWidget(addTransportPanel(page), row, 0, 1, 4);
-    // What this editor adds to the head goes beside the transport, so that the expenses and the
-    // taxable total stay where the delivery note has them.
+    // The transport in a third column, as the delivery note has it: the whole head in sight on a
+    // 1366x768 screen. What this editor adds goes under the head's rows.
+    grid->addWidget(addTransportPanel(page), 0, 7, row + 2, 1);
     auto* beside = new QVBoxLayout;
-    grid->addLayout(beside, row, 4, 1, 3);
+    grid->addLayout(beside, row, 0, 1, 7);
     ++row;
 
     const ExpenseBox expenses = addExpenseBox(page, S("Spese NO Iva"));
@@ -266,7 +267,7 @@ DocumentEditorBase::ColumnCheck OrderRowsEditor::checkOwnColumn(const QString& c
 void OrderRowsEditor::refresh() {
     refreshHead();
     setWindowTitle(session_.caption());
-    taxable_->setText(session_.taxableTotal().normalized().toString());
+    taxable_->setText(AmountText(session_.taxableTotal()));
     updateCommands();
 }
 
@@ -277,7 +278,7 @@ void OrderRowsEditor::refreshLines() {
 
 void OrderRowsEditor::showLines(int current) {
     fillLinesGrid(current);
-    taxable_->setText(session_.taxableTotal().normalized().toString());
+    taxable_->setText(AmountText(session_.taxableTotal()));
     updateCommands();
 }
 

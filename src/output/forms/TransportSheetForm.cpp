@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
@@ -284,8 +285,8 @@ void TransportSheetForm::showDocuments() {
                                 d.cliFor,
                                 DateText(d.date),
                                 d.number,
-                                FormatNumberIt(d.taxable, 0, 2).trimmed(),
-                                FormatNumberIt(d.total, 0, 2).trimmed(),
+                                DecimalText(d.taxable, 2),
+                                DecimalText(d.total, 2),
                                 d.reference};
         for (int c = 0; c < ColumnCount; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);

@@ -1,6 +1,7 @@
 #include "output/layouts/DocumentBlocks.h"
 
 #include "app/data/CurrencyService.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -129,7 +130,7 @@ std::vector<LineColumn> OrderColumns(int descWidth) {
          [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
         {QStringLiteral("Sconti"), 142, 15, kAlignRight, [](const db::Row& l) { return DiscountsCell(l); }},
         {QStringLiteral("Importo"), 157, 23, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
+         [](const db::Row& l) { return LineAmountCell(Number(l, "IMPORTO")); }},
         {QStringLiteral("Iva"), 180, 10, kAlignRight,
          [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
     };
@@ -154,6 +155,10 @@ QString UnitCell(const db::Row& line) {
 
 QString UnitAmountCell(const Decimal& value) {
     return value.isZero() ? QString() : FormatNumberIt(value, 0, std::max(0, UnitDecimals()));
+}
+
+QString LineAmountCell(const Decimal& value) {
+    return value.isZero() ? QString() : FormatNumberIt(value, 0, ShownAmountDecimals());
 }
 
 QString StoredAmountCell(const Decimal& value) {

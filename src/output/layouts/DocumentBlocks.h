@@ -62,6 +62,7 @@ QString DiscountsCell(const db::Row& line);
 QString QuantityCell(const db::Row& line, bool oneDecimal); // blank when 0
 QString UnitCell(const db::Row& line);                      // blank when QTA is 0
 QString UnitAmountCell(const Decimal& value);               // unit-price decimals; blank when 0
+QString LineAmountCell(const Decimal& value);               // the currency's decimals; blank when 0
 QString StoredAmountCell(const Decimal& value);             // as stored; blank when 0
 QString PlainNumberCell(const Decimal& value);              // "22", "10,5"; blank when 0
 // DESCR_ESTESA (DESCART when it is empty, cut to `descWidth` characters when above 0), after

@@ -78,7 +78,7 @@ std::vector<LineColumn> InvoiceColumns(bool accompanying) {
          [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
         {QStringLiteral("Sconti"), 130, 16, kAlignRight, [](const db::Row& l) { return DiscountsCell(l); }},
         {QStringLiteral("Importo"), 146, 24, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
+         [](const db::Row& l) { return LineAmountCell(Number(l, "IMPORTO")); }},
         {QStringLiteral("%Iva/CI"), 170, 9, kAlignRight,
          [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
         {QString(), 179, 11, kAlignLeft, [](const db::Row& l) { return Text(l, "COD_IVA"); }},

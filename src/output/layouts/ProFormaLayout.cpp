@@ -38,7 +38,7 @@ report::ReportDocument ProFormaLayout::build() const {
         {QStringLiteral("Prezzo"), 143, 22, kAlignRight,
          [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
         {QStringLiteral("Importo"), 165, 25, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
+         [](const db::Row& l) { return LineAmountCell(Number(l, "IMPORTO")); }},
     };
     AppendLineTable(doc, columns, d.doc.lineRows, y);
 

@@ -1,5 +1,6 @@
 #include "output/layouts/ProposalLayout.h"
 
+#include "app/framework/DisplayFormat.h"
 #include "app/util/DateHelpers.h"
 #include "output/layouts/DocumentBlocks.h"
 
@@ -62,7 +63,7 @@ report::ReportDocument ProposalLayout::build() const {
          [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
         {QStringLiteral("Sconti"), 146, 15, kAlignRight, [](const db::Row& l) { return DiscountsCell(l); }},
         {QStringLiteral("Imponibile"), 161, 21, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
+         [](const db::Row& l) { return LineAmountCell(Number(l, "IMPORTO")); }},
         {QStringLiteral("Iva"), 182, 8, kAlignRight,
          [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
     };
@@ -71,7 +72,7 @@ report::ReportDocument ProposalLayout::build() const {
     ReportBand& t = doc.summary;
     y = 2;
     AddField(t, 0, y, 120, QStringLiteral("Note"), Text(head, "NOTA2"));
-    AddField(t, 120, y, 70, QStringLiteral("TOTALE  "), Amount(total, 5), kAlignRight);
+    AddField(t, 120, y, 70, QStringLiteral("TOTALE  "), Amount(total, ShownAmountDecimals()), kAlignRight);
     y += kFieldHeight + 2;
     AddText(t, {0, y, 190, 4}, CreditLine(), ReportFont::normal(6), kAlignRight);
     t.height = y + 4;

@@ -1,5 +1,6 @@
 #include "output/layouts/SupplierOrderLayout.h"
 
+#include "app/framework/DisplayFormat.h"
 #include "app/util/DateHelpers.h"
 #include "output/layouts/DocumentBlocks.h"
 
@@ -67,7 +68,7 @@ report::ReportDocument SupplierOrderLayout::build() const {
          [](const db::Row& l) { return UnitAmountCell(Number(l, "LIST_NETTO")); }},
         {QStringLiteral("Sconti"), 128, 15, kAlignRight, [](const db::Row& l) { return DiscountsCell(l); }},
         {QStringLiteral("Importo"), 143, 22, kAlignRight,
-         [](const db::Row& l) { return UnitAmountCell(Number(l, "IMPORTO")); }},
+         [](const db::Row& l) { return LineAmountCell(Number(l, "IMPORTO")); }},
         {QStringLiteral("D.Cons."), 165, 17, kAlignLeft, deliveryCell},
         {QStringLiteral("Iva"), 182, 8, kAlignRight,
          [](const db::Row& l) { return PlainNumberCell(Number(l, "IVA")); }},
@@ -76,7 +77,8 @@ report::ReportDocument SupplierOrderLayout::build() const {
 
     ReportBand& t = doc.summary;
     y = 2;
-    AddField(t, 120, y, 70, QStringLiteral("TOTALE (Iva  esclusa)"), Amount(total, 5), kAlignRight);
+    AddField(t, 120, y, 70, QStringLiteral("TOTALE (Iva  esclusa)"), Amount(total, ShownAmountDecimals()),
+             kAlignRight);
     y += kFieldHeight + 4;
     AddText(t, {110, y, 80, 5}, d.firm.name, ReportFont::bolded(9), kAlignCenter);
     t.add(report::ReportLine({120, y + 14}, {180, y + 14}, 0.2));

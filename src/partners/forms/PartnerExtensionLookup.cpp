@@ -42,8 +42,8 @@ LookupReadBack readByKind(const db::Row& row) {
 }
 
 GridColumns extensionColumns() {
-    return {{QStringLiteral("CTAN_NCLIFOR"), QStringLiteral("Cod.NUM"), 70},
-            {QStringLiteral("CTAN_CCLIFOR"), QStringLiteral("Cod.ALF"), 90},
+    return {{QStringLiteral("CTAN_NCLIFOR"), QStringLiteral("Numero"), 70},
+            {QStringLiteral("CTAN_CCLIFOR"), QStringLiteral("Codice"), 90},
             {QStringLiteral("CTAN_SINONIMO"), QStringLiteral("Sinonimo"), 100},
             {QStringLiteral("RAGSOCIALE"), QStringLiteral("Ragione sociale/Cognome-nome"), 260},
             {QStringLiteral("PARTITA_IVA"), QStringLiteral("Partita IVA"), 110},

@@ -34,8 +34,10 @@ RecordListConfig termConfig(PaymentTermListMode mode) {
     c.sql = {QStringLiteral(" select * from FPAGA where 1=1 "), {}};
     c.columns = {{TermCode, QStringLiteral("Codice "), 80},
                  {TermDescription, QStringLiteral("Descrizione Pagamento"), 280},
-                 {QStringLiteral("PRIMARATA_F_R"), QStringLiteral("PR"), 40},
-                 {QStringLiteral("SUCCESSIVE_F_R"), QStringLiteral("RS"), 40}};
+                 {QStringLiteral("PRIMARATA_F_R"), QStringLiteral("Prima rata"), 200, ColFormat::Text, -1,
+                  true, true, FirstTypeDescription},
+                 {QStringLiteral("SUCCESSIVE_F_R"), QStringLiteral("Rate successive"), 200, ColFormat::Text,
+                  -1, true, true, LaterTypeDescription}};
     c.keyColumns = {TermCode};
     c.defaultSortColumn = TermCode;
     c.selectSortColumn = TermDescription;

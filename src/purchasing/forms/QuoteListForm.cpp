@@ -82,7 +82,7 @@ RecordListConfig QuoteListForm::listConfig(bool confirmed, const QString& custom
                  {S("D_DOCUMENTO"), S("Data Doc."), 80},
                  {S("N_DOCUMENTO"), S("Num.Docum."), 90},
                  {S("NOTA1"), S("Responsabile"), 220},
-                 {S("DOCUMENTATA"), S("Confer."), 50},
+                 {S("DOCUMENTATA"), S("Confer."), 50, ColFormat::YesNo},
                  {S("TIPO"), S("Tipo"), 40, ColFormat::Auto, -1, true, false}};
     c.keyColumns = {S("TIPO"), S("C_CLIFOR"), S("D_DOCUMENTO"), S("N_DOCUMENTO")};
     c.defaultSortColumn = S("C_CLIFOR");

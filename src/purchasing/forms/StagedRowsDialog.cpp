@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "documents/SelectedDocumentList.h"
@@ -25,8 +26,9 @@ QString S(const char* text) {
 
 enum Column { Delivery, Article, Requested, Quantity, Selected, Description };
 
+// A quantity the operator may type over: its digits without trailing zeros.
 QString numberText(const Decimal& d) {
-    return d.toString();
+    return d.normalized().toString();
 }
 
 } // namespace
@@ -40,7 +42,7 @@ StagedRowsDialog::StagedRowsDialog(DataModule& dm, QWidget* parent, const Staged
     grid_ = new QTableWidget(0, 6, this);
     grid_->setObjectName(S("rowsGrid"));
     grid_->setHorizontalHeaderLabels(
-        {S("Consegna"), S("Cod.Art"), S("QTARICH"), S("Qta."), S("SELEZIONA"), S("Descrizione")});
+        {S("Consegna"), S("Cod.Art"), S("Qta richiesta"), S("Qta."), S("Selezionata"), S("Descrizione")});
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->horizontalHeader()->setStretchLastSection(true);
@@ -139,14 +141,9 @@ void StagedRowsDialog::showRows() {
     grid_->setRowCount(static_cast<int>(rows_.size()));
     for (int i = 0; i < grid_->rowCount(); ++i) {
         const Row& r = rows_[static_cast<size_t>(i)];
-        const QDate none(1900, 1, 1);
-        const QStringList texts{
-            r.delivery.isValid() && r.delivery != none ? r.delivery.toString(S("dd/MM/yyyy")) : QString(),
-            r.article,
-            numberText(r.requested),
-            numberText(r.quantity),
-            r.selected ? S("S") : S("N"),
-            r.description};
+        const QStringList texts{ShownDate(r.delivery),      r.article,
+                                ShownQuantity(r.requested), numberText(r.quantity),
+                                YesNoText(r.selected),      r.description};
         for (int c = 0; c < texts.size(); ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c != Quantity) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -171,8 +168,8 @@ void StagedRowsDialog::showCurrent() {
     }
     const Row& r = rows_[static_cast<size_t>(row)];
     details_->setText(look_.typeCaption + r.tipo + S(" ") + r.typeName + S("   Numero ") + r.number +
-                      S("   Del ") + r.date.toString(S("dd/MM/yyyy")) + S("   Cliente ") + r.party + S(" ") +
-                      r.partyName + S("   Att.ne ") + r.contact);
+                      S("   Del ") + ShownDate(r.date) + S("   Cliente ") + r.party + S(" ") + r.partyName +
+                      S("   Att.ne ") + r.contact);
 }
 
 bool StagedRowsDialog::takeQuantity(int row) {

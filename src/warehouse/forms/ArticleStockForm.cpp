@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -10,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
+#include "articles/Warehouses.h"
 #include "warehouse/ArticleStockPrint.h"
 
 #include <QApplication>
@@ -38,7 +40,8 @@ GridEditConfig stockConfig() {
                     QStringLiteral("SA_TIPOMAG")};
     c.columns = {
         {QStringLiteral("SA_CODICE_MAG"), QStringLiteral("Cod.Mag."), 110},
-        {QStringLiteral("SA_TIPOMAG"), QStringLiteral("Tipo Mag."), 70},
+        {QStringLiteral("SA_TIPOMAG"), QStringLiteral("Tipo Mag."), 110, ColFormat::Text, -1, true, true,
+         WarehouseTypeText},
         {QStringLiteral("SA_CODICE_ART"), QStringLiteral("Cod.Art"), 160},
         {QStringLiteral("SA_QTA_GIAC"), QStringLiteral("Qta in Giacenza"), 110, ColFormat::Decimal, 2},
         {QStringLiteral("SA_QTA_TERZI"), QStringLiteral("Qta Terzi"), 100, ColFormat::Decimal, 2},
@@ -147,7 +150,7 @@ void ArticleStockForm::onShown() {
 }
 
 void ArticleStockForm::afterMainOpened() {
-    totalLabel->setText(QStringLiteral("Totale Qta in Giacenza: ") + FormatNumberIt(totalOnHand(), 0, 2));
+    totalLabel->setText(QStringLiteral("Totale Qta in Giacenza: ") + DecimalText(totalOnHand(), 2));
 }
 
 Decimal ArticleStockForm::totalOnHand() const {

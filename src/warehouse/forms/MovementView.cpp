@@ -1,6 +1,7 @@
 #include "warehouse/forms/MovementView.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
@@ -10,6 +11,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
+#include "articles/Warehouses.h"
 #include "partners/PartnerLookups.h"
 #include "warehouse/MovementPrints.h"
 #include "warehouse/StockPosting.h"
@@ -175,9 +177,10 @@ void MovementView::build() {
     auto* sl = new QVBoxLayout(stockBox);
     stockGrid_ = new DataGrid(stockBox);
     stockGrid_->setObjectName(QStringLiteral("stockGrid"));
-    stockGrid_->setColumns({{QStringLiteral("SA_TIPOMAG"), QStringLiteral("TipoMag."), 60},
+    stockGrid_->setColumns({{QStringLiteral("SA_TIPOMAG"), QStringLiteral("Tipo Mag."), 110, ColFormat::Text,
+                             -1, true, true, WarehouseTypeText},
                             {QStringLiteral("SA_CODICE_MAG"), QStringLiteral("Magazzino"), 110},
-                            {QStringLiteral("GIAC"), QStringLiteral("GIAC."), 90, ColFormat::Decimal, 2}});
+                            {QStringLiteral("GIAC"), QStringLiteral("Giacenza"), 90, ColFormat::Decimal, 2}});
     sl->addWidget(stockGrid_, 1);
     totalLabel = valueLabel(stockBox, "totalLabel");
     auto* tl = new QHBoxLayout;
@@ -405,7 +408,7 @@ void MovementView::refreshStock(const QString& article) {
     }
     const bool any = !rows.empty();
     stockGrid_->setRows(std::move(rows));
-    totalLabel->setText(FormatNumberIt(total, 0, 2));
+    totalLabel->setText(DecimalText(total, 2));
     adjustButton->setVisible(any);
     if (any) stockGrid_->setCurrentRow(0);
 }

@@ -5,6 +5,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
+#include "articles/Warehouses.h"
 #include "warehouse/StockLimits.h"
 #include "warehouse/forms/StockLimitCard.h"
 #include "warehouse/forms/StockLimitPicker.h"
@@ -78,7 +79,7 @@ RecordListConfig limitsConfig(const QString& article) {
         {article.trimmed()}};
     c.columns = {{Warehouse, QStringLiteral("Codice Mag."), 110},
                  {QStringLiteral("TG_DESCR"), QStringLiteral("Descrizione Magazzino"), 280},
-                 {Type, QStringLiteral("Tipo Mag."), 70},
+                 {Type, QStringLiteral("Tipo Mag."), 110, ColFormat::Text, -1, true, true, WarehouseTypeText},
                  {QStringLiteral("MINSCORTA"), QStringLiteral("Scorta Min."), 100, ColFormat::Decimal, 2},
                  {QStringLiteral("MAXSCORTA"), QStringLiteral("Scorta Max"), 100, ColFormat::Decimal, 2}};
     c.keyColumns = {Article, Warehouse, Type};

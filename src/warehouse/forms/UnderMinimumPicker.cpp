@@ -1,5 +1,6 @@
 #include "warehouse/forms/UnderMinimumPicker.h"
 
+#include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/Messages.h"
@@ -23,7 +24,7 @@ struct Column {
 };
 
 const Column kColumns[] = {
-    {"CODICEART", "Cod.Articolo", false}, {"DESCART", "Descart", false},
+    {"CODICEART", "Cod.Articolo", false}, {"DESCART", "Descrizione", false},
     {"QTAINGIAC", "Qta.Giac.", true},     {"MINSCORTA", "Min.Scorta", true},
     {"MAXSCORTA", "Qta Reintegro", true}, {"SCOPERTO", "Scoperto", true},
 };
@@ -59,7 +60,7 @@ UnderMinimumPicker::UnderMinimumPicker(const QString& title, std::vector<db::Row
             const QString name = QLatin1String(col.name);
             QString text;
             if (row.has(name))
-                text = col.number ? FormatNumberIt(row.decimal(name), 0, 2) : row.text(name).trimmed();
+                text = col.number ? DecimalText(row.decimal(name), 2) : row.text(name).trimmed();
             auto* item = new QTableWidgetItem(text);
             if (col.number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             grid_->setItem(r, c, item);

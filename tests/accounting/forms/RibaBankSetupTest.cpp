@@ -112,8 +112,8 @@ TEST_F(RibaBankSetup, TheMissingCoordinatesAreNamedAndTypedFromTheForm) {
         Messages::clear();
         click(f, "cxButton1");
         EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(L(" // ")).toStdString();
-        EXPECT_EQ(part<QLabel>(f, "LNumRicevute")->text().trimmed(), L("1,00"));
-        EXPECT_EQ(part<QLabel>(f, "LTotImporti")->text().trimmed(), L("250,00"));
+        EXPECT_EQ(part<QLabel>(f, "LNumRicevute")->text().trimmed(), L("1"));
+        EXPECT_EQ(part<QLabel>(f, "LTotImporti")->text().trimmed(), L("250.00"));
         EXPECT_TRUE(part<QPushButton>(f, "BBPreparaFile")->isEnabled());
         click(f, "BBAnnulla");
     });

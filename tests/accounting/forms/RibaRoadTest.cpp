@@ -137,8 +137,8 @@ TEST_F(RibaRoad, TheFileOfMarchIsWrittenListedAndMovedIntoTheBankFirstNote) {
         EXPECT_EQ(Messages::lastText(), L("Codice SIA richiesto!"));
         QTest::keyClicks(part<QLineEdit>(f, "EpMittente"), L("s1234"));
         click(f, "cxButton1");
-        EXPECT_EQ(part<QLabel>(f, "LNumRicevute")->text().trimmed(), L("2,00"));
-        EXPECT_EQ(part<QLabel>(f, "LTotImporti")->text().trimmed(), L("1.000,00"));
+        EXPECT_EQ(part<QLabel>(f, "LNumRicevute")->text().trimmed(), L("2"));
+        EXPECT_EQ(part<QLabel>(f, "LTotImporti")->text().trimmed(), L("1,000.00"));
         click(f, "BBPreparaFile");
         EXPECT_EQ(Messages::lastText(), L("Preparazione file RIBA terminata !"));
         ribaPath = f->ribaPath();

@@ -293,8 +293,7 @@ TEST_F(InvoiceEditorTest, TheLineDetailShowsWholeValuesUnderItalianCaptions) {
     for (const char* raw : {"LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "COD_IVA"})
         EXPECT_FALSE(captions.contains(L(raw))) << raw;
     EXPECT_TRUE(captions.contains(L("Importo")));
-    for (const auto& [name, text] :
-         {std::pair{"Det_IMPORTO", "1250.000000"}, {"Det_LIST_NETTO", "12.500000"}}) {
+    for (const auto& [name, text] : {std::pair{"Det_IMPORTO", "1,250.00"}, {"Det_LIST_NETTO", "12.50000"}}) {
         auto* box = part<QLineEdit>(&editor, name);
         EXPECT_EQ(box->text(), L(text));
         EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text())) << name;

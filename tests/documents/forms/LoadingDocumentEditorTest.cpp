@@ -255,7 +255,7 @@ TEST_F(LoadingEditorRoad, LinesFromTheLineEditorRunOnUntilCancelledAndLireShowIn
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(editor.session().lines()[static_cast<size_t>(i)].integer(QStringLiteral("PROGRESSIVO")),
                   i + 1);
-    EXPECT_EQ(part<QLabel>(&editor, "lblEuro")->text().trimmed(), QStringLiteral("100,00"));
+    EXPECT_EQ(part<QLabel>(&editor, "lblEuro")->text().trimmed(), QStringLiteral("100.00"));
     LoadingDocumentEditor::setHooks(saved);
     editor.session().Close();
 }

@@ -50,8 +50,8 @@ TEST_F(PurchasedArticlesListTest, ACustomersArticlesByCodeWithTheCurrentRowsTota
     EXPECT_EQ(list.grid()->currentRecord()->text(QStringLiteral("CODART")).trimmed(), QStringLiteral("BULL"));
     EXPECT_EQ(part<QLineEdit>(&list, "customerEdit")->text(), QStringLiteral("C001"));
     EXPECT_EQ(part<QLineEdit>(&list, "firstPurchaseEdit")->text(), QStringLiteral("15/01/2026"));
-    EXPECT_EQ(part<QLineEdit>(&list, "totalSpendEdit")->text(), QStringLiteral("15,00"));
-    EXPECT_EQ(part<QLineEdit>(&list, "totalQuantityEdit")->text(), QStringLiteral("10,0"));
+    EXPECT_EQ(part<QLineEdit>(&list, "totalSpendEdit")->text(), QStringLiteral("15.00"));
+    EXPECT_EQ(part<QLineEdit>(&list, "totalQuantityEdit")->text(), QStringLiteral("10"));
     // The register is looked at, not edited.
     EXPECT_FALSE(part<QPushButton>(&list, "insertButton")->isVisible());
     EXPECT_FALSE(part<QPushButton>(&list, "deleteButton")->isVisible());

@@ -18,6 +18,7 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
+#include "support/ScreenTexts.h"
 #include "support/TestValues.h"
 
 #include <QAction>
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -242,6 +244,32 @@ TEST_F(SummaryInvoiceRunTest, BadInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// On a 1366x768 screen the customers to invoice show every column, the agency too, however long
+// their names, payments and banks read; a long cell reads whole in its tooltip.
+TEST_F(SummaryInvoiceRunTest, TheCustomersToInvoiceShowTheAgencyAt1366x768) {
+    seed("update FANAC set RAGIONESOCIALE = 'OFFICINE MECCANICHE DI PRECISIONE ROSSI' "
+         "where C_CLIFOR = 'C1'");
+    seed("update FPAGA set D_PAGAMENTO = 'RIM. DIRETTA 30 GG D.F. F.M.'");
+    ddt("C1", "B1", 5);
+    seed("update FTESS set BANCA_APPOGGIO = 'BPM', BANCA_AGENZIA = 'FILIALE DI BERGAMO CENTRO', "
+         "BANCA_ABI_CAB = '0542811101'");
+    auto f = openForm();
+    f->resize(1366, 680);
+    part<QRadioButton>(f.get(), "RBProva")->click();
+    Messages::setNextAnswer(Messages::Answer::Yes); // Conferma ?
+    generate(f.get());
+    QCoreApplication::processEvents();
+    auto* grid = part<QTableWidget>(f.get(), "cxGrid2");
+    ASSERT_EQ(grid->rowCount(), 1) << Messages::shownTexts().join(L(" // ")).toStdString();
+    const QHeaderView* h = grid->horizontalHeader();
+    const int agency = 3;
+    ASSERT_EQ(grid->model()->headerData(agency, Qt::Horizontal).toString(), L("Agenzia"));
+    EXPECT_LE(h->sectionViewportPosition(agency) + h->sectionSize(agency), grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(test::CutHeadings(f.get()).isEmpty()) << test::CutHeadings(f.get()).join(u'\n').toStdString();
+    EXPECT_TRUE(grid->item(0, 0)->toolTip().contains(L("OFFICINE MECCANICHE DI PRECISIONE")));
+}
+
 TEST_F(SummaryInvoiceRunTest, TestModeBuildsEverythingAndLeavesTheDatabaseUnchanged) {
     twoCustomers();
     auto f = openForm();
@@ -435,7 +463,7 @@ TEST_F(SummaryInvoiceRunTest, InterruptStopsTheRunAndRiassuntoShowsTheLog) {
     EXPECT_FALSE(dm->InTransaction());
 
     whenModalNamed<QDialog>(L("TFSHOWMEMO"), [this](QDialog* viewer) {
-        EXPECT_EQ(viewer->windowTitle(), dir.filePath(L("LOGS/FRIE02042024_B2B.txt")));
+        EXPECT_EQ(viewer->windowTitle(), L("Riassunto delle fatture riepilogative - FRIE02042024_B2B.txt"));
         EXPECT_TRUE(
             part<QPlainTextEdit>(viewer, "textView")->toPlainText().contains(L("TOTALE BOLLE ELABORATE: 0")));
         viewer->reject();

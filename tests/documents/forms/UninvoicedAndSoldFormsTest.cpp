@@ -151,7 +151,13 @@ TEST_F(UninvoicedDeliveryNoteListTest, SoldQuantitiesNeedAnInvoiceType) {
     tdb->exec(L("update FTESS set TIPO = 'FTI'"));
     ASSERT_TRUE(form.Search());
     EXPECT_EQ(form.totalQtyText(), L("3"));
-    EXPECT_EQ(form.totalAmountText(), L("15,00"));
+    // The grid's amounts and their total read alike.
+    EXPECT_EQ(form.totalAmountText(), L("15.00"));
+    QStringList amounts;
+    for (int r = 0; r < form.grid()->model()->rowCount(); ++r)
+        amounts << form.grid()->model()->index(r, 3).data().toString();
+    amounts.sort();
+    EXPECT_EQ(amounts, (QStringList{L("10.00"), L("5.00")}));
     tdb->exec(L("update FTIPDOC set TIPOEFF = 'XX' where TIPOEFF in ('FV', 'FC')"));
     EXPECT_FALSE(form.Search());
     EXPECT_EQ(Messages::lastText(), L("ERROR 001-Nessun documento di tipo fattura !!"));

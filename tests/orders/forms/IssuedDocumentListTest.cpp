@@ -58,7 +58,7 @@ TEST_F(IssuedDocumentListTest, OneListOfTypesAtATimeTotalsAndTheEditorOfTheForm)
     test::showActive(&list);
     EXPECT_FALSE(list.ShowDocuments());
     EXPECT_EQ(Messages::lastText(), L("Nessun documento selezionato !!!"));
-    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("0"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("0.00"));
 
     // An order type unchecks every delivery-note and invoice type.
     ASSERT_TRUE(list.checkType(L("DDT")));
@@ -69,7 +69,7 @@ TEST_F(IssuedDocumentListTest, OneListOfTypesAtATimeTotalsAndTheEditorOfTheForm)
     ASSERT_TRUE(list.ShowDocuments());
     EXPECT_EQ(list.grid()->visibleRowCount(), 0);
     list.ComputeTotals();
-    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("0"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("0.00"));
 
     ASSERT_TRUE(list.checkType(L("DDT")));
     ASSERT_TRUE(list.checkType(L("DDX")));
@@ -78,8 +78,8 @@ TEST_F(IssuedDocumentListTest, OneListOfTypesAtATimeTotalsAndTheEditorOfTheForm)
     ASSERT_EQ(list.grid()->visibleRowCount(), 2);
     EXPECT_EQ(part<QLineEdit>(&list, "edDocVis")->text(), L("2"));
     list.ComputeTotals();
-    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("10"));
-    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("2.2"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("10.00"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("2.20"));
 
     // A type of an unknown form cannot be opened; the list comes back on the same document.
     list.grid()->setCurrentRow(1);
@@ -228,8 +228,8 @@ TEST_F(IssuedDocumentListTest, ALongListIsReadAPageAtATimeAndItsCommandsTakeEver
     ASSERT_TRUE(QTest::qWaitFor([count] { return !count->text().isEmpty(); }, test::kPatienceMs));
     EXPECT_EQ(count->text(), L("9"));
     list.ComputeTotals();
-    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("35.5"));
-    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("6.7"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuro")->text(), L("35.50"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("6.70"));
 
     const auto current = [&list] { return list.grid()->currentRecord()->text(L("N_DOCUMENTO")).trimmed(); };
     const auto moveTo = [&list](const char* number) {

@@ -493,7 +493,7 @@ TEST_F(DocumentLayoutsTest, EdgeCasesOfEveryLayout) {
          },
          [](const RecordedReport& r) {
              EXPECT_EQ(nextText(r, L("Destinazione")), L("IDEM"));
-             EXPECT_EQ(valueUnder(r, L("TOTALE (Iva  esclusa)")), L("120,00000"));
+             EXPECT_EQ(valueUnder(r, L("TOTALE (Iva  esclusa)")), L("120,00"));
              EXPECT_EQ(rowOfText(r, L("LAM2 LAMIERA 2MM")),
                        (QStringList{L("LAM2 LAMIERA 2MM"), L("PZ"), L("3,0"), L("40,00"), L("120,00"),
                                     L("01/04/2026"), L("22")}));
@@ -521,7 +521,7 @@ TEST_F(DocumentLayoutsTest, EdgeCasesOfEveryLayout) {
              EXPECT_TRUE(r.contains(L("All' Attenzione ING. VERDI")));
              EXPECT_FALSE(r.contains(L("RIF-9")));
              EXPECT_EQ(valueUnder(r, L("Note")), L("URGENTE"));
-             EXPECT_EQ(valueUnder(r, L("TOTALE  ")), L("120,00000"));
+             EXPECT_EQ(valueUnder(r, L("TOTALE  ")), L("120,00"));
              // A line of quantity 0 prints neither quantity nor unit.
              EXPECT_EQ(rowOfText(r, L("IMBALLO A PARTE")), QStringList{L("IMBALLO A PARTE")});
          }},
@@ -578,6 +578,51 @@ TEST_F(DocumentLayoutsTest, EdgeCasesOfEveryLayout) {
         c.check(c.render());
     }
     EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(L("|")).toStdString();
+}
+
+// In euro a line's amount prints with the totals' two decimals, its price with the unit
+// price's five: "1.250,00" and "0,10000", never "1.250,00000".
+TEST_F(DocumentLayoutsTest, LineAmountsPrintWithTheTotalsDecimalsAndPricesWithTheUnitOnes) {
+    CompanyCurrency().UnitDecimals = 5;
+    addType("OCL", "ORDINE CLIENTE", "OC");
+    addType("OFO", "ORDINE A FORNITORE", "OF", "F");
+    addType("FAT", "FATTURA DI VENDITA", "FV");
+    addSupplier();
+    const LineSpec line{"PERNO8", "PERNO 8MM", "12500", "0.1", "22"};
+    addOrder("OCL", "C1", "O1", {line});
+    addOrder("OFO", "F1", "A1", {line});
+    addTess(tessHead("FAT", "C1", "F1"), {line});
+
+    const std::pair<const char*, std::function<RecordedReport()>> prints[] = {
+        {"customer order",
+         [&] {
+             return render(DocumentLayoutKind::CustomerOrder,
+                           printData("FTORD", "FDORD", "OCL", "C", "C1", "O1"));
+         }},
+        {"supplier order",
+         [&] {
+             return render(DocumentLayoutKind::SupplierOrder,
+                           printData("FTORD", "FDORD", "OFO", "F", "F1", "A1"));
+         }},
+        {"invoice", [&] { return renderTess(DocumentLayoutKind::Invoice, "FAT", "F1"); }},
+        {"accompanying invoice",
+         [&] { return renderTess(DocumentLayoutKind::AccompanyingInvoice, "FAT", "F1"); }},
+        {"pro forma", [&] { return renderTess(DocumentLayoutKind::ProForma, "FAT", "F1"); }},
+    };
+    for (const auto& [what, print] : prints) {
+        SCOPED_TRACE(what);
+        const RecordedReport r = print();
+        QStringList row;
+        for (const RecordedText& t : r.texts)
+            if (t.text.contains(L("PERNO 8MM"))) {
+                row = rowOfText(r, t.text);
+                break;
+            }
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_TRUE(row.contains(L("1.250,00"))) << row.join(L(" | ")).toStdString();
+        EXPECT_TRUE(row.contains(L("0,10000"))) << row.join(L(" | ")).toStdString();
+        EXPECT_FALSE(r.contains(L("1.250,00000")));
+    }
 }
 
 TEST_F(DocumentLayoutsTest, FirmHeadingPutsThePhonesOnTheFirstFreeLine) {

@@ -216,7 +216,7 @@ TEST_F(PaymentTermCardTest, ThePaymentKindIsPickedFromItsListAndShowsItsDescript
         });
         QTest::keyClick(typeEdit, Qt::Key_F2);
         EXPECT_EQ(title, QStringLiteral("TABELLE GENERICHE [PAGAMENTI]"));
-        EXPECT_EQ(shown, (QStringList{QStringLiteral("Cod.ALF"), QStringLiteral("Descrizione")}));
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Codice"), QStringLiteral("Descrizione")}));
         pick("RIBA");
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(typeEdit->text(), QStringLiteral("RIBA"));

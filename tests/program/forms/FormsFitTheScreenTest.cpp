@@ -1,3 +1,4 @@
+#include "app/framework/forms/DialogParts.h"
 #include "app/shell/forms/FirmDataDialog.h"
 #include "articles/forms/ArticleCardForm.h"
 #include "documents/forms/DeliveryNoteEditor.h"
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -90,6 +93,49 @@ TEST_F(FormsFitTheScreenTest, DocumentTotalsStayInSightOutsideTheScrollingHead) 
             // Whole and inside the window: nothing clips it.
             EXPECT_EQ(edit->visibleRegion().boundingRect(), edit->rect());
             EXPECT_TRUE(w->rect().contains(QRect(edit->mapTo(w.get(), QPoint()), edit->size())));
+        }
+    }
+}
+
+// On a 1366x768 screen (a 40-pixel panel, the title bar) the firm's data and the delivery notes'
+// heads show every field without scrolling: the firm's liquidation state, its recipient code and
+// PEC address; the notes' carriage, packages and weight.
+TEST_F(FormsFitTheScreenTest, At1366x768TheirFieldsAreInSightWithoutScrolling) {
+    const QRect screen(0, 0, 1366, 728);
+    DataModule& data = *dm;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        std::vector<const char*> boxes;
+    } forms[] = {
+        {"firm data",
+         [] { return std::make_unique<FirmDataDialog>(); },
+         {"liquidationCombo", "DBECODICEDESTI", "DBEEMAILPEC"}},
+        {"delivery note",
+         [&data] { return std::make_unique<DeliveryNoteEditor>(data); },
+         {"DBCPorto", "EditN_Colli", "EditPeso"}},
+        {"delivery note from orders",
+         [&data] { return std::make_unique<OrderRowsEditor>(data); },
+         {"DBCPorto", "EditN_Colli", "EditPeso"}},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.name);
+        const std::unique_ptr<QWidget> w = f.make();
+        auto* area = w->findChild<QScrollArea*>(QStringLiteral("fieldsArea"));
+        ASSERT_NE(area, nullptr);
+        // Sized as the program sizes it on that screen.
+        if (qobject_cast<FirmDataDialog*>(w.get())) FitToScreen(w.get(), area, screen);
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(w->width(), screen.width());
+        EXPECT_LE(w->height(), 680);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the fields scroll";
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << "the fields scroll sideways";
+        for (const char* name : f.boxes) {
+            const auto* box = w->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(box, nullptr) << name;
+            EXPECT_TRUE(box->isVisible()) << name;
+            EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << name << " is cut";
         }
     }
 }

@@ -146,7 +146,7 @@ TEST_F(QuoteEditorRoad, AQuoteWithAnAssemblyLeftWithCancelLeavesNothing) {
     QString provisional;
     whenModal<QuoteEditor>([&](QuoteEditor* f) {
         provisional = f->session().startNumber();
-        EXPECT_EQ(f->windowTitle(), L("PRV - PREVENTIVO (DOCPREV)"));
+        EXPECT_EQ(f->windowTitle(), L("PRV - PREVENTIVO"));
         EXPECT_EQ(part<QLabel>(f, "partyLabel")->text(), L("Cliente"));
         enterQuote(f);
         enterAssembly(f);

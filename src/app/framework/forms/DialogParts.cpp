@@ -46,7 +46,13 @@ QScrollArea* AddScrollingFields(QWidget* parent, QBoxLayout* layout, QWidget* co
 
 void FitToScreen(QWidget* form, QScrollArea* fields) {
     const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728);
+    FitToScreen(form, fields, screen ? screen->availableGeometry() : QRect(0, 0, 1366, 728));
+}
+
+void FitToScreen(QWidget* form, QScrollArea* fields, const QRect& avail) {
+    // Measured with the layouts laid out as they will be shown.
+    if (fields->widget() && fields->widget()->layout()) fields->widget()->layout()->activate();
+    if (form->layout()) form->layout()->activate();
     const QSize content = fields->widget() ? fields->widget()->sizeHint() : QSize();
     const QSize whole = form->sizeHint();
     const QSize area = fields->sizeHint();

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QObject;
 class QPushButton;
+class QRect;
 class QScrollArea;
 class QWidget;
 
@@ -28,6 +29,8 @@ QScrollArea* AddScrollingFields(QWidget* parent, QBoxLayout* layout, QWidget* co
 // Sizes a form that holds scrolling fields: everything in sight where the screen allows it,
 // never larger than what a 1366x768 screen leaves between its panels and the title bar.
 void FitToScreen(QWidget* form, QScrollArea* fields);
+// The same on a screen whose free area (less its panels) is `available`.
+void FitToScreen(QWidget* form, QScrollArea* fields, const QRect& available);
 
 // Forces capitals in a line edit as the operator types.
 void ForceUpperCase(QLineEdit* edit);

@@ -3,6 +3,7 @@
 #include "app/util/Messages.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVariant>
 #include <QWidget>
 
@@ -37,7 +38,11 @@ TypedNumber ReadNumberField(const QLineEdit* edit) {
         format.maxUnits = edit->property(LimitProperty).toLongLong();
         format.negativeAllowed = edit->property(NegativeProperty).toBool();
     }
-    return ReadTypedNumber(caption, edit->text(), format);
+    // A box only shown holds the program's display form: its "," groups thousands.
+    QString text = edit->text();
+    static const QRegularExpression grouped(QStringLiteral("^\\s*-?\\d{1,3}(,\\d{3})+(\\.\\d+)?\\s*$"));
+    if (edit->isReadOnly() && grouped.match(text).hasMatch()) text.remove(QLatin1Char(','));
+    return ReadTypedNumber(caption, text, format);
 }
 
 bool CheckNumberFields(QWidget* form) {

@@ -90,12 +90,19 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Dati di base DITTA"));
     setModal(true);
 
-    // The fields scroll inside the window; the button bar below them stays in sight on small
-    // screens.
+    // The fields in two columns, the firm's identity and address on the left, its currency,
+    // registrations and e-invoice data on the right: on a 1366x768 screen all are in sight. On a
+    // smaller one they scroll inside the window and the button bar below them stays in sight.
     auto* v = new QVBoxLayout(this);
     auto* fields = new QWidget(this);
     fields->setObjectName(QStringLiteral("fieldsPanel"));
-    auto* form = new QFormLayout(fields);
+    auto* columns = new QHBoxLayout(fields);
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    columns->addLayout(left, 1);
+    columns->addSpacing(16);
+    columns->addLayout(right, 1);
+    QFormLayout* form = left;
     QScrollArea* scroll = AddScrollingFields(this, v, fields);
     auto row = [&](const QString& caption, QWidget* w) { form->addRow(caption, w); };
 
@@ -128,6 +135,7 @@ FirmDataDialog::FirmDataDialog(QWidget* parent) : QDialog(parent) {
     line(QStringLiteral("EMAIL"), QStringLiteral("E-mail"), false, 100);
     line(QStringLiteral("CFISCALE"), QStringLiteral("Codice fiscale"), true, 16);
     line(QStringLiteral("PIVA"), QStringLiteral("Partita iva"), true, 28);
+    form = right;
     line(QStringLiteral("VALUTA"), QStringLiteral("Valuta"), true, 3, FirmCurrencyTable,
          QStringLiteral("Valute"));
     line(QStringLiteral("NDECIMALIU"), QStringLiteral("Decimali importi unitari"), false, 2);

@@ -569,8 +569,8 @@ TEST_F(FirstMonthRoad, AMonthOfOrdersNotesInvoicesEInvoicesAndBankReceiptsThroug
         // The firm's short name, as typed in its data.
         EXPECT_EQ(part<QLineEdit>(f, "EPSinonimo")->text(), L("OROBICHE"));
         QTest::mouseClick(part<QPushButton>(f, "cxButton1"), Qt::LeftButton);
-        EXPECT_EQ(part<QLabel>(f, "LNumRicevute")->text().trimmed(), L("1,00")) << said();
-        EXPECT_EQ(part<QLabel>(f, "LTotImporti")->text().trimmed(), L("1.671,40"));
+        EXPECT_EQ(part<QLabel>(f, "LNumRicevute")->text().trimmed(), L("1")) << said();
+        EXPECT_EQ(part<QLabel>(f, "LTotImporti")->text().trimmed(), L("1,671.40"));
         QTest::mouseClick(part<QPushButton>(f, "BBPreparaFile"), Qt::LeftButton);
         EXPECT_EQ(Messages::lastText(), L("Preparazione file RIBA terminata !")) << said();
         ribaPath = f->ribaPath();

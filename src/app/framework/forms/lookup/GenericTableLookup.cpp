@@ -28,7 +28,7 @@ LookupDescription genericTableLookup(const QString& table, const QString& title,
             .title = QStringLiteral("TABELLE GENERICHE [") + title.trimmed() + QStringLiteral("]"),
             // The item's number is the table editor's business (a pick hands back the code, and
             // most items are numbered 0), so it is not shown.
-            .columns = {{QStringLiteral("DK_CODALF"), QStringLiteral("Cod.ALF"), 90},
+            .columns = {{QStringLiteral("DK_CODALF"), QStringLiteral("Codice"), 90},
                         {QStringLiteral("DK_DESCRIZIONE"), QStringLiteral("Descrizione"), 380}},
             .list = bothTables(QStringLiteral(" select  *  from $TABELLA where 1=1  $FILTRO ")),
             .filter = filter,
