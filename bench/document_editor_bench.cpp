@@ -10,10 +10,14 @@
 //   the menu item                     the editor up, its first box ready
 //   an article code typed, Tab        the line's article shown (the quantity next)
 //   Ins on a line                     the line stored, the next line's window up
-// Goal: each under 0.5 s (OVER when the median is above). QUARVO_BENCH_MARKS=1 prints where each
-// action starts (for a trace). `--smoke`: one run on a small month, only to show it still works.
+// Goal: each under 0.5 s (OVER when the median is above). Then a long quote typed by hand (2,000
+// lines through the line window): Ins on a line to the next line's window over its first and its
+// last hundred lines, whose ratio should stay near 1 (goal <= 1.5): the grid takes each new line
+// alone. QUARVO_BENCH_MARKS=1 prints where each action starts (for a trace). `--smoke`: one run on
+// a small month and a short quote, only to show it still works.
 // Usage: document_editor_bench [--server] [--smoke] [customers=300] [articles=400] [notes=150] [runs=5]
 // [earlier notes=0] [more customers=0] [more articles=0] (the firm's earlier years, written in bulk)
+// [quote lines=2000]
 
 #include "support/BenchSupport.h"
 
@@ -39,6 +43,7 @@
 #include "orders/forms/OrderRowsEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "program/forms/ProgramAssembly.h"
+#include "purchasing/forms/QuoteEditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -464,6 +469,65 @@ void orderRowsRun(Modals& m, MainWindow& w, int customer) {
     documentItem(w, "DDO", "Doc_DDT1")->trigger();
 }
 
+// A quote typed by hand: the customer, then `lines` article lines one after the other through the
+// line window (code, Tab, quantity, Tab, Ins); the quote left with "Annulla operazione". Each
+// line's time from its Ins to the next line's window goes to `perLine`.
+void quoteRun(Modals& m, MainWindow& w, int customer, int articles, int lines, std::vector<double>& perLine) {
+    m.when<QuoteEditor>([&m, customer, articles, lines, &perLine](QuoteEditor* f) {
+        typeAndTab(f, "EditC_Clifor", customerCode(customer));
+        int entered = 0;
+        const std::function<void(DocumentLineDialog*)> enter = [&](DocumentLineDialog* d) {
+            if (entered > 0) perLine.push_back(now() - started);
+            if (entered == lines) {
+                part<QPushButton>(d, "cancelButton")->click();
+                return;
+            }
+            const int art = (entered * 7) % articles;
+            typeAndTab(d, "cxCodArt", articleCode(art));
+            typeText(d, "cxQta", QString::number(1 + entered % 9));
+            QTest::keyClick(part<QLineEdit>(d, "cxQta"), Qt::Key_Tab);
+            ++entered;
+            m.when<DocumentLineDialog>(enter);
+            start();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        };
+        m.when<DocumentLineDialog>(enter);
+        QTest::keyClick(f, Qt::Key_Insert);
+        const int rows = part<QTableWidget>(f, "linesGrid")->rowCount();
+        if (rows != lines)
+            check(QStringLiteral("the quote shows %1 lines of %2").arg(rows).arg(lines), "quote");
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        part<QPushButton>(f, "cancelButton")->click();
+    });
+    QAction* item = w.menuItem(L("Generazionepreventivo1"));
+    if (!item || !item->isEnabled()) check(L("no quote menu item"), "quote");
+    item->trigger();
+    if (!m.idle()) check(L("steps left waiting"), "quote");
+}
+
+// The first and the last hundred lines of a long quote (a tenth of a short one), their mean times
+// and their ratio.
+void reportQuote(int lines, std::vector<double> perLine) {
+    if (perLine.empty()) return;
+    const size_t block = std::max<size_t>(1, std::min<size_t>(100, perLine.size() / 10));
+    const auto mean = [&](size_t from) {
+        double sum = 0;
+        for (size_t i = from; i < from + block; ++i)
+            sum += perLine[i];
+        return sum / static_cast<double>(block);
+    };
+    const double first = mean(0);
+    const double last = mean(perLine.size() - block);
+    double total = 0;
+    for (double ms : perLine)
+        total += ms;
+    const double ratio = first > 0 ? last / first : 0;
+    std::printf(
+        "quote of %d lines typed: Ins to the next line, first %zu lines %.1f ms, last %zu lines %.1f ms "
+        "each, ratio %.2f (goal <= 1.5): %s; every line %.1f s\n",
+        lines, block, first, block, last, ratio, ratio <= 1.5 ? "ok" : "OVER", total / 1000);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -480,6 +544,7 @@ int main(int argc, char** argv) {
     const int earlierNotes = target.number(4, 0);
     const int moreCustomers = target.number(5, 0);
     const int moreArticles = target.number(6, 0);
+    const int quoteLines = target.size(7, 2000, 30);
     std::printf("document editors, %d customers, %d articles, %d notes, on %s\n", customers, articles, notes,
                 qPrintable(target.name()));
     watch.start();
@@ -508,6 +573,8 @@ int main(int argc, char** argv) {
                         seedOrders(dm, 70 + run, articles);
                 }));
 
+    // Quotes are turned on (the long quote at the end).
+    Settings().SwPreventivi = true;
     MainWindow w;
     AssembleCommands(w);
     w.BuildDocumentMenus();
@@ -529,6 +596,8 @@ int main(int argc, char** argv) {
         std::printf("  run %d done\n", run + 1);
         std::fflush(stdout);
     }
+    std::vector<double> quoteLineTimes;
+    quoteRun(m, w, 1, articles, quoteLines, quoteLineTimes);
     for (const QString& t : Messages::shownTexts())
         if (t.startsWith(L("ERRORE")) || t.startsWith(L("FATAL")))
             std::printf("  shown: %s\n", qPrintable(t));
@@ -544,6 +613,7 @@ int main(int argc, char** argv) {
         std::printf("  %-42s best %7.1f ms, median %7.1f ms (%zu times), goal %.0f ms: %s\n", what.c_str(),
                     v.front(), median, v.size(), goal, median <= goal ? "ok" : "OVER");
     }
+    reportQuote(quoteLines, quoteLineTimes);
     w.forceClose();
     return 0;
 }

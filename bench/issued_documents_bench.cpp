@@ -3,7 +3,10 @@
 // painted, on the current year as the list opens, then with each filter the operator sets
 // (every year, one customer, settled, both, abroad, one type, the public administration's) and
 // the totals of every year ("&Calcola"). Target: first screen under 0.1 s, any filter under 0.3 s.
-// The count of a list longer than its first page follows the first screen: both are timed.
+// The count of a list longer than its first page follows the first screen, read on a connection
+// of its own: the time until it is shown is printed, and the longest the window was held
+// meanwhile (from "&Visualizza" to the count, the first screen included), which must stay under
+// 0.3 s too.
 // Usage: issued_documents_bench [--server] [--smoke] [heads=200000] [runs=3]
 
 #include "support/BenchSupport.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -96,6 +100,7 @@ struct Step {
 struct Figures {
     std::vector<double> runs;
     std::vector<double> counted; // until the count of a long list is shown too
+    std::vector<double> held;    // the longest the window did not answer meanwhile
     int rows = 0;
     QString listed;
 };
@@ -206,10 +211,19 @@ int main(int argc, char** argv) {
             clock.start();
             list.ShowDocuments();
             (void)list.grab();
-            f.runs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-            while (count->text().isEmpty())
-                QCoreApplication::processEvents();
+            const double shown = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            f.runs.push_back(shown);
+            // The window answers between two turns of its event loop.
+            double held = shown;
+            double turn = shown;
+            while (count->text().isEmpty()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                const double at = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                held = std::max(held, at - turn);
+                turn = at;
+            }
             f.counted.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            f.held.push_back(held);
             f.rows = list.grid()->model()->rowCountLoaded();
             f.listed = count->text();
             if (i == 1) {
@@ -233,7 +247,9 @@ int main(int argc, char** argv) {
         Figures& f = figures[i];
         line(steps[i].what, f.runs, steps[i].goalMs,
              QStringLiteral("[%1 listed, %2 read]").arg(f.listed).arg(f.rows));
-        line("  ... and its count shown", f.counted, steps[i].goalMs, QString());
+        std::sort(f.counted.begin(), f.counted.end());
+        line("  ... the window held at most", f.held, steps[i].goalMs,
+             QStringLiteral("[count shown after %1 ms]").arg(f.counted[f.counted.size() / 2], 0, 'f', 1));
     }
     line("totals of every year (Calcola)", totals, 300, QStringLiteral("[taxable %1]").arg(totalsShown));
     std::fflush(stdout);

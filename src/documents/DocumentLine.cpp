@@ -592,15 +592,16 @@ bool DocumentLineEditor::collectAgents() {
 // ---- confirmation ----
 
 QString LineArticleError(DataModule& dm, const QString& code, QString* kind) {
-    std::optional<records::TFART2Record> art;
+    // Only the article's kind is read: on a server every line stored asks for it.
+    std::optional<QString> type;
     try {
-        art = GetArticolo(dm, code.trimmed());
+        type = GetProduzPropria(dm, code.trimmed());
     } catch (const db::DbError& e) {
         // An article that cannot be read is not a missing one: the line is refused with the reason.
         return QStringLiteral("Lettura articolo non riuscita: ") + e.message();
     }
-    if (!art) return QStringLiteral("Codice articolo inesistente !");
-    if (kind) *kind = art->PRODUZ_PROPRIA;
+    if (!type) return QStringLiteral("Codice articolo inesistente !");
+    if (kind) *kind = *type;
     return {};
 }
 

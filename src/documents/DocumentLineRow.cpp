@@ -6,6 +6,7 @@
 #include "app/util/Messages.h"
 #include "app/util/TypedText.h"
 
+#include <deque>
 #include <vector>
 
 namespace quarvo {
@@ -137,25 +138,58 @@ QStringList LineColumnNames() {
     return names;
 }
 
+namespace {
+
+// The statement of one kind of inserted row and the line columns it writes, made once: the
+// month-end run and the staging write thousands of rows of the same kind.
+struct LineInsertPlan {
+    QString table;
+    QStringList columns;
+    QStringList own;
+    QString sql;
+    std::vector<const LineColumn*> written;
+};
+
+const LineInsertPlan& lineInsertPlan(const QString& table, const QStringList& columns,
+                                     const QStringList& own) {
+    // Few kinds per program: the window's thread and a batch may each hold their own.
+    thread_local std::deque<LineInsertPlan> plans;
+    for (const LineInsertPlan& p : plans)
+        if (p.table == table && p.columns == columns && p.own == own) return p;
+    LineInsertPlan p{table, columns, own, {}, {}};
+    QStringList names = own;
+    for (const LineColumn& c : lineColumns())
+        if (columns.contains(c.name)) {
+            names << c.name;
+            p.written.push_back(&c);
+        }
+    p.sql = QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+            QStringLiteral(") values (") + QStringList(names.size(), QStringLiteral("?")).join(u',') +
+            QLatin1Char(')');
+    plans.push_back(std::move(p));
+    return plans.back();
+}
+
+} // namespace
+
 void InsertLineRow(db::Database& d, db::Transaction& tx, const QString& table, const DocumentLine& line,
                    const QStringList& columns, const std::vector<std::pair<QString, QVariant>>& own) {
     QStringList names;
+    names.reserve(static_cast<qsizetype>(own.size()));
     db::Params values;
     for (const auto& [column, value] : own) {
         names << column;
         values.push_back(value);
     }
-    LineIntoRow(line, {[&columns](const QString& c) { return columns.contains(c); },
-                       [&](const QString& c, const QVariant& v) {
-                           names << c;
-                           const bool noText = c == QLatin1String("DESCR_ESTESA") && v.toString().isEmpty();
-                           values.push_back(noText ? QVariant() : v);
-                       }});
-    d.execute(tx,
-              QStringLiteral("insert into ") + table + QStringLiteral(" (") +
-                  names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                  QStringList(names.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')'),
-              values);
+    const LineInsertPlan& plan = lineInsertPlan(table, columns, names);
+    values.reserve(values.size() + plan.written.size());
+    for (const LineColumn* c : plan.written) {
+        QVariant v = c->get(line);
+        // No blob for an empty text: NULL reads back as empty.
+        if (c->name == QLatin1String("DESCR_ESTESA") && v.toString().isEmpty()) v = QVariant();
+        values.push_back(std::move(v));
+    }
+    d.execute(tx, plan.sql, values);
 }
 
 DocumentLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const PriceRule& rule,

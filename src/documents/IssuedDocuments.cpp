@@ -152,16 +152,20 @@ std::optional<QString> PublicOfficeCode(DataModule& dm, const QString& customer)
     return r->text(S("CODUFFICIO")).trimmed();
 }
 
-IssuedDocsSummary SummarizeIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {
+IssuedDocsSummary SummarizeIssuedDocs(db::Database& d, db::Transaction& tx, const IssuedDocsFilter& f) {
     // A missing amount counts as nothing, as in the documents' own totals.
     const db::SqlFragment q = issuedQuery(f,
                                           S("count(*) as N, coalesce(sum(t.TOT_IMPONIBILE), 0) as IMPONIBILE,"
                                             " coalesce(sum(coalesce(t.TOT_DOCUMENTO, 0) -"
                                             " coalesce(t.TOT_IMPONIBILE, 0)), 0) as IMPOSTA"),
                                           0);
-    const auto row = dm.ReadOne(q.sql, q.params);
+    const auto row = d.queryOne(tx, q.sql, q.params);
     if (!row) return {};
     return {row->integer(S("N")), row->decimal(S("IMPONIBILE")), row->decimal(S("IMPOSTA"))};
+}
+
+IssuedDocsSummary SummarizeIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {
+    return dm.InReadTransaction([&](db::Transaction& tx) { return SummarizeIssuedDocs(dm.DB1(), tx, f); });
 }
 
 bool IsIssuedDocListed(DataModule& dm, const IssuedDocsFilter& f, const DocumentEditKey& key) {

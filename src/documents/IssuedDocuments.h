@@ -19,6 +19,10 @@ namespace quarvo {
 
 class DataModule;
 struct DocumentEditKey;
+namespace db {
+class Database;
+class Transaction;
+} // namespace db
 
 // A type of the list's two check lists: description + " {" + code + "}".
 struct IssuedDocType {
@@ -64,6 +68,8 @@ struct IssuedDocsSummary {
     Decimal tax;
 };
 IssuedDocsSummary SummarizeIssuedDocs(DataModule& dm, const IssuedDocsFilter& filter);
+// The same read in a transaction of the caller's connection (a background reader's).
+IssuedDocsSummary SummarizeIssuedDocs(db::Database& d, db::Transaction& tx, const IssuedDocsFilter& filter);
 // Whether the document is among those the list holds. Throws db::DbError.
 bool IsIssuedDocListed(DataModule& dm, const IssuedDocsFilter& filter, const DocumentEditKey& key);
 // The packages (N_COLLI) of a document of the list's heads (FTORD for orders); 0 when none.

@@ -65,6 +65,11 @@ struct DataSet::TableMeta {
     std::vector<int> key;          // result column indexes of the key
     std::vector<QString> keyNames; // their stored names
     bool byPrimaryKey = false;     // the key is the table's primary key
+    // The writable columns read back after a write (a blob is not: it keeps what was written,
+    // which on a server spares the round trips of reading it), parallel to `returned`, and the
+    // clause that reads them.
+    std::vector<int> returned;
+    QString returning;
 };
 
 DataSet::DataSet(DataModule* dm) : dm_(dm) {}
@@ -82,16 +87,19 @@ QString DataSet::sqlText() const {
 void DataSet::setSql(const QString& text, const db::Params& params) {
     sql_ = QStringList{text};
     params_ = params;
+    meta_.reset();
 }
 
 void DataSet::addSql(const QString& line, const db::Params& params) {
     sql_ << line;
     params_.insert(params_.end(), params.begin(), params.end());
+    meta_.reset();
 }
 
 void DataSet::clearSql() {
     sql_.clear();
     params_.clear();
+    meta_.reset();
 }
 
 void DataSet::open() {
@@ -115,6 +123,9 @@ void DataSet::open() {
 }
 
 void DataSet::close() {
+    meta_.reset();
+    insertColumns_.clear();
+    insertSql_.clear();
     state_ = State::Inactive;
     rows_.clear();
     info_.clear();
@@ -315,6 +326,14 @@ DataSet::TableMeta DataSet::loadTableMeta(db::Database& db, db::Transaction& tx)
         m.keyNames.push_back(n);
     }
     m.byPrimaryKey = pkComplete;
+    QStringList returned;
+    for (size_t j = 0; j < m.writable.size(); ++j) {
+        if ((info_[static_cast<size_t>(m.writable[j])].sqlType & ~1) == SQL_BLOB) continue;
+        m.returned.push_back(m.writable[j]);
+        returned << quoteIdent(m.names[j]);
+    }
+    if (!returned.isEmpty())
+        m.returning = QStringLiteral(" returning ") + returned.join(QStringLiteral(", "));
     if (!pkComplete) {
         // No usable primary key: the row is found by all its comparable columns.
         m.key.clear();
@@ -378,19 +397,37 @@ void runOnOneRow(db::Database& db, db::Transaction& tx, bool callersTransaction,
 
 } // namespace
 
-// " returning "C1", "C2" ..." of the written columns: the values as stored (defaults, triggers).
-QString DataSet::returningClause(const TableMeta& m) {
-    QStringList cols;
-    for (const QString& n : m.names)
-        cols << quoteIdent(n);
-    return QStringLiteral(" returning ") + cols.join(QStringLiteral(", "));
+const DataSet::TableMeta& DataSet::tableMeta(db::Database& db, db::Transaction& tx) const {
+    if (!meta_) meta_ = std::make_shared<const TableMeta>(loadTableMeta(db, tx));
+    return *meta_;
 }
 
+const QString& DataSet::insertSql(const TableMeta& m) {
+    if (!insertSql_.isEmpty() && insertColumns_ == assigned_) return insertSql_;
+    QStringList names;
+    QStringList marks;
+    for (size_t j = 0; j < m.writable.size(); ++j) {
+        if (!assigned_[static_cast<size_t>(m.writable[j])]) continue;
+        names << quoteIdent(m.names[j]);
+        marks << QStringLiteral("?");
+    }
+    QString sql = QStringLiteral("insert into ") + quoteIdent(m.table);
+    if (names.isEmpty())
+        sql += QStringLiteral(" default values");
+    else
+        sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+               marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    insertSql_ = sql + m.returning;
+    insertColumns_ = assigned_;
+    return insertSql_;
+}
+
+// The values as stored (defaults, triggers) of the columns read back.
 void DataSet::takeStored(const TableMeta& m, const db::Row& stored) {
-    if (stored.columnCount() != static_cast<int>(m.writable.size())) return;
+    if (m.returning.isEmpty() || stored.columnCount() != static_cast<int>(m.returned.size())) return;
     std::vector<QVariant> values = buffer_.values();
-    for (size_t j = 0; j < m.writable.size(); ++j)
-        values[static_cast<size_t>(m.writable[j])] = stored.value(static_cast<int>(j));
+    for (size_t j = 0; j < m.returned.size(); ++j)
+        values[static_cast<size_t>(m.returned[j])] = stored.value(static_cast<int>(j));
     buffer_ = db::Row(cols_, std::move(values));
 }
 
@@ -401,26 +438,12 @@ void DataSet::post() {
 
     if (state_ == State::Insert) {
         runInTransaction(dm(), false, [&](db::Database& db, db::Transaction& tx) {
-            const TableMeta m = loadTableMeta(db, tx);
-            QStringList names;
-            QStringList marks;
+            const TableMeta& m = tableMeta(db, tx);
             db::Params params;
-            for (size_t j = 0; j < m.writable.size(); ++j) {
-                const int i = m.writable[j];
-                if (!assigned_[static_cast<size_t>(i)]) continue;
-                names << quoteIdent(m.names[j]);
-                marks << QStringLiteral("?");
-                params.push_back(buffer_.value(i));
-            }
-            QString sql = QStringLiteral("insert into ") + quoteIdent(m.table);
-            if (names.isEmpty())
-                sql += QStringLiteral(" default values");
-            else
-                sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
-                       QStringLiteral(") values (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
-            sql += returningClause(m);
+            for (const int i : m.writable)
+                if (assigned_[static_cast<size_t>(i)]) params.push_back(buffer_.value(i));
             db::Row stored;
-            db.execute(tx, sql, params, &stored);
+            db.execute(tx, insertSql(m), params, &stored);
             takeStored(m, stored);
         });
         const int at = cur_ < 0 ? 0 : cur_ + 1;
@@ -433,7 +456,7 @@ void DataSet::post() {
 
     const db::Row& original = rows_[static_cast<size_t>(cur_)];
     runInTransaction(dm(), false, [&](db::Database& db, db::Transaction& tx) {
-        const TableMeta m = loadTableMeta(db, tx);
+        const TableMeta& m = tableMeta(db, tx);
         QStringList sets;
         db::Params params;
         for (size_t j = 0; j < m.writable.size(); ++j) {
@@ -448,7 +471,7 @@ void DataSet::post() {
         // Read the stored values back only when the key names one row (RETURNING allows no more).
         db::Row stored;
         if (m.byPrimaryKey) {
-            sql += returningClause(m);
+            sql += m.returning;
             if (db.execute(tx, sql, params, &stored) == 0) throw db::DbError(kNotFound);
             takeStored(m, stored);
         } else {
@@ -470,7 +493,7 @@ void DataSet::deleteRow() {
     if (cur_ < 0) throw db::DbError(QStringLiteral("Nessuna riga da cancellare"));
     const db::Row& original = rows_[static_cast<size_t>(cur_)];
     runInTransaction(dm(), false, [&](db::Database& db, db::Transaction& tx) {
-        const TableMeta m = loadTableMeta(db, tx);
+        const TableMeta& m = tableMeta(db, tx);
         db::Params params;
         const QString sql = QStringLiteral("delete from ") + quoteIdent(m.table) +
                             keyCondition(m.keyNames, m.key, original, params);

@@ -80,7 +80,10 @@ public:
     void setRequestLive(bool live) { live_ = live; }
     bool requestLive() const { return live_; }
     // The table that post() writes; empty = the first table named after "from".
-    void setUpdateTable(const QString& table) { updateTable_ = table; }
+    void setUpdateTable(const QString& table) {
+        updateTable_ = table;
+        meta_.reset();
+    }
     QString updateTable() const { return updateTable_; }
 
     // ---- open and close ----
@@ -144,11 +147,14 @@ public:
     void deleteRow();
 
 private:
-    struct TableMeta; // the write target, read from the metadata at each write
-    static QString returningClause(const TableMeta& m);
+    // The write target, read from the metadata at the first write after the data set opens.
+    struct TableMeta;
     DataModule& dm() const;
     void requireLive(const char* what) const;
+    const TableMeta& tableMeta(db::Database& db, db::Transaction& tx) const;
     TableMeta loadTableMeta(db::Database& db, db::Transaction& tx) const;
+    // The insert of the columns set since insert(), the statement of the same ones kept.
+    const QString& insertSql(const TableMeta& m);
     void setPosition(int index);
     void takeStored(const TableMeta& m, const db::Row& stored);
 
@@ -169,6 +175,10 @@ private:
     db::Row blank_;              // all NULL, read when there is no current row
     db::Row buffer_;             // the row being edited or inserted
     std::vector<bool> assigned_; // columns set since insert()
+
+    mutable std::shared_ptr<const TableMeta> meta_;
+    std::vector<bool> insertColumns_; // the columns of insertSql_
+    QString insertSql_;
 };
 
 // The dataset field-type code of a result column, as FieldTypeToName names them: 1 String,

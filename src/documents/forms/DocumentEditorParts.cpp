@@ -471,7 +471,7 @@ void DocumentEditorBase::refreshHead(const std::function<void()>& dates) {
     enableBox(headbox::Nationality, e.nationality && document_.mode() == DocumentSession::Mode::New);
 }
 
-void DocumentEditorBase::fillLinesGrid(int current) {
+int DocumentEditorBase::fillLinesGrid(int current) {
     static const char* const columns[] = {"CODART", "DESCART", "UNMISURA", "QTA", "CONTROPARTITA"};
     const DataSet& lines = document_.lines();
     const int count = lines.isOpen() ? lines.recordCount() : 0;
@@ -497,6 +497,7 @@ void DocumentEditorBase::fillLinesGrid(int current) {
     }
     grid_->setUpdatesEnabled(true);
     if (count > 0) grid_->setCurrentCell(qBound(0, current, count - 1), 0);
+    return from;
 }
 
 void DocumentEditorBase::showEntry() {

@@ -298,8 +298,9 @@ protected:
     // head; `dates` shows the editor's date boxes meanwhile.
     // The date boxes of addDate are shown too.
     void refreshHead(const std::function<void()>& dates = {});
-    // The lines into grid_, `current` made the current row.
-    void fillLinesGrid(int current);
+    // The lines into grid_, `current` made the current row. Answers the first row filled anew:
+    // the count of rows shown before when lines were only appended, else 0.
+    int fillLinesGrid(int current);
     // What every entry shows first: the party's caption, the bank rows, the counter-account
     // column, the head page.
     void showEntry();

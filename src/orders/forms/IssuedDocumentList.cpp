@@ -1,5 +1,6 @@
 #include "orders/forms/IssuedDocumentList.h"
 
+#include "app/data/BackgroundReader.h"
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
@@ -132,7 +133,8 @@ RecordListConfig IssuedDocumentList::listConfig() {
 }
 
 IssuedDocumentList::IssuedDocumentList(DataModule& dm, QWidget* parent)
-    : DocumentListForm(listConfig(), S("BCHiudi"), parent), dm_(dm) {
+    : DocumentListForm(listConfig(), S("BCHiudi"), parent), dm_(dm),
+      counter_(new BackgroundReader(dm, this)) {
     resize(1200, 680);
     auto* top = new QHBoxLayout;
 
@@ -349,6 +351,8 @@ void IssuedDocumentList::clearView() {
                              ? S("Spuntare i tipi da elencare in \"DDT/Fatture\" oppure in \"Ordini\" (una "
                                  "lista alla volta), poi \"Visualizza\".")
                              : S("Premere \"Visualizza\" per elencare i documenti dei tipi spuntati."));
+    counter_->cancel();
+    totalsAsked_ = false;
 }
 
 void IssuedDocumentList::paintOnlyPa() {
@@ -446,14 +450,40 @@ bool IssuedDocumentList::ShowDocuments() {
 }
 
 void IssuedDocumentList::countLater() {
-    // Counting a long list reads every document of it: done once its first page is on screen,
-    // the totals taken in the same reading.
-    QTimer::singleShot(0, this, [this, run = shownRun_] {
-        if (run != shownRun_ || !grid()->isOpen() || summary_) return;
-        RunGuarded([this] {
-            if (summarize()) count_->setText(QString::number(summary_->count));
+    // Counting a long list reads every document of it, the totals taken in the same reading:
+    // on the reader's own connection while the window goes on. With a transaction open on the
+    // main connection, whose changes no other connection sees yet, it is read there once the
+    // first page is on screen.
+    const int run = shownRun_;
+    const auto current = [this, run] { return run == shownRun_ && grid()->isOpen(); };
+    if (dm_.InTransaction()) {
+        QTimer::singleShot(0, this, [this, current] {
+            if (!current() || summary_) return;
+            RunGuarded([this] {
+                if (summarize()) showSummary();
+            });
         });
-    });
+        return;
+    }
+    counter_->start<IssuedDocsSummary>(
+        [f = shown_](db::Database& d, db::Transaction& tx) { return SummarizeIssuedDocs(d, tx, f); },
+        [this, current](const IssuedDocsSummary& s) {
+            if (!current() || summary_) return;
+            summary_ = s;
+            RunGuarded([this] { showSummary(); });
+        },
+        [this, current](const QString& error) {
+            if (!current()) return;
+            totalsAsked_ = false;
+            Messages::error(S("Archivio non disponibile:") + error);
+        });
+}
+
+void IssuedDocumentList::showSummary() {
+    count_->setText(QString::number(summary_->count));
+    if (!totalsAsked_) return;
+    totalsAsked_ = false;
+    showTotals();
 }
 
 bool IssuedDocumentList::summarize() {
@@ -498,13 +528,23 @@ void IssuedDocumentList::showDetails(int row) {
 
 void IssuedDocumentList::ComputeTotals() {
     if (!grid()->isOpen()) return;
-    // Every listed document, not only the pages read so far.
+    // Every listed document, not only the pages read so far: shown as soon as the count being
+    // read brings them.
+    if (!summary_ && counter_->busy()) {
+        totalsAsked_ = true;
+        grid()->first();
+        return;
+    }
     if (!summary_ && !summarize()) return;
+    showTotals();
+    grid()->first();
+}
+
+void IssuedDocumentList::showTotals() {
     CurrencyService currency(dm_);
     // Totals in euro: two decimals.
     taxable_->setText(AmountText(currency.RoundCurrency(S("EU"), S("T"), summary_->taxable), 2));
     tax_->setText(AmountText(currency.RoundCurrency(S("EU"), S("T"), summary_->tax), 2));
-    grid()->first();
 }
 
 void IssuedDocumentList::EditCurrent() {

@@ -4,7 +4,8 @@
 // orders, of one party or of all, by type, period, settled state and nationality; the current
 // one opened in its editor, reprinted with its layout, its package labels printed, the listed
 // ones totalled. Customer invoices show their e-invoice data. A record list read by its own
-// filters, a page at a time.
+// filters, a page at a time; the count and totals of a list longer than its first page are read
+// on a connection of their own that the window does not wait for.
 
 #include "documents/IssuedDocuments.h"
 #include "documents/forms/DocumentListForm.h"
@@ -22,6 +23,7 @@ class QRadioButton;
 
 namespace quarvo {
 
+class BackgroundReader;
 class DataModule;
 class DateEdit;
 
@@ -52,10 +54,13 @@ private:
     void loadTypes();
     void typeChecked(QListWidget* list, int row);
     void clearView();
-    // Fills the count of a list longer than its first page from the event loop.
+    // Fills the count of a list longer than its first page once it is read.
     void countLater();
     // Counts and totals the list shown; false when it cannot be read (the message shown).
     bool summarize();
+    // The count read, and the totals when they were asked for meanwhile.
+    void showSummary();
+    void showTotals();
     void partyLeft();
     void pickParty();
     void showDetails(int row);
@@ -75,6 +80,8 @@ private:
     IssuedDocsFilter shown_;                   // the filter of the list shown
     int shownRun_ = 0;                         // which showing a later count belongs to
     std::optional<IssuedDocsSummary> summary_; // of the list shown, once read
+    BackgroundReader* counter_;                // reads summary_ meanwhile
+    bool totalsAsked_ = false;                 // "&Calcola" before summary_ was read
     QListWidget* documents_;
     QListWidget* orders_;
     QRadioButton* customer_;

@@ -178,12 +178,11 @@ template <class Session> void ProposalEditorBase<Session>::refreshLines() {
 }
 
 template <class Session> void ProposalEditorBase<Session>::showLines(int current) {
-    fillLinesGrid(current < 0 ? 0 : current);
-    // The line numbers ("Riga") head the rows: a move is chosen by them.
-    QStringList numbers;
-    for (int i = 0; i < grid_->rowCount(); ++i)
-        numbers << QString::number(session_.lineNumberAt(i));
-    grid_->setVerticalHeaderLabels(numbers);
+    // The line numbers ("Riga") head the rows: a move is chosen by them. A line appended adds
+    // its own number alone, so that a line costs the same at the first row and at the last.
+    const int from = fillLinesGrid(current < 0 ? 0 : current);
+    for (int i = from; i < grid_->rowCount(); ++i)
+        grid_->setVerticalHeaderItem(i, new QTableWidgetItem(QString::number(session_.lineNumberAt(i))));
     refresh();
 }
 

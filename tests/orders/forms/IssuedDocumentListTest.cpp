@@ -261,6 +261,32 @@ TEST_F(IssuedDocumentListTest, ALongListIsReadAPageAtATimeAndItsCommandsTakeEver
 // With the public administration's invoices on, a customer's list names the customer's office
 // and asks for the public administration's documents only when that customer is one (an office
 // other than split payment's "SPLPAY"); each listed row names its customer's office.
+// The count of a long list is read while the window goes on: totals asked for meanwhile come
+// with it, and a list shown anew drops the count of the one before.
+TEST_F(IssuedDocumentListTest, TheCountOfALongListComesWithoutHoldingTheWindow) {
+    for (int n = 3; n <= 7; ++n)
+        store("DDT", "C2", std::to_string(n).c_str(), March.addDays(n), {}, [n](records::TFTESSRecord& h) {
+            h.TOT_IMPONIBILE = Decimal(n);
+            h.TOT_DOCUMENTO = Decimal(n + 1);
+        });
+    IssuedDocumentList list(*dm);
+    list.prepareAll();
+    test::showActive(&list);
+    ASSERT_TRUE(list.checkType(L("DDT")));
+    list.grid()->model()->setChunkSize(2);
+    auto* count = part<QLineEdit>(&list, "edDocVis");
+    auto* taxable = part<QLineEdit>(&list, "TotEuro");
+
+    // Shown twice in a row: only the second list's count is shown.
+    ASSERT_TRUE(list.ShowDocuments());
+    ASSERT_TRUE(list.checkType(L("DDX")));
+    ASSERT_TRUE(list.ShowDocuments());
+    list.ComputeTotals();
+    EXPECT_TRUE(QTest::qWaitFor([taxable] { return taxable->text() == L("35"); }, test::kPatienceMs));
+    EXPECT_EQ(count->text(), L("7"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("7.2"));
+}
+
 TEST_F(IssuedDocumentListTest, ACustomersListPresetsThePublicAdministrationFilterFromItsOffice) {
     struct KeepSettings {
         ProgramSettings saved = Settings();
