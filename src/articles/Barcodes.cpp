@@ -11,6 +11,11 @@ namespace quarvo {
 
 namespace {
 
+// The engine's codes of a key met twice and of a trigger's refusal.
+constexpr long UniqueKeyViolation = 335544665;
+constexpr long NoDuplicates = 335544349;
+constexpr long UserException = 335544517;
+
 bool articleExists(DataModule& dm, const QString& article) {
     return !article.isEmpty() &&
            dm.ReadOne(QStringLiteral("select codart from fart2 where codart = ?"), {article}).has_value();
@@ -62,24 +67,43 @@ std::optional<BarcodeRefusal> SaveSupplierBarcodeLink(DataModule& dm, SupplierBa
             if (done.isEmpty()) return std::nullopt;
             return BarcodeRefusal{BarcodeField::Barcode, done, true};
         }
-        QString error;
-        if (original) {
-            error =
-                dm.ExecSql(QStringLiteral("Errore inserimento/modifica record"),
-                           QStringLiteral("update fbarcofor set bf_codart = ?, bf_codfor = ?, bf_barco = ?"
-                                          " where bf_codart = ? and bf_codfor = ? and bf_barco = ?"),
-                           {link.article, link.supplier, link.barcode, original->article, original->supplier,
-                            original->barcode});
-        } else {
-            const QDateTime unset(QDate(1900, 1, 1), QTime(0, 0));
-            error = dm.ExecSql(
-                QStringLiteral("Errore inserimento/modifica record"),
-                QStringLiteral(
-                    "insert into fbarcofor (bf_codart, bf_codfor, bf_barco, bf_flag1, bf_flag2,"
-                    " bf_flag3, bf_flag4, bf_flag5, bf_flag6) values (?, ?, ?, ' ', ' ', 0, ?, ?, 0)"),
-                {link.article, link.supplier, link.barcode, unset, unset});
+        try {
+            if (original) {
+                scope.db().execute(
+                    scope.tx(),
+                    QStringLiteral("update fbarcofor set bf_codart = ?, bf_codfor = ?, bf_barco = ?"
+                                   " where bf_codart = ? and bf_codfor = ? and bf_barco = ?"),
+                    {link.article, link.supplier, link.barcode, original->article, original->supplier,
+                     original->barcode});
+            } else {
+                const QDateTime unset(QDate(1900, 1, 1), QTime(0, 0));
+                scope.db().execute(
+                    scope.tx(),
+                    QStringLiteral(
+                        "insert into fbarcofor (bf_codart, bf_codfor, bf_barco, bf_flag1, bf_flag2,"
+                        " bf_flag3, bf_flag4, bf_flag5, bf_flag6) values (?, ?, ?, ' ', ' ', 0, ?, ?, 0)"),
+                    {link.article, link.supplier, link.barcode, unset, unset});
+            }
+        } catch (const db::DbError& e) {
+            // The barcode's owner is kept under a key of its own (the database's guard): another
+            // workstation linking it at the same time, or before, meets it there.
+            const bool met = e.isLockConflict() || e.hasCode(UniqueKeyViolation) || e.hasCode(NoDuplicates) ||
+                             e.hasCode(UserException);
+            if (!met) throw;
+            scope.rollback();
+            if (const auto now = dm.ReadOne(QStringLiteral("select first 1 bf_codart from fbarcofor"
+                                                           " where bf_barco = ? and bf_codart <> ?"),
+                                            {link.barcode, link.article}))
+                return BarcodeRefusal{BarcodeField::Barcode,
+                                      QStringLiteral("barcode:") + link.barcode +
+                                          QStringLiteral(" gia' assegnato a:") +
+                                          now->text(QStringLiteral("bf_codart")).trimmed()};
+            return BarcodeRefusal{
+                BarcodeField::Barcode,
+                QStringLiteral("barcode:") + link.barcode +
+                    QStringLiteral(" in assegnazione su un'altra postazione: riprovare fra poco.")};
         }
-        if (error.isEmpty()) error = scope.commit();
+        const QString error = scope.commit();
         if (error.isEmpty()) return std::nullopt;
         return BarcodeRefusal{BarcodeField::Barcode, error, true};
     } catch (const db::DbError& e) {

@@ -112,7 +112,8 @@ struct SummaryInvoiceOutput {
     // The run's text output: the test file in test mode, else the named printer (text-mode
     // types only). False when it cannot be opened. Unset: nothing to open.
     std::function<bool(bool testMode, const QString& printer)> openOutput;
-    std::function<void()> closeOutput;
+    // Closes it: empty when the printer (or its queue) took the print, else why not.
+    std::function<QString()> closeOutput;
     // Removes what the print left of an invoice that is not kept (its PDF). Unset: nothing.
     std::function<void(const records::TFTESSRecord& head)> discardOutput;
 };

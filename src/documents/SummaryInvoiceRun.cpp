@@ -347,7 +347,7 @@ bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
     QDir().mkpath(QFileInfo(logPath).absolutePath());
     log_.setFileName(logPath);
     if (!log_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (out_.closeOutput && (p_.testMode || textMode)) out_.closeOutput();
+        if (out_.closeOutput && (p_.testMode || textMode)) (void)out_.closeOutput();
         Messages::error(S("Errore creazione file di log: ") + logPath);
         return false;
     }
@@ -358,7 +358,7 @@ bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
     if (!begin.isEmpty()) {
         Messages::error(begin);
         log_.close();
-        if (out_.closeOutput && (p_.testMode || textMode)) out_.closeOutput();
+        if (out_.closeOutput && (p_.testMode || textMode)) (void)out_.closeOutput();
         return false;
     }
     if (status) status(S("Stampa in corso..."));
@@ -383,7 +383,10 @@ bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
     bool kept = false;
     QString closing;
     if (!p_.testMode) {
-        if (textMode && out_.closeOutput) out_.closeOutput();
+        // A spooler that refused the invoices is said before the operator says whether they
+        // printed.
+        if (textMode && out_.closeOutput)
+            if (const QString refused = out_.closeOutput(); !refused.isEmpty()) Messages::error(refused);
         if (aborted) {
             kept = Messages::ask(S("Annullare anche le fatture fatte fino a questo momento ?")) !=
                    Messages::Answer::Yes;
@@ -392,7 +395,7 @@ bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
             if (!kept) builder_->abort();
         }
     } else {
-        if (out_.closeOutput) out_.closeOutput();
+        if (out_.closeOutput) (void)out_.closeOutput();
         Messages::info(aborted ? S("Prova annullata, ripristino archivi.")
                                : S("Prova terminata, ripristino archivi."));
     }

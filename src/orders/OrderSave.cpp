@@ -94,6 +94,7 @@ OrderSaveResult Save::run() {
     if (isNew_ && !moveStock()) return rekeyFailed();
     // 13. the head under its number, then the commit
     s_.setField(S("N_DOCUMENTO"), docNumber_);
+    if (o_.numberAsTransNum) s_.setField(S("TRANSNUM"), docNumber_);
     const records::TFTORDRecord stored = headRecord();
     if (!s_.PostAndReopenHead().isEmpty()) return rekeyFailed();
     if (!passed(docsteps::Commit(dm_))) return rekeyFailed();
@@ -148,12 +149,18 @@ bool Save::renumber() {
         }
     }
     const db::Params key = linesKey(s_.startNumber());
-    db::Params params{docNumber_, QVariant::fromValue(Decimal(transNum_))};
+    // A type that moves no stock draws no movement number: the lines keep the one they were
+    // written with (the staging of the document they come from, or 0).
+    const bool moves = is(type_.MOVIMAG, "S");
+    db::Params params{docNumber_};
+    if (moves) params.push_back(QVariant::fromValue(Decimal(transNum_)));
     params.insert(params.end(), key.begin(), key.end());
-    const QString err = dm_.ExecSql(S("Rinumerazione righe"),
-                                    S("update FDORD set N_DOCUMENTO = ?, MOVITRANS = ? where TIPO = ? and "
-                                      "C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
-                                    params);
+    const QString err =
+        dm_.ExecSql(S("Rinumerazione righe"),
+                    S("update FDORD set N_DOCUMENTO = ?") + (moves ? S(", MOVITRANS = ?") : QString()) +
+                        S(" where TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and "
+                          "N_DOCUMENTO = ?"),
+                    params);
     if (!err.isEmpty()) {
         tell(err);
         return false;

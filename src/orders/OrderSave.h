@@ -26,6 +26,8 @@ struct OrderSaveOptions {
     // "&Aggiorna Senza Stampa(F5)": a text-mode type is printed through its layout all the same;
     // from "Stampa  (F7)" it is not printed at all.
     bool fromUpdateButton = false;
+    // The head's TRANSNUM takes the definitive number (an order written from a quote).
+    bool numberAsTransNum = false;
     // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
     std::function<void(bool busy, const QString& text)> showWait;
 };

@@ -166,7 +166,8 @@ QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const Q
     if (failure.isEmpty()) flush();
     text::MyWrite(QByteArray("\x1B"
                              "CB"));
-    text::ClosePrinterPort();
+    // The receipts count as printed only once the printer (or its queue) took them.
+    if (!text::ClosePrinterPort() && failure.isEmpty()) failure = text::TextPrint().TextPrintErrorText;
     return failure;
 }
 

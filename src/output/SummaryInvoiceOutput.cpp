@@ -69,7 +69,9 @@ SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
     out.openOutput = [](bool testMode, const QString& printer) {
         return testMode ? text::OpenTestPrintFile() : text::OpenNamedPrinter(printer);
     };
-    out.closeOutput = [] { text::ClosePrinterPort(); };
+    out.closeOutput = [] {
+        return text::ClosePrinterPort() ? QString() : text::TextPrint().TextPrintErrorText;
+    };
     // The PDF that the invoice's print wrote, as PrintInvoice names it.
     out.discardOutput = [](const records::TFTESSRecord& head) {
         QFile::remove(DocumentPdfPath(QStringLiteral("C"), head.TIPO, head.C_CLIFOR, head.D_DOCUMENTO.date(),

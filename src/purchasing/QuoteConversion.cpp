@@ -83,6 +83,9 @@ QString SaveStagedQuoteChoices(DataModule& dm, int transNum, const QuoteKey& quo
         if (!c.selected) continue;
         any = true;
         const Decimal limit = quoted[c.progressivo];
+        // A row kept at its quoted quantity goes as it is, 0 included (an assembly's header line
+        // or a descriptive one); only a quantity the operator changed is checked.
+        if (c.quantity == limit) continue;
         if (c.quantity <= Decimal() || c.quantity > limit) {
             if (refusedRow) *refusedRow = static_cast<int>(i);
             return S("Qta.: la quantita' deve essere maggiore di zero e non superiore a quella del "
@@ -165,6 +168,7 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     if (quoteRequested.isValid()) order.setField(S("D_ORDINE"), quoteRequested);
     order.setField(S("VS_RIFERIMENTO"), quote.number);
     order.setField(S("L_DESTINAZIONE"), destination);
+    order.setField(S("N_COLLI"), 1);
 
     for (const db::Row& r : staged) {
         const int progressivo = static_cast<int>(r.integer(S("PROGRESSIVO")));
@@ -188,7 +192,9 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                 {S("DATAORD"), quote.date.startOfDay()},
                                 {S("RIGORD"), progressivo},
                                 {S("DA_DOCUMENTO"), quote.date},
-                                {S("NU_DOCUMENTO"), quote.number}};
+                                {S("NU_DOCUMENTO"), quote.number},
+                                {S("TRANSNUM"), quote.number},
+                                {S("MOVITRANS"), docvalue::dec(Decimal(transNum))}};
         if (!order.AppendSourcedLine(line, values)) {
             const QString why = Messages::lastText();
             sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), quote.cliFor);
@@ -198,7 +204,7 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     }
     // The order stored, and the quote's closing, head and lines, kept with it.
     if (const QString why = sourcedoc::StoreOrder(dm, &order, type->CODICE.trimmed(), *claim, transNum, quote,
-                                                  sourcedoc::QuoteClaim, out.order);
+                                                  sourcedoc::QuoteClaim, out.order, true);
         !why.isEmpty()) {
         out.lines = 0;
         return failed(why);

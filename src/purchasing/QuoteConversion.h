@@ -54,10 +54,11 @@ std::vector<db::Row> StagedQuoteRows(DataModule& dm, int transNum, const QString
 
 // One staged row as the operator left it (progressivo, quantity, selected).
 using StagedQuoteChoice = StagedRowChoice;
-// Writes the choices back to the quote's staged rows. A ticked row whose quantity is not above 0
-// or above the quoted one is refused naming "Qta." and nothing is written; so is a choice with no
-// row ticked. Empty on success, else the message; `refusedRow`, when given, gets the index of the
-// refused choice (-1 when the refusal is of no one row).
+// Writes the choices back to the quote's staged rows. A ticked row keeping its quoted quantity
+// goes as it is (0 for an assembly's header line); one whose quantity was changed to one not
+// above 0 or above the quoted one is refused naming "Qta." and nothing is written; so is a
+// choice with no row ticked. Empty on success, else the message; `refusedRow`, when given, gets the index of
+// the refused choice (-1 when the refusal is of no one row).
 [[nodiscard]] QString SaveStagedQuoteChoices(DataModule& dm, int transNum, const QuoteKey& quote,
                                              const std::vector<StagedQuoteChoice>& choices,
                                              int* refusedRow = nullptr);
@@ -81,8 +82,10 @@ struct QuoteOrderResult {
 };
 
 // Writes the customer order from the ticked staged rows of `transNum` (each line naming the
-// quote line it comes from in TIPORD, NUMORD, DATAORD and RIGORD; a lowered quantity priced
-// again from the line's net price and discounts), then closes the quote. Nothing is shown here.
+// quote line it comes from in TIPORD, NUMORD, DATAORD and RIGORD, the quote's number in TRANSNUM
+// and `transNum` in MOVITRANS; a lowered quantity priced again from the line's net price and
+// discounts), one package and its definitive number as TRANSNUM on the head, then closes the
+// quote. Nothing is shown here.
 QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                         const QuoteOrderRequest& request, int transNum);
 

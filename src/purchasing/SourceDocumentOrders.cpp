@@ -135,8 +135,10 @@ void DropOrder(DataModule& dm, OrderSession& order, const QString& orderType, co
 }
 
 bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
-                         DocumentEditKey& written, QString& failure) {
-    const DocumentSaveResult saved = SaveOrder(order, OrderSaveOptions{}, DocumentOutputHooks{});
+                         DocumentEditKey& written, QString& failure, bool numberAsTransNum) {
+    OrderSaveOptions options;
+    options.numberAsTransNum = numberAsTransNum;
+    const DocumentSaveResult saved = SaveOrder(order, options, DocumentOutputHooks{});
     if (saved.outcome != DocumentSaveResult::Outcome::Saved) {
         DropOrder(dm, order, orderType, party);
         failure = SaveFailureText(saved);
@@ -191,9 +193,10 @@ QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, 
 
 QString StoreOrder(DataModule& dm, OrderSession* order, const QString& orderType, SecondTransaction& claim,
                    int transNum, const DocumentEditKey& key, const ClaimTexts& texts,
-                   DocumentEditKey& written) {
+                   DocumentEditKey& written, bool numberAsTransNum) {
     written = {};
-    if (QString why; order && !SaveOrderFromSource(dm, *order, orderType, key.cliFor, written, why)) {
+    if (QString why;
+        order && !SaveOrderFromSource(dm, *order, orderType, key.cliFor, written, why, numberAsTransNum)) {
         claim.end();
         return why;
     }

@@ -96,7 +96,7 @@ void DropOrder(DataModule& dm, OrderSession& order, const QString& orderType, co
 // session; its key goes into `written`. False when it failed: the provisional order dropped, the
 // reason in `failure`.
 bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
-                         DocumentEditKey& written, QString& failure);
+                         DocumentEditKey& written, QString& failure, bool numberAsTransNum = false);
 
 // A transaction of its own on the second connection (attached for it when it was not, and
 // detached again at the end), beside the one the order is written in on the main connection.
@@ -151,9 +151,10 @@ QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, 
 // the order just stored goes into the order archive again, since it must not stand beside an
 // open document, and the reason comes after `texts.headText`. Empty on success, else why
 // (`written` cleared, the claim dropped).
+// `numberAsTransNum`: the order head's TRANSNUM takes its definitive number.
 QString StoreOrder(DataModule& dm, OrderSession* order, const QString& orderType, SecondTransaction& claim,
                    int transNum, const DocumentEditKey& key, const ClaimTexts& texts,
-                   DocumentEditKey& written);
+                   DocumentEditKey& written, bool numberAsTransNum = false);
 
 } // namespace sourcedoc
 } // namespace quarvo

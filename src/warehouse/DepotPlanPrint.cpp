@@ -152,9 +152,7 @@ bool PrintDepotPlanText(const QString& printerName, const QStringList& lines) {
     text::MyWrite(QByteArray(1, '\x12'));
     const bool closed = text::ClosePrinterPort();
     if (text::TextPrint().TextPrintError || !closed) {
-        Messages::error(text::TextPrint().TextPrintErrorText.isEmpty()
-                            ? S("Errore chiusura stampante")
-                            : text::TextPrint().TextPrintErrorText);
+        Messages::error(text::TextPrint().TextPrintErrorText);
         return false;
     }
     return true;

@@ -54,10 +54,11 @@ QString LabelCountText(int count) {
     return QString::number(count).rightJustified(4, QLatin1Char('0')).left(4);
 }
 
-std::vector<int> LabelBatches(int count) {
+std::vector<int> LabelBatches(int count, int perCommand) {
+    const int size = std::clamp(perCommand, 1, MaxLabelsPerCommand);
     std::vector<int> out;
-    for (int left = count; left > 0; left -= 10)
-        out.push_back(std::min(left, 10));
+    for (int left = count; left > 0; left -= size)
+        out.push_back(std::min(left, size));
     return out;
 }
 

@@ -46,8 +46,12 @@ QString CodedLabelPrice(const Decimal& standardPrice, const QDate& today, int fa
 // The count as four digits.
 QString LabelCountText(int count);
 
-// The commands a count of labels is sent in: at most 10 labels each.
-std::vector<int> LabelBatches(int count);
+// The most labels one command can ask for: its count has four digits.
+constexpr int MaxLabelsPerCommand = 9999;
+
+// The commands a count of labels is sent in: at most `perCommand` labels each (10 when the whole
+// queue is printed), never more than one command can ask for.
+std::vector<int> LabelBatches(int count, int perCommand = 10);
 
 // One command of `data.count` labels. `speed` 0..7 (0: no speed record); `withPrice` false prints
 // blanks in place of the price (45x25 only: the Mn4 always has it). Every record ends with CR.

@@ -41,7 +41,15 @@ QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime
     return QueueLabelRow(dm, row, at).error;
 }
 
+QString LabelCountError(qint64 count) {
+    if (count <= 0) return QStringLiteral("Qta' errata !");
+    // The queue keeps the count in a small integer.
+    if (count > 32767) return QStringLiteral("Errore conversione Quantità");
+    return {};
+}
+
 LabelQueueAddition AddToQueue(DataModule& dm, const QString& article, int pieces, const QDateTime& at) {
+    if (QString error = LabelCountError(pieces); !error.isEmpty()) return {error, {}};
     try {
         const std::optional<records::TFART2Record> a = GetArticolo(dm, article.trimmed());
         if (!a) return {QStringLiteral("Articolo inesistente !"), {}};
@@ -97,6 +105,25 @@ QString DeleteLabelRows(DataModule& dm, const std::vector<LabelQueueKey>& keys) 
         const QString error = dm.ExecSql(QStringLiteral("DeleteLabelRows"),
                                          QStringLiteral("delete from FLAB1 where PROG1 = ? and PROG2 = ?"),
                                          {key.day, key.order});
+        if (!error.isEmpty()) return error;
+    }
+    return scope.commit();
+}
+
+QString SettlePrintedLabels(DataModule& dm, const std::vector<PrintedLabels>& printed) {
+    TransactionScope scope(dm);
+    if (!scope.ok()) return scope.error();
+    for (const PrintedLabels& p : printed) {
+        // What is left is worked out on the row as it stands, under its lock.
+        QString error =
+            dm.ExecSql(QStringLiteral("SettlePrintedLabels"),
+                       QStringLiteral("update FLAB1 set PEZZI = PEZZI - ? where PROG1 = ? and PROG2 = ?"),
+                       {p.count, p.key.day, p.key.order});
+        if (error.isEmpty())
+            error =
+                dm.ExecSql(QStringLiteral("SettlePrintedLabels"),
+                           QStringLiteral("delete from FLAB1 where PROG1 = ? and PROG2 = ? and PEZZI <= 0"),
+                           {p.key.day, p.key.order});
         if (!error.isEmpty()) return error;
     }
     return scope.commit();

@@ -55,9 +55,14 @@ struct LabelQueueAddition {
 // The same; empty on success, else the error.
 [[nodiscard]] QString AppendLabelRow(DataModule& dm, const LabelQueueRow& row, const QDateTime& at = {});
 
+// Why `count` labels cannot be queued: "Qta' errata !" for none or fewer, "Errore conversione
+// Quantità" beyond what a queue row keeps; empty when they can.
+QString LabelCountError(qint64 count);
+
 // Reads the article and appends a row of `pieces` labels with its description, list price (as a
 // total of the firm's currency), purchase unit and standard price, in the open transaction or
-// one of its own. The error is "Articolo inesistente !" when the article is missing.
+// one of its own. The error is that of LabelCountError, or "Articolo inesistente !" when the
+// article is missing.
 [[nodiscard]] LabelQueueAddition AddToQueue(DataModule& dm, const QString& article, int pieces,
                                             const QDateTime& at = {});
 
@@ -69,6 +74,15 @@ std::vector<QueuedLabel> ReadLabelQueue(DataModule& dm, const QString& article =
 // Deletes the rows of these keys, together, in the open transaction or one of its own. Empty on
 // success, else the error.
 [[nodiscard]] QString DeleteLabelRows(DataModule& dm, const std::vector<LabelQueueKey>& keys);
+// Labels of a queued row that reached the printer.
+struct PrintedLabels {
+    LabelQueueKey key;
+    int count = 0;
+};
+// Takes the printed labels off their rows, together, in the open transaction or one of its own:
+// each row keeps what is left to print (its count as stored now, less the printed ones), a row
+// with nothing left goes. Empty on success, else the error.
+[[nodiscard]] QString SettlePrintedLabels(DataModule& dm, const std::vector<PrintedLabels>& printed);
 // Deletes every queued row. Empty on success, else the error.
 [[nodiscard]] QString EmptyLabelQueue(DataModule& dm);
 

@@ -28,6 +28,8 @@ struct TerminalRow {
 
 // The reader's states.
 enum TerminalState { TerminalNotActive = 1, TerminalWaiting = 2, TerminalWorking = 3, TerminalInError = 4 };
+// The extended result code of an error event whose line dropped: the port is closed already.
+constexpr int TerminalDisconnected = 1;
 
 // Barcode and quantity of a well-formed row: at least four "|", the quantity a plain number.
 struct TerminalReading {

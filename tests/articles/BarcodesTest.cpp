@@ -115,6 +115,27 @@ TEST_F(BarcodesTest, ALinkIsRefusedOnTheFieldAtFaultAndNothingIsWritten) {
     }
 }
 
+// The database itself keeps a barcode to one article, whoever writes the link; a barcode whose
+// links were all deleted may go to another article.
+TEST_F(BarcodesTest, TheDatabaseKeepsABarcodeToOneArticleUntilItsLinksAreGone) {
+    SupplierBarcodeLink first{"A100", "F1", "8001234567895"};
+    ASSERT_FALSE(SaveSupplierBarcodeLink(*dm, first, std::nullopt));
+    EXPECT_NE(dm->ExecSql(QString(), "insert into FBARCOFOR (BF_CODART, BF_CODFOR, BF_BARCO) values "
+                                     "('A200', 'F2', '8001234567895')"),
+              QString());
+    EXPECT_EQ(links(), QStringList({"A100/F1/8001234567895"}));
+
+    ASSERT_EQ(DeleteSupplierBarcodeLink(*dm, first), QString());
+    SupplierBarcodeLink moved{"A200", "F2", "8001234567895"};
+    EXPECT_FALSE(SaveSupplierBarcodeLink(*dm, moved, std::nullopt));
+    // Its former article no longer has it.
+    SupplierBarcodeLink back{"A100", "F1", "8001234567895"};
+    const auto refusal = SaveSupplierBarcodeLink(*dm, back, std::nullopt);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, QString("barcode:8001234567895 gia' assegnato a:A200"));
+    EXPECT_EQ(links(), QStringList({"A200/F2/8001234567895"}));
+}
+
 TEST_F(BarcodesTest, InternalNumbersAreGivenOncePerArticleAndKeptWhileLabelsWait) {
     const InternalBarcodeAssignment a = AssignInternalBarcode(*dm, " A100 ");
     ASSERT_EQ(a.error, QString());

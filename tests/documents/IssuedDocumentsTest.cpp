@@ -3,9 +3,7 @@
 #include "documents/IssuedDocuments.h"
 
 #include "app/data/DocumentTypes.h"
-#include "app/util/Messages.h"
 #include "documents/DocumentRowsFixture.h"
-#include "documents/PackageLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -183,15 +181,6 @@ TEST_F(PackageLabelAddress, AtTheDestinationWithItsCareOfOrAtTheParty) {
         EXPECT_EQ(a.line2, L(c.line2));
         EXPECT_EQ(a.phone, L(c.phone));
     }
-    // One label per package; none without packages, nor for a document that ships nothing.
-    store("DDT", "C1", "1", March, {});
-    EXPECT_EQ(PackageLabelsDocument({L("DDT"), L("1"), March, 3}, {}).detail.size(), 3u);
-    EXPECT_FALSE(PrintDocumentPackageLabels(*dm, L("C1"), L("DDT"), L("1"), March, 0, QString()));
-    EXPECT_EQ(Messages::lastText(), L("Numero colli = 0, stampa non possibile !"));
-    EXPECT_FALSE(PrintDocumentPackageLabels(*dm, L("C1"), L("FTI"), L("1"), March, 2, QString()));
-    EXPECT_EQ(
-        Messages::lastText(),
-        L("Il documeno selezionato non prevede spedizione o consegna di merce, stampa non possibile !"));
 }
 
 TEST(ReprintRules, EachFormAndPrintModeReprintsItsWayOrSaysWhyNot) {

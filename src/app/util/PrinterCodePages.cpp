@@ -93,9 +93,14 @@ Reverse reverseOf(const char16_t (&upper)[128]) {
     return r;
 }
 
+const Reverse& cp437Lines() {
+    static const Reverse cp437 = reverseOf(kCp437);
+    return cp437;
+}
+
 // The table of a code page; null for ISO 8859-1, whose upper half is Unicode's.
 const Reverse* tableOf(const QString& page) {
-    static const Reverse cp437 = reverseOf(kCp437);
+    static const Reverse& cp437 = cp437Lines();
     static const Reverse cp850 = reverseOf(kCp850);
     static const Reverse cp858 = reverseOf(kCp858);
     static const Reverse iso15 = reverseOf(kIso8859_15);
@@ -128,6 +133,15 @@ QByteArray EncodeForPrinter(const QString& text, const QString& codePage) {
         if (table) {
             const auto it = table->constFind(u);
             if (it != table->constEnd()) {
+                out.append(*it);
+                continue;
+            }
+        }
+        // The frames of the text lists are drawn with code page 437's line characters, whose bytes
+        // the layouts fix: a page without them (the ISO ones) gets those bytes all the same.
+        if (u >= 0x2500 && u <= 0x25A0) {
+            const auto it = cp437Lines().constFind(u);
+            if (it != cp437Lines().constEnd()) {
                 out.append(*it);
                 continue;
             }

@@ -1,11 +1,13 @@
 #include "app/util/TextOutput.h"
 
+#include "app/util/FileErrors.h"
 #include "app/util/Settings.h"
 #include "app/util/SystemHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryFile>
 
 #include <memory>
@@ -131,29 +133,46 @@ bool CloseTestPrintFile() {
     return ClosePrinterPort();
 }
 
+QString SendFileToQueue(const QString& queue, const QString& path) {
+    QString command = Settings().RawQueueCommand.trimmed();
+    if (command.isEmpty()) command = QStringLiteral("lp");
+    // The queue gets the bytes as they are: the printer's own control strings must not be
+    // filtered by the spooler.
+    QProcess lp;
+    lp.setProcessChannelMode(QProcess::MergedChannels);
+    // The spooler answers in Italian where it can.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
+    lp.setProcessEnvironment(env);
+    lp.start(command, {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), path});
+    if (!lp.waitForStarted(-1))
+        return QStringLiteral("il comando di stampa \"%1\" non si avvia").arg(command);
+    lp.waitForFinished(-1);
+    if (lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0) return {};
+    const QString said = QString::fromLocal8Bit(lp.readAll()).simplified();
+    return QStringLiteral("la coda di stampa \"%1\" ha rifiutato la stampa").arg(queue) +
+           (said.isEmpty() ? QStringLiteral(" (codice %1)").arg(lp.exitCode()) : QStringLiteral(": ") + said);
+}
+
 bool ClosePrinterPort() {
     Output& o = output();
+    const auto failed = [](const QString& why) {
+        setError(QStringLiteral("Errore chiusura stampante: ") + why);
+        return false;
+    };
     if (o.file) {
         const bool ok = o.file->flush() && o.file->error() == QFileDevice::NoError;
+        const QString why = ok ? QString() : FileErrorText(*o.file);
         o.file->close();
         o.file.reset();
-        return ok;
+        return ok || failed(why);
     }
     if (!o.spool) return false;
-    bool ok = o.spool->flush();
-    const QString path = o.spool->fileName();
-    if (ok) {
-        // The queue gets the bytes as they are: the printer's own control strings must not be
-        // filtered by the spooler.
-        QProcess lp;
-        lp.start(Settings().RawQueueCommand,
-                 {QStringLiteral("-d"), o.queue, QStringLiteral("-o"), QStringLiteral("raw"), path});
-        ok = lp.waitForStarted(-1) && lp.waitForFinished(-1) && lp.exitStatus() == QProcess::NormalExit &&
-             lp.exitCode() == 0;
-    }
+    const bool flushed = o.spool->flush();
+    const QString why = flushed ? SendFileToQueue(o.queue, o.spool->fileName()) : FileErrorText(*o.spool);
     o.spool.reset();
     o.queue.clear();
-    return ok;
+    return why.isEmpty() || failed(why);
 }
 
 void MyWrite(const QByteArray& bytes) {

@@ -52,8 +52,13 @@ bool CloseNamedPrinter();
 // Trial prints go to "zelpr.txt" in the program folder.
 bool OpenTestPrintFile();
 bool CloseTestPrintFile();
-// Closes the output (and hands a queue's bytes to the spooler); true when that succeeded.
+// Closes the output (and hands a queue's bytes to the spooler); true when that succeeded. A
+// failure sets TextPrintError with "Errore chiusura stampante: " and its reason (the spooler's
+// own words when it refused the job).
 bool ClosePrinterPort();
+// Hands a file to a queue of the spooler as raw bytes (the settings' raw queue command, "-d"
+// queue "-o raw" file). Empty when the spooler took it, else why not, with the spooler's reason.
+[[nodiscard]] QString SendFileToQueue(const QString& queue, const QString& path);
 bool IsOutputOpen();
 
 // Writes and flushes at once. A failed write is lost and sets TextPrintError with "Errore

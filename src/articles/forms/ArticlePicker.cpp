@@ -7,6 +7,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "articles/forms/ArticleSupplierList.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -86,8 +87,6 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
     cancelButton = NewBarButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Annulla"));
     bestSupplierButton =
         NewBarButton(this, QStringLiteral("bestSupplierButton"), QStringLiteral("&Miglior Fornitore "));
-    // The suppliers of an article have no form yet.
-    bestSupplierButton->setEnabled(false);
     wordsEdit = new QLineEdit(this);
     wordsEdit->setObjectName(QStringLiteral("wordsEdit"));
     wordsEdit->setMaxLength(80);
@@ -144,6 +143,8 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
 
     connect(selectButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { pick(); }); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bestSupplierButton, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { showSuppliers(); }); });
     connect(articlesView, &QAbstractItemView::doubleClicked, this,
             [this] { RunGuarded([this] { pick(); }); });
     connect(header, &QHeaderView::sectionClicked, this,
@@ -381,6 +382,13 @@ void ArticlePicker::pick() {
     memory().code = rtrim(code);
     memory().order = query_.order;
     accept();
+}
+
+void ArticlePicker::showSuppliers() {
+    if (model->rowCount() == 0) return;
+    const int row = currentRow() < 0 ? 0 : currentRow();
+    BrowseFornitoriArticolo(rtrim(model->raw(row, QStringLiteral("CODART")).toString()),
+                            rtrim(model->raw(row, QStringLiteral("DESCART")).toString()), this);
 }
 
 std::optional<records::TFART2Record> ArticlePicker::GetArticolo(const QString& code) {

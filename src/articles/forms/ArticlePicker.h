@@ -7,6 +7,7 @@
 // articles whose description has words beginning with the words typed. The list is read from
 // the database a screenful at a time, in the order of an index: it opens at once on a
 // catalogue of any size. The code and the order of the last pick are remembered for the run.
+// "&Miglior Fornitore " shows the suppliers of the article the list stands on.
 
 #include "app/records/ArticleRecords.h"
 #include "articles/ArticleServices.h"
@@ -75,6 +76,8 @@ private:
     void setCurrentRow(int row);
     int currentRow() const;
     void pick();
+    // "&Miglior Fornitore ": the suppliers of the current article.
+    void showSuppliers();
 
     ArticlePickerQuery query_;
     bool picking_ = false;

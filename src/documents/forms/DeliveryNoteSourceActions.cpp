@@ -11,6 +11,7 @@
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 #include "documents/forms/DocumentLineDialog.h"
+#include "documents/forms/OpenSubcontractOrderPicker.h"
 #include "partners/Destinations.h"
 #include "warehouse/forms/UnderMinimumPicker.h"
 
@@ -111,23 +112,10 @@ void DeliveryNoteSourceActions::MaterialsOnAccount() {
     const QString party = s.field(S("C_CLIFOR")).trimmed();
     const QString name = s.display(dnfield::PartyName).trimmed();
     DataModule& dm = s.dataModule();
-    std::vector<db::Row> orders;
-    if (!MakeGuarded(S("FFORDXFOR REPORT"), [&] {
-            orders = ListOpenSubcontractOrders(dm, party, QDate(1900, 1, 1), QDate(4999, 12, 31));
-        }))
-        return;
-    DeliveryNoteSourceDialog pickOrder(
-        DeliveryNoteSourceDialog::Mode::One, S("Ordini C/L inevasi "),
-        {S("Data Cons."), S("Tipo Ordine"), S("Data Doc."), S("Num.Doc."), S("Ns.Rif."), S("Vs.Rif.")},
-        &editor_);
-    for (const db::Row& o : orders)
-        pickOrder.addRow({DateText(o.date(S("DATARICHIESTA"))), o.text(S("DESCRIZIONE")).trimmed(),
-                          DateText(o.date(S("D_DOCUMENTO"))), o.text(S("N_DOCUMENTO")).trimmed(),
-                          o.text(S("NS_RIFERIMENTO")).trimmed(), o.text(S("VS_RIFERIMENTO")).trimmed()});
-    if (pickOrder.exec() != QDialog::Accepted || pickOrder.pickedRows().empty()) return;
-    const db::Row& picked = orders[static_cast<size_t>(pickOrder.pickedRows().front())];
-    const SubcontractOrder order{party, picked.text(S("TIPO")).trimmed(),
-                                 picked.text(S("N_DOCUMENTO")).trimmed(), picked.date(S("D_DOCUMENTO"))};
+    const std::optional<SubcontractOrder> picked =
+        OpenSubcontractOrderPicker::SelectOpenSubcontractOrder(dm, party, name, &editor_);
+    if (!picked) return;
+    const SubcontractOrder& order = *picked;
     s.setSourceOrder(true, order.number, order.date);
 
     QString message;
@@ -141,6 +129,8 @@ void DeliveryNoteSourceActions::MaterialsOnAccount() {
                                         {S("Codice Padre"), S("Qta Res."), S("Codice Figlio "),
                                          S("Descrizione"), S("QtaUtilizzo"), S("QtaMag For"), S("QtaNec")},
                                         &editor_);
+    sendDialog.setObjectName(S("FFARTXDDT"));
+    sendDialog.setTopPanel(NewSelectedOrderBox(order, name, &sendDialog));
     for (const OrderComponent& c : components)
         sendDialog.addRow({c.parent, number(c.remaining), c.component, c.description, number(c.usage),
                            number(c.held), number(c.needed)},

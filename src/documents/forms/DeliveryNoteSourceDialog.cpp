@@ -78,6 +78,23 @@ void DeliveryNoteSourceDialog::addRow(const QStringList& cells, const Decimal& q
     if (row == 0 && mode_ == Mode::One) grid_->selectRow(0);
 }
 
+int DeliveryNoteSourceDialog::rowCount() const {
+    return grid_->rowCount();
+}
+
+void DeliveryNoteSourceDialog::clearRows() {
+    grid_->setRowCount(0);
+    picked_.clear();
+}
+
+void DeliveryNoteSourceDialog::setTopPanel(QWidget* panel) {
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, panel);
+}
+
+void DeliveryNoteSourceDialog::focusRows() {
+    grid_->setFocus();
+}
+
 TypedNumber DeliveryNoteSourceDialog::quantityOf(int row) const {
     const QTableWidgetItem* item = quantityColumn_ >= 0 ? grid_->item(row, quantityColumn_) : nullptr;
     return ReadTypedNumber(S("Qta in DDT"), item ? item->text() : QString(), NumberFormat::numeric(18, 4));

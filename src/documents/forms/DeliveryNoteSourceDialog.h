@@ -39,6 +39,13 @@ public:
     void selectAll(bool on);
     void confirm();
 
+    int rowCount() const;
+    // The rows taken away (a list read again starts empty).
+    void clearRows();
+    // A panel above the rows (the order picked, the range to read).
+    void setTopPanel(QWidget* panel);
+    void focusRows();
+
 private:
     TypedNumber quantityOf(int row) const;
 

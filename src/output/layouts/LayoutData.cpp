@@ -90,13 +90,7 @@ FirmHeading BuildFirmHeading(const records::TFDITTRecord& f) {
                                 layoutblocks::Amount(f.CAPITALESOC, 2) + QStringLiteral(" Euro");
         (h.lines[3].isEmpty() ? h.lines[3] : h.lines[4]) = capital;
     }
-    const QString phone = f.Telefono.trimmed(), fax = f.Fax.trimmed();
-    QString phones;
-    if (!phone.isEmpty() && !fax.isEmpty())
-        phones = QStringLiteral("Tel./Fax: ") + phone + QStringLiteral("/") + fax;
-    else if (!phone.isEmpty())
-        phones = QStringLiteral("Tel.: ") + phone;
-    if (!phones.isEmpty()) {
+    if (const QString phones = FirmPhoneLine(f); !phones.isEmpty()) {
         if (h.lines[3].isEmpty())
             h.lines[3] = phones;
         else if (h.lines[4].isEmpty())
@@ -105,6 +99,13 @@ FirmHeading BuildFirmHeading(const records::TFDITTRecord& f) {
             h.lines[5] = phones;
     }
     return h;
+}
+
+QString FirmPhoneLine(const records::TFDITTRecord& f) {
+    const QString phone = f.Telefono.trimmed(), fax = f.Fax.trimmed();
+    if (phone.isEmpty()) return {};
+    if (fax.isEmpty()) return QStringLiteral("Tel.: ") + phone;
+    return QStringLiteral("Tel./Fax: ") + phone + QStringLiteral("/") + fax;
 }
 
 LayoutTotals LayoutTotalsOf(const DocumentTotals& calc) {

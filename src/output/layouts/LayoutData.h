@@ -29,6 +29,8 @@ struct FirmHeading {
     QStringList lines; // always six
 };
 FirmHeading BuildFirmHeading(const records::TFDITTRecord& firm);
+// The firm's phones: "Tel./Fax: " phone "/" fax, "Tel.: " phone, or empty without a phone.
+QString FirmPhoneLine(const records::TFDITTRecord& firm);
 
 // One VAT rate of the summary.
 struct VatSummaryRow {

@@ -101,12 +101,8 @@ void TextPrintObject::SetPageLength(int n) {
 
 void TextPrintObject::ClosePort() {
     if (!port_.openedHere || !port_.isOpen) return;
-    if (!ClosePrinterPort()) {
-        TextPrint().TextPrintError = true;
-        TextPrint().TextPrintErrorText = QStringLiteral("Errore chiusura stampante");
-    } else {
-        port_.isOpen = false;
-    }
+    // A failed close leaves its own reason ("Errore chiusura stampante: " and why).
+    if (ClosePrinterPort()) port_.isOpen = false;
 }
 
 } // namespace quarvo::text

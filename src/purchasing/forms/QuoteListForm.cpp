@@ -272,9 +272,8 @@ void QuoteListForm::GenerateOrder() {
             orderType = orderTypes_->item(i)->data(Qt::UserRole).toString();
         }
     if (checked != 1) {
-        Messages::warning(checked > 1  ? S("Selezionare UN SOLO TIPO ORDINE")
-                          : confirmed_ ? S("Nessun Tipo Ordine Selezionato")
-                                       : S("Nessun Tipo Ordine Cliente Selezionato"));
+        Messages::warning(checked > 1 ? S("Selezionare UN SOLO TIPO ORDINE")
+                                      : S("Nessun Tipo Ordine Selezionato"));
         orderTypes_->setFocus();
         return;
     }

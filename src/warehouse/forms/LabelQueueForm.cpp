@@ -110,6 +110,7 @@ RecordListConfig queueConfig(LabelQueueForm::Mode mode, const QString& article, 
         }
         const LabelQueueAddition added = AddToQueue(*DataModule::instance(), code, count);
         if (!added.error.isEmpty()) {
+            Messages::error(QStringLiteral("Errore inserimento Nuova Riga etichetta:") + added.error);
             Messages::error(QStringLiteral("Errore inserimento in coda di stampa !"));
             return std::nullopt;
         }
@@ -268,6 +269,43 @@ void LabelQueueForm::wait(int ms) {
     loop.exec();
 }
 
+LabelQueueForm::LabelDelivery LabelQueueForm::sendLabels(LabelData data, int count, int perCommand,
+                                                         int delayMs, bool waitFirst) {
+    LabelDelivery d;
+    bool first = true;
+    for (const int batch : LabelBatches(count, perCommand)) {
+        if (delayMs > 0 && (waitFirst || !first)) wait(delayMs);
+        first = false;
+        data.count = batch;
+        d.error = PrintLabel(data);
+        if (!d.error.isEmpty()) {
+            if (layout() == LabelLayout::SegnaPrezzo) Messages::error(d.error);
+            break;
+        }
+        d.sent += batch;
+    }
+    return d;
+}
+
+void LabelQueueForm::tellInterrupted(const QString& article, int sent, int count) {
+    Messages::warning(QStringLiteral("Stampa interrotta per l'articolo %1: inviate %2 etichette su %3, "
+                                     "in coda ne restano %4.")
+                          .arg(article)
+                          .arg(sent)
+                          .arg(count)
+                          .arg(count - sent));
+}
+
+int LabelQueueForm::delayMs() {
+    bool number = false;
+    int delay = delayEdit->text().trimmed().toInt(&number);
+    if (!number) {
+        Messages::warning(QStringLiteral("Ritardo errato, assunto 1"));
+        delay = 1;
+    }
+    return delay == 0 ? 1 : delay;
+}
+
 void LabelQueueForm::printSelected() {
     if (printing_ || !hasRows() || !currentRecord()) return;
     const db::Row row = *currentRecord();
@@ -281,37 +319,30 @@ void LabelQueueForm::printSelected() {
         Messages::error(QStringLiteral("Errore lettura articolo in anagrafica !"));
         return;
     }
-    data->count = static_cast<int>(row.integer(QStringLiteral("PEZZI")));
-    if (data->count <= 0) return;
-    QString error;
+    const int count = static_cast<int>(row.integer(QStringLiteral("PEZZI")));
+    if (count <= 0) return;
+    LabelDelivery d;
     {
         const PortBusy busy(printing_);
-        error = PrintLabel(*data);
+        // The whole count, in one command as far as a command's four digits reach.
+        d = sendLabels(*data, count, MaxLabelsPerCommand, count > MaxLabelsPerCommand ? delayMs() : 0, false);
     }
-    if (!error.isEmpty()) {
-        // Nothing went out: the row stays without asking.
-        if (layout() == LabelLayout::SegnaPrezzo) Messages::error(error);
-        return;
-    }
+    // Nothing went out: the row stays without asking.
+    if (d.sent == 0) return;
+    if (d.sent < count) tellInterrupted(article, d.sent, count);
     if (!Messages::confirm(QStringLiteral("Stampa effettuata correttamente ?"))) return;
-    if (!DeleteLabelRows(*DataModule::instance(), {keyOf(row)}).isEmpty())
+    if (!SettlePrintedLabels(*DataModule::instance(), {{keyOf(row), d.sent}}).isEmpty())
         Messages::error(QStringLiteral("Errore in cancellazione"));
     loadList();
 }
 
 void LabelQueueForm::PrintQueue() {
     if (printing_) return;
-    bool number = false;
-    int delay = delayEdit->text().trimmed().toInt(&number);
-    if (!number) {
-        Messages::warning(QStringLiteral("Ritardo errato, assunto 1"));
-        delay = 1;
-    }
-    if (delay == 0) delay = 1;
+    const int delay = delayMs();
     auto busy = std::make_unique<PortBusy>(printing_);
-    // The rows this run printed: only they go after a confirmed print, not rows queued meanwhile
-    // nor rows of other articles.
-    std::vector<LabelQueueKey> printed;
+    // The labels this run printed: only they go after a confirmed print, not rows queued
+    // meanwhile nor rows of other articles; a row stopped part-way keeps the rest.
+    std::vector<PrintedLabels> printed;
     // In the order the grid shows, the operator's sort included; rows queued since the grid was
     // read are not in it and wait for the next run.
     grid()->model()->fetchAll();
@@ -331,23 +362,14 @@ void LabelQueueForm::PrintQueue() {
         if (q.row.article.isEmpty() || q.row.pieces <= 0) continue;
         std::optional<LabelData> data = ReadLabelData(*DataModule::instance(), q.row.article, Clock::today());
         if (!data) continue;
-        bool sent = true;
-        for (const int batch : LabelBatches(q.row.pieces)) {
-            if (delay > 0) wait(delay);
-            data->count = batch;
-            const QString error = PrintLabel(*data);
-            if (!error.isEmpty()) {
-                if (layout() == LabelLayout::SegnaPrezzo) Messages::error(error);
-                sent = false;
-                break;
-            }
-        }
-        if (sent) printed.push_back(q.key);
+        const LabelDelivery d = sendLabels(*data, q.row.pieces, 10, delay, true);
+        if (d.sent > 0 && d.sent < q.row.pieces) tellInterrupted(q.row.article, d.sent, q.row.pieces);
+        if (d.sent > 0) printed.push_back({q.key, d.sent});
     }
     busy.reset();
     if (printed.empty()) return;
     if (!Messages::confirm(QStringLiteral("Stampa effettuata correttamente ?"))) return;
-    const QString error = DeleteLabelRows(*DataModule::instance(), printed);
+    const QString error = SettlePrintedLabels(*DataModule::instance(), printed);
     if (!error.isEmpty()) Messages::error(QStringLiteral("Errore in cancellazione etichette :") + error);
     loadList();
 }
@@ -377,8 +399,12 @@ void LabelQueueForm::readFromTerminal() {
         QString error = scope.error();
         for (const TerminalLabelRead& r : *read) {
             if (!error.isEmpty()) break;
-            // Whole labels only: 2.9 read gives 2.
-            error = AddToQueue(dm, r.article, static_cast<int>(r.quantity.toInt64())).error;
+            // Whole labels only: 2.9 read gives 2, .5 gives none and is refused.
+            const qint64 labels = r.quantity.toInt64();
+            error = LabelCountError(labels);
+            if (error.isEmpty()) error = AddToQueue(dm, r.article, static_cast<int>(labels)).error;
+            if (!error.isEmpty())
+                Messages::error(QStringLiteral("Errore inserimento Nuova Riga etichetta:") + error);
         }
         if (error.isEmpty()) error = scope.commit();
         if (!error.isEmpty()) {

@@ -67,6 +67,19 @@ private:
     // One label command in the chosen layout to the chosen port; the error text (a 45x25 error
     // is shown here, an Mn4 one left to the caller).
     QString PrintLabel(const LabelData& data);
+    // The labels of one row that reached the printer, and the error of the command that failed.
+    struct LabelDelivery {
+        int sent = 0;
+        QString error;
+    };
+    // Sends `count` labels of `data` in commands of at most `perCommand`, waiting `delayMs` before
+    // each (before the first too when `waitFirst`); stops at the first command that fails, whose
+    // error an Mn4 layout shows here.
+    LabelDelivery sendLabels(LabelData data, int count, int perCommand, int delayMs, bool waitFirst);
+    // After a row stopped part-way: how many labels went out and how many stay queued.
+    static void tellInterrupted(const QString& article, int sent, int count);
+    // The "Ritardo (ms.)" in force: a text that is not a number is said and taken as 1, as is 0.
+    int delayMs();
     // The program waits `ms` with events let through.
     void wait(int ms);
     void goToLastRow();

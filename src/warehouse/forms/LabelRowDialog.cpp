@@ -1,5 +1,7 @@
 #include "warehouse/forms/LabelRowDialog.h"
 
+#include "warehouse/LabelQueue.h"
+
 #include "app/framework/forms/FormTeardown.h"
 
 #include "app/data/BarcodeServices.h"
@@ -133,10 +135,10 @@ void LabelRowDialog::accept() {
     if (!exists) return refuse(QStringLiteral("Articolo inesistente !"), articleEdit);
     bool whole = false;
     const int count = countEdit->text().trimmed().toInt(&whole);
-    // The queue keeps the count in a small integer.
-    if (!whole || count > 32767) return refuse(QStringLiteral("Errore conversione Quantità"), countEdit);
+    if (!whole) return refuse(QStringLiteral("Errore conversione Quantità"), countEdit);
     if (count == 0) return refuse(QStringLiteral("Numero Etichette  a 0 !!!"), countEdit);
-    if (count < 0) return refuse(QStringLiteral("Qta' errata !"), countEdit);
+    // The queue's own check: what it refuses from the terminal it refuses here.
+    if (const QString error = LabelCountError(count); !error.isEmpty()) return refuse(error, countEdit);
     article_ = article;
     count_ = count;
     QDialog::accept();

@@ -181,6 +181,13 @@ void TerminalDevice::readPort() {
 
 void TerminalDevice::portError(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) return;
+    if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
+        // The line dropped (the terminal unplugged): the port would fail every read from now on.
+        // It is closed first, so that the one report below is the last; reading again opens it anew.
+        EndOperation();
+        emit ErrorEvent(static_cast<int>(error), TerminalDisconnected, 0);
+        return;
+    }
     setState(TerminalInError);
     emit ErrorEvent(static_cast<int>(error), 0, 0);
 }

@@ -5,7 +5,8 @@
 // output, and keeps its port settings in a file of its own.
 //
 // States: 1 not active (port closed), 2 waiting (port open, no output under way), 3 working
-// (an output has begun and its EOT has not come), 4 in error (the open port failed).
+// (an output has begun and its EOT has not come), 4 in error (the open port failed). A line that
+// drops closes the port (not active) and is reported once, as TerminalDisconnected.
 
 #include "warehouse/TerminalRows.h"
 

@@ -131,7 +131,7 @@ TerminalReadDialog::TerminalReadDialog(DataModule& dm, QWidget* parent)
         ShowState();
     });
     connect(device_.get(), &TerminalControl::ErrorEvent, this,
-            [this](int code, int, int) { deviceError(code); });
+            [this](int code, int extended, int) { deviceError(code, extended); });
     resize(640, 420);
 }
 
@@ -189,6 +189,12 @@ void TerminalReadDialog::ReadSamples() {
     // their place (they would become document lines or labels of articles nobody read).
     rows_.clear();
     refreshGrid();
+    // A terminal no longer listened to (its reading ended, or its line dropped) is listened to
+    // again.
+    if (device_->State() == TerminalNotActive) {
+        device_->LoadSetup(SetupFolder());
+        ShowState();
+    }
     confirmAct_->setEnabled(true);
 }
 
@@ -257,7 +263,16 @@ void TerminalReadDialog::outputComplete() {
     confirmAct_->setEnabled(true);
 }
 
-void TerminalReadDialog::deviceError(int resultCode) {
+void TerminalReadDialog::deviceError(int resultCode, int extended) {
+    if (extended == TerminalDisconnected) {
+        // Said once: the port is closed, no further error follows.
+        if (waitLoop_) waitLoop_->quit();
+        ShowState();
+        Messages::error(
+            S("Terminale scollegato: lettura interrotta. Ricollegarlo e premere \"Leggi (F6)\" per "
+              "leggere di nuovo."));
+        return;
+    }
     Messages::error(S("Error:") + QString::number(resultCode));
     ShowState();
 }

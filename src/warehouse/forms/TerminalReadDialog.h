@@ -44,7 +44,7 @@ public:
 
     // ---- commands ----
     void Stop();
-    void ReadSamples(); // "Leggi (F6)": drops the rows read so far
+    void ReadSamples(); // "Leggi (F6)": drops the rows read so far, listens to the terminal again
     void Configure();   // "Configura (sh+F1)"
     void ShowState();   // state display; "Stato del lettore"
 
@@ -60,7 +60,7 @@ private:
     void waitWhileWorking();
     void dataArrived();
     void outputComplete();
-    void deviceError(int resultCode);
+    void deviceError(int resultCode, int extended);
     void appendRow(const TerminalRow& row);
     void refreshGrid();
 

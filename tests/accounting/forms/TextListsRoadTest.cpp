@@ -1,6 +1,7 @@
 // The schedule in text mode and the bank receipts on the bank's pre-printed form, printed to the
 // file printer through the main window's menu on a database the program has just made: the first
-// day's invoice walked through the windows, and lists of instalments the operator entered before.
+// day's invoice walked through the windows, and lists of instalments the operator entered before;
+// a raw queue whose spooler refuses the job is said with its reason.
 #include "accounting/forms/BankReceiptsForm.h"
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/ScheduleBrowserForm.h"
@@ -11,6 +12,7 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/TextOutput.h"
 #include "output/forms/PrintLayoutEditor.h"
 
 #include "app/shell/forms/FirstRoad.h"
@@ -95,6 +97,77 @@ TEST_F(TextListsRoad, TheReceiptsDuePrintInTextModeAndStopAtAnUnknownCustomer) {
     run();
     EXPECT_TRUE(Messages::shownTexts().contains(L("Errore: Cliente C999 SCONOSCIUTO !!")))
         << Messages::shownTexts().join(L("|")).toStdString();
+}
+
+// The text printer is a raw queue whose spooler refuses the job: each text print says so with the
+// spooler's own reason, none reports a print that did not happen.
+TEST_F(TextListsRoad, AQueueThatRefusesThePrintIsSaidWithTheSpoolersReason) {
+    // The spooler's command as a site without the printer's queue enabled answers.
+    const QString lp = dir.filePath(L("lp"));
+    {
+        QFile f(lp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"lp: la stampante $2 non accetta lavori\" >&2\nexit 1\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    struct Restore {
+        QString command = Settings().RawQueueCommand;
+        ~Restore() {
+            Settings().RawQueueCommand = command;
+            text::SetQueueLister({});
+        }
+    } restore;
+    Settings().RawQueueCommand = lp;
+    text::SetQueueLister([] { return QStringList{L("EPSON_LQ")}; });
+    Settings().TextPrinter = L("EPSON_LQ");
+    const QString refused = L("Errore chiusura stampante: la coda di stampa \"EPSON_LQ\" ha rifiutato la "
+                              "stampa: lp: la stampante EPSON_LQ non accetta lavori");
+
+    // "Stampa Ricevute Bancarie" in text mode, and the schedule in text mode.
+    QAction* receipts = item("StampaRicevuteBancarie1");
+    ASSERT_TRUE(receipts);
+    Messages::clear();
+    whenModal<ReceiptPrintDialog>([](ReceiptPrintDialog* d) {
+        part<QCheckBox>(d, "CBTesto")->setChecked(true);
+        part<QDateEdit>(d, "MeDaData")->setDate(QDate(2026, 4, 1));
+        part<QDateEdit>(d, "MeAData")->setDate(QDate(2026, 4, 30));
+        click(d, "BBConferma");
+    });
+    receipts->trigger();
+    EXPECT_TRUE(Messages::shownTexts().contains(refused))
+        << Messages::shownTexts().join(L(" // ")).toStdString();
+
+    QAction* schedule = item("Scadenzario2");
+    ASSERT_TRUE(schedule);
+    Messages::clear();
+    whenModal<ScheduleBrowserForm>([](ScheduleBrowserForm* f) {
+        whenModal<ReceiptPrintDialog>([](ReceiptPrintDialog* d) {
+            part<QCheckBox>(d, "CBTesto")->setChecked(true);
+            part<QDateEdit>(d, "MeDaData")->setDate(QDate(2026, 4, 1));
+            part<QDateEdit>(d, "MeAData")->setDate(QDate(2026, 4, 30));
+            click(d, "BBConferma");
+        });
+        click(f, "BBStampa");
+        f->reject();
+    });
+    schedule->trigger();
+    EXPECT_TRUE(Messages::shownTexts().contains(refused))
+        << Messages::shownTexts().join(L(" // ")).toStdString();
+
+    // "Ricevute Bancarie", the bank's total, "Stampa su Modulo banca".
+    QAction* bankForms = item("RicevuteBancarie2");
+    ASSERT_TRUE(bankForms);
+    Messages::clear();
+    whenModal<BankReceiptsForm>([](BankReceiptsForm* f) {
+        auto* totals = part<QTableWidget>(f, "cxGrid1");
+        ASSERT_EQ(totals->rowCount(), 1);
+        totals->setCurrentCell(0, 0);
+        click(f, "BBStModulo");
+        f->reject();
+    });
+    bankForms->trigger();
+    EXPECT_TRUE(Messages::shownTexts().contains(refused))
+        << Messages::shownTexts().join(L(" // ")).toStdString();
 }
 
 TEST_F(TextListsRoad, ALayoutsPageLengthIsChangedBehindTheSupervisorPassword) {

@@ -1,8 +1,10 @@
 #include "articles/forms/ArticlePicker.h"
 
 #include "app/framework/QueryTableModel.h"
+#include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "articles/forms/ArticleSupplierList.h"
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
@@ -150,6 +152,37 @@ TEST_F(ArticlePickerTest, TheWordsBoxKeepsTheArticlesWithThoseWords) {
         QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_FALSE(ArticlePicker::SelectArticolo());
+}
+
+// "&Miglior Fornitore " shows the suppliers of the article the picker stands on; the picker stays.
+TEST_F(ArticlePickerTest, BestSupplierShowsTheSuppliersOfTheCurrentArticle) {
+    tdb->exec(QStringLiteral("insert into FANAF (C_CLIFOR, RAGIONESOCIALE) values ('F1', 'BIANCHI SPA')"));
+    tdb->exec(
+        QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, ULTIMO_IMPORTO) "
+                       "values ('F1', 'B-7', 'A00007', 3, 3)"));
+    QStringList seen;
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        QTest::keyClicks(part<QTableView>(p, "articlesView"), QStringLiteral("a00007"));
+        ASSERT_EQ(currentCode(p), QStringLiteral("A00007"));
+        auto* best = part<QPushButton>(p, "bestSupplierButton");
+        EXPECT_TRUE(best->isVisible() && best->isEnabled());
+        whenModal<ArticleSupplierList>([&](ArticleSupplierList* l) {
+            seen << l->grid()->caption();
+            for (int r = 0; r < l->grid()->visibleRowCount(); ++r) {
+                l->grid()->setCurrentRow(r);
+                seen << l->grid()->currentRecord()->text(QStringLiteral("CODFOR")).trimmed() +
+                            QStringLiteral(" ") +
+                            l->grid()->currentRecord()->text(QStringLiteral("FORDESCRI")).trimmed();
+            }
+            l->reject();
+        });
+        QTest::mouseClick(best, Qt::LeftButton);
+        EXPECT_TRUE(p->isVisible());
+        QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ArticlePicker::SelectArticolo());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral(" Fornitori per Articolo:VITE INOX (A00007) "),
+                                 QStringLiteral("F1 BIANCHI SPA")}));
 }
 
 } // namespace QUARVO_TEST_FILE

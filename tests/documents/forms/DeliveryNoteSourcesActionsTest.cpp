@@ -3,23 +3,30 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
+#include "app/framework/forms/DateEdit.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "documents/DocumentTypeRows.h"
 #include "documents/forms/DeliveryNoteEditor.h"
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 #include "documents/forms/DocumentLineDialog.h"
+#include "documents/forms/OpenSubcontractOrderPicker.h"
 #include "support/FormDriver.h"
+#include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 #include "warehouse/forms/UnderMinimumPicker.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +43,8 @@ class DeliveryNoteSourcesActionsTest : public test::DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
+        // The editor's own plan dialog, not the program's list another test may have installed.
+        savedPlanPicker = std::exchange(DeliveryNoteSourceActions::planPicker(), {});
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 5, 0)));
         db::Row row = NewTipoDocRow();
         for (const auto& [column, value] :
@@ -77,10 +86,12 @@ protected:
         Messages::clear();
     }
     void TearDown() override {
+        DeliveryNoteSourceActions::planPicker() = savedPlanPicker;
         CompanyCurrency() = CompanyCurrencyValues();
         Clock::reset();
         DataModuleTest::TearDown();
     }
+    DeliveryNoteSourceActions::PlanPicker savedPlanPicker;
 
     static void type(QWidget* form, const char* name, const QString& text) {
         auto* e = part<QLineEdit>(form, name);
@@ -199,6 +210,105 @@ TEST_F(DeliveryNoteSourcesActionsTest, ADepotPlanIsChosenAmongSeveralAndTheNewLi
 
     Messages::setNextAnswer(Messages::Answer::Yes);
     f.reject();
+}
+
+// "Materiali in CL" on a delivery note to a subcontractor: its open work-on-account orders by
+// requested delivery, narrowed to a range with "Visualizza" (leaving a date empties the list);
+// the order picked shows in "Ordine selezionato " over its components, whose quantity becomes the
+// note's line.
+TEST_F(DeliveryNoteSourcesActionsTest, MaterialsOnAccountPickAnOrderOfTheRangeAndSendItsComponents) {
+    Settings().SwProduzione = true;
+    for (const auto& values :
+         std::vector<std::vector<std::pair<const char*, const char*>>>{{{"CODICE", "DCL"},
+                                                                        {"DESCRIZIONE", "DDT C/LAVORO"},
+                                                                        {"TIPOFORM", "BOL"},
+                                                                        {"CF", "F"},
+                                                                        {"NUME", "DCL"},
+                                                                        {"CONTRSOR", "1"},
+                                                                        {"REPORT", "DDT"},
+                                                                        {"DOCUMENTATO", "N"},
+                                                                        {"CAUSALE", "RC"},
+                                                                        {"BOLLE", "S"},
+                                                                        {"USCITA", "S"},
+                                                                        {"CLAVORO", "S"}},
+                                                                       {{"CODICE", "OCL"},
+                                                                        {"DESCRIZIONE", "ORDINE C/LAVORO"},
+                                                                        {"TIPOFORM", "ORD"},
+                                                                        {"CF", "F"},
+                                                                        {"NUME", "OCL"},
+                                                                        {"ORDINE", "S"},
+                                                                        {"CLAVORO", "S"},
+                                                                        {"USCITA", "S"}}}) {
+        db::Row row = NewTipoDocRow();
+        for (const auto& [column, value] : values)
+            row.set(L(column), L(value));
+        ASSERT_EQ(SaveTipoDoc(*dm, row, true), QString());
+    }
+    tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values ('F1', "
+                "'TORNERIA VERDI', 'RD', 'N')"));
+    tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F1', '10')"));
+    tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UNMISURA, UMACQ, COD_IVA) values "
+                "('P1', 'TELAIO', 'P', 'PZ', 'PZ', '22')"));
+    tdb->exec(L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_DISEGNO) values "
+                "('P1', 'ART1', 2, 'S')"));
+    // Two open orders, wanted in March and in May; the May one has 5 frames still to work.
+    for (const auto& [number, wanted] :
+         {std::pair{"7", QDate(2026, 3, 20)}, std::pair{"8", QDate(2026, 5, 10)}}) {
+        tdb->exec(
+            L("insert into FTORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DATARICHIESTA) "
+              "values ('OCL', 'F1', '2026-03-02', ?, 'N', ?)"),
+            {L(number), wanted});
+        tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                    "CODART, QTA, QTACONS) values ('OCL', 'F1', '2026-03-02', ?, 1, 'N', 'P1', 5, 0)"),
+                  {L(number)});
+    }
+
+    DeliveryNoteEditor f(*dm);
+    ASSERT_TRUE(f.OpenNew(*GetTipoDoc(*dm, L("DCL"))));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    type(&f, "EditC_Clifor", L("F1"));
+    type(&f, "EditCo_Pagamento", L("RD"));
+    type(&f, "DBCAspettoBeni", L("SCATOLE"));
+    type(&f, "DBCA_Mezzo", L("V"));
+    DeliveryNoteSourceActions actions(f);
+
+    QStringList group;
+    whenModal<OpenSubcontractOrderPicker>([&](OpenSubcontractOrderPicker* d) {
+        EXPECT_EQ(d->windowTitle(), L("Ordini C/L inevasi "));
+        EXPECT_EQ(part<QLineEdit>(d, "LabEdForn")->text(), L("F1"));
+        EXPECT_EQ(part<QLineEdit>(d, "Edit1")->text(), L("TORNERIA VERDI"));
+        auto* grid = part<QTableWidget>(d, "cxGrid1");
+        ASSERT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 0)->text(), L("20/03/2026"));
+        // A date typed and left: the list waits for "Visualizza".
+        auto* from = part<DateEdit>(d, "MEDaDataCons");
+        from->setFocus();
+        QTest::keyClicks(from, L("01042026"));
+        part<DateEdit>(d, "MeADataCons")->setFocus();
+        EXPECT_EQ(grid->rowCount(), 0);
+        QTest::mouseClick(part<QPushButton>(d, "BVisualizza"), Qt::LeftButton);
+        ASSERT_EQ(grid->rowCount(), 1);
+        EXPECT_EQ(grid->item(0, 3)->text(), L("8"));
+        test::whenModalNamed(L("FFARTXDDT"), [&](QDialog* c) {
+            for (const char* name : {"Edit1", "Edit2", "EdTipo", "EdNumDoc", "EdDataDoc"})
+                group << part<QLineEdit>(c, name)->text();
+            EXPECT_EQ(part<QGroupBox>(c, "GroupBox1")->title(), L("Ordine selezionato "));
+            QTest::mouseClick(part<QPushButton>(c, "BBCOnferma"), Qt::LeftButton);
+        });
+        QTest::mouseClick(part<QPushButton>(d, "BBCOnferma"), Qt::LeftButton);
+    });
+    actions.MaterialsOnAccount();
+    EXPECT_EQ(group, (QStringList{L("F1"), L("TORNERIA VERDI"), L("OCL"), L("8"), L("02.03.2026")}))
+        << Messages::shownTexts().join(L(" | ")).toStdString();
+    const auto rows = dm->ReadRows(L("select CODART, QTA, NU_DOCUMENTO from FDETS"));
+    ASSERT_EQ(rows.size(), 1u) << Messages::shownTexts().join(L(" | ")).toStdString();
+    EXPECT_EQ(rows[0].text(L("CODART")).trimmed(), L("ART1"));
+    EXPECT_EQ(rows[0].decimal(L("QTA")), Decimal(10));
+
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    f.reject();
+    Settings().SwProduzione = false;
 }
 
 } // namespace QUARVO_TEST_FILE

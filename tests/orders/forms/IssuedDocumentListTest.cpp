@@ -6,6 +6,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentRowsFixture.h"
 #include "documents/forms/StoredDocumentEditors.h"
+#include "output/PackageLabels.h"
 #include "support/FormDriver.h"
 #include "support/Patience.h"
 
@@ -14,10 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -331,6 +335,82 @@ TEST_F(IssuedDocumentListTest, ACustomersListPresetsThePublicAdministrationFilte
     test::showActive(&list);
     EXPECT_FALSE(part<QCheckBox>(&list, "CBSoloDocPA")->isChecked());
     EXPECT_EQ(part<QLabel>(&list, "lblCUfficioPA")->text(), L("C.Ufficio PA e/o Split payment"));
+}
+
+// The text of a PDF as poppler extracts it, pages apart by form feeds.
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(L("pdftotext"), {L("-layout"), path, L("-")});
+    if (!p.waitForFinished(test::kPatienceMs) || p.exitCode() != 0) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// "Stampa etichette imballo" on a delivery note of three packages: three labels, each with the
+// firm as sender, the customer as recipient, the document and its package out of three, read back
+// from the PDF of the preview. What cannot have labels, or cannot be prepared, is said.
+TEST_F(IssuedDocumentListTest, ThePackageLabelsNameSenderRecipientDocumentAndPackage) {
+    if (QStandardPaths::findExecutable(L("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext is missing";
+    tdb->exec(
+        L("update or insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, CAP, LOCALITA, PROVINCIA, "
+          "CFISCALE, NAZIONE, PIVA, TELEFONO, FAX) values (1, 'OFFICINE BIANCHI SRL', 'VIA DEI MILLE 4', "
+          "'24100', 'BERGAMO', 'BG', '01234567890', 'IT', '01234567890', '035 111', '035 222') "
+          "matching (CODDITTA)"));
+    tdb->exec(
+        L("update FANAC set INDIRIZZO = 'VIA ROMA 1', CAP = '20100', CITTA = 'MILANO', PROVINCIA = 'MI', "
+          "TELEFONO = '02 123' where C_CLIFOR = 'C1'"));
+    tdb->exec(L("update FTESS set N_COLLI = 3 where TIPO = 'DDT'"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList written;
+    report::SetReportPreviewer([&](const report::ReportDocument& d) {
+        const QString file = dir.filePath(QString::number(written.size()) + L(".pdf"));
+        EXPECT_EQ(d.name, L("Stampa etichette imballo"));
+        EXPECT_EQ(report::WriteReportPdf(d, file), QString());
+        written << file;
+    });
+    IssuedDocumentList list(*dm);
+    list.prepareAll();
+    test::showActive(&list);
+    ASSERT_TRUE(list.checkType(L("DDT")));
+    ASSERT_TRUE(list.ShowDocuments());
+    ASSERT_EQ(list.grid()->visibleRowCount(), 1);
+    Messages::clear();
+    part<QPushButton>(&list, "BBStampaLabImballo")->click();
+    report::SetReportPreviewer({});
+    ASSERT_EQ(written.size(), 1) << Messages::shownTexts().join(L(" // ")).toStdString();
+    const QStringList pages = pdfText(written[0]).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString page = pages[i].simplified();
+        for (const QString& expected :
+             {L("Mittente"), L("OFFICINE BIANCHI SRL"), L("VIA DEI MILLE 4"), L("24100 BERGAMO (BG)"),
+              L("C.F./P.Iva: 01234567890 / IT 01234567890"), L("Tel./Fax: 035 111/035 222"),
+              L("Destinatario"), L("ROSSI SRL"), L("VIA ROMA 1"), L("20100 MILANO MI"), L("Tel. 02 123"),
+              L("Rif.ns.documento"), L("DDT N. 1"), L("del 02/03/2026"), L("N.collo/N.totale colli"),
+              QString::number(i + 1) + L("/3")})
+            EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << " in " << page.toStdString();
+    }
+
+    struct Refusal {
+        const char* party;
+        const char* tipo;
+        int packages;
+        const char* told;
+    };
+    for (const Refusal& r :
+         {Refusal{"C1", "DDT", 0, "Numero colli = 0, stampa non possibile !"},
+          Refusal{
+              "C1", "FTI", 2,
+              "Il documeno selezionato non prevede spedizione o consegna di merce, stampa non possibile !"},
+          Refusal{"C9", "DDT", 2,
+                  "Errore preparazione etichette imballo, stampa annullata: destinatario C9 "
+                  "inesistente"}}) {
+        Messages::clear();
+        EXPECT_FALSE(PrintDocumentPackageLabels(*dm, L(r.party), L(r.tipo), L("1"), March, r.packages, {}));
+        EXPECT_EQ(Messages::lastText(), L(r.told));
+    }
+    EXPECT_EQ(written.size(), 1);
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -690,6 +690,12 @@ TEST_F(TextPrintTest, TheTextPrinterWritesInItsCodePage) {
         text::MyWriteLn(sample);
         ASSERT_TRUE(text::ClosePrinterPort());
         EXPECT_EQ(printed().toHex(' ').toStdString(), (c.bytes + "\r\n").toHex(' ').toStdString()) << c.page;
+        // The frames of the price list and of the bank-receipt list keep their fixed bytes on
+        // every page, the ISO ones included.
+        ASSERT_TRUE(text::OpenLpt1());
+        text::MyWriteLn(QString::fromUtf8("┌─┬┐│└┴┘"));
+        ASSERT_TRUE(text::ClosePrinterPort());
+        EXPECT_EQ(printed(), QByteArray("\xDA\xC4\xC2\xBF\xB3\xC0\xC1\xD9\r\n")) << c.page;
     }
 }
 
@@ -766,6 +772,19 @@ TEST_F(TextPrintTest, ARawQueueGetsTheBytesThroughTheSpoolerCommand) {
                                          "C"
                                          "\x48"
                                          "CAFF\xD4 ROSSI \r\nA   "));
+
+    // A spooler that refuses the job: the print fails with the spooler's own words.
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\necho \"lp: coda $2 sospesa\" >&2\nexit 1\n");
+    }
+    text::LayoutTextPrint refused(*dm);
+    EXPECT_FALSE(print(refused, "BO", head(), party("ROSSI"), {line("A", "1", "0", "0")}, {}, {}));
+    EXPECT_TRUE(TextPrint().TextPrintError);
+    EXPECT_EQ(TextPrint().TextPrintErrorText,
+              L("Errore chiusura stampante: la coda di stampa \"EPSON_LQ\" ha rifiutato la stampa: lp: coda "
+                "EPSON_LQ sospesa"));
 }
 
 } // namespace QUARVO_TEST_FILE

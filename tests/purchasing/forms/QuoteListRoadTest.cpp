@@ -32,11 +32,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -78,25 +82,24 @@ protected:
         return a;
     }
 
-    // A quote of C1 for two A100, printed with F7 and its printout confirmed; the next quote the
-    // editor offers is left.
-    void enterAndPrintQuote() {
+    // A quote of C1 whose lines `enterLines` enters (two A100 when not given), printed with F7
+    // and its printout confirmed; the next quote the editor offers is left.
+    void enterAndPrintQuote(const std::function<void(QuoteEditor*)>& enterLines = {}) {
         QAction* newQuote = item("Generazionepreventivo1");
         ASSERT_TRUE(newQuote);
-        whenModal<QuoteEditor>([](QuoteEditor* f) {
+        whenModal<QuoteEditor>([&enterLines](QuoteEditor* f) {
             typeIn(f, "EditC_Clifor", L("C1"));
-            ModalSteps<DocumentLineDialog> lines(
-                {[](DocumentLineDialog* d) {
-                     typeIn(d, "cxCodArt", L("A100"));
-                     typeIn(d, "cxQta", L("2"));
-                     QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
-                 },
-                 [](DocumentLineDialog* d) {
-                     QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
-                 }});
-            QTest::keyClick(f, Qt::Key_Insert);
-            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1)
-                << Messages::lastText().toStdString();
+            if (enterLines) {
+                enterLines(f);
+            } else {
+                ModalSteps<DocumentLineDialog> lines(
+                    {articleLine("A100", "2"), [](DocumentLineDialog* d) {
+                         QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+                     }});
+                QTest::keyClick(f, Qt::Key_Insert);
+                ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1)
+                    << Messages::lastText().toStdString();
+            }
             whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
                 QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
             });
@@ -112,6 +115,14 @@ protected:
             }
         });
         newQuote->trigger();
+    }
+    // The line editor's step entering an article and its quantity.
+    static std::function<void(DocumentLineDialog*)> articleLine(const char* code, const char* qty) {
+        return [code, qty](DocumentLineDialog* d) {
+            typeIn(d, "cxCodArt", L(code));
+            typeIn(d, "cxQta", L(qty));
+            QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+        };
     }
 
     // The list of the menu item, driven by `drive`.
@@ -268,6 +279,78 @@ TEST_F(QuoteListRoad, GeneraOrdineWritesTheCustomerOrderAndConfirmsTheQuote) {
               QStringList{L("A100 2 PRV")});
     EXPECT_EQ(column("select DOCUMENTATA from FTPREVC"), QStringList{L("S")});
     inList("Nonconfermati1", [](QuoteListForm* f) { EXPECT_EQ(rowsOf(f), 0); });
+}
+
+// A quote holding an assembly (its header line of quantity 0 and its components), a descriptive
+// line and a line moved to the top becomes, as offered, a customer order of all its lines in their
+// order, numbered from 1; the head keeps one package and its own number as TRANSNUM, the lines name
+// the quote in TRANSNUM and the conversion's stock transaction in MOVITRANS.
+TEST_F(QuoteListRoad, AnAssemblyADescriptiveAndAMovedLineAllReachTheCustomerOrder) {
+    seed(
+        {"insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
+         "('A200', 'VITE M8', 'C', 'PZ', 'A1', 2.5)",
+         "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values "
+         "('GR1', 'GRUPPO STAFFA', 'P', 'PZ', 'A1', 0)",
+         "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('GR1', 'A100', 1)",
+         "insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO) values ('GR1', 'A200', "
+         "2)"});
+    ASSERT_NO_FATAL_FAILURE(enterAndPrintQuote([](QuoteEditor* f) {
+        ModalSteps<DocumentLineDialog> lines(
+            {articleLine("A100", "2"),
+             [](DocumentLineDialog* d) {
+                 QTest::mouseClick(part<QRadioButton>(d, "rbDescrizione"), Qt::LeftButton);
+                 auto* memo = part<QPlainTextEdit>(d, "memodescri");
+                 memo->setFocus();
+                 QTest::keyClicks(memo, L("CONSEGNA IN CANTIERE"));
+                 QTest::mouseClick(part<QPushButton>(d, "confirmButton"), Qt::LeftButton);
+             },
+             articleLine("A200", "5"),
+             [](DocumentLineDialog* d) {
+                 QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+             }});
+        QTest::keyClick(f, Qt::Key_Insert);
+        whenModal<DocumentLineDialog>(articleLine("GR1", "1"));
+        click(f, "BBassieme");
+        auto* grid = part<QTableWidget>(f, "linesGrid");
+        ASSERT_EQ(grid->rowCount(), 6) << Messages::shownTexts().join(L(" // ")).toStdString();
+        // A200 x 5 (line 3) moved to the top.
+        const auto goTo = [f, grid](int number) {
+            for (int r = 0; r < grid->rowCount(); ++r)
+                if (f->session().lineNumberAt(r) == number) grid->setCurrentCell(r, 0);
+        };
+        goTo(3);
+        part<QAction>(f, "moveLineAction")->trigger();
+        goTo(1);
+        click(f, "BBMOVEoK");
+    }));
+    ASSERT_EQ(column("select trim(PROGRESSIVO) || ':' || coalesce(nullif(trim(CODART), ''), trim(DESCART)) "
+                     "from FDPREVC "
+                     "where N_DOCUMENTO = '1' order by PROGRESSIVO"),
+              (QStringList{L("1:A200"), L("2:A100"), L("3:CONSEGNA IN CANTIERE...."), L("5:GR1"), L("6:A100"),
+                           L("7:A200")}));
+
+    // With no order type ticked the list says so and goes no further.
+    inList("Nonconfermati1", [](QuoteListForm* f) {
+        Messages::clear();
+        click(f, "BBGEneraOrd");
+        EXPECT_EQ(Messages::lastText(), L("Nessun Tipo Ordine Selezionato"));
+        EXPECT_EQ(rowsOf(f), 1);
+    });
+    EXPECT_TRUE(column("select * from FTORD").isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(generateOrder());
+    EXPECT_EQ(column("select trim(PROGRESSIVO) || ':' || coalesce(nullif(trim(CODART), ''), '-') || ':' || "
+                     "cast(QTA as numeric(18,2)) || ':' || trim(RIGORD) from FDORD order by PROGRESSIVO"),
+              (QStringList{L("1:A200:5.00:1"), L("2:A100:2.00:2"), L("3:-:0.00:3"), L("4:GR1:0.00:5"),
+                           L("5:A100:1.00:6"), L("6:A200:2.00:7")}));
+    const QStringList staged = column("select distinct TRANSNUM from FDOCAP");
+    ASSERT_EQ(staged.size(), 1);
+    EXPECT_EQ(column("select distinct trim(TRANSNUM) || '/' || cast(MOVITRANS as integer) from FDORD"),
+              QStringList{L("1/") + staged[0]});
+    EXPECT_EQ(column("select cast(N_COLLI as integer) || ':' || iif(TRANSNUM = N_DOCUMENTO, 'ok', TRANSNUM) "
+                     "from FTORD"),
+              QStringList{L("1:ok")});
+    EXPECT_EQ(column("select distinct DOCUMENTATA from FDPREVC"), QStringList{L("S")});
 }
 
 // A type printed through the quote report: the confirmed quote reprinted from its list opens the

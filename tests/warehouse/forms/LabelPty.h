@@ -1,8 +1,8 @@
 #pragma once
 
-// The label printer's serial line played by socat: a pair of pseudo-terminals joined by socat,
-// the program writes to the one named printerPath(), the test reads what came out at the other
-// end, as a printer on the line would.
+// A serial line played by socat: a pair of pseudo-terminals joined by socat. The program opens
+// the one named slavePath(); the test reads what came out at the other end, as a label printer on
+// the line would, or sends what a barcode terminal would; the line can drop and come back.
 
 #include "support/Patience.h"
 
@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -26,10 +27,32 @@ namespace quarvo::test {
 class LabelPty {
 public:
     LabelPty() {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        if (socat.isEmpty() || !dir_.isValid()) return;
+        if (!dir_.isValid()) return;
         printerPath_ = dir_.filePath(QStringLiteral("printer"));
+        start();
+    }
+    ~LabelPty() { hangUp(); }
+    // The line drops, as when the device is unplugged: socat ends and both ends hang up.
+    void hangUp() {
+        for (int* fd : {&keeper_, &reader_})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+        if (socat_.state() != QProcess::NotRunning) {
+            socat_.terminate();
+            if (!socat_.waitForFinished(kPatienceMs)) socat_.kill();
+        }
+        received_.clear();
+    }
+    // The line comes back under the same names (the device plugged in again).
+    void start() {
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        if (socat.isEmpty()) return;
         const QString printerEnd = dir_.filePath(QStringLiteral("printer-end"));
+        // Names left by a line that dropped.
+        QFile::remove(printerPath_);
+        QFile::remove(printerEnd);
         socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         socat_.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + printerPath_,
                              QStringLiteral("pty,raw,echo=0,link=") + printerEnd});
@@ -50,20 +73,30 @@ public:
             }
         }
     }
-    ~LabelPty() {
-        for (const int fd : {keeper_, reader_})
-            if (fd >= 0) ::close(fd);
-        if (socat_.state() != QProcess::NotRunning) {
-            socat_.terminate();
-            if (!socat_.waitForFinished(kPatienceMs)) socat_.kill();
-        }
-    }
     LabelPty(const LabelPty&) = delete;
     LabelPty& operator=(const LabelPty&) = delete;
 
     bool ok() const { return keeper_ >= 0 && reader_ >= 0; }
     // The device the program opens as its printer port.
     const QString& slavePath() const { return printerPath_; }
+
+    // The device sends these bytes to the program's end.
+    bool send(const QByteArray& bytes) const {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n =
+                ::write(reader_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) {
+                pollfd ready{reader_, POLLOUT, 0};
+                ::poll(&ready, 1, 50);
+                continue;
+            }
+            if (n <= 0) return false;
+            done += n;
+        }
+        return true;
+    }
 
     // What arrived until `commands` label commands (each ends with the record "E") are in.
     QByteArray readCommands(int commands) {

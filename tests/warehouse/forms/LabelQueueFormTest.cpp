@@ -1,5 +1,6 @@
 // The label queue form and its row form: what reaches the label printer's serial line (a
-// pseudo-terminal pair joined by socat), which rows a confirmed print deletes, and the row form's refusals.
+// pseudo-terminal pair joined by socat), which rows a confirmed print deletes or shortens, and the
+// refusals of the row form and of the terminal's readings.
 #include "warehouse/forms/LabelQueueForm.h"
 
 #include "app/data/DataModule.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,40 @@ TEST_F(LabelQueueFormTest, PrintingTheSelectedRowSendsItsWholeCountInOneCommand)
     EXPECT_EQ(queued(), QStringList({"DADO-M6x2"}));
 }
 
+// Counts beyond the four digits of a command go in commands of at most 9999; a row whose line
+// drops after its first command keeps, once the print is confirmed, the labels still to print.
+TEST_F(LabelQueueFormTest, LargeCountsGoInCommandsOf9999AndARowStoppedPartWayKeepsTheRest) {
+    queue("VITE-M6", 10000);
+    queue("DADO-M6", 10005);
+    LabelQueueForm form(LabelQueueForm::Mode::MarcaArticolo);
+    form.show();
+    part<QLineEdit>(&form, "delayEdit")->setText(QStringLiteral("50"));
+    ASSERT_EQ(form.currentRecord()->text(QStringLiteral("CODART")).trimmed(), QStringLiteral("VITE-M6"));
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    click(&form, "printSelectedButton");
+    EXPECT_EQ(quantities(pty.readCommands(2)), QStringList({"Q9999", "Q0001"}));
+    EXPECT_EQ(queued(), QStringList({"DADO-M6x10005"}));
+
+    // The printer's line drops while the program waits before the second command.
+    ASSERT_EQ(form.currentRecord()->text(QStringLiteral("CODART")).trimmed(), QStringLiteral("DADO-M6"));
+    QTimer unplug;
+    QObject::connect(&unplug, &QTimer::timeout, [&] {
+        unplug.stop();
+        pty.hangUp();
+    });
+    unplug.start(0);
+    Messages::clear();
+    Messages::setNextAnswer(Messages::Answer::Yes);
+    click(&form, "printSelectedButton");
+    EXPECT_EQ(
+        Messages::shownTexts(),
+        QStringList({"Errore apertura dispositivo !",
+                     "Stampa interrotta per l'articolo DADO-M6: inviate 9999 etichette su 10005, in coda "
+                     "ne restano 6.",
+                     "Stampa effettuata correttamente ?"}));
+    EXPECT_EQ(queued(), QStringList({"DADO-M6x6"}));
+}
+
 TEST_F(LabelQueueFormTest, TheQueueOfOneArticleStandsOnItsRowAndPrintsOnlyItsRows) {
     queue("VITE-M6", 3);
     queue("DADO-M6", 2);
@@ -277,13 +313,33 @@ TEST_F(LabelQueueFormTest, TerminalReadingsQueueWholeLabelsOrNothing) {
     EXPECT_EQ(queued(), QStringList({"VITE-M6x2", "DADO-M6x1"}));
     EXPECT_EQ(form.currentRecord()->text(QStringLiteral("CODART")).trimmed(), QStringLiteral("DADO-M6"));
 
+    // A quantity that makes no label (none, less than one, below zero) is refused as the row form
+    // refuses it, and none of the reading is queued.
+    for (const char* read : {"-4", "0", ".5"}) {
+        SCOPED_TRACE(read);
+        LabelQueueForm::setTerminalReader([read](QWidget*) {
+            return std::optional<std::vector<TerminalLabelRead>>(
+                {{QStringLiteral("DADO-M6"), Decimal(4)},
+                 {QStringLiteral("VITE-M6"), Decimal::fromString(read)}});
+        });
+        Messages::clear();
+        click(&form, "terminalButton");
+        EXPECT_EQ(Messages::shownTexts(),
+                  QStringList({"Errore inserimento Nuova Riga etichetta:Qta' errata !",
+                               "Errore inserimento in coda di stampa !"}));
+        EXPECT_EQ(queued(), QStringList({"VITE-M6x2", "DADO-M6x1"}));
+    }
+
     // One unknown article: none of the reading is queued.
     LabelQueueForm::setTerminalReader([](QWidget*) {
         return std::optional<std::vector<TerminalLabelRead>>(
             {{QStringLiteral("DADO-M6"), Decimal(4)}, {QStringLiteral("NESSUNO"), Decimal(1)}});
     });
+    Messages::clear();
     click(&form, "terminalButton");
-    EXPECT_EQ(Messages::lastText(), QStringLiteral("Errore inserimento in coda di stampa !"));
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList({"Errore inserimento Nuova Riga etichetta:Articolo inesistente !",
+                           "Errore inserimento in coda di stampa !"}));
     EXPECT_EQ(queued(), QStringList({"VITE-M6x2", "DADO-M6x1"}));
 
     // Emptying asks first.

@@ -1,12 +1,13 @@
 // The terminal-reading dialog with the terminal played on a pseudo-terminal pair: rows read,
-// refused and looked up, "Leggi (F6)" starting over, closing while the device works, what the
-// caller gets back, and the reader's settings.
+// refused and looked up, "Leggi (F6)" starting over, closing while the device works, the line
+// dropping, what the caller gets back, and the reader's settings.
 #include "warehouse/forms/TerminalReadDialog.h"
 
 #include "app/data/DataModule.h"
 #include "app/util/IniFile.h"
 #include "app/util/Messages.h"
 
+#include "LabelPty.h"
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/SerialPty.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
@@ -227,6 +229,43 @@ TEST_F(TerminalReadTest, TheSetupIsWrittenWhenMissingAndChangedThroughTheSetupDi
     EXPECT_EQ(ini->value(S("Baud"), QString()), S("19200"));
     pty.send("01|T1|VITE|1|\n");
     ASSERT_TRUE(handleEventsUntil([&d] { return d.rows().size() == 1; }));
+}
+
+// The terminal unplugged while the dialog listens: the port is closed at the first error, the
+// operator is told once, and "Leggi (F6)" listens again once the terminal is back.
+TEST_F(TerminalReadTest, ADroppedLineIsSaidOnceAndReadingStartsAgain) {
+    LabelPty line;
+    ASSERT_TRUE(line.ok());
+    writeSetup(S("Porta=") + line.slavePath() + S("\r\n"));
+    TerminalReadDialog d(*dm);
+    d.show();
+    ASSERT_EQ(state(d), S(" In attesa"));
+    ASSERT_TRUE(line.send("01|T1|VITE|1|\n"));
+    ASSERT_TRUE(handleEventsUntil([&d] { return d.rows().size() == 1; }));
+
+    Messages::clear();
+    line.hangUp();
+    const QString told = S("Terminale scollegato: lettura interrotta. Ricollegarlo e premere \"Leggi (F6)\" "
+                           "per leggere di nuovo.");
+    ASSERT_TRUE(handleEventsUntil([&told] { return shown(told); }))
+        << Messages::shownTexts().join(S(" / ")).toStdString();
+    EXPECT_EQ(state(d), S(" Non attivo"));
+    EXPECT_TRUE(act(d, "ActLeggi")->isEnabled());
+    // Whatever the line had still pending is let through: the closed port says nothing more.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(Messages::shownTexts(), QStringList{told});
+    EXPECT_EQ(d.rows().size(), 1u) << "what was read stays";
+
+    line.start();
+    ASSERT_TRUE(line.ok());
+    QTest::keyClick(&d, Qt::Key_F6);
+    EXPECT_EQ(state(d), S(" In attesa"));
+    EXPECT_TRUE(d.rows().empty());
+    ASSERT_TRUE(line.send("01|T1|BULLONE|3|\n\x04"));
+    ASSERT_TRUE(handleEventsUntil([] { return Messages::lastText() == S("Lettura completata."); }));
+    ASSERT_EQ(d.rows().size(), 1u);
+    EXPECT_EQ(d.rows()[0].article, S("BULLONE"));
 }
 
 // A terminal control that is only its state: the dialog's side of the control, alone.
