@@ -43,9 +43,8 @@ public:
     [[nodiscard]] QString commit() {
         if (savepoint_) {
             savepoint_ = false;
-            (void)dm_.ExecSql(QString(),
-                              QStringLiteral("release savepoint ") + name_ + QStringLiteral(" only"));
-            return QString();
+            return dm_.ExecSql(QStringLiteral("SAVEPOINT"),
+                               QStringLiteral("release savepoint ") + name_ + QStringLiteral(" only"));
         }
         return scope_.commit();
     }

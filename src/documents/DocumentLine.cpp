@@ -6,6 +6,7 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
@@ -610,10 +611,32 @@ QString LineQuantityError(const Decimal& quantity) {
     return NumberFitError(QStringLiteral("Quantita'"), quantity, NumberFormat::numeric(18, 4));
 }
 
+QString LineAmountError(const Decimal& amount) {
+    // FDETS.IMPORTO, FDORD.IMPORTO and the like.
+    return NumberFitError(QStringLiteral("Importo"), amount, NumberFormat::numeric(18, 6));
+}
+
+QString LineDiscountError(int number, const Decimal& discount) {
+    const QString caption = QStringLiteral("Sconto%1").arg(number);
+    if (discount < Decimal(0) || discount > Decimal(100))
+        return caption + QStringLiteral(" errato: deve essere tra 0 e 100 !");
+    return NumberFitError(caption, discount, NumberFormat::numeric(18, 4));
+}
+
+QString LineDeliveryDateError(const QDate& date) {
+    if (!date.isValid() || IsDocumentDate(date)) return {};
+    return QStringLiteral("Data consegna errata !");
+}
+
 QString LineStoreError(DataModule& dm, const DocumentLine& line) {
     if (line.IsArticolo && !line.CodArt.trimmed().isEmpty())
         if (QString e = LineArticleError(dm, line.CodArt); !e.isEmpty()) return e;
-    return LineQuantityError(line.Qta);
+    if (QString e = LineQuantityError(line.Qta); !e.isEmpty()) return e;
+    if (QString e = LineAmountError(line.Importo); !e.isEmpty()) return e;
+    const Decimal* discounts[] = {&line.Sconto1, &line.Sconto2, &line.Sconto3};
+    for (int k = 0; k < 3; ++k)
+        if (QString e = LineDiscountError(k + 1, *discounts[k]); !e.isEmpty()) return e;
+    return LineDeliveryDateError(line.DataConsegna);
 }
 
 bool DocumentLineEditor::Confirm() {
@@ -645,6 +668,8 @@ bool DocumentLineEditor::confirmArticle() {
         const QString type = head_.typeCode.trimmed();
         if (empty && type != QLatin1String("PRV") && type != QLatin1String("PRA"))
             return fail(QStringLiteral("Data consegna errata !"), LineField::DeliveryDate);
+        if (const QString e = LineDeliveryDateError(l.DataConsegna); !e.isEmpty())
+            return fail(e, LineField::DeliveryDate);
     }
     if (l.DescArt.isEmpty()) return fail(QStringLiteral("Descrizione mancante !"), LineField::Description);
     QString unitDescription;
@@ -741,6 +766,13 @@ bool DocumentLineEditor::confirmArticle() {
         if (!n.ok()) return fail(n.error, k.field);
     }
     if (!Recompute()) return false;
+    const std::pair<const Decimal*, LineField> discounts[] = {{&numbers.d1, LineField::Discount1},
+                                                              {&numbers.d2, LineField::Discount2},
+                                                              {&numbers.d3, LineField::Discount3}};
+    for (int k = 0; k < 3; ++k)
+        if (const QString e = LineDiscountError(k + 1, *discounts[k].first); !e.isEmpty())
+            return fail(e, discounts[k].second);
+    if (const QString e = LineAmountError(numbers.amount); !e.isEmpty()) return fail(e, LineField::Quantity);
 
     l.Qta = numbers.qty;
     l.ListNetto = numbers.price;

@@ -81,7 +81,16 @@ QString DescriptiveLineDescription(const QString& text);
 // and a quantity its column does not hold (the field "Quantita'" by the number rule).
 QString LineArticleError(DataModule& dm, const QString& code, QString* kind = nullptr);
 QString LineQuantityError(const Decimal& quantity);
-// Both, for a line as a service receives it: the article of an article line, the quantity of any.
+// An amount its column (NUMERIC(18,6)) does not hold: a quantity that large, at its price, would
+// reach the database only to be refused there.
+QString LineAmountError(const Decimal& amount);
+// A discount (1, 2 or 3) outside 0-100 % or beyond its column ("Sconto1 errato: ...").
+QString LineDiscountError(int number, const Decimal& discount);
+// A delivery date that cannot be meant (IsDocumentDate): "Data consegna errata !". No date, or
+// the empty one, is not refused here.
+QString LineDeliveryDateError(const QDate& date);
+// All of them, for a line as a service receives it: the article of an article line, the
+// quantity, amount, discounts and delivery date of any.
 QString LineStoreError(DataModule& dm, const DocumentLine& line);
 
 // The line editor's fields that hold numbers, as typed.

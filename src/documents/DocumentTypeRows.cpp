@@ -47,8 +47,8 @@ public:
     [[nodiscard]] QString commit() {
         if (savepoint_) {
             savepoint_ = false;
-            (void)dm_.ExecSql(QString(), QStringLiteral("release savepoint DOCUMENT_TYPE only"));
-            return QString();
+            return dm_.ExecSql(QStringLiteral("SAVEPOINT"),
+                               QStringLiteral("release savepoint DOCUMENT_TYPE only"));
         }
         return scope_.commit();
     }

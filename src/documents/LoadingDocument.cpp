@@ -70,6 +70,32 @@ DocumentLine asDocumentLine(const ReceiptLine& l) {
 
 } // namespace
 
+std::optional<ReceiptLineRefusal> RefuseReceiptLine(const ReceiptLine& line) {
+    const auto refuse = [](const QString& message, ReceiptLineField field) {
+        return std::optional<ReceiptLineRefusal>(ReceiptLineRefusal{message, field});
+    };
+    if (line.qta < Decimal() || (line.qta.isZero() && !line.zeroQuantityConfirmed))
+        return refuse(S("Quantita' errata !"), ReceiptLineField::Quantity);
+    if (const QString e = LineQuantityError(line.qta); !e.isEmpty())
+        return refuse(e, ReceiptLineField::Quantity);
+    // An amount its column does not hold comes of the quantity typed.
+    if (const QString e = LineAmountError(line.importo); !e.isEmpty())
+        return refuse(e, ReceiptLineField::Quantity);
+    if (const QString e = LineDescriptionError(asDocumentLine(line)); !e.isEmpty())
+        return refuse(e, ReceiptLineField::Description);
+    if (const QString e = NumberFitError(S("Listino netto"), line.listNetto, NumberFormat::numeric(18, 6));
+        !e.isEmpty())
+        return refuse(e, ReceiptLineField::ListPrice);
+    const std::pair<const Decimal*, ReceiptLineField> discounts[] = {
+        {&line.sconto1, ReceiptLineField::Discount1},
+        {&line.sconto2, ReceiptLineField::Discount2},
+        {&line.sconto3, ReceiptLineField::Discount3}};
+    for (int k = 0; k < 3; ++k)
+        if (const QString e = LineDiscountError(k + 1, *discounts[k].first); !e.isEmpty())
+            return refuse(e, discounts[k].second);
+    return std::nullopt;
+}
+
 LoadingDocumentSession::LoadingDocumentSession(DataModule& dm)
     : DocumentSession(dm, true, S("FTEST"), S("FDETT")) {}
 
@@ -581,6 +607,8 @@ QString LoadingDocumentSession::AddLine(const DocumentLine& line) {
 }
 
 QString LoadingDocumentSession::AddReceiptLine(const ReceiptLine& line) {
+    // What the receipt-line editors refuse is refused here alike, nothing written.
+    if (const auto refused = RefuseReceiptLine(line)) return refused->message;
     // A supplier line rests on its supplier-article link.
     if (!hasDocumenta() && supplierLines()) {
         try {
@@ -605,6 +633,7 @@ QString LoadingDocumentSession::UpdateLine(int progressivo, const DocumentLine& 
 }
 
 QString LoadingDocumentSession::UpdateReceiptLine(int progressivo, const ReceiptLine& line) {
+    if (const auto refused = RefuseReceiptLine(line)) return refused->message;
     // The article and its texts stay as stored: the editor changes quantity, price and VAT.
     const DocumentLine changed = asDocumentLine(line);
     return updateLine(progressivo,

@@ -68,7 +68,21 @@ struct ReceiptLine {
     Decimal iva;
     int labels = 0;
     qint64 contropartita = 0;
+    // The operator confirmed a quantity of 0 (the full editor asks); otherwise it is refused.
+    bool zeroQuantityConfirmed = false;
 };
+
+// The box of a receipt line that a refusal points at.
+enum class ReceiptLineField { Quantity, Description, ListPrice, Discount1, Discount2, Discount3 };
+struct ReceiptLineRefusal {
+    QString message;
+    ReceiptLineField field;
+};
+// What the receipt-line editors refuse, and the session's AddReceiptLine alike: a quantity below
+// 0, or of 0 not confirmed ("Quantita' errata !"), or beyond its column, or whose amount is; a
+// description longer than its column; a list price or a discount beyond its column, a discount
+// outside 0-100 %.
+std::optional<ReceiptLineRefusal> RefuseReceiptLine(const ReceiptLine& line);
 
 // What the supplier-invoice entry is given; it answers the schedule record, or nothing when
 // the operator cancelled.

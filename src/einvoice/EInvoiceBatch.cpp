@@ -191,11 +191,17 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
     }
 
     // The row whose lock keeps a second run off while this one works.
-    (void)dm.ExecSql(
-        S("Conversione e-fatture"),
-        S("insert into FATT_FECONF (NUMTAB, CODICE, VAL_CHAR1, VAL_INT1) select 3, 'SDIRUN', '', 0 from "
-          "RDB$DATABASE where not exists (select 1 from FATT_FECONF where NUMTAB = 3 and CODICE = "
-          "'SDIRUN')"));
+    if (const QString failed = dm.ExecSql(
+            S("Conversione e-fatture"),
+            S("insert into FATT_FECONF (NUMTAB, CODICE, VAL_CHAR1, VAL_INT1) select 3, 'SDIRUN', '', 0 from "
+              "RDB$DATABASE where not exists (select 1 from FATT_FECONF where NUMTAB = 3 and CODICE = "
+              "'SDIRUN')"));
+        !failed.isEmpty()) {
+        log.line(S("*** ") + failed);
+        out.error = failed;
+        out.failed = true;
+        return out;
+    }
     TransactionScope scope(dm);
     if (!scope.ok()) {
         out.error = scope.error();

@@ -805,6 +805,11 @@ bool OrderRowsSession::postMovement(int lineNumber, const QString& article, cons
 
 bool OrderRowsSession::AppendLine(const DocumentLine& line) {
     if (!head_.isOpen() || !LineDescriptionFits(line)) return false;
+    // What the line editor refuses is refused here alike, nothing written.
+    if (const QString refused = LineStoreError(dm_, line); !refused.isEmpty()) {
+        Messages::warning(refused);
+        return false;
+    }
     if (!lines_.isOpen()) RefreshLines();
     AllOrNothingScope scope(dm_, S("MOR_APPEND_LINE"));
     if (!scope.ok()) {

@@ -218,12 +218,16 @@ OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options
         session, [&] { return Save(session, options, hooks).run(); }, true);
 }
 
-void DropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party, const QString& number) {
+QString DropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party,
+                             const QString& number) {
     for (const char* table : {"FDORD", "FTORD"})
-        (void)dm.ExecSql(S("Pulizia ordine provvisorio"),
-                         S("delete from ") + S(table) +
-                             S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
-                         {tipo, party, number});
+        if (QString failed = dm.ExecSql(S("Pulizia ordine provvisorio"),
+                                        S("delete from ") + S(table) +
+                                            S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
+                                        {tipo, party, number});
+            !failed.isEmpty())
+            return failed;
+    return QString();
 }
 
 QString SaveFailureText(const DocumentSaveResult& r) {

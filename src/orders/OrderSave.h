@@ -40,8 +40,10 @@ OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options
                           const DocumentOutputHooks& hooks = DocumentOutput());
 
 // For callers that write an order from another document without an operator at the editor:
-// the order a save left under its provisional number removed, so that nothing of it stays...
-void DropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party, const QString& number);
+// the order a save left under its provisional number removed, so that nothing of it stays (the
+// database's message when it could not be, else empty)...
+[[nodiscard]] QString DropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party,
+                                           const QString& number);
 // ...and the save's refusal and notices as one text.
 [[nodiscard]] QString SaveFailureText(const DocumentSaveResult& r);
 

@@ -33,10 +33,22 @@ bool insertDefault(DataModule& dm, const QString& context, const QString& code) 
 } // namespace
 
 void ExpireLettereIntento(DataModule& dm) {
-    (void)dm.ExecSql(QString(),
-                     QStringLiteral("update FANMF set A_LETT_INTENTO = 0 where A_LETT_INTENTO = 1 "
-                                    "and A_D_FINE_L_INTENTO < ?"),
-                     {Clock::today()});
+    const QString sql = QStringLiteral("update FANMF set A_LETT_INTENTO = 0 where A_LETT_INTENTO = 1 "
+                                       "and A_D_FINE_L_INTENTO < ?");
+    const db::Params params{Clock::today()};
+    try {
+        db::Database& db = dm.DB1();
+        if (db::Transaction* open = dm.transaction()) {
+            db.run(*open, sql, params);
+        } else {
+            auto tx = db.begin();
+            db.run(*tx, sql, params);
+            tx->commit();
+        }
+    } catch (const db::DbError& e) {
+        // A letter another workstation is changing expires at a later read.
+        if (!e.isLockConflict()) throw;
+    }
 }
 
 records::TFANMFRecord FanmfReadDefaults() {

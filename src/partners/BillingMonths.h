@@ -16,7 +16,8 @@ namespace quarvo {
 class DataModule;
 
 // Ends every letter of intent whose end date is before today, in the transaction the caller
-// holds (or a short one of its own); an error is ignored: the next read tries again.
+// holds (or a short one of its own). A row another workstation holds is left for the next read;
+// any other failure throws db::DbError.
 void ExpireLettereIntento(DataModule& dm);
 
 struct BillingMonthsRow {
@@ -28,9 +29,9 @@ struct BillingMonthsRow {
 // unlike the default row InsertDefaultInFanmf stores.
 records::TFANMFRecord FanmfReadDefaults();
 
-// Expires the letters of intent, then reads the customer's row.
+// Expires the letters of intent, then reads the customer's row. Throws db::DbError.
 [[nodiscard]] BillingMonthsRow GetFanmf(DataModule& dm, const QString& code);
-// Expires the letters of intent, then tells whether the customer has a row.
+// Expires the letters of intent, then tells whether the customer has a row. Throws db::DbError.
 [[nodiscard]] bool ExistsFanmf(DataModule& dm, const QString& code);
 // Gives the customer its default row when it has none (no expiry here). False when the row
 // could not be inserted or read back (the error was shown).

@@ -108,12 +108,12 @@ const char* genericTableOf(PartyField f) {
     }
 }
 
+// A read that fails throws db::DbError: never taken for a code that is not there.
 Decode genericDecode(DataModule& dm, const char* table, const QString& text) {
     const QString code = text.trimmed();
     if (code.isEmpty()) return {};
-    Decode d;
-    d.valid = GetGenericTableDescription(dm, QString::fromLatin1(table), code, d.description);
-    return d;
+    const auto found = ReadGenericTableDescription(dm, QString::fromLatin1(table), code);
+    return found ? Decode{*found, true} : Decode{QString(), false};
 }
 
 Decode optionalDecode(const QString& code,
@@ -123,16 +123,24 @@ Decode optionalDecode(const QString& code,
     return found ? Decode{found->trimmed(), true} : Decode{QString(), false};
 }
 
+Decode decodeOrThrow(DataModule& dm, const PartyCardRole& role, const PartyCardData& data, PartyField field);
+
 // Records one step of a check: the message and the field of a failing step replace the ones
-// of the steps before.
+// of the steps before. A read that fails throws db::DbError out of the steps.
 struct Steps {
     CheckResult result;
     void fail(const QString& message, PartyField focus) { result.failure = CheckFailure{message, focus}; }
     void decode(DataModule& dm, const PartyCardRole& role, const PartyCardData& data, PartyField field,
                 const QString& message) {
-        const Decode d = DecodeField(dm, role, data, field);
+        const Decode d = decodeOrThrow(dm, role, data, field);
         result.descriptions[field] = d.description;
         if (!d.valid) fail(message, field);
+    }
+    // A read that failed ends the check: its message alone is the answer (a server given up at
+    // the time limit says so, and nothing after it).
+    CheckResult& failedRead(const db::DbError& e, PartyField focus) {
+        fail(e.message(), focus);
+        return result;
     }
 };
 
@@ -321,62 +329,65 @@ std::optional<QString> GetDescrMezzo(DataModule& dm, const QString& code) {
     return row->text(QStringLiteral("DESCRITAB"));
 }
 
-Decode DecodeField(DataModule& dm, const PartyCardRole& role, const PartyCardData& data, PartyField field) {
+namespace {
+
+Decode decodeOrThrow(DataModule& dm, const PartyCardRole& role, const PartyCardData& data, PartyField field) {
     const records::TFANACRecord& p = data.party;
+    switch (field) {
+    case PartyField::Nationality: {
+        const QString n = data.nationality();
+        return {NationalityText(n), n == QLatin1String("N") || n == QLatin1String("E")};
+    }
+    case PartyField::Payment:
+        return optionalDecode(p.PAGAMENTO, [&](const QString& code) -> std::optional<QString> {
+            const auto term = ReadPagamento(dm, code);
+            return term ? std::optional<QString>(term->D_PAGAMENTO) : std::nullopt;
+        });
+    case PartyField::SubAccount:
+    case PartyField::Account: {
+        const auto d = partySubAccount(dm, p.CONTO.trimmed(), p.C_SOTTOCONTO.trimmed());
+        return d ? Decode{d->trimmed(), true} : Decode{QString(), false};
+    }
+    case PartyField::Transport:
+        return optionalDecode(p.FLAG2, [&](const QString& code) { return GetDescrMezzo(dm, code); });
+    case PartyField::Bank:
+        return optionalDecode(p.BANCA_APPOGGIO, [](const QString& code) { return BankName(code); });
+    case PartyField::FirmBank:
+        return optionalDecode(p.NS_BANCA_APPOGGIO, [](const QString& code) { return BankName(code); });
+    case PartyField::Carrier:
+        return optionalDecode(p.VETTORE, [&](const QString& code) { return ReadCarrierName(dm, code); });
+    case PartyField::Destination: {
+        QString dest = p.CODDEST.trimmed();
+        if (dest.isEmpty()) return {};
+        const auto found = role.isCustomer() ? GetIndirizzoDestinazioneCliente(dm, data.code(), dest)
+                                             : GetIndirizzoDestinazioneFornitore(dm, data.code(), dest);
+        if (!found) return {QString(), false};
+        return {found->address.trimmed() + QLatin1Char(' ') + found->place.simplified(), true};
+    }
+    case PartyField::Carriage:
+        return genericDecode(dm, genericTableOf(field), p.FLAG1);
+    case PartyField::Province:
+        return genericDecode(dm, genericTableOf(field), p.PROVINCIA);
+    case PartyField::Nation:
+        return genericDecode(dm, genericTableOf(field), p.NAZIONE);
+    case PartyField::ClassKind: {
+        const QString text = PartyKindText(role, data.classification.CTAN_CLIFOR);
+        return {text, text != QLatin1String("??????????")};
+    }
+    case PartyField::AccountCategory:
+        return {AccountCategoryText(role, data.nationality()), true};
+    default:
+        if (const char* table = genericTableOf(field))
+            return genericDecode(dm, table, classificationText(data, field));
+        return {};
+    }
+}
+
+} // namespace
+
+Decode DecodeField(DataModule& dm, const PartyCardRole& role, const PartyCardData& data, PartyField field) {
     try {
-        switch (field) {
-        case PartyField::Nationality: {
-            const QString n = data.nationality();
-            return {NationalityText(n), n == QLatin1String("N") || n == QLatin1String("E")};
-        }
-        case PartyField::Payment:
-            return optionalDecode(p.PAGAMENTO, [&](const QString& code) -> std::optional<QString> {
-                const auto d = GetDescrPagamento(dm, code);
-                return d ? std::optional<QString>(d->description) : std::nullopt;
-            });
-        case PartyField::SubAccount:
-        case PartyField::Account: {
-            const auto d = partySubAccount(dm, p.CONTO.trimmed(), p.C_SOTTOCONTO.trimmed());
-            return d ? Decode{d->trimmed(), true} : Decode{QString(), false};
-        }
-        case PartyField::Transport:
-            return optionalDecode(p.FLAG2, [&](const QString& code) { return GetDescrMezzo(dm, code); });
-        case PartyField::Bank:
-            return optionalDecode(p.BANCA_APPOGGIO, [](const QString& code) { return BankName(code); });
-        case PartyField::FirmBank:
-            return optionalDecode(p.NS_BANCA_APPOGGIO, [](const QString& code) { return BankName(code); });
-        case PartyField::Carrier: {
-            const QString code = p.VETTORE.trimmed();
-            if (code.isEmpty()) return {};
-            Decode d;
-            d.valid = GetCarrierName(dm, code, d.description);
-            return d;
-        }
-        case PartyField::Destination: {
-            QString dest = p.CODDEST.trimmed();
-            if (dest.isEmpty()) return {};
-            const auto found = role.isCustomer() ? GetIndirizzoDestinazioneCliente(dm, data.code(), dest)
-                                                 : GetIndirizzoDestinazioneFornitore(dm, data.code(), dest);
-            if (!found) return {QString(), false};
-            return {found->address.trimmed() + QLatin1Char(' ') + found->place.simplified(), true};
-        }
-        case PartyField::Carriage:
-            return genericDecode(dm, genericTableOf(field), p.FLAG1);
-        case PartyField::Province:
-            return genericDecode(dm, genericTableOf(field), p.PROVINCIA);
-        case PartyField::Nation:
-            return genericDecode(dm, genericTableOf(field), p.NAZIONE);
-        case PartyField::ClassKind: {
-            const QString text = PartyKindText(role, data.classification.CTAN_CLIFOR);
-            return {text, text != QLatin1String("??????????")};
-        }
-        case PartyField::AccountCategory:
-            return {AccountCategoryText(role, data.nationality()), true};
-        default:
-            if (const char* table = genericTableOf(field))
-                return genericDecode(dm, table, classificationText(data, field));
-            return {};
-        }
+        return decodeOrThrow(dm, role, data, field);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
         return {marker::Err, false};
@@ -431,8 +442,13 @@ CheckResult CheckDatiAnagrafici(DataModule& dm, const PartyCardRole& role, const
         {PartyField::FirmBank, "NS.Banca errata"},
         {PartyField::Destination, "Destinazione Alternativa errato"},
     };
-    for (const Step& s : customer ? customerDecodes : supplierDecodes)
-        steps.decode(dm, role, data, s.field, QString::fromUtf8(s.message));
+    for (const Step& s : customer ? customerDecodes : supplierDecodes) {
+        try {
+            steps.decode(dm, role, data, s.field, QString::fromUtf8(s.message));
+        } catch (const db::DbError& e) {
+            return steps.failedRead(e, s.field);
+        }
+    }
     if (!full) return steps.result;
 
     if (data.code().isEmpty())
@@ -449,7 +465,7 @@ CheckResult CheckDatiAnagrafici(DataModule& dm, const PartyCardRole& role, const
         if (customer) checkEInvoice(dm, data, steps);
         checkBankCodes(data, steps);
         if (customer && !data.party.PAGAMENTO.trimmed().isEmpty()) {
-            const auto term = GetPagamento(dm, data.party.PAGAMENTO.trimmed());
+            const auto term = ReadPagamento(dm, data.party.PAGAMENTO.trimmed());
             if (term && term->RI_BA.trimmed() == QLatin1String("S")) {
                 // Bank receipts need the debtor's tax identity.
                 if (data.party.PERSONA_FISICA.trimmed().isEmpty())
@@ -460,7 +476,7 @@ CheckResult CheckDatiAnagrafici(DataModule& dm, const PartyCardRole& role, const
             }
         }
     } catch (const db::DbError& e) {
-        steps.fail(e.message(), PartyField::Code);
+        return steps.failedRead(e, PartyField::Code);
     }
     return steps.result;
 }
@@ -496,10 +512,19 @@ CheckResult CheckEstensione(DataModule& dm, const PartyCardRole& role, const Par
             customer ? QString::fromLatin1(s.customerMessage)
                      : QString::fromLatin1(s.supplierHead) + role.roleWord +
                            (s.twoBlanks ? QStringLiteral("  non corretto") : QStringLiteral(" non corretto"));
-        steps.decode(dm, role, data, s.field, message);
+        try {
+            steps.decode(dm, role, data, s.field, message);
+        } catch (const db::DbError& e) {
+            return steps.failedRead(e, s.field);
+        }
     }
     // The zone is described, never checked.
-    steps.result.descriptions[PartyField::Zone] = DecodeField(dm, role, data, PartyField::Zone).description;
+    try {
+        steps.result.descriptions[PartyField::Zone] =
+            decodeOrThrow(dm, role, data, PartyField::Zone).description;
+    } catch (const db::DbError& e) {
+        return steps.failedRead(e, PartyField::Zone);
+    }
     steps.result.descriptions[PartyField::AccountCategory] = AccountCategoryText(role, data.nationality());
     return steps.result;
 }

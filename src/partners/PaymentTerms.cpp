@@ -161,13 +161,17 @@ QString& ScadenzeErrorText() {
     return text;
 }
 
+std::optional<records::TFPAGARecord> ReadPagamento(DataModule& dm, const QString& code) {
+    const auto row = ReadLookup(dm, SelectTerm, {code});
+    if (!row) return std::nullopt;
+    records::TFPAGARecord rec;
+    records::ReadFPAGARecord(*row, rec);
+    return rec;
+}
+
 std::optional<records::TFPAGARecord> GetPagamento(DataModule& dm, const QString& code) {
     try {
-        const auto row = ReadLookup(dm, SelectTerm, {code});
-        if (!row) return std::nullopt;
-        records::TFPAGARecord rec;
-        records::ReadFPAGARecord(*row, rec);
-        return rec;
+        return ReadPagamento(dm, code);
     } catch (const std::exception& e) {
         Messages::error(QString::fromUtf8(e.what()));
         return std::nullopt;

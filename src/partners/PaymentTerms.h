@@ -41,7 +41,9 @@ struct ScadenzeResult {
 // shows it.
 QString& ScadenzeErrorText();
 
-// The term of `code`; nullopt when missing or unreadable.
+// The term of `code`; nullopt when missing. Throws db::DbError.
+[[nodiscard]] std::optional<records::TFPAGARecord> ReadPagamento(DataModule& dm, const QString& code);
+// The term of `code`; nullopt when missing or unreadable (the failure shown).
 [[nodiscard]] std::optional<records::TFPAGARecord> GetPagamento(DataModule& dm, const QString& code);
 
 // Description of `code` and whether it is paid by bank transfer (RIMESSA_DIRETTA "B").

@@ -222,8 +222,9 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
                                     {S("RIGORD"), r.integer(S("PROGRESSIVO"))}};
             if (!order.AppendSourcedLine(line, source)) {
                 const QString why = Messages::lastText();
-                sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), proposal.cliFor);
-                return failed(S("riga ") + QString::number(r.integer(S("PROGRESSIVO"))) + S(": ") + why);
+                const QString left = sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), proposal.cliFor);
+                return failed(sourcedoc::WithDropFailure(
+                    S("riga ") + QString::number(r.integer(S("PROGRESSIVO"))) + S(": ") + why, left));
             }
             ++out.lines;
         }

@@ -197,8 +197,9 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                 {S("MOVITRANS"), docvalue::dec(Decimal(transNum))}};
         if (!order.AppendSourcedLine(line, values)) {
             const QString why = Messages::lastText();
-            sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), quote.cliFor);
-            return failed(S("riga ") + QString::number(progressivo) + S(": ") + why);
+            const QString left = sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), quote.cliFor);
+            return failed(
+                sourcedoc::WithDropFailure(S("riga ") + QString::number(progressivo) + S(": ") + why, left));
         }
         ++out.lines;
     }

@@ -36,7 +36,10 @@ docsteps::StepResult MoveQuoteLine(DataModule& dm, const QString& table, const Q
     const auto failed = [&](const QString& message) {
         // Back to what was committed: no line left at 0 or at a negative number.
         dm.RollbackDbTransaction();
-        if (wasOpen) (void)dm.BeginDbTransaction();
+        // The edit goes on in a transaction of its own again; one that cannot begin is told too.
+        if (wasOpen)
+            if (const QString err = dm.BeginDbTransaction(); !err.isEmpty())
+                return StepFailed(message + S("\r\n") + err);
         return StepFailed(message);
     };
     const QString where = S(" where ") + KeySql;

@@ -167,14 +167,22 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
         std::optional<records::TFART2Record> article;
         try {
             article = GetArticolo(dm_, component.code);
-        } catch (const db::DbError&) {
-            article.reset();
+        } catch (const db::DbError& e) {
+            return failed(e.isStoppedCall() ? e.message()
+                                            : S("Errore in FINDARTRECORD per Articolo:") + component.code +
+                                                  S(": ") + e.message());
         }
         if (!article) return failed(S("Errore in FINDARTRECORD per Articolo:") + component.code);
         const QString vatCode = article->COD_IVA.trimmed();
+        // A code that is not in the table takes no rate; one that cannot be read stops here.
         Decimal rate;
-        QString rateText;
-        if (!GetVatRate(dm_, vatCode, rate, rateText)) return failed(S("Iva non trovata:") + vatCode);
+        try {
+            if (const auto vat = ReadVatCode(dm_, vatCode)) rate = vat->rate;
+        } catch (const db::DbError& e) {
+            return failed(e.isStoppedCall()
+                              ? e.message()
+                              : S("Lettura del codice Iva ") + vatCode + S(" non riuscita: ") + e.message());
+        }
         const Decimal price = currency.RoundCurrency(firmCurrency, S("U"), article->PZ_IMPONIBILE);
         const Decimal amount = currency.RoundCurrency(firmCurrency, S("U"),
                                                       price * discountFactor(d1) * discountFactor(d2) *

@@ -128,10 +128,16 @@ bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const 
     return true;
 }
 
-void DropOrder(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party) {
+QString DropOrder(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party) {
     const QString provisional = order.startNumber();
     order.Close();
-    DropProvisionalOrder(dm, orderType, party, provisional);
+    return DropProvisionalOrder(dm, orderType, party, provisional);
+}
+
+QString WithDropFailure(const QString& failure, const QString& dropped) {
+    // A server given up says so once: the same message is not told twice.
+    if (dropped.isEmpty() || failure.contains(dropped)) return failure;
+    return failure + S("\r\n") + dropped;
 }
 
 bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
@@ -140,8 +146,8 @@ bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& ord
     options.numberAsTransNum = numberAsTransNum;
     const DocumentSaveResult saved = SaveOrder(order, options, DocumentOutputHooks{});
     if (saved.outcome != DocumentSaveResult::Outcome::Saved) {
-        DropOrder(dm, order, orderType, party);
-        failure = SaveFailureText(saved);
+        const QString left = DropOrder(dm, order, orderType, party);
+        failure = WithDropFailure(SaveFailureText(saved), left);
         return false;
     }
     written = {order.field(S("TIPO")), order.field(S("DOCUMENTATA")), order.field(S("C_CLIFOR")),

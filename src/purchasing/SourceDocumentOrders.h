@@ -89,8 +89,12 @@ bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const 
               const char* from, const char* to, QString& failure, const QString& headText,
               const QString& linesText);
 
-// Closes the order's session and removes what it may have stored under its provisional number.
-void DropOrder(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party);
+// Closes the order's session and removes what it may have stored under its provisional number;
+// the database's message when that could not be removed, else empty.
+[[nodiscard]] QString DropOrder(DataModule& dm, OrderSession& order, const QString& orderType,
+                                const QString& party);
+// `failure` followed by what DropOrder could not remove, when anything.
+QString WithDropFailure(const QString& failure, const QString& dropped);
 
 // Saves the order its lines were appended to (the order editor's save, no print) and closes its
 // session; its key goes into `written`. False when it failed: the provisional order dropped, the

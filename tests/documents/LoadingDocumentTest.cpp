@@ -181,6 +181,49 @@ TEST_F(LoadingDocumentTest, CancellingANewSupplierLoadLeavesNothing) {
     EXPECT_EQ(count("FMOVI"), 0);
 }
 
+// What the receipt-line editors refuse is refused by AddReceiptLine alike, and nothing is written.
+TEST_F(LoadingDocumentTest, AReceiptLineIsRefusedAsItsEditorsRefuseItAndNothingIsWritten) {
+    LoadingDocumentSession s(*dm);
+    openHead(s);
+    const struct {
+        const char* what;
+        std::function<void(ReceiptLine&)> change;
+        QString message;
+    } cases[] = {
+        {"quantity 0", [](ReceiptLine& l) { l.qta = Decimal(0); }, QStringLiteral("Quantita' errata !")},
+        {"quantity -5", [](ReceiptLine& l) { l.qta = Decimal(-5); }, QStringLiteral("Quantita' errata !")},
+        {"quantity 0.00001", [](ReceiptLine& l) { l.qta = D("0.00001"); },
+         QStringLiteral("Quantita': al massimo 4 decimali")},
+        {"quantity 99,999,999,999,999",
+         [](ReceiptLine& l) {
+             l.qta = D("99999999999999");
+             l.importo = l.qta * D("8.55");
+         },
+         QStringLiteral("Importo: numero troppo grande (massimo 999999999999.999999)")},
+        {"description of 10,000 characters",
+         [](ReceiptLine& l) { l.descArt = QString(10000, QLatin1Char('V')); },
+         QStringLiteral("Descrizione: al massimo 80 caratteri (ne sono stati scritti 10000)")},
+        {"discount 150 %", [](ReceiptLine& l) { l.sconto1 = D("150"); },
+         QStringLiteral("Sconto1 errato: deve essere tra 0 e 100 !")},
+        {"discount -20 %", [](ReceiptLine& l) { l.sconto2 = D("-20"); },
+         QStringLiteral("Sconto2 errato: deve essere tra 0 e 100 !")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReceiptLine l = line("RV-1", "VITE", 3, "25.65");
+        c.change(l);
+        EXPECT_EQ(s.AddReceiptLine(l), c.message);
+        EXPECT_TRUE(s.lines().empty());
+        EXPECT_EQ(count("FDETT"), 0);
+    }
+    // A quantity of 0 the operator confirmed (the full editor asks) is taken.
+    ReceiptLine zero = line("RV-1", "VITE", 0, "0");
+    zero.zeroQuantityConfirmed = true;
+    EXPECT_EQ(s.AddReceiptLine(zero), QString());
+    EXPECT_EQ(s.lines().size(), 1u);
+    s.Close();
+}
+
 TEST_F(LoadingDocumentTest, AStoredKeyIsTakenOverAndOnlyTheLinesOfTheEditAreCancelled) {
     {
         LoadingDocumentSession s(*dm);

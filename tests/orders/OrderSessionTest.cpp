@@ -272,6 +272,55 @@ TEST_F(OrderSessionTest, AWorkOnAccountLineWhoseComponentCannotBeStoredLeavesNoL
     EXPECT_EQ(s.head().decimal(L("TOT_IMPONIBILE")), D("15"));
 }
 
+// What the line editor refuses is refused by the session alike, with the editor's message, and
+// nothing is written: a delivery date that cannot be meant, a discount outside 0-100 %, a
+// quantity whose amount no column holds (never the engine's overflow), more decimals than kept.
+TEST_F(OrderSessionTest, ALineIsRefusedAsTheLineEditorRefusesItAndNothingIsWritten) {
+    OrderSession s(*dm);
+    start(s, "OC", "C1");
+    const struct {
+        const char* what;
+        std::function<void(DocumentLine&)> change;
+        QString message;
+    } cases[] = {
+        {"delivery 01/01/0001", [](DocumentLine& l) { l.DataConsegna = QDate(1, 1, 1); },
+         L("Data consegna errata !")},
+        {"delivery 31/12/9999", [](DocumentLine& l) { l.DataConsegna = QDate(9999, 12, 31); },
+         L("Data consegna errata !")},
+        {"discount 150 %", [](DocumentLine& l) { l.Sconto1 = D("150"); },
+         L("Sconto1 errato: deve essere tra 0 e 100 !")},
+        {"discount -20 %", [](DocumentLine& l) { l.Sconto2 = D("-20"); },
+         L("Sconto2 errato: deve essere tra 0 e 100 !")},
+        {"quantity 99,999,999,999,999",
+         [](DocumentLine& l) {
+             l.Qta = D("99999999999999");
+             l.Importo = l.Qta * l.ListNetto;
+         },
+         L("Importo: numero troppo grande (massimo 999999999999.999999)")},
+        {"quantity 0.00001", [](DocumentLine& l) { l.Qta = D("0.00001"); },
+         L("Quantita': al massimo 4 decimali")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages::clear();
+        DocumentLine l = article("ART1", "2", "4");
+        l.ConDataConsegna = true;
+        c.change(l);
+        EXPECT_FALSE(s.AppendLineFromRigBol(l));
+        EXPECT_EQ(Messages::shownTexts(), QStringList{c.message});
+        EXPECT_EQ(s.lines().recordCount(), 0);
+        EXPECT_TRUE(dm->ReadRows(L("select * from FDORD")).empty());
+    }
+    // At their limits the same line is taken.
+    DocumentLine l = article("ART1", "2", "4");
+    l.ConDataConsegna = true;
+    l.DataConsegna = QDate(2026, 5, 4);
+    l.Sconto1 = D("100");
+    ASSERT_TRUE(s.AppendLineFromRigBol(l)) << Messages::lastText().toStdString();
+    EXPECT_EQ(s.lines().recordCount(), 1);
+    s.Close();
+}
+
 TEST_F(OrderSessionTest, TheRequestedDateFillsOnlyTheLinesWithoutOne) {
     OrderSession s(*dm);
     start(s, "OC", "C1");

@@ -256,6 +256,64 @@ TEST_F(QuoteSessionTest, AnAssemblyAddsItsHeaderAndEveryComponentPricedWithTheDi
     EXPECT_EQ(session->head().decimal(L("TOT_IMPONIBILE")), D("10.44"));
 }
 
+// What the line editor refuses is refused by the session alike, with the editor's message, and
+// nothing is written.
+TEST_F(QuoteSessionTest, ALineIsRefusedAsTheLineEditorRefusesItAndNothingIsWritten) {
+    ASSERT_NO_FATAL_FAILURE(newQuote());
+    const struct {
+        const char* what;
+        std::function<void(DocumentLine&)> change;
+        QString message;
+    } cases[] = {
+        {"delivery 01/01/0001", [](DocumentLine& l) { l.DataConsegna = QDate(1, 1, 1); },
+         L("Data consegna errata !")},
+        {"delivery 31/12/9999", [](DocumentLine& l) { l.DataConsegna = QDate(9999, 12, 31); },
+         L("Data consegna errata !")},
+        {"discount 150 %", [](DocumentLine& l) { l.Sconto3 = D("150"); },
+         L("Sconto3 errato: deve essere tra 0 e 100 !")},
+        {"discount -20 %", [](DocumentLine& l) { l.Sconto1 = D("-20"); },
+         L("Sconto1 errato: deve essere tra 0 e 100 !")},
+        {"quantity 99,999,999,999,999",
+         [](DocumentLine& l) {
+             l.Qta = D("99999999999999");
+             l.Importo = l.Qta * l.ListNetto;
+         },
+         L("Importo: numero troppo grande (massimo 999999999999.999999)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages::clear();
+        DocumentLine l = session->NewLineRecord();
+        l.CodArt = L("A100");
+        l.DescArt = L("STAFFA");
+        l.UnMisura = L("NR");
+        l.Qta = D("3");
+        l.ListNetto = D("12.5");
+        l.Importo = D("37.5");
+        c.change(l);
+        EXPECT_FALSE(session->AppendLine(l));
+        EXPECT_EQ(Messages::shownTexts(), QStringList{c.message});
+        EXPECT_TRUE(dm->ReadRows(L("select * from FDPREVC")).empty());
+    }
+}
+
+// A component's VAT code that cannot be read stops the assembly with the reason, never as a
+// VAT code that is not there.
+TEST_F(QuoteSessionTest, AnAssemblyWhoseVatCannotBeReadSaysTheReadFailed) {
+    ASSERT_NO_FATAL_FAILURE(newQuote());
+    tdb->exec(L("drop table FCTCI"));
+    DocumentLine asm_ = session->NewLineRecord();
+    asm_.CodArt = L("ASM");
+    asm_.DescArt = L("GRUPPO MONTATO");
+    asm_.Qta = D("2");
+    const QuoteSession::AssemblyResult r = session->AddAssembly(asm_);
+    EXPECT_FALSE(r.step.ok);
+    EXPECT_TRUE(r.closeCancelled);
+    EXPECT_TRUE(r.step.message.startsWith(L("Lettura del codice Iva 22 non riuscita: ")))
+        << r.step.message.toStdString();
+    EXPECT_TRUE(r.step.message.contains(L("FCTCI"), Qt::CaseInsensitive)) << r.step.message.toStdString();
+}
+
 TEST_F(QuoteSessionTest, AnArticleWithoutABillKeepsItsHeaderLineAlone) {
     ASSERT_NO_FATAL_FAILURE(newQuote());
     DocumentLine a = session->NewLineRecord();

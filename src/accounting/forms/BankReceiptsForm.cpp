@@ -11,6 +11,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 
 #include <QDateEdit>
@@ -158,7 +159,9 @@ BankReceiptsForm::BankReceiptsForm(QWidget* parent) : QDialog(parent) {
     resize(1100, 650);
 }
 
-BankReceiptsForm::~BankReceiptsForm() = default;
+BankReceiptsForm::~BankReceiptsForm() {
+    DisconnectFromChildren(this);
+}
 
 int BankReceiptsForm::rowCount() const {
     return int(rows_.size());

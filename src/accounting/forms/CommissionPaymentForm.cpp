@@ -6,6 +6,7 @@
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/Banks.h"
@@ -355,6 +356,10 @@ void CommissionPaymentForm::confirm() {
     } catch (const std::exception& e) {
         Messages::internalError(QString::fromUtf8(e.what()));
     }
+}
+
+CommissionPaymentForm::~CommissionPaymentForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

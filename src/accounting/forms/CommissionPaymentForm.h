@@ -20,6 +20,7 @@ class CommissionPaymentForm : public QDialog {
     Q_OBJECT
 public:
     explicit CommissionPaymentForm(QWidget* parent = nullptr);
+    ~CommissionPaymentForm() override;
 
     bool InsertPagamento(int id, const QString& codContab, const Decimal& residue, const QString& name);
     // `residue` is what the user is still owed; the payment's own amount may be kept or raised

@@ -5,6 +5,7 @@
 #include "accounting/forms/AccountingTextPrints.h"
 #include "accounting/forms/CommissionRuleEditor.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 
@@ -298,6 +299,14 @@ AccountingPickers& CommissionPickers() {
 AccountingTextPrints& TextPrints() {
     static AccountingTextPrints p;
     return p;
+}
+
+CommissionRulesForm::~CommissionRulesForm() {
+    DisconnectFromChildren(this);
+}
+
+ExcludedCustomersForm::~ExcludedCustomersForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -16,6 +16,7 @@ class CommissionRulesForm : public QDialog {
     Q_OBJECT
 public:
     explicit CommissionRulesForm(QWidget* parent = nullptr);
+    ~CommissionRulesForm() override;
     // Shows the form modally (browse mode).
     void ShowRules();
 
@@ -45,6 +46,7 @@ class ExcludedCustomersForm : public QDialog {
     Q_OBJECT
 public:
     explicit ExcludedCustomersForm(QWidget* parent = nullptr);
+    ~ExcludedCustomersForm() override;
     void ShowExcluded(const QString& agent, const QString& agentName, int rule);
     void reload();
     void addCustomer();

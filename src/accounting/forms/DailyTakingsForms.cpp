@@ -7,6 +7,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -641,6 +642,18 @@ void DailyTakingsForm::closeMonth() {
     const QString error = CloseTakingsMonth(DM1(), year_, month_);
     if (!error.isEmpty()) Messages::error(error);
     OpenMese();
+}
+
+TakingsTotalsDialog::~TakingsTotalsDialog() {
+    DisconnectFromChildren(this);
+}
+
+DailyTakingsDayForm::~DailyTakingsDayForm() {
+    DisconnectFromChildren(this);
+}
+
+DailyTakingsForm::~DailyTakingsForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -25,6 +25,7 @@ class TakingsTotalsDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TakingsTotalsDialog(QWidget* parent = nullptr);
+    ~TakingsTotalsDialog() override;
     // True with the trimmed cash sub-account on OK.
     bool ConfermaTotali(const Decimal& total, const Decimal& unpaid, const Decimal& selfConsumption,
                         const Decimal& pos, QString& subAccount);
@@ -43,6 +44,7 @@ class DailyTakingsDayForm : public QDialog {
 public:
     enum class Mode { Insert = 1, Modify = 2, View = 7 };
     explicit DailyTakingsDayForm(QWidget* parent = nullptr);
+    ~DailyTakingsDayForm() override;
 
     // A new day; its date on OK, an invalid date otherwise.
     QDate InsertGiorno();
@@ -85,6 +87,7 @@ class DailyTakingsForm : public QDialog {
     Q_OBJECT
 public:
     explicit DailyTakingsForm(QWidget* parent = nullptr);
+    ~DailyTakingsForm() override;
     void ShowCorrispettivi();
 
     void setMonth(int year, int month);

@@ -3,6 +3,7 @@
 #include "accounting/forms/AccountingFormParts.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DateEdit.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 
 #include <QDateEdit>
@@ -236,6 +237,10 @@ void DdtCheckForm::confirm() {
     if (!error.isEmpty()) Messages::error(error);
     openList();
     if (error.isEmpty()) accept();
+}
+
+DdtCheckForm::~DdtCheckForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -24,6 +24,7 @@ class DdtCheckForm : public QDialog {
     Q_OBJECT
 public:
     explicit DdtCheckForm(QWidget* parent = nullptr);
+    ~DdtCheckForm() override;
 
     // True when it closed after the selected notes were closed against the invoice.
     bool ShowDdtDaControllare(const QString& supplier, const QString& invoiceNumber,

@@ -8,6 +8,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
@@ -411,6 +412,10 @@ void DoubleRegistrationForm::RunDoubleRegistrations(QWidget* parent) {
             if (!committed.isEmpty()) Messages::error(committed);
         }
     }
+}
+
+DoubleRegistrationForm::~DoubleRegistrationForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

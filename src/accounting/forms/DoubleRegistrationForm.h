@@ -23,6 +23,7 @@ class DoubleRegistrationForm : public QDialog {
     Q_OBJECT
 public:
     explicit DoubleRegistrationForm(QWidget* parent = nullptr);
+    ~DoubleRegistrationForm() override;
 
     // Shows the form for a new double registration; true when it closed with OK.
     bool EnterDoubleRegistration();

@@ -7,6 +7,7 @@
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -417,6 +418,10 @@ void FirstNoteEntryForm::confirm() {
         return;
     }
     accept();
+}
+
+FirstNoteEntryForm::~FirstNoteEntryForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -30,6 +30,7 @@ public:
     enum class Mode { Insert, View, Modify };
     // Which edit the caller fixed: "C" customer, "F" supplier, "S" sub-account, other none.
     explicit FirstNoteEntryForm(QWidget* parent = nullptr);
+    ~FirstNoteEntryForm() override;
 
     // A new movement on `conto` ("CASSA" or "BANCA"). False (message shown, `row` 0) for any
     // other account; true once the form was shown, `row` 0 (a new row has no number yet).

@@ -5,6 +5,7 @@
 #include "accounting/forms/FirstNoteEntryForm.h"
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/CodeTables.h"
@@ -447,6 +448,10 @@ void InvoiceEntryForm::ddtCheck() {
     } catch (const std::exception& e) {
         Messages::error(QString::fromUtf8(e.what()));
     }
+}
+
+InvoiceEntryForm::~InvoiceEntryForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -21,6 +21,7 @@ class InvoiceEntryForm : public QDialog {
     Q_OBJECT
 public:
     explicit InvoiceEntryForm(QWidget* parent = nullptr);
+    ~InvoiceEntryForm() override;
 
     // From the loading-document editor: its supplier, number and type ("D", the given type).
     std::optional<TRecXScad> EnterSupplierInvoice(const QString& supplier, const QString& name,

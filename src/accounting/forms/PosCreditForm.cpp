@@ -7,6 +7,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -198,6 +199,10 @@ Decimal InsertPosCreditsForDate(const QDate& date, QWidget* parent) {
         }
         sum += amount;
     }
+}
+
+PosCreditForm::~PosCreditForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -19,6 +19,7 @@ class PosCreditForm : public QDialog {
 public:
     enum class Mode { Menu = 1, Takings = 10 };
     explicit PosCreditForm(QWidget* parent = nullptr);
+    ~PosCreditForm() override;
 
     // A credit of any date; the bank sub-account of the credit written, empty when none.
     QString InsertPosCredit();

@@ -12,6 +12,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -465,6 +466,10 @@ void RibaFileForm::finish() {
 
 void RibaFileForm::reject() {
     QDialog::reject();
+}
+
+RibaFileForm::~RibaFileForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -23,6 +23,7 @@ class RibaFileForm : public QDialog {
     Q_OBJECT
 public:
     explicit RibaFileForm(QWidget* parent = nullptr);
+    ~RibaFileForm() override;
 
     // The caller's sub-account and due dates, fixed (ShowPreparazioneRiba).
     void ShowPreparazioneRiba(const QString& sottoconto, const QDate& from, const QDate& to);

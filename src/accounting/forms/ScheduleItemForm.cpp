@@ -8,6 +8,7 @@
 #include "app/data/SubAccounts.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Messages.h"
 #include "partners/PaymentTerms.h"
@@ -414,6 +415,10 @@ void ScheduleItemForm::confirm() {
         return;
     }
     accept();
+}
+
+ScheduleItemForm::~ScheduleItemForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -25,6 +25,8 @@ public:
 
     explicit ScheduleItemForm(QWidget* parent = nullptr);
 
+    ~ScheduleItemForm() override;
+
     // A new row; true when it was confirmed and written (its number in savedRow()).
     bool InsertScadenza(const QString& party, const QString& partyName, PartyView view);
     // The row `number`, viewed and changed after "&Modifica"; true when a change was written.

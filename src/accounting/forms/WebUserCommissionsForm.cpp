@@ -4,6 +4,7 @@
 #include "accounting/CommissionsToPayReport.h"
 #include "accounting/forms/CommissionPaymentForm.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
@@ -233,6 +234,10 @@ void WebUserCommissionsForm::printToPay() {
     } catch (const std::exception& e) {
         Messages::error(S("QRFANAFPWE ART REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
     }
+}
+
+WebUserCommissionsForm::~WebUserCommissionsForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

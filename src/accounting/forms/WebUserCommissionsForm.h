@@ -18,6 +18,7 @@ class WebUserCommissionsForm : public QDialog {
     Q_OBJECT
 public:
     explicit WebUserCommissionsForm(QWidget* parent = nullptr);
+    ~WebUserCommissionsForm() override;
     void ShowWebUsersList();
 
     void reload(int id = 0);

@@ -177,8 +177,14 @@ void DataModule::DataModuleDestroy() {
         }
     }
     tx_.reset();
-    if (ibdb1_) ibdb1_->detach();
-    if (db1_) db1_->detach();
+    // A connection that cannot be closed now (a call still waited for) is let go by the server.
+    for (db::Database* connection : {ibdb1_.get(), db1_.get()}) {
+        if (!connection) continue;
+        try {
+            connection->detach();
+        } catch (const db::DbError&) {
+        }
+    }
 }
 
 void DataModule::connect(db::Database& db, const char* which) {
@@ -216,6 +222,8 @@ void DataModule::connect(db::Database& db, const char* which) {
     try {
         db.attach(p);
     } catch (const db::DbError& e) {
+        // A server given up at the time limit, or by the operator, is told by its own message.
+        if (e.isStoppedCall()) throw;
         throw db::DbError(QStringLiteral("Connessione al database non riuscita (%1): %2")
                               .arg(QString::fromLatin1(which), e.message()),
                           e.codes());

@@ -13,6 +13,14 @@ void showUnexpected(const std::exception& e) {
     Messages::error(errorText(e));
 }
 
+void showReadFailure(const QString& what, const std::exception& e) {
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    if (dbe && dbe->isStoppedCall())
+        Messages::error(dbe->message());
+    else
+        Messages::error(what + QStringLiteral(": ") + errorText(e));
+}
+
 void setLastOpenError(DataModule& dm, const std::exception& e, const QString& sql) {
     dm.LastOpenError =
         QStringLiteral("OPENMQ:Dati non accessibili :") + errorText(e) + QStringLiteral("!\r\n") + sql;

@@ -14,9 +14,13 @@
 namespace quarvo::lookup {
 
 // Text of a failure that is not one of a lookup's own cases; the operator sees it as the
-// program would show any failed read, and the lookup answers "not found".
+// program would show any failed read.
 QString errorText(const std::exception& e);
 void showUnexpected(const std::exception& e);
+// A read that failed, told as `what` (the table that could not be read) with the database's
+// reason; a call given up at the time limit or stopped by the operator is told by its own
+// message alone.
+void showReadFailure(const QString& what, const std::exception& e);
 
 // Sets LastOpenError as the data module's guarded open does.
 void setLastOpenError(DataModule& dm, const std::exception& e, const QString& sql);

@@ -11,6 +11,7 @@
 
 namespace quarvo {
 
+using lookup::showReadFailure;
 using lookup::showUnexpected;
 
 namespace {
@@ -18,6 +19,9 @@ namespace {
 QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }
+
+const QString kVatTableUnreadable = QStringLiteral("Tabella Codici Iva non disponibile");
+const QString kCarriersUnreadable = QStringLiteral("Tabella Vettori non disponibile");
 
 const QString kGenericItemSql =
     QStringLiteral("select d.dk_descrizione from fdtbki d join fttbki t on t.tk_codtab = d.dk_codtab"
@@ -44,19 +48,22 @@ bool readFirstRow(DataModule& dm, const QString& sql, const db::Params& params, 
 
 // ---- generic code tables ----
 
+std::optional<QString> ReadGenericTableDescription(DataModule& dm, const QString& table,
+                                                   const QString& code) {
+    const auto row = dm.ReadOne(kGenericItemSql, {table, code});
+    if (!row) return std::nullopt;
+    return row->text(QStringLiteral("dk_descrizione"));
+}
+
 bool GetGenericTableDescription(DataModule& dm, const QString& table, const QString& code,
                                 QString& description) {
     try {
-        auto row = dm.ReadOne(kGenericItemSql, {table, code});
-        if (!row) {
-            description.clear();
-            return false;
-        }
-        description = row->text(QStringLiteral("dk_descrizione"));
-        return true;
+        const auto found = ReadGenericTableDescription(dm, table, code);
+        description = found.value_or(QString());
+        return found.has_value();
     } catch (const std::exception& e) {
         lookup::setLastOpenError(dm, e, kGenericItemSql);
-        Messages::error(QStringLiteral("Tabelle generiche"));
+        showReadFailure(QStringLiteral("Tabelle generiche"), e);
         description = marker::Err;
         return false;
     }
@@ -75,7 +82,7 @@ bool GetCustomTypeDescription(DataModule& dm, const QString& table, const QStrin
         return true;
     } catch (const std::exception& e) {
         lookup::setLastOpenError(dm, e, kGenericItemSql);
-        Messages::error(QStringLiteral("Tabella  Tipi personalizzati non disponibile"));
+        showReadFailure(QStringLiteral("Tabella  Tipi personalizzati non disponibile"), e);
         description = marker::Err;
         return false;
     }
@@ -161,19 +168,25 @@ bool GetMaterialAccount(DataModule& dm, const QString& materialCode, qint64& acc
 
 // ---- VAT ----
 
+std::optional<VatCodeRow> ReadVatCode(DataModule& dm, const QString& code) {
+    const auto row =
+        dm.ReadOne(QStringLiteral("select ctci_riva, ctci_desc from fctci where ctci_eiva = ?"), {code});
+    if (!row) return std::nullopt;
+    return VatCodeRow{row->decimal(QStringLiteral("ctci_riva")), row->text(QStringLiteral("ctci_desc"))};
+}
+
 bool GetVatRate(DataModule& dm, const QString& code, Decimal& rate, QString& description) {
     rate = Decimal();
     description.clear();
     try {
-        auto row =
-            dm.ReadOne(QStringLiteral("select ctci_riva, ctci_desc from fctci where ctci_eiva = ?"), {code});
-        if (row) {
-            rate = row->decimal(QStringLiteral("ctci_riva"));
-            description = row->text(QStringLiteral("ctci_desc"));
+        if (const auto found = ReadVatCode(dm, code)) {
+            rate = found->rate;
+            description = found->description;
         }
         return true;
-    } catch (const std::exception&) {
-        Messages::error(QStringLiteral("Tabella Codici Iva non disponibile"));
+    } catch (const std::exception& e) {
+        showReadFailure(kVatTableUnreadable, e);
+        description = marker::Err;
         return false;
     }
 }
@@ -182,13 +195,14 @@ bool FindVatCode(DataModule& dm, const QString& code, QString& description, Deci
     description.clear();
     rate = Decimal();
     try {
-        auto row =
-            dm.ReadOne(QStringLiteral("select ctci_desc, ctci_riva from fctci where ctci_eiva = ?"), {code});
-        if (!row) return false;
-        description = row->text(QStringLiteral("ctci_desc"));
-        rate = row->decimal(QStringLiteral("ctci_riva"));
+        const auto found = ReadVatCode(dm, code);
+        if (!found) return false;
+        description = found->description;
+        rate = found->rate;
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        showReadFailure(kVatTableUnreadable, e);
+        description = marker::Err;
         return false;
     }
 }
@@ -205,7 +219,9 @@ bool FindVatCodeDescription(DataModule& dm, const QString& type, const QString& 
         }
         description = row->text(QStringLiteral("ctci_desc"));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        showReadFailure(kVatTableUnreadable, e);
+        description = marker::Err;
         return false;
     }
 }
@@ -228,8 +244,8 @@ bool FindVatCodeForRate(DataModule& dm, const Decimal& rate, int& count, QString
             description = rows.front().text(QStringLiteral("ctci_desc"));
         }
         return true;
-    } catch (const std::exception&) {
-        Messages::error(QStringLiteral("Tabella Codici Iva non disponibile"));
+    } catch (const std::exception& e) {
+        showReadFailure(kVatTableUnreadable, e);
         return false;
     }
 }
@@ -243,8 +259,8 @@ bool GetVatDocTypeDescription(DataModule& dm, int docType, QString& description)
         }
         description = row->text(QStringLiteral("ctdi_desc")).trimmed();
         return true;
-    } catch (const std::exception&) {
-        Messages::error(QStringLiteral("Tabella Tipo Doc. Iva non disponibile"));
+    } catch (const std::exception& e) {
+        showReadFailure(QStringLiteral("Tabella Tipo Doc. Iva non disponibile"), e);
         description = marker::Err;
         return false;
     }
@@ -292,7 +308,9 @@ bool GetChartAccountDescription(DataModule& dm, qint64 account, QString& descrip
         if (!row) return false;
         description = row->text(QStringLiteral("cdgm_desc"));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        showReadFailure(QStringLiteral("Tabella Piano dei Conti non disponibile"), e);
+        description = marker::Err;
         return false;
     }
 }
@@ -388,20 +406,22 @@ bool IsNationalCliFor(DataModule& dm, const records::TFTIPDOCRecord& docType, co
 
 // ---- parties ----
 
+std::optional<QString> ReadCarrierName(DataModule& dm, const QString& carrierCode) {
+    const auto row = dm.ReadOne(QStringLiteral("select f.ragionesociale from fanaf f"
+                                               " join fctan c on c.ctan_cclifor = f.c_clifor"
+                                               " where f.c_clifor = ? and c.ctan_tp_personal = '12'"),
+                                {carrierCode});
+    if (!row) return std::nullopt;
+    return row->text(QStringLiteral("ragionesociale")).trimmed();
+}
+
 bool GetCarrierName(DataModule& dm, const QString& carrierCode, QString& name) {
     try {
-        auto row = dm.ReadOne(QStringLiteral("select f.ragionesociale from fanaf f"
-                                             " join fctan c on c.ctan_cclifor = f.c_clifor"
-                                             " where f.c_clifor = ? and c.ctan_tp_personal = '12'"),
-                              {carrierCode});
-        if (!row) {
-            name = marker::NotFound;
-            return false;
-        }
-        name = row->text(QStringLiteral("ragionesociale")).trimmed();
-        return true;
-    } catch (const std::exception&) {
-        Messages::error(QStringLiteral("Tabella Vettori non disponibile"));
+        const auto found = ReadCarrierName(dm, carrierCode);
+        name = found.value_or(marker::NotFound);
+        return found.has_value();
+    } catch (const std::exception& e) {
+        showReadFailure(kCarriersUnreadable, e);
         name = marker::Err;
         return false;
     }
@@ -416,8 +436,8 @@ bool ReadCarrierRecord(DataModule& dm, const QString& carrierCode, records::TFAN
         if (!row) return false;
         records::ReadFANACRecordFromFANAF(*row, carrier);
         return true;
-    } catch (const std::exception&) {
-        Messages::error(QStringLiteral("Tabella Vettori non disponibile"));
+    } catch (const std::exception& e) {
+        showReadFailure(kCarriersUnreadable, e);
         return false;
     }
 }
@@ -436,8 +456,8 @@ bool GetAgentByNumber(DataModule& dm, qint64 agentNumber, QString& agentCode, QS
         agentCode = row->text(QStringLiteral("ctan_cclifor")).trimmed();
         name = row->text(QStringLiteral("ragionesociale")).trimmed();
         return true;
-    } catch (const std::exception&) {
-        Messages::error(QStringLiteral("Tabella Agenti non disponibile"));
+    } catch (const std::exception& e) {
+        showReadFailure(QStringLiteral("Tabella Agenti non disponibile"), e);
         return false;
     }
 }
@@ -605,7 +625,9 @@ bool CheckUserPassword(DataModule& dm, const QString& code, const QString& passw
         const auto row =
             dm.ReadOne(QStringLiteral("select us_pwd, us_pwdhash from fusers where us_codice = ?"), {code});
         return row && StoredPasswordMatches(*row, password);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Told as what it is, not as a wrong password.
+        showReadFailure(QStringLiteral("Tabella Operatori non disponibile"), e);
         return false;
     }
 }

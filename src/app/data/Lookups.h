@@ -2,9 +2,9 @@
 
 // The data module's small lookups: each answers one question about one row (a code's
 // description, a rate, an account, a stock quantity) so that forms do not write the select
-// themselves. They never let a database failure escape: a lookup either shows its own message
-// and answers false or a marker, or, where the failure is not one of its cases, shows the
-// database's message and answers "not found".
+// themselves. They never let a database failure escape, nor take one for a missing row: a read
+// that fails shows that it failed, with the database's reason, and answers false (a text result
+// holds "-ERR"), so that a caller can tell it from "not found" (false with anything else).
 //
 // Every input reaches SQL as a bound parameter, so codes holding quotes are found like any other.
 // The barcode and article searches are in BarcodeServices.h.
@@ -14,6 +14,8 @@
 
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace quarvo {
 
@@ -35,8 +37,10 @@ inline const QString NoBarcode = QStringLiteral("-???????\?-"); // barcode space
 
 // ---- generic code tables (FTTBKI header by name, FDTBKI items) ----
 
+// Description of an item of a named generic table; nullopt when missing. Throws db::DbError.
+std::optional<QString> ReadGenericTableDescription(DataModule& dm, const QString& table, const QString& code);
 // Description of an item of a named generic table. Missing: empty, false. Unreadable: message
-// "Tabelle generiche", "-ERR", false.
+// "Tabelle generiche: " with the reason, "-ERR", false.
 bool GetGenericTableDescription(DataModule& dm, const QString& table, const QString& code,
                                 QString& description);
 // As above, trimmed. Missing (or a NULL description): "-NON ESISTENTE-", false. Unreadable:
@@ -59,7 +63,15 @@ bool GetMaterialAccount(DataModule& dm, const QString& materialCode, qint64& acc
 
 // ---- VAT (FCTCI, FCTDI) ----
 
-// Missing code: rate 0 and empty description, still true. Unreadable: message, false.
+struct VatCodeRow {
+    Decimal rate;
+    QString description;
+};
+// The VAT code's rate and description; nullopt when the code is missing. Throws db::DbError.
+std::optional<VatCodeRow> ReadVatCode(DataModule& dm, const QString& code);
+
+// Missing code: rate 0 and empty description, still true. Unreadable: message "Tabella Codici
+// Iva non disponibile: " with the reason, description "-ERR", false.
 bool GetVatRate(DataModule& dm, const QString& code, Decimal& rate, QString& description);
 bool FindVatCode(DataModule& dm, const QString& code, QString& description, Decimal& rate);
 bool FindVatCodeDescription(DataModule& dm, const QString& type, const QString& code, const Decimal& rate,
@@ -103,6 +115,8 @@ bool IsNationalCliFor(DataModule& dm, const records::TFTIPDOCRecord& docType, co
 
 // ---- parties (FANAF with FCTAN) ----
 
+// The carrier's name (trimmed); nullopt when the party is not a carrier. Throws db::DbError.
+std::optional<QString> ReadCarrierName(DataModule& dm, const QString& carrierCode);
 bool GetCarrierName(DataModule& dm, const QString& carrierCode, QString& name);
 // The carrier's whole FANAF row. Unreadable: message "Tabella Vettori non disponibile", false.
 bool ReadCarrierRecord(DataModule& dm, const QString& carrierCode, records::TFANACRecord& carrier);

@@ -7,6 +7,12 @@
 
 namespace quarvo::db {
 
+class DbError;
+
+// What a call made while its thread waits for another is refused with, at once: a thread that
+// waits for its call must not queue behind it.
+DbError busyWithAnotherCallError();
+
 // A call of the database that runs on the call thread while its caller waits.
 class PendingCall {
 public:

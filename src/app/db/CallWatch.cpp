@@ -1,5 +1,6 @@
 #include "app/db/CallWatch.h"
 
+#include "app/db/EngineErrors.h"
 #include "app/db/FirebirdApi.h"
 
 #include <algorithm>
@@ -307,6 +308,112 @@ void runHandedOver(CallWatch& watch, CallWaiter& waiter, void (*fn)(void*), void
         thread.waitDone(job);
     }
     if (job.error) std::rethrow_exception(job.error);
+}
+
+namespace {
+
+// An attach run on a thread of its own, shared by that thread and the one waiting for it.
+struct AttachJob {
+    std::mutex m;
+    std::condition_variable doneCv;
+    bool done = false;
+    bool givenUp = false;
+    IAttachment* att = nullptr;
+    std::exception_ptr error;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    long long elapsedMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+    bool isDone() {
+        std::lock_guard g(m);
+        return done;
+    }
+};
+
+class PendingAttach : public PendingCall {
+public:
+    PendingAttach(AttachJob& job, int limitSeconds) : job_(job), limitSeconds_(limitSeconds) {}
+    bool finished() const override { return job_.isDone() || interrupted_ || pastLimit(); }
+    long long elapsedMs() const override { return job_.elapsedMs(); }
+    int timeLimitSeconds() const override { return limitSeconds_; }
+    void interrupt() override { interrupted_ = true; }
+    bool interrupted() const { return interrupted_; }
+    bool pastLimit() const { return limitSeconds_ > 0 && job_.elapsedMs() >= limitSeconds_ * 1000LL; }
+
+private:
+    AttachJob& job_;
+    int limitSeconds_;
+    std::atomic<bool> interrupted_{false};
+};
+
+} // namespace
+
+IAttachment* runAttach(std::function<IAttachment*()> attach, int limitSeconds, CallWaiter* waiter) {
+    auto job = std::make_shared<AttachJob>();
+    std::thread([job, attach = std::move(attach)] {
+        IAttachment* att = nullptr;
+        std::exception_ptr error;
+        try {
+            att = attach();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::unique_lock lock(job->m);
+        if (job->givenUp) {
+            lock.unlock();
+            // Nobody waits for it any more: the server answered late.
+            if (att) {
+                try {
+                    att->detach(fb::status());
+                } catch (const FbException&) {
+                    att->release();
+                }
+            }
+            return;
+        }
+        job->att = att;
+        job->error = error;
+        job->done = true;
+        job->doneCv.notify_all();
+    }).detach();
+
+    const auto limit = std::chrono::seconds(limitSeconds);
+    bool byOperator = false;
+    {
+        std::unique_lock lock(job->m);
+        // A server that answers at once is waited for without a word.
+        job->doneCv.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs), [&] { return job->done; });
+        if (!job->done) {
+            if (waiter) {
+                lock.unlock();
+                PendingAttach call(*job, limitSeconds);
+                ++t_waiting;
+                try {
+                    waiter->wait(call);
+                } catch (...) {
+                    --t_waiting;
+                    std::lock_guard g(job->m);
+                    if (!job->done) job->givenUp = true;
+                    throw;
+                }
+                --t_waiting;
+                byOperator = call.interrupted();
+                lock.lock();
+            } else if (limitSeconds > 0) {
+                job->doneCv.wait_until(lock, job->start + limit, [&] { return job->done; });
+            } else {
+                job->doneCv.wait(lock, [&] { return job->done; });
+            }
+        }
+        if (!job->done) {
+            job->givenUp = true;
+            throw callStoppedError(!byOperator, limitSeconds, true);
+        }
+    }
+    if (job->error) std::rethrow_exception(job->error);
+    return job->att;
 }
 
 } // namespace quarvo::db

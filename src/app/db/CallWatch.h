@@ -6,6 +6,7 @@
 #include "app/db/CallWaiter.h"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 namespace Firebird {
@@ -83,5 +84,13 @@ public:
 // Runs fn(ctx) on the call thread while this thread waits through `waiter` (after a moment
 // without an answer); what fn throws is thrown here.
 void runHandedOver(CallWatch& watch, CallWaiter& waiter, void (*fn)(void*), void* ctx);
+
+// Runs `attach` (the making of an attachment, which nothing can cancel) on a thread of its own
+// while this thread waits for it up to `limitSeconds` (0: as long as it takes), through `waiter`
+// when given (after a moment without an answer). An attach given up (the time limit, the
+// operator) throws the stopped call's error, and its thread detaches what the attach makes
+// afterwards. What `attach` throws is thrown here.
+Firebird::IAttachment* runAttach(std::function<Firebird::IAttachment*()> attach, int limitSeconds,
+                                 CallWaiter* waiter);
 
 } // namespace quarvo::db

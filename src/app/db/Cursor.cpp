@@ -20,7 +20,7 @@ Cursor::~Cursor() {
     close();
     // Giving back may free statements on the server.
     try {
-        db_.guarded(nullptr, Database::Handing::Here, [this] { db_.cache_->giveBack(prepared_); });
+        db_.guarded(nullptr, Database::Handing::MayHandOver, [this] { db_.cache_->giveBack(prepared_); });
     } catch (const DbError&) {
         // A destructor must not throw; a statement not given back goes with the attachment.
     }
@@ -49,17 +49,28 @@ void Cursor::readOnly(const QStringList& names) {
 void Cursor::close() noexcept {
     if (!rs_) return;
     IResultSet* rs = std::exchange(rs_, nullptr);
+    // The handles of a lost connection to a server are never touched again (fb::abandon).
+    const auto letGo = [this, rs] {
+        if (prepared_->isAbandoned())
+            fb::abandon(rs);
+        else
+            rs->release();
+    };
     // A freed statement took its cursor with it.
     if (prepared_->isFreed()) {
-        rs->release();
+        letGo();
         return;
     }
     try {
-        db_.guarded(nullptr, Database::Handing::Here, [rs] { rs->close(fb::status()); });
-    } catch (const FbException&) {
-        rs->release();
+        db_.guarded(nullptr, Database::Handing::MayHandOver, [rs] { rs->close(fb::status()); });
+    } catch (const FbException& e) {
+        // A lost connection is let go first, and with it this cursor.
+        ErrorContext ctx;
+        ctx.sql = &prepared_->sql();
+        (void)db_.failure(e, ctx);
+        letGo();
     } catch (const DbError&) {
-        rs->release();
+        letGo();
     }
 }
 
@@ -77,8 +88,8 @@ bool Cursor::next() {
     // Refused while this thread waits for another call: the cursor stays as it was.
     if (waitingForCall()) throw busyWithAnotherCallError();
     try {
-        // Row by row on this thread: the time limit watches each fetch.
-        const bool got = db_.guarded(db_.transactionOf(tr_), Database::Handing::Here, [this] {
+        // Row by row, each fetch under the time limit and, on the window's thread, its wait.
+        const bool got = db_.guarded(db_.transactionOf(tr_), Database::Handing::MayHandOver, [this] {
             if (rs_->fetchNext(fb::status(), prepared_->outBuffer()) != IStatus::RESULT_OK) return false;
             row_ = picked_ ? prepared_->currentRow(tr_, picked_, picks_) : prepared_->currentRow(tr_);
             return true;

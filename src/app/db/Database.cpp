@@ -6,6 +6,7 @@
 #include "app/db/PreparedStatement.h"
 #include "app/db/StatementCache.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -14,6 +15,10 @@ using namespace Firebird;
 namespace quarvo::db {
 
 namespace {
+
+// Seconds the client library itself waits for a server past the time limit, so that an attach
+// given up at the limit ends by itself soon after.
+constexpr int kLateAttachSeconds = 5;
 
 DbError notConnected() {
     return DbError(QStringLiteral("Database non connesso"));
@@ -79,11 +84,18 @@ void Database::create(const ConnectionParams& params) {
 }
 
 void Database::connectTo(const ConnectionParams& params, bool creating) {
+    // A thread that waits for its call may not attach meanwhile (a timer's call from the wait).
+    if (waitingForCall()) throw busyWithAnotherCallError();
     const bool wasDead = dead_;
     detach();
     ErrorContext ctx;
     ctx.phase = ErrorContext::Phase::Connect;
     ctx.path = params.path;
+    // A server is waited for as long as any other call to it (the time limit), the window alive
+    // meanwhile; the client library's own limit comes later, only to end the attach given up.
+    const bool remote = isRemotePath(params.path);
+    const int limit = remote ? std::max(params.answerTimeout, 0) : 0;
+    const int connectTimeout = limit > 0 ? limit + kLateAttachSeconds : params.connectTimeout;
     try {
         ThrowStatusWrapper* s = fb::status();
         fb::Xpb dpb(IXpbBuilder::DPB);
@@ -92,22 +104,39 @@ void Database::connectTo(const ConnectionParams& params, bool creating) {
             dpb->insertString(s, isc_dpb_password, params.password.toUtf8().constData());
         dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(s, isc_dpb_sql_dialect, 3);
-        if (params.connectTimeout > 0) dpb->insertInt(s, isc_dpb_connect_timeout, params.connectTimeout);
+        if (connectTimeout > 0) dpb->insertInt(s, isc_dpb_connect_timeout, connectTimeout);
         if (params.forcedWrites) dpb->insertInt(s, isc_dpb_force_write, *params.forcedWrites ? 1 : 0);
         if (creating) {
             dpb->insertInt(s, isc_dpb_page_size, params.pageSize);
             dpb->insertString(s, isc_dpb_set_db_charset, "UTF8");
         }
-        fb::Ref<IProvider> provider(fb::master()->getDispatcher());
         const QByteArray path = params.path.toUtf8();
-        att_ = creating ? provider->createDatabase(s, path.constData(), dpb.length(), dpb.buffer())
-                        : provider->attachDatabase(s, path.constData(), dpb.length(), dpb.buffer());
+        const QByteArray block(reinterpret_cast<const char*>(dpb.buffer()),
+                               static_cast<qsizetype>(dpb.length()));
+        const auto attach = [path, block, creating]() {
+            ThrowStatusWrapper* st = fb::status();
+            fb::Ref<IProvider> provider(fb::master()->getDispatcher());
+            const auto* b = reinterpret_cast<const unsigned char*>(block.constData());
+            const auto n = static_cast<unsigned>(block.size());
+            return creating ? provider->createDatabase(st, path.constData(), n, b)
+                            : provider->attachDatabase(st, path.constData(), n, b);
+        };
+        if (limit > 0 || inCall()) {
+            CallWaiter* waiter = callWaiter();
+            if (waiter && (inCall() || !waiter->waitsOnThisThread())) waiter = nullptr;
+            att_ = runAttach(attach, limit, waiter);
+        } else {
+            att_ = attach();
+        }
     } catch (const FbException& e) {
         dead_ = wasDead; // still to attach again on next use
         throw engineError(e.getStatus(), ctx);
+    } catch (const DbError&) {
+        dead_ = wasDead;
+        throw;
     }
     params_ = params;
-    watch_->watch(att_, isRemotePath(params.path), params.answerTimeout);
+    watch_->watch(att_, remote, params.answerTimeout);
 }
 
 void Database::detach() {
@@ -118,7 +147,7 @@ void Database::detach() {
     guarded(nullptr, Handing::MayHandOver, [this] {
         for (Transaction* t : std::vector<Transaction*>(transactions_))
             t->abandon();
-        cache_->clear(true);
+        cache_->clear(HandleEnd::Free);
         cache_->resume();
         catalogue_.clear();
         IAttachment* a = std::exchange(att_, nullptr);
@@ -135,7 +164,7 @@ void Database::dropDatabase() {
     if (!att_) throw notConnected();
     for (Transaction* t : std::vector<Transaction*>(transactions_))
         t->abandon();
-    cache_->clear(true);
+    cache_->clear(HandleEnd::Free);
     cache_->resume();
     catalogue_.clear();
     try {
@@ -150,18 +179,22 @@ void Database::dropDatabase() {
 void Database::connectionLost() {
     if (!att_) return;
     dead_ = true;
-    cache_->clear(false);
+    // A server that shut the attachment down, or was given up, may keep its socket open without
+    // ever reading it again: a rollback, a free or a detach sent there could wait forever. Its
+    // handles are kept untouched (fb::abandon); those of the embedded engine are let go, the
+    // statements before their transactions and attachment (an open cursor's by its owner).
+    const bool remote = isRemotePath(params_.path);
+    cache_->clear(remote ? HandleEnd::Abandon : HandleEnd::Release);
     cache_->resume();
     catalogue_.clear();
-    // A server that shut the attachment down may keep its socket open without ever reading it
-    // again: a rollback or detach sent there would wait forever. Its handles are left behind
-    // (a few bytes and a socket, once per lost connection) rather than risk hanging the program.
-    const bool remote = isRemotePath(params_.path);
     for (Transaction* t : std::vector<Transaction*>(transactions_))
         t->lose(!remote);
     watch_->unwatch();
     IAttachment* a = std::exchange(att_, nullptr);
-    if (remote) return;
+    if (remote) {
+        fb::abandon(a);
+        return;
+    }
     try {
         a->detach(fb::status());
     } catch (const FbException&) {

@@ -39,12 +39,12 @@ struct ConnectionParams {
     // Synchronous writes of the database file: set on attach when given. A new database is
     // built with them off and switched on at the end (tests keep them off).
     std::optional<bool> forcedWrites;
-    // Seconds to wait for a server that does not answer before reporting it (0: the client's
-    // own default, minutes).
+    // Seconds to wait for a server that does not answer an attach when there is no answer
+    // timeout (0: the client's own default, minutes).
     int connectTimeout = 10;
-    // Seconds a call to a server may go unanswered: then the connection is closed on the
-    // program's side and the call fails (0: no limit). The embedded engine works in the
-    // program's own process and has none.
+    // Seconds a call to a server may go unanswered, an attach included: then the connection is
+    // closed on the program's side (an attach is given up) and the call fails (0: no limit). The
+    // embedded engine works in the program's own process and has none.
     int answerTimeout = 30;
 };
 
@@ -57,15 +57,17 @@ struct ConnectionParams {
 //
 // A lost connection (network error, server shut down, attachment killed) is noticed on the
 // first call that meets it: the call throws DbError with "Connessione al database interrotta";
-// the attachment is let go with its statements and transactions (whose work is lost), isDead()
-// is true, and the next begin() or readTransaction() attaches again.
+// the attachment is let go with its statements, cursors and transactions (whose work is lost),
+// isDead() is true, and the next begin() or readTransaction() attaches again. The handles of a
+// lost connection to a server are never touched again: what still holds them (a list's cursor,
+// a transaction) finds them ended and lets go without a call.
 //
 // Every call to the engine is watched: a server that leaves a call unanswered past the answer
 // timeout has its connection closed (as a lost connection, with the time limit's message); the
 // operator may stop a call (CallWaiter.h). On a thread whose waiter asks for it (the window's),
-// the calls that run statements go to the call thread while the window's thread waits; reading
-// the rows of an open cursor stays on the caller's thread, under the time limit alone. Calls
-// made on a thread while it waits are refused at once.
+// every call (an attach, each row of a cursor) goes to another thread while the window's thread
+// waits. An attach to a server is given up at the same time limit. Calls made on a thread while
+// it waits are refused at once.
 class Database {
 public:
     Database();

@@ -24,6 +24,10 @@ bool DbError::isConnectionLost() const {
     return std::any_of(codes_.begin(), codes_.end(), isConnectionLostCode);
 }
 
+bool DbError::isStoppedCall() const {
+    return hasCode(isc_cancelled);
+}
+
 MissingColumnError::MissingColumnError(const QString& column)
     : DbError(QStringLiteral("Colonna assente: %1").arg(column)), column_(column) {}
 

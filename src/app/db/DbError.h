@@ -24,6 +24,9 @@ public:
     bool isLockConflict() const;
     // The connection to the database is gone (network error, server or attachment shut down).
     bool isConnectionLost() const;
+    // A call given up at the time limit or stopped by the operator: its own message tells the
+    // operator what happened and what to do, and nothing else is to be said after it.
+    bool isStoppedCall() const;
 
 private:
     QString message_;

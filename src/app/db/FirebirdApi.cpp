@@ -5,6 +5,9 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+#include <vector>
+
 namespace quarvo::db::fb {
 
 using namespace Firebird;
@@ -45,6 +48,15 @@ struct ThreadStatus {
 ThrowStatusWrapper* status() {
     thread_local ThreadStatus s;
     return &s.wrapper;
+}
+
+void abandon(IReferenceCounted* handle) {
+    if (!handle) return;
+    // Made once and never destroyed: the handles stay reachable to the end of the process.
+    static std::mutex* const m = new std::mutex;
+    static std::vector<IReferenceCounted*>* const kept = new std::vector<IReferenceCounted*>;
+    std::lock_guard g(*m);
+    kept->push_back(handle);
 }
 
 Xpb::Xpb(unsigned kind) : b_(util()->getXpbBuilder(status(), kind, nullptr, 0)) {}

@@ -52,6 +52,13 @@ private:
     T* p_ = nullptr;
 };
 
+// Keeps a handle of a connection to a server that was lost or given up, for good: it is never
+// used nor released again. A server that stopped answering may keep its socket open without
+// reading it, so any call that reaches it, a release included, could wait forever; and the client
+// library's objects of a lost connection refer to each other, so letting go of one (a statement)
+// leaves another (its open cursor) pointing at freed memory. A few bytes per lost connection.
+void abandon(Firebird::IReferenceCounted* handle);
+
 // Parameter-block builders are disposed, not released.
 class Xpb {
 public:

@@ -12,9 +12,6 @@
 
 namespace quarvo::db {
 
-// Refused at once: a thread that waits for its call must not queue behind it.
-DbError busyWithAnotherCallError();
-
 template <class F> auto Database::handOver(CallWaiter& waiter, F& body) -> decltype(body()) {
     using R = decltype(body());
     if constexpr (std::is_void_v<R>) {

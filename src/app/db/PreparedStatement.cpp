@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quarvo::db {
 
@@ -149,18 +150,25 @@ bool PreparedStatement::isCacheable() const {
     }
 }
 
-void PreparedStatement::free(bool serverAlive) {
+void PreparedStatement::free(HandleEnd how) {
     if (!stmt_) return;
-    IStatement* st = stmt_;
-    stmt_ = nullptr;
-    lost_ = !serverAlive;
-    if (serverAlive) {
+    IStatement* st = std::exchange(stmt_, nullptr);
+    lost_ = how != HandleEnd::Free;
+    switch (how) {
+    case HandleEnd::Abandon:
+        abandoned_ = true;
+        fb::abandon(st);
+        return;
+    case HandleEnd::Free:
         try {
             st->free(fb::status());
             return;
         } catch (const FbException&) {
             // A statement the server will not free is released below, all the same.
         }
+        break;
+    case HandleEnd::Release:
+        break;
     }
     st->release();
 }

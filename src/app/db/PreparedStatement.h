@@ -14,6 +14,13 @@
 
 namespace quarvo::db {
 
+// How the statements of an attachment are let go.
+enum class HandleEnd {
+    Free,    // the server frees them
+    Release, // the connection is lost, in this process (embedded engine): the handles are let go
+    Abandon, // the connection to a server is lost or given up: the handles are kept, untouched
+};
+
 // A statement prepared once, with what each run needs worked out once: the layout of its result
 // (names, types, offsets) and the input messages for the kinds of values bound, a few of them
 // kept: a statement run with two kinds of rows in turn (a text or NULL, an amount of one scale or
@@ -51,12 +58,14 @@ public:
     Row currentRow(Firebird::ITransaction* tr, const std::shared_ptr<const Columns>& cols,
                    const std::vector<int>& picks) const;
 
-    // Frees the statement on the server; with `serverAlive` false (a lost connection) it only
-    // lets go of it. Either way later use is refused.
-    void free(bool serverAlive);
+    // Frees the statement on the server, or lets go of it as `how` says (a lost connection).
+    // Either way later use is refused.
+    void free(HandleEnd how = HandleEnd::Free);
     bool isFreed() const { return stmt_ == nullptr; }
     // Freed because the connection was lost.
     bool wasLost() const { return lost_; }
+    // Left untouched with its lost connection to a server: so are the cursors opened on it.
+    bool isAbandoned() const { return abandoned_; }
 
     // Kept by the statement cache.
     bool inUse = false;
@@ -92,6 +101,7 @@ private:
     QString sql_;
     unsigned type_ = 0;
     bool lost_ = false;
+    bool abandoned_ = false;
 
     fb::Ref<Firebird::IMessageMetadata> inBase_;
     std::vector<InBase> inBaseColumns_;

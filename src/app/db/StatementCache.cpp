@@ -9,7 +9,7 @@ namespace quarvo::db {
 StatementCache::StatementCache(size_t capacity) : capacity_(capacity) {}
 
 StatementCache::~StatementCache() {
-    clear(true);
+    clear(HandleEnd::Free);
 }
 
 std::shared_ptr<PreparedStatement> StatementCache::acquire(Firebird::IAttachment* att,
@@ -40,7 +40,7 @@ void StatementCache::giveBack(const std::shared_ptr<PreparedStatement>& s) {
     });
     if (s->isFreed()) return;
     if (suspended_ || !s->isCacheable()) {
-        s->free(true);
+        s->free();
         return;
     }
     kept_[s->sql()].push_back(s);
@@ -66,20 +66,20 @@ void StatementCache::evictOldest() {
                 oldestAt = i;
             }
     if (oldestList == kept_.end()) return;
-    (*oldestList)[oldestAt]->free(true);
+    (*oldestList)[oldestAt]->free();
     oldestList->erase(oldestList->begin() + static_cast<std::ptrdiff_t>(oldestAt));
     --keptCount_;
     if (oldestList->empty()) kept_.erase(oldestList);
 }
 
-void StatementCache::clear(bool serverAlive) {
+void StatementCache::clear(HandleEnd how) {
     for (auto& list : kept_)
         for (auto& s : list)
-            s->free(serverAlive);
+            s->free(how);
     kept_.clear();
     keptCount_ = 0;
     for (auto& w : lent_)
-        if (auto s = w.lock()) s->free(serverAlive);
+        if (auto s = w.lock()) s->free(how);
     lent_.clear();
 }
 
@@ -87,7 +87,7 @@ void StatementCache::suspend() {
     suspended_ = true;
     for (auto& list : kept_)
         for (auto& s : list)
-            s->free(true);
+            s->free();
     kept_.clear();
     keptCount_ = 0;
 }

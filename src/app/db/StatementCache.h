@@ -18,6 +18,7 @@ class ITransaction;
 namespace quarvo::db {
 
 class PreparedStatement;
+enum class HandleEnd;
 
 // Statements prepared on an attachment, kept after use for the next run of the same text, up to
 // a number (the least recently used goes first). A statement is lent to one user at a time: a
@@ -40,9 +41,9 @@ public:
     // A statement prepared outside the cache (kept by its own user) that must be freed with the
     // others.
     void track(const std::shared_ptr<PreparedStatement>& statement);
-    // Frees every statement, those lent included (their users find them freed). `serverAlive`
-    // false after a lost connection: the handles are only let go.
-    void clear(bool serverAlive);
+    // Frees every statement, those lent included (their users find them freed); after a lost
+    // connection the handles are let go as `how` says.
+    void clear(HandleEnd how);
     // Frees the kept statements and stops keeping them until resumed: uncommitted DDL must not
     // find its tables held by statements prepared before it.
     void suspend();

@@ -11,6 +11,19 @@ using namespace Firebird;
 
 namespace quarvo::db {
 
+namespace {
+
+// Lets go of the handle of a transaction that cannot end: one of a lost connection to a server
+// is never touched again (fb::abandon).
+void letGo(ITransaction* t, const Firebird::IStatus* failure, const Database* db) {
+    if (db && Database::isRemotePath(db->params().path) && isConnectionLost(failure))
+        fb::abandon(t);
+    else
+        t->release();
+}
+
+} // namespace
+
 Transaction::Transaction(Database& db, ITransaction* tr, bool readOnly)
     : db_(&db), tr_(tr), readOnly_(readOnly) {
     db.transactions_.push_back(this);
@@ -48,12 +61,13 @@ void Transaction::commit() {
         // before the engine committed.
         if (e.isConnectionLost()) {
             lost_ = true;
+            fb::abandon(t);
         } else {
             cancelled_ = true;
             try {
                 t->rollback(fb::status());
-            } catch (const FbException&) {
-                t->release();
+            } catch (const FbException& again) {
+                letGo(t, again.getStatus(), db_);
             }
         }
         if (db_) db_->transactionEnded(*this);
@@ -62,12 +76,12 @@ void Transaction::commit() {
         // Never left half-open: what did not commit is rolled back, or gone with the connection.
         if (isConnectionLost(e.getStatus())) {
             lost_ = true;
-            t->release();
+            letGo(t, e.getStatus(), db_);
         } else {
             try {
                 t->rollback(fb::status());
-            } catch (const FbException&) {
-                t->release();
+            } catch (const FbException& again) {
+                letGo(t, again.getStatus(), db_);
             }
         }
         if (!db_) throw engineError(e.getStatus(), ErrorContext{});
@@ -89,10 +103,16 @@ void Transaction::rollback() {
         else
             t->rollback(fb::status());
     } catch (const DbError& e) {
-        if (e.isConnectionLost()) lost_ = true;
+        // Stopped: gone with the connection, or let go (the engine ends what it holds).
+        if (e.isConnectionLost()) {
+            lost_ = true;
+            fb::abandon(t);
+        } else {
+            t->release();
+        }
         throw;
     } catch (const FbException& e) {
-        t->release();
+        letGo(t, e.getStatus(), db_);
         if (isConnectionLost(e.getStatus())) lost_ = true;
         if (!db_) throw engineError(e.getStatus(), ErrorContext{});
         throw db_->failure(e, ErrorContext{});
@@ -102,7 +122,10 @@ void Transaction::rollback() {
 void Transaction::lose(bool release) {
     if (!tr_) return;
     ITransaction* t = std::exchange(tr_, nullptr);
-    if (release) t->release();
+    if (release)
+        t->release();
+    else
+        fb::abandon(t);
     lost_ = true;
 }
 
@@ -116,8 +139,8 @@ void Transaction::abandon() {
     ITransaction* t = std::exchange(tr_, nullptr);
     try {
         t->rollback(fb::status());
-    } catch (const FbException&) {
-        t->release();
+    } catch (const FbException& e) {
+        letGo(t, e.getStatus(), db_);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/framework/QueryTableModel.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/CallWaiter.h"
 #include "app/db/SqlFragment.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace quarvo {
 
@@ -211,6 +213,7 @@ QString QueryTableModel::tryOpen(db::Database& dbase, const QString& sql, const 
 }
 
 void QueryTableModel::rerunQuery() {
+    if (reading_) throw db::busyWithAnotherCallError();
     beginReset();
     try {
         runQuery();
@@ -275,12 +278,13 @@ void QueryTableModel::failIfBroken() {
 }
 
 void QueryTableModel::readChunk(int n, bool notify) {
-    if (!cursor_) return;
+    if (!cursor_ || reading_) return;
     std::vector<db::Row> got;
     got.reserve(static_cast<size_t>(std::min(n, 4096)));
     bool end = false;
     QString failure;
     std::vector<long> codes;
+    reading_ = true;
     try {
         while (static_cast<int>(got.size()) < n) {
             if (!cursor_->next()) {
@@ -295,6 +299,8 @@ void QueryTableModel::readChunk(int n, bool notify) {
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
+    reading_ = false;
+    if (std::exchange(endAfterRead_, false)) end = true;
     if (!failure.isEmpty()) end = true; // what was read stays, marked as incomplete
     if (!got.empty()) {
         const int first = static_cast<int>(rows_.size());
@@ -316,6 +322,10 @@ void QueryTableModel::readChunk(int n, bool notify) {
 }
 
 void QueryTableModel::endCursor() {
+    if (reading_) {
+        endAfterRead_ = true;
+        return;
+    }
     cursor_.reset();
     if (tx_) {
         try {

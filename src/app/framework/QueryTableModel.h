@@ -16,7 +16,9 @@
 // A read that breaks half-way is never taken for the end of the list: when it breaks while the
 // query opens, open() fails and the model stays empty; when it breaks in a later chunk, the rows
 // read stay, lastError() holds the cause and readFailed() is emitted. Nothing here throws into a
-// view: data() shows any value, however large or odd, as text.
+// view: data() shows any value, however large or odd, as text. While a chunk is read (the window
+// waiting for the database), a further read is not started and a new run of the query is
+// refused like any database call made meanwhile.
 
 #include "app/db/Database.h"
 #include "app/framework/DisplayFormat.h"
@@ -199,6 +201,10 @@ private:
     std::unique_ptr<db::Cursor> cursor_;
     int chunk_ = 500;
     bool resetting_ = false;
+    // A chunk is being read: the window's thread may run its events meanwhile (the database's
+    // wait), and nothing may end the cursor under the read; an end asked meanwhile comes after it.
+    bool reading_ = false;
+    bool endAfterRead_ = false;
     QString readError_;
     std::vector<long> readErrorCodes_;
 };

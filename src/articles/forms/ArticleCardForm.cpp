@@ -6,6 +6,7 @@
 #include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/ShownRead.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
@@ -831,6 +832,10 @@ QString DuplicaArticolo(const QString& source, QWidget* parent) {
 bool ModificaArticolo(const QString& code, QWidget* parent) {
     ArticleCardForm card(parent);
     return card.ModificaArticolo(code);
+}
+
+ArticleCardForm::~ArticleCardForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

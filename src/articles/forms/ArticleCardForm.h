@@ -27,6 +27,7 @@ class ArticleCardForm : public QDialog {
     Q_OBJECT
 public:
     explicit ArticleCardForm(QWidget* parent = nullptr);
+    ~ArticleCardForm() override;
 
     // The card's entries. The inserting ones answer the saved code (empty when cancelled);
     // ModificaArticolo whether the card closed with OK.

@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "articles/ProductClasses.h"
 #include "articles/forms/ProductClassEditor.h"
@@ -317,6 +318,10 @@ bool ArticleFilterDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+ArticleFilterDialog::~ArticleFilterDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -22,6 +22,7 @@ class ArticleFilterDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ArticleFilterDialog(QWidget* parent = nullptr);
+    ~ArticleFilterDialog() override;
 
     // Edits the types, class and subclass of the filter (the rest passes through): true and
     // the filter changed when the dialog closes with OK, else false and the filter untouched.

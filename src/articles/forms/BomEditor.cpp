@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/MemoWindow.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
@@ -525,6 +526,10 @@ void OpenDistinta(const QString& code, QWidget* parent) {
 void EsplosioneDistinta(QWidget* parent) {
     while (const auto article = ArticlePicker::SelectArticolo(parent))
         ShowDistinta(rtrim(article->CODART), rtrim(article->DESCART), true, parent);
+}
+
+BomEditor::~BomEditor() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -27,6 +27,7 @@ class BomEditor : public QDialog {
     Q_OBJECT
 public:
     explicit BomEditor(QWidget* parent = nullptr);
+    ~BomEditor() override;
 
     // Sets the form on the article as ShowDistinta does, without showing it.
     void prepare(const QString& code, const QString& description, bool editing);

@@ -24,6 +24,8 @@ public:
 
     explicit BomLineCard(QWidget* parent = nullptr);
 
+    ~BomLineCard() override;
+
     // Sets up a new line of the parent; false (the failure shown) when it cannot be made.
     bool prepareInsert(const QString& parent);
     // Sets up the stored line; false with "Errore di riposizionamento 01" when it cannot be read.

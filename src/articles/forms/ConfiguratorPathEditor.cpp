@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "articles/forms/ConfiguratorAnswerList.h"
 #include "articles/forms/ConfiguratorQuestionList.h"
@@ -179,6 +180,10 @@ void ConfiguratorPathEditor::keyPressEvent(QKeyEvent* e) {
 bool EditPercorso(int rootAnswer, const QString& rootDescription, QWidget* parent) {
     ConfiguratorPathEditor editor(parent);
     return editor.EditPercorso(rootAnswer, rootDescription);
+}
+
+ConfiguratorPathEditor::~ConfiguratorPathEditor() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

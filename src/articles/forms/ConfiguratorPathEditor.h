@@ -20,6 +20,7 @@ class ConfiguratorPathEditor : public QDialog {
     Q_OBJECT
 public:
     explicit ConfiguratorPathEditor(QWidget* parent = nullptr);
+    ~ConfiguratorPathEditor() override;
     // The path of the root answer in view mode; true when it was changed and saved. A root
     // answer without its path row shows an empty path, saved as a new row.
     bool EditPercorso(int rootAnswer, const QString& rootDescription);

@@ -1,6 +1,7 @@
 #include "articles/forms/CustomerArticleLinkCard.h"
 
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/util/Messages.h"
 
@@ -156,6 +157,10 @@ bool CustomerArticleLinkCard::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+CustomerArticleLinkCard::~CustomerArticleLinkCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

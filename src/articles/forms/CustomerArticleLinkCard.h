@@ -34,6 +34,8 @@ public:
 
     explicit CustomerArticleLinkCard(QWidget* parent = nullptr);
 
+    ~CustomerArticleLinkCard() override;
+
     // True and the chosen code on "&Conferma"; false and empty otherwise.
     bool SelectArticoloPerCliente(const QString& customer, const QString& name, QString& article);
     bool SelectClientePerArticolo(const QString& article, const QString& description, QString& customer);

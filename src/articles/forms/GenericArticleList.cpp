@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/list/RecordListForm.h"
@@ -225,6 +226,10 @@ void BrowseGenerici(QWidget* parent) {
 void ShowSpecificiGenerico(const QString& generic, QWidget* parent) {
     GenericArticleList list(GenericListMode::One, generic, parent);
     list.exec();
+}
+
+GenericArticleList::~GenericArticleList() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -25,6 +25,7 @@ class GenericArticleList : public QDialog {
     Q_OBJECT
 public:
     GenericArticleList(GenericListMode mode, const QString& generic = QString(), QWidget* parent = nullptr);
+    ~GenericArticleList() override;
 
 protected:
     void showEvent(QShowEvent* e) override;

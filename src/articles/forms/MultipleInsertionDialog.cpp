@@ -6,6 +6,7 @@
 #include "app/framework/forms/CodeChoices.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -263,6 +264,10 @@ QString InserimentoMultiplo(const MultiInsCard& card, QWidget* parent) {
         if (!dialog->EditMultiIns(rec)) return QString();
     }
     return RunMultipleInsertion(*DataModule::instance(), rec, card);
+}
+
+MultipleInsertionDialog::~MultipleInsertionDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

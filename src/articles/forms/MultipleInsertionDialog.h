@@ -20,6 +20,7 @@ class MultipleInsertionDialog : public QDialog {
     Q_OBJECT
 public:
     explicit MultipleInsertionDialog(QWidget* parent = nullptr);
+    ~MultipleInsertionDialog() override;
 
     // Shows the dialog on the record; on "Conferma" the values go back into it and the answer
     // is true.

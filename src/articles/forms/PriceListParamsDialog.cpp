@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "articles/forms/ArticleList.h"
@@ -246,6 +247,10 @@ void PriceListParamsDialog::confirm() {
     p.linesPerSheet = linesPerSheet->value();
     params_ = p;
     accept();
+}
+
+PriceListParamsDialog::~PriceListParamsDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -27,6 +27,7 @@ class PriceListParamsDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PriceListParamsDialog(QWidget* parent = nullptr);
+    ~PriceListParamsDialog() override;
 
     // Shows the dialog for kind 1 (article list) or 2 (price list); true on OK.
     bool RunParams(int kind);

@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -403,6 +404,10 @@ void SupplierArticleLinkCard::closeEvent(QCloseEvent* e) {
     savedKey_.clear();
     savedSupplier_.clear();
     QDialog::closeEvent(e);
+}
+
+SupplierArticleLinkCard::~SupplierArticleLinkCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

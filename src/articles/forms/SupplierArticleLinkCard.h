@@ -35,6 +35,8 @@ public:
 
     explicit SupplierArticleLinkCard(QWidget* parent = nullptr);
 
+    ~SupplierArticleLinkCard() override;
+
     // A new supplier of the article; the supplier code of the link posted, else empty.
     QString InsertFornitorePerArticolo(const QString& article);
     // A new article of the supplier; true when posted (savedKey() then names it).

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
@@ -119,7 +120,7 @@ SupplierBarcodeCard::SupplierBarcodeCard(QWidget* parent) : QDialog(parent) {
 
 SupplierBarcodeCard::~SupplierBarcodeCard() {
     // The fields' focus-out handlers must not run while the card is taken apart.
-    articleField->codeEdit()->disconnect(this);
+    DisconnectFromChildren(this);
     barcodeEdit->removeEventFilter(this);
     supplierField->codeEdit()->removeEventFilter(this);
     articleField->codeEdit()->removeEventFilter(this);

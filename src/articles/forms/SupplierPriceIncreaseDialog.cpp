@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -173,6 +174,10 @@ void ShowAumentoListino(const QString& supplier, const QString& name, QWidget* p
         return;
     }
     dialog->exec();
+}
+
+SupplierPriceIncreaseDialog::~SupplierPriceIncreaseDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

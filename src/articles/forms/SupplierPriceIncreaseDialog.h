@@ -28,6 +28,7 @@ public:
 
     // An empty supplier lets the operator choose one.
     SupplierPriceIncreaseDialog(const QString& supplier, const QString& name, QWidget* parent = nullptr);
+    ~SupplierPriceIncreaseDialog() override;
 
     void apply();
     void refreshArticles();

@@ -4,6 +4,7 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Clock.h"
@@ -361,6 +362,10 @@ void VatCodeCard::confirm() {
 void VatCodeCard::reject() {
     saved_.reset();
     QDialog::reject();
+}
+
+VatCodeCard::~VatCodeCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -31,6 +31,7 @@ class VatCodeCard : public QDialog {
     Q_OBJECT
 public:
     explicit VatCodeCard(QWidget* parent = nullptr);
+    ~VatCodeCard() override;
 
     // A new code; its code and kind when saved.
     std::optional<VatCodeKey> InsertRate();

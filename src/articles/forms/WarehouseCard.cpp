@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -247,6 +248,10 @@ void WarehouseCard::keepKey(bool saved) {
     }
     const records::TTABMAGRecord w = record();
     saved_ = WarehouseKey{w.TG_STABILIMENTO.trimmed(), w.TG_CODICE_MAG.trimmed(), w.TG_TIPOMAG.trimmed()};
+}
+
+WarehouseCard::~WarehouseCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -36,6 +36,8 @@ public:
 
     explicit WarehouseCard(QWidget* parent = nullptr);
 
+    ~WarehouseCard() override;
+
     // A new warehouse; its key when saved.
     std::optional<WarehouseKey> InsertWarehouse();
     // Shows the warehouse, modifiable after "&Modifica(F9)"; true when saved. One that cannot be

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Messages.h"
@@ -758,6 +759,10 @@ std::optional<DocumentLine> EditLine(const LineHead& head, const DocumentLine& l
 std::optional<DocumentLine> EditLineFromArticleCode(const LineHead& head, const DocumentLine& line,
                                                     bool autoConfirm, QWidget* parent) {
     return runEntry(DocumentLineDialog::Entry::EditLineFromArticleCode, head, line, autoConfirm, parent);
+}
+
+DocumentLineDialog::~DocumentLineDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

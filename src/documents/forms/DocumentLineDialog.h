@@ -56,6 +56,8 @@ public:
 
     explicit DocumentLineDialog(DataModule& dm, QWidget* parent = nullptr);
 
+    ~DocumentLineDialog() override;
+
     // Fills the dialog for an entry and runs it modally; the confirmed line or nullopt.
     std::optional<DocumentLine> run(Entry entry, const LineHead& head, const DocumentLine& line,
                                     bool autoConfirm = false);

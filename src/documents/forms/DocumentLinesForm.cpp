@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
@@ -155,6 +156,10 @@ void DocumentLinesForm::ShowLines(DataModule& dm, const QString& kind, HeadTable
         return;
     }
     form.exec();
+}
+
+DocumentLinesForm::~DocumentLinesForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -22,6 +22,7 @@ class DocumentLinesForm : public QDialog {
 public:
     DocumentLinesForm(DataModule& dm, const QString& kind, HeadTable head, const MaintenanceKey& key,
                       bool supervisor, QWidget* parent = nullptr);
+    ~DocumentLinesForm() override;
 
     // Shows the form modally.
     static void ShowLines(DataModule& dm, const QString& kind, HeadTable head, const MaintenanceKey& key,

@@ -6,6 +6,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -350,6 +351,10 @@ void ShowDocumentMaintenance(QWidget* parent) {
         return;
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
     form->exec();
+}
+
+DocumentMaintenanceForm::~DocumentMaintenanceForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

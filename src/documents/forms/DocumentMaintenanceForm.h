@@ -25,6 +25,7 @@ class DocumentMaintenanceForm : public QDialog {
 public:
     // `supervisor`: opened from the password-protected supervisor command.
     DocumentMaintenanceForm(DataModule& dm, bool supervisor, QWidget* parent = nullptr);
+    ~DocumentMaintenanceForm() override;
 
     // "&Visualizza": false when nothing was listed (the message shown).
     bool ShowList();

@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -405,6 +406,10 @@ EInvoiceDialogResult EInvoiceDataDialog::EditDocumentData(DataModule& dm, const 
     EInvoiceDataDialog dialog(dm, input, parent);
     dialog.exec();
     return dialog.result();
+}
+
+EInvoiceDataDialog::~EInvoiceDataDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -28,6 +28,7 @@ class EInvoiceDataDialog : public QDialog {
     Q_OBJECT
 public:
     EInvoiceDataDialog(DataModule& dm, const EInvoiceDialogInput& input, QWidget* parent = nullptr);
+    ~EInvoiceDataDialog() override;
 
     // The values as the dialog holds them now: after OK the edited ones (the edit count one
     // higher), after a cancel those it was handed.

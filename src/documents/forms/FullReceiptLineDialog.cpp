@@ -665,6 +665,9 @@ void FullReceiptLineDialog::accept() {
     FindVatCode(dm_, article_.COD_IVA, vatText, result_.iva);
     result_.contropartita = account;
     if (request_.newLine) result_.unMisura = article_.UMACQ.trimmed();
+    // A quantity of 0 was confirmed above.
+    result_.zeroQuantityConfirmed = qty->isZero();
+    if (receiptfields::refuseLine(result_, qtyEdit_, descriptionEdit_, listEdit_, discountEdits_)) return;
 
     QString err = link_.Write(*list, *d1, *d2, *d3, unitValue_);
     if (!err.isEmpty()) {

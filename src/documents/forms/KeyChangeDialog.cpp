@@ -5,6 +5,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentEditorParts.h"
 #include "partners/PartnerLookups.h"
@@ -129,6 +130,10 @@ std::optional<MaintenanceKey> KeyChangeDialog::EditKey(DataModule& dm, const QSt
     KeyChangeDialog dlg(dm, kind, head, key, parent);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.newKey();
+}
+
+KeyChangeDialog::~KeyChangeDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -23,6 +23,7 @@ public:
     // `kind` "C" or "F" picks the party list.
     KeyChangeDialog(DataModule& dm, const QString& kind, HeadTable head, const MaintenanceKey& key,
                     QWidget* parent = nullptr);
+    ~KeyChangeDialog() override;
 
     // Runs the dialog; the new key when it was rewritten, nullopt when left with "&Annulla".
     static std::optional<MaintenanceKey> EditKey(DataModule& dm, const QString& kind, HeadTable head,

@@ -2,6 +2,7 @@
 
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 
@@ -161,6 +162,10 @@ bool OpenDeliveryNotePick::SelectDeliveryNote(DataModule& dm, const OpenNotesQue
     picked = PickedNote{};
     picked.date = Clock::today();
     return false;
+}
+
+OpenDeliveryNotePick::~OpenDeliveryNotePick() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -22,6 +22,7 @@ class OpenDeliveryNotePick : public QDialog {
     Q_OBJECT
 public:
     OpenDeliveryNotePick(DataModule& dm, QWidget* parent = nullptr);
+    ~OpenDeliveryNotePick() override;
 
     // Fills the list: "Selezione " + what + " di:" + party name over it. False (message shown,
     // list empty) when the notes cannot be read.

@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
@@ -257,6 +258,7 @@ void ReceiptLineDialog::accept() {
     if (GetVatRate(dm_, result_.codIva, rate, description)) result_.iva = rate;
     result_.contropartita = counterShown_ ? account : request_.counterAccount;
     result_.labels = request_.labels;
+    if (receiptfields::refuseLine(result_, qtyEdit_, descriptionEdit_, listEdit_, discountEdits_)) return;
     const QString err = link_.Save(*list, *d1, *d2, *d3, f.unit);
     if (!err.isEmpty()) {
         Messages::error(S("Errore in aggiornamento !"));
@@ -277,6 +279,10 @@ std::optional<ReceiptLine> EditReceiptLine(const ReceiptLineRequest& request, QW
     if (!dialog.Open(request)) return std::nullopt;
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.result();
+}
+
+ReceiptLineDialog::~ReceiptLineDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -58,6 +58,8 @@ public:
 
     ReceiptLineDialog(DataModule& dm, QWidget* parent = nullptr);
 
+    ~ReceiptLineDialog() override;
+
     // Takes the link; false after "Riga non disponibile !" (or the archive's message).
     bool Open(const ReceiptLineRequest& request);
     // The confirmed line.

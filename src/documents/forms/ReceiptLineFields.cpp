@@ -1,6 +1,8 @@
 #include "documents/forms/ReceiptLineFields.h"
 
 #include "app/data/Lookups.h"
+#include "app/util/Messages.h"
+#include "documents/LoadingDocument.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -77,6 +79,32 @@ void refreshCounterAccountText(DataModule& dm, const QLineEdit* account, QLineEd
         FindChartAccountDescription(dm, number, QStringLiteral("00"), QStringLiteral("@@"),
                                     QStringLiteral("CH"), QString(), text);
     description->setText(text.trimmed());
+}
+
+bool refuseLine(const ReceiptLine& line, QLineEdit* quantity, QLineEdit* description, QLineEdit* list,
+                QLineEdit* const (&discounts)[3]) {
+    const auto refused = RefuseReceiptLine(line);
+    if (!refused) return false;
+    Messages::error(refused->message);
+    QLineEdit* box = quantity;
+    switch (refused->field) {
+    case ReceiptLineField::Quantity:
+        break;
+    case ReceiptLineField::Description:
+        box = description;
+        break;
+    case ReceiptLineField::ListPrice:
+        box = list;
+        break;
+    case ReceiptLineField::Discount1:
+    case ReceiptLineField::Discount2:
+    case ReceiptLineField::Discount3:
+        box = discounts[static_cast<int>(refused->field) - static_cast<int>(ReceiptLineField::Discount1)];
+        break;
+    }
+    box->setFocus();
+    box->selectAll();
+    return true;
 }
 
 } // namespace quarvo::receiptfields

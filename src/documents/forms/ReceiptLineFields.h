@@ -13,6 +13,7 @@
 
 namespace quarvo {
 class DataModule;
+struct ReceiptLine;
 namespace records {
 struct TFART2Record;
 struct TFTIPDOCRecord;
@@ -72,5 +73,10 @@ void proposeCounterAccount(DataModule& dm, const records::TFTIPDOCRecord& type, 
                            const records::TFART2Record& article, QLineEdit* account, QLineEdit* description);
 // The description of the account typed (empty for 0 or no number).
 void refreshCounterAccountText(DataModule& dm, const QLineEdit* account, QLineEdit* description);
+
+// The line the editor would hand on, checked by the rule the session applies to it as well
+// (RefuseReceiptLine): a refused one has its message shown and its box focused. True when refused.
+bool refuseLine(const ReceiptLine& line, QLineEdit* quantity, QLineEdit* description, QLineEdit* list,
+                QLineEdit* const (&discounts)[3]);
 
 } // namespace quarvo::receiptfields

@@ -4,6 +4,7 @@
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/CommonDialogs.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/ColumnsInSight.h"
 #include "app/util/Clock.h"
@@ -248,7 +249,9 @@ SummaryInvoiceForm::SummaryInvoiceForm(QWidget* parent) : QDialog(parent) {
     fitScreen();
 }
 
-SummaryInvoiceForm::~SummaryInvoiceForm() = default;
+SummaryInvoiceForm::~SummaryInvoiceForm() {
+    DisconnectFromChildren(this);
+}
 
 // Room for the grids where the screen allows it, never more than the screen leaves.
 void SummaryInvoiceForm::fitScreen() {

@@ -277,4 +277,8 @@ void ShowUninvoicedDeliveryNotes(QWidget* parent) {
     form->BrowseDdtDaFatturare(QString(), Clock::today(), Clock::today());
 }
 
+UninvoicedDeliveryNoteList::~UninvoicedDeliveryNoteList() {
+    DisconnectFromChildren(this);
+}
+
 } // namespace quarvo

@@ -26,6 +26,7 @@ class UninvoicedDeliveryNoteList : public QDialog {
     Q_OBJECT
 public:
     explicit UninvoicedDeliveryNoteList(DataModule& dm, QWidget* parent = nullptr);
+    ~UninvoicedDeliveryNoteList() override;
 
     // The customer (empty for all) and the period, the list empty until "Avvia selezione".
     void BrowseDdtDaFatturare(const QString& customer, const QDate& from, const QDate& to);

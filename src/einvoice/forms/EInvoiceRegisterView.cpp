@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DateEdit.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/HtmlPageViewer.h"
 #include "app/framework/forms/dialogs/TextDialog.h"
 #include "app/framework/forms/dialogs/TextFileViewer.h"
@@ -268,6 +269,10 @@ void EInvoiceRegisterView::rebuild() {
     }
     reload();
     grid->locateKey(S("SDI_PROGRE"), progressive);
+}
+
+EInvoiceRegisterView::~EInvoiceRegisterView() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -19,6 +19,7 @@ class EInvoiceRegisterView : public QDialog {
     Q_OBJECT
 public:
     explicit EInvoiceRegisterView(QWidget* parent = nullptr);
+    ~EInvoiceRegisterView() override;
     // Recomputes the list flags and shows the form modally; refuses to open while another
     // routine holds the main connection's transaction.
     void ShowList();

@@ -6,6 +6,7 @@
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/PickDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
@@ -375,6 +376,10 @@ void OpenOrdersForm::sendToProduction() {
     l.toProduce = r->decimal(S("DA_PRODURRE"));
     hooks.sendToPlan(l, this);
     reloadAt(currentHead(), key.line);
+}
+
+OpenOrdersForm::~OpenOrdersForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

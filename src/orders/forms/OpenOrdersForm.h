@@ -26,6 +26,7 @@ class OpenOrdersForm : public QDialog {
     Q_OBJECT
 public:
     explicit OpenOrdersForm(DataModule& dm, QWidget* parent = nullptr);
+    ~OpenOrdersForm() override;
 
     // Shows the open orders modally; the customer, when given, narrows the orders. The article
     // is kept for the heading only.

@@ -5,6 +5,7 @@
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/PickDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/forms/NotesForm.h"
@@ -686,6 +687,10 @@ void OrderBacklogForm::pick() {
     }
     picked_ = orderLineOf(*r);
     accept();
+}
+
+OrderBacklogForm::~OrderBacklogForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -69,6 +69,8 @@ public:
 
     explicit OrderBacklogForm(DataModule& dm, QWidget* parent = nullptr);
 
+    ~OrderBacklogForm() override;
+
     // Shows the backlog modally (empty codes: every article, every customer).
     void BrowseOpenLines(const QString& kind, const QString& article, const QString& articleDescription,
                          const QString& customer, const QString& customerName);

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/DisplayFormat.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
@@ -370,6 +371,10 @@ void TransportSheetForm::printSheet() {
 void ShowTransportSheetForCustomers(QWidget* parent) {
     TransportSheetForm form(DM1(), parent);
     form.exec();
+}
+
+TransportSheetForm::~TransportSheetForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

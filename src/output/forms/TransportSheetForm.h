@@ -25,6 +25,7 @@ class TransportSheetForm : public QDialog {
     Q_OBJECT
 public:
     explicit TransportSheetForm(DataModule& dm, QWidget* parent = nullptr);
+    ~TransportSheetForm() override;
 
     // "&Visualizza": the checks, then the documents listed.
     void listDocuments();

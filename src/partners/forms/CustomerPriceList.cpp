@@ -7,6 +7,7 @@
 #include "app/data/Lookups.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/grid/SearchEdit.h"
@@ -401,6 +402,10 @@ void ShowListinoCliente(const QString& customerCode, const QString& customerName
         return;
     }
     form->exec();
+}
+
+CustomerPriceList::~CustomerPriceList() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -27,6 +27,7 @@ class CustomerPriceList : public QDialog {
     Q_OBJECT
 public:
     CustomerPriceList(const QString& customerCode, const QString& customerName, QWidget* parent = nullptr);
+    ~CustomerPriceList() override;
 
 protected:
     void showEvent(QShowEvent* e) override;

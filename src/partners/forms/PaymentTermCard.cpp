@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/framework/forms/CodeChoices.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/LookupField.h"
@@ -410,6 +411,10 @@ void PaymentTermCard::confirm() {
 void PaymentTermCard::reject() {
     confirmedCode_.clear();
     QDialog::reject();
+}
+
+PaymentTermCard::~PaymentTermCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -26,6 +26,7 @@ class PaymentTermCard : public QDialog {
     Q_OBJECT
 public:
     explicit PaymentTermCard(QWidget* parent = nullptr);
+    ~PaymentTermCard() override;
 
     // A new term; its code when saved.
     std::optional<QString> NewPagamento();

@@ -4,6 +4,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
@@ -527,6 +528,10 @@ void VatExemptionCard::reject() {
 bool EditEsenzioni(const QString& customerCode, const QString& customerName, QWidget* parent) {
     VatExemptionCard card(parent);
     return card.EditEsenzioni(customerCode, customerName);
+}
+
+VatExemptionCard::~VatExemptionCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

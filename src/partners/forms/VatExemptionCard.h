@@ -31,6 +31,7 @@ class VatExemptionCard : public QDialog {
     Q_OBJECT
 public:
     explicit VatExemptionCard(QWidget* parent = nullptr);
+    ~VatExemptionCard() override;
 
     // Reads the customer's row, shows the card modally and answers the saved flag: true when the
     // row was written. A row that cannot be read shows "Riga non disponibile (in uso da altro

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
@@ -224,6 +225,10 @@ void CalendarMonthsForm::accept() {
         }
     }
     QDialog::accept();
+}
+
+CalendarMonthsForm::~CalendarMonthsForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -26,6 +26,7 @@ class CalendarMonthsForm : public QDialog {
     Q_OBJECT
 public:
     explicit CalendarMonthsForm(QWidget* parent = nullptr);
+    ~CalendarMonthsForm() override;
 
     // Shows the line's months of `year`; true when the form closes with "&Conferma". A calendar
     // that cannot be read shows "Archivio non disponibile :" and the message and gives false.

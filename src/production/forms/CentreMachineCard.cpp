@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "production/Machines.h"
 #include "production/forms/MachineList.h"
@@ -140,6 +141,10 @@ void CentreMachineCard::describeMachine() {
     } catch (const db::DbError&) {
         // The check on Conferma says the machine is missing.
     }
+}
+
+CentreMachineCard::~CentreMachineCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

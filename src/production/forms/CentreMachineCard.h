@@ -16,6 +16,7 @@ class CentreMachineCard : public PlantWarehouseCard {
     Q_OBJECT
 public:
     explicit CentreMachineCard(QWidget* parent = nullptr);
+    ~CentreMachineCard() override;
 
     // A new machine of `centre`; the number it was saved under, or nullopt.
     std::optional<int> InsertCentreMachine(const QString& centre);

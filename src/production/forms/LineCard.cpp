@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/CadenceConverter.h"
 #include "app/util/Messages.h"
@@ -259,6 +260,10 @@ void LineCard::minutesTyped() {
     secondsEdit->setText(c.seconds.toString(6));
     cadenceEdit->setText(numberText(c.cadence));
     recomputing_ = false;
+}
+
+LineCard::~LineCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

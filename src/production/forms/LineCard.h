@@ -18,6 +18,7 @@ class LineCard : public PlantWarehouseCard {
     Q_OBJECT
 public:
     explicit LineCard(QWidget* parent = nullptr);
+    ~LineCard() override;
 
     // A new row of `type` ("LM" or "CM"); its code when saved.
     std::optional<QString> InsertLine(const QString& type);

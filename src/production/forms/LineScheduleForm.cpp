@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/gridedit/EditCycle.h"
@@ -888,6 +889,10 @@ void ShowLineSchedules(QWidget* parent) {
         if (code.isEmpty()) break;
         schedule->ShowLinePlan(code);
     }
+}
+
+LineScheduleForm::~LineScheduleForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -32,6 +32,7 @@ class LineScheduleForm : public QDialog {
     Q_OBJECT
 public:
     explicit LineScheduleForm(QWidget* parent = nullptr);
+    ~LineScheduleForm() override;
 
     // Finds the line among the selectors, reads it, selects it and shows the form modally with
     // its plan. False (after the message) when the line is not found or cannot be read.

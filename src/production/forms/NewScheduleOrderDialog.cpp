@@ -5,6 +5,7 @@
 #include "app/framework/CommonDialogs.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
@@ -178,6 +179,10 @@ NewScheduleOrderDialog::ConfirmScheduleOrder(const QString& line, bool planEmpty
     NewScheduleOrderDialog d(line, planEmpty, nothingPlanned, order, parent);
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.choice();
+}
+
+NewScheduleOrderDialog::~NewScheduleOrderDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

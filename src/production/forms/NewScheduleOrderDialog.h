@@ -25,6 +25,7 @@ public:
     // `planEmpty`: the plan has no row; `nothingPlanned`: it has rows and none is planned.
     NewScheduleOrderDialog(const QString& line, bool planEmpty, bool nothingPlanned,
                            const ScheduleOrderLine& order, QWidget* parent = nullptr);
+    ~NewScheduleOrderDialog() override;
 
     // The quantity and the dates on "&Conferma", nullopt on "&Annulla".
     static std::optional<NewOrderChoice> ConfirmScheduleOrder(const QString& line, bool planEmpty,

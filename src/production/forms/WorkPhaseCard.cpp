@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/util/CadenceConverter.h"
@@ -341,6 +342,10 @@ void WorkPhaseCard::showCycleTimes() {
     const CycleTimes t = TimesFromCadence(cadence.value_or(Decimal(0)));
     secondsEdit->setText(t.seconds.toString(6));
     minutesEdit->setText(t.minutes.toString(6));
+}
+
+WorkPhaseCard::~WorkPhaseCard() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -18,6 +18,7 @@ class WorkPhaseCard : public PlantWarehouseCard {
     Q_OBJECT
 public:
     explicit WorkPhaseCard(QWidget* parent = nullptr);
+    ~WorkPhaseCard() override;
 
     // A new phase of the article; the number it was saved under, or nullopt.
     std::optional<int> InsertPhase(const QString& article, const QString& description);

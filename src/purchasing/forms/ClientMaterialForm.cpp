@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupSupport.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
@@ -168,6 +169,10 @@ void ClientMaterialForm::currentChanged() {
     const int row = grid_->currentRow();
     nameLabel_->setText(row >= 0 ? grid_->model()->row(row).text(S("STK_RAGIONESOCIALE")).trimmed()
                                  : QString());
+}
+
+ClientMaterialForm::~ClientMaterialForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

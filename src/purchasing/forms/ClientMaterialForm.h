@@ -28,6 +28,8 @@ public:
 
     explicit ClientMaterialForm(QWidget* parent = nullptr);
 
+    ~ClientMaterialForm() override;
+
     // BrowseCliente / BrowseTutti: shows the rows of that client, or of every client.
     void BrowseCliente(const QString& code, const QString& name);
     void BrowseTutti();

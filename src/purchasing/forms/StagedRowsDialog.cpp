@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/DisplayFormat.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "documents/SelectedDocumentList.h"
@@ -239,6 +240,10 @@ bool StagedRowsDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+StagedRowsDialog::~StagedRowsDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

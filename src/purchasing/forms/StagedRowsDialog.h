@@ -52,6 +52,7 @@ public:
 
 protected:
     StagedRowsDialog(DataModule& dm, QWidget* parent, const StagedRowsLook& look);
+    ~StagedRowsDialog() override;
 
     // The rows of `transNum` staged for `key` offered; true on the confirmation, with the
     // document in `list`; otherwise `list` is emptied and false.

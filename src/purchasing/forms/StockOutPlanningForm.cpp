@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupSupport.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "purchasing/PlanningPrint.h"
@@ -163,6 +164,10 @@ void StockOutPlanningForm::print(bool assigned) {
     } catch (const std::exception& e) {
         Messages::error(S("open error:") + lookup::errorText(e));
     }
+}
+
+StockOutPlanningForm::~StockOutPlanningForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -23,6 +23,7 @@ class StockOutPlanningForm : public QDialog {
     Q_OBJECT
 public:
     explicit StockOutPlanningForm(QWidget* parent = nullptr);
+    ~StockOutPlanningForm() override;
 
     // ShowPianificazioneOrdini: shows the planning modally; what it generated, nullopt when the
     // operator closed it without generating. The first call reads the planning status, later

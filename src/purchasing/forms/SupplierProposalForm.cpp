@@ -1,6 +1,7 @@
 #include "purchasing/forms/SupplierProposalForm.h"
 
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -218,6 +219,10 @@ void SupplierProposalForm::generate() {
     }
     generated_ = std::move(outcome);
     accept();
+}
+
+SupplierProposalForm::~SupplierProposalForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

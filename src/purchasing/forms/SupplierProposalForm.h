@@ -24,6 +24,7 @@ class SupplierProposalForm : public QDialog {
     Q_OBJECT
 public:
     SupplierProposalForm(SupplierProposalRun& run, QWidget* parent = nullptr);
+    ~SupplierProposalForm() override;
 
     // GeneraOrdiniFornitore: shows the run's proposals still to order; the generated order
     // when the operator made one (delivery dates moved back by `anticipationDays`).

@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/report/ReportOutput.h"
@@ -533,6 +534,10 @@ void DepotPlanEditor::ShowPianifica(records::TFTESTPMRecord& head, QWidget* pare
         return;
     editor->exec();
     head = editor->head();
+}
+
+DepotPlanEditor::~DepotPlanEditor() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -25,6 +25,7 @@ class DepotPlanEditor : public QDialog {
     Q_OBJECT
 public:
     explicit DepotPlanEditor(const records::TFTESTPMRecord& head, QWidget* parent = nullptr);
+    ~DepotPlanEditor() override;
 
     // ShowPianifica: shows the editor modally; `head` takes the week the shifts reached.
     static void ShowPianifica(records::TFTESTPMRecord& head, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
@@ -236,6 +237,10 @@ std::optional<CreatedDepotPlan> DepotPlanGenerationForm::CreaPianifica(const rec
         return std::nullopt;
     form->exec();
     return form->created();
+}
+
+DepotPlanGenerationForm::~DepotPlanGenerationForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

@@ -42,6 +42,7 @@ class DepotPlanGenerationForm : public QDialog {
     Q_OBJECT
 public:
     DepotPlanGenerationForm(const records::TFTIPDOCRecord& type, QWidget* parent = nullptr);
+    ~DepotPlanGenerationForm() override;
 
     // CreaPianifica: shows the form; the plan saved, or the depot's open plan the operator chose
     // to open instead of a second one (openEditor true), or nullopt when the operator gave up.

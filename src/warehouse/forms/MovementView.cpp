@@ -5,6 +5,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/QuantityDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
@@ -530,6 +531,10 @@ void ShowMovimentiArticoliFornitore(QWidget* parent) {
             view.exec();
         }
     });
+}
+
+MovementView::~MovementView() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

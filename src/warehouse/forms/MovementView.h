@@ -32,6 +32,8 @@ public:
     enum class Scope { Article, SupplierArticles };
 
     explicit MovementView(QWidget* parent = nullptr);
+
+    ~MovementView() override;
     MovementView(Scope scope, QWidget* parent);
 
     // Sets the article, the kind ("C", "F", else all), the party and the start date; "A" is today.

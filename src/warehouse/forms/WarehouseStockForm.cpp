@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/QuantityDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
@@ -633,6 +634,10 @@ void ShowGiacenzeMagazzinoPreset(const QString& code, const QString& description
         form.presetWarehouse(code, description, type, plant);
         form.exec();
     });
+}
+
+WarehouseStockForm::~WarehouseStockForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

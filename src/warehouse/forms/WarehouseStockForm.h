@@ -32,6 +32,7 @@ class WarehouseStockForm : public QDialog {
     Q_OBJECT
 public:
     explicit WarehouseStockForm(QWidget* parent = nullptr);
+    ~WarehouseStockForm() override;
 
     // The product classes and a class's subclasses to pick from (the articles' lists), set by
     // the program; F2 and "..." open nothing while they are unset.

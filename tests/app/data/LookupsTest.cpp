@@ -12,6 +12,8 @@
 
 #include <QVariant>
 
+#include <functional>
+
 namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
@@ -114,23 +116,57 @@ TEST_F(LookupsTest, VatCodeForRateCountsCodesOfTheRightType) {
     }
 }
 
-TEST_F(LookupsTest, UnreadableTablesGiveTheirMarkersAndMessages) {
+TEST_F(LookupsTest, UnreadableTablesAreToldWithTheReasonNeverAsMissingRows) {
     tdb->exec("drop table fctdi");
     tdb->exec("drop table fctci");
-    QString descr;
-    EXPECT_FALSE(GetVatDocTypeDescription(*dm, 1, descr));
-    EXPECT_EQ(descr, "-ERR");
-    EXPECT_EQ(Messages::lastText(), "Tabella Tipo Doc. Iva non disponibile");
+    tdb->exec("drop table fcdgm");
+    // Each answers false with "-ERR" and says which table could not be read and why.
+    const struct {
+        const char* lookup;
+        std::function<bool(QString&)> read;
+        const char* told;
+        const char* table;
+    } cases[] = {
+        {"GetVatRate",
+         [&](QString& d) {
+             Decimal rate;
+             return GetVatRate(*dm, "A22", rate, d);
+         },
+         "Tabella Codici Iva non disponibile: ", "FCTCI"},
+        {"FindVatCode",
+         [&](QString& d) {
+             Decimal rate;
+             return FindVatCode(*dm, "A22", d, rate);
+         },
+         "Tabella Codici Iva non disponibile: ", "FCTCI"},
+        {"FindVatCodeDescription",
+         [&](QString& d) { return FindVatCodeDescription(*dm, "AL", "A22", Decimal(22), d); },
+         "Tabella Codici Iva non disponibile: ", "FCTCI"},
+        {"GetChartAccountDescription", [&](QString& d) { return GetChartAccountDescription(*dm, 1010, d); },
+         "Tabella Piano dei Conti non disponibile: ", "FCDGM"},
+        {"GetVatDocTypeDescription", [&](QString& d) { return GetVatDocTypeDescription(*dm, 1, d); },
+         "Tabella Tipo Doc. Iva non disponibile: ", "FCTDI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lookup);
+        Messages::clear();
+        QString descr;
+        EXPECT_FALSE(c.read(descr));
+        EXPECT_EQ(descr, "-ERR");
+        ASSERT_EQ(Messages::shownTexts().size(), 1);
+        EXPECT_TRUE(Messages::lastText().startsWith(QString::fromLatin1(c.told)))
+            << Messages::lastText().toStdString();
+        EXPECT_TRUE(Messages::lastText().contains(QString::fromLatin1(c.table), Qt::CaseInsensitive))
+            << Messages::lastText().toStdString();
+    }
 
     Decimal rate;
     int department = 7;
     EXPECT_FALSE(GetVatDepartment(*dm, "A22", rate, department));
     EXPECT_EQ(department, 0);
     EXPECT_TRUE(Messages::lastText().startsWith("Errore apertura Tabella IVA:OPENMQ:Dati non accessibili :"));
-    EXPECT_FALSE(FindVatCode(*dm, "A22", descr, rate)); // no message of its own
 
     // A failure that is none of a lookup's own cases shows the database's text; nothing escapes.
-    tdb->exec("drop table fcdgm");
     Messages::clear();
     qint64 account = 9;
     EXPECT_FALSE(GetMaterialAccount(*dm, "MAT01", account));
@@ -141,6 +177,7 @@ TEST_F(LookupsTest, UnreadableTablesGiveTheirMarkersAndMessages) {
     // A category that cannot be read is told and marked unreadable, not "not there".
     tdb->exec("drop table fctar");
     Messages::clear();
+    QString descr;
     EXPECT_FALSE(GetAccountingCategoryDescription(*dm, "CA", "A1", descr));
     EXPECT_EQ(descr, "-ERR");
     ASSERT_EQ(Messages::shownTexts().size(), 1);

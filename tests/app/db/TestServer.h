@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -138,6 +140,8 @@ public:
         process_.kill();
         process_.waitForFinished(test::kPatienceMs);
     }
+    // A signal from outside, as a session manager sends it.
+    void signal(int number) { ::kill(static_cast<pid_t>(process_.processId()), number); }
     bool endedWell() {
         process_.closeWriteChannel();
         return process_.waitForFinished(test::kPatienceMs) && process_.exitStatus() == QProcess::NormalExit &&

@@ -231,8 +231,9 @@ TEST_F(TransitImportRoad, NothingIsPassedOnWithoutTheNotesOrAConfirmedPrintAndAn
         ASSERT_NE(form, nullptr);
         part<QPushButton>(d, "cxButton1")->click();
         ASSERT_EQ(form->grid()->model()->rowCount(), 1);
-        const auto choose = [](std::initializer_list<const char*> boxes) {
-            return [boxes](QDialog* c) {
+        const auto choose = [](std::initializer_list<const char*> names) {
+            // Kept by value: the list given lives only as long as the call that gives it.
+            return [boxes = std::vector<const char*>(names)](QDialog* c) {
                 for (const char* box : boxes)
                     part<QCheckBox>(c, box)->setChecked(true);
                 part<QPushButton>(c, "confirmButton")->click();

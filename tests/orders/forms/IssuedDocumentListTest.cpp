@@ -18,9 +18,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 

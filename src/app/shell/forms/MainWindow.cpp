@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypeEvents.h"
+#include "app/framework/forms/dialogs/DatabaseWaitDialog.h"
 #include "app/shell/DeadlinePanel.h"
 #include "app/shell/forms/PasswordDialog.h"
 #include "app/util/Clock.h"
@@ -608,6 +609,13 @@ void MainWindow::forceClose() {
 }
 
 void MainWindow::endSession() {
+    // Inside a wait for the database the connection cannot be closed: the call is stopped and
+    // the end comes once it has returned.
+    if (DatabaseWaitDialog::waiting()) {
+        DatabaseWaitDialog::interruptWaited();
+        QTimer::singleShot(50, this, &MainWindow::endSession);
+        return;
+    }
     forceClose();
     // Every loop ends, modal ones too, and none starts again: no question can hold up the end.
     QCoreApplication::exit(0);

@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormTeardown.h"
 #include "app/shell/FirmSettings.h"
 #include "app/util/Messages.h"
 
@@ -156,6 +157,10 @@ void SettingsForm::save() {
 void SettingsForm::ShowSettings(QWidget* parent) {
     SettingsForm form(parent);
     form.exec();
+}
+
+SettingsForm::~SettingsForm() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

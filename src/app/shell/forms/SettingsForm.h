@@ -19,6 +19,7 @@ class SettingsForm : public QDialog {
     Q_OBJECT
 public:
     explicit SettingsForm(QWidget* parent = nullptr);
+    ~SettingsForm() override;
 
     // The field of a setting (objectName = its key).
     QWidget* field(const QString& key) const { return fields_.value(key); }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <vector>
 
 namespace quarvo {
@@ -55,6 +56,12 @@ public:
 
     void wait(db::PendingCall& call) override {
         DeferredDeleteHold hold;
+        db::PendingCall* const outer = std::exchange(waited_, &call);
+        struct Restore {
+            db::PendingCall*& waited;
+            db::PendingCall* outer;
+            ~Restore() { waited = outer; }
+        } restore{waited_, outer};
         QEventLoop loop;
         QTimer poll;
         poll.setInterval(10);
@@ -78,6 +85,12 @@ public:
             if (dialog.isVisible()) dialog.done(QDialog::Accepted);
         }
     }
+
+    // The call waited for, or null.
+    db::PendingCall* waited() const { return waited_; }
+
+private:
+    db::PendingCall* waited_ = nullptr;
 };
 
 WindowThreadWaiter g_waiter;
@@ -153,6 +166,14 @@ void DatabaseWaitDialog::setNoticeDelayMs(int ms) {
 
 int DatabaseWaitDialog::noticeDelayMs() {
     return g_noticeDelayMs;
+}
+
+bool DatabaseWaitDialog::waiting() {
+    return g_waiter.waited() != nullptr;
+}
+
+void DatabaseWaitDialog::interruptWaited() {
+    if (db::PendingCall* call = g_waiter.waited()) call->interrupt();
 }
 
 } // namespace quarvo

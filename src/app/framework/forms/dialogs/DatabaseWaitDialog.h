@@ -33,6 +33,10 @@ public:
     // How long a call goes unanswered before the dialog shows (3 seconds unless changed).
     static void setNoticeDelayMs(int ms);
     static int noticeDelayMs();
+    // The window's thread is waiting for a call (what runs now runs inside that wait).
+    static bool waiting();
+    // Stops the call waited for, as "Interrompi" does (the end of the session does not wait).
+    static void interruptWaited();
 
 private:
     void refresh();

@@ -1,6 +1,7 @@
 #include "app/framework/forms/grid/FilterBuilderDialog.h"
 
 #include "app/framework/GridTexts.h"
+#include "app/framework/forms/FormTeardown.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -148,6 +149,10 @@ GridFilter FilterBuilderDialog::filter() const {
         f.conditions.push_back(c);
     }
     return f;
+}
+
+FilterBuilderDialog::~FilterBuilderDialog() {
+    DisconnectFromChildren(this);
 }
 
 } // namespace quarvo

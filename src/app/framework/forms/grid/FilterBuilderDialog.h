@@ -19,6 +19,7 @@ class FilterBuilderDialog : public QDialog {
 public:
     // captions: the grid's column captions, in model order.
     FilterBuilderDialog(const QStringList& captions, QWidget* parent = nullptr);
+    ~FilterBuilderDialog() override;
 
     void setFilter(const GridFilter& f);
     GridFilter filter() const;
