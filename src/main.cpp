@@ -1,4 +1,5 @@
 #include "app/data/DataModule.h"
+#include "app/db/ProcessExit.h"
 #include "app/framework/forms/TypedTextFilter.h"
 #include "app/framework/forms/dialogs/DatabaseWaitDialog.h"
 #include "app/framework/forms/dialogs/MessageBoxSink.h"
@@ -37,7 +38,7 @@ QString userName() {
 
 } // namespace
 
-int main(int argc, char* argv[]) {
+static int runProgram(int argc, char* argv[]) {
     ApplyFixedFormats();
     // An exception escaping a handler is shown as an internal error instead of ending the program.
     GuardedApplication app(argc, argv);
@@ -172,4 +173,8 @@ int main(int argc, char* argv[]) {
     if (!w.isVisible()) return 0;
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QCoreApplication::quit);
     return app.exec();
+}
+
+int main(int argc, char* argv[]) {
+    return db::ProcessExitStatus(runProgram(argc, argv));
 }

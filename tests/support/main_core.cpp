@@ -1,3 +1,4 @@
+#include "app/db/ProcessExit.h"
 #include "app/util/SanitizerOptions.h"
 #include "support/TestEnvironment.h"
 
@@ -11,5 +12,5 @@ int main(int argc, char** argv) {
     quarvo::test::initTestProcess();
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return quarvo::db::ProcessExitStatus(RUN_ALL_TESTS());
 }

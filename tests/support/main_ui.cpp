@@ -1,3 +1,4 @@
+#include "app/db/ProcessExit.h"
 #include "app/framework/forms/TypedTextFilter.h"
 #include "app/framework/forms/grid/WholeHeadings.h"
 #include "app/util/SanitizerOptions.h"
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
     quarvo::InstallWholeHeadings(app);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new quarvo::test::ModalStepsCheck);
-    return RUN_ALL_TESTS();
+    return quarvo::db::ProcessExitStatus(RUN_ALL_TESTS());
 }

@@ -2,6 +2,7 @@
 
 #include "app/db/DbError.h"
 #include "app/db/EngineLibraryLookup.h"
+#include "app/db/ProcessExit.h"
 
 #include <dlfcn.h>
 
@@ -57,6 +58,7 @@ void abandon(IReferenceCounted* handle) {
     static std::vector<IReferenceCounted*>* const kept = new std::vector<IReferenceCounted*>;
     std::lock_guard g(*m);
     kept->push_back(handle);
+    EndWithoutClientCleanUp();
 }
 
 Xpb::Xpb(unsigned kind) : b_(util()->getXpbBuilder(status(), kind, nullptr, 0)) {}
