@@ -138,6 +138,9 @@ TEST(Connection, ServerThatDoesNotAnswerIsReportedAfterTheTimeout) {
     Database d;
     ConnectionParams p;
     p.path = QStringLiteral("127.0.0.1/%1:/srv/quarvo.fdb").arg(silent.port());
+    // Without the answer time limit the client library's own connect timeout ends the attach (the
+    // time limit's own road is the stopped-server road's).
+    p.answerTimeout = 0;
     p.connectTimeout = 1;
     QElapsedTimer clock;
     clock.start();

@@ -119,7 +119,7 @@ TEST_F(ProductClassListTest, SubclassTitlesSortInPlaceAndTheSearchBoxFollows) {
     // Not moved: the class stays the second column; the search box sits over it.
     EXPECT_EQ(b.grid()->view()->horizontalHeader()->visualIndex(1), 1);
     EXPECT_EQ(b.searchEdit()->DataField(), "CATEGORIA");
-    EXPECT_EQ(b.searchEdit()->maxLength(), 5);
+    EXPECT_EQ(b.searchEdit()->maxLength(), 11); // the class code's width, web codes included
     b.hide();
 }
 

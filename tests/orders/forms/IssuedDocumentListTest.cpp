@@ -286,9 +286,9 @@ TEST_F(IssuedDocumentListTest, TheCountOfALongListComesWithoutHoldingTheWindow) 
     ASSERT_TRUE(list.checkType(L("DDX")));
     ASSERT_TRUE(list.ShowDocuments());
     list.ComputeTotals();
-    EXPECT_TRUE(QTest::qWaitFor([taxable] { return taxable->text() == L("35"); }, test::kPatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([taxable] { return taxable->text() == L("35.00"); }, test::kPatienceMs));
     EXPECT_EQ(count->text(), L("7"));
-    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("7.2"));
+    EXPECT_EQ(part<QLineEdit>(&list, "TotEuroIva")->text(), L("7.20"));
 }
 
 TEST_F(IssuedDocumentListTest, ACustomersListPresetsThePublicAdministrationFilterFromItsOffice) {

@@ -88,7 +88,7 @@ TEST_F(ArticleStockFormTest, TheArticleChosenInTheFormListsItsRowsWithTheirTotal
     code->setText(QStringLiteral("VITE"));
     open->click();
     EXPECT_EQ(f.totalOnHand(), Decimal(14));
-    EXPECT_EQ(part<QLabel>(&f, "totalLabel")->text(), QStringLiteral("Totale Qta in Giacenza: 14,00"));
+    EXPECT_EQ(part<QLabel>(&f, "totalLabel")->text(), QStringLiteral("Totale Qta in Giacenza: 14.00"));
 }
 
 TEST_F(ArticleStockFormTest, CorrectionsWriteTheRowWithoutAMovementAfterOneWarning) {

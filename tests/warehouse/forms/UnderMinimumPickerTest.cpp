@@ -44,7 +44,7 @@ TEST_F(UnderMinimumPickerTest, EveryRowStartsChosenAndADoubleClickTogglesItsKey)
               QStringLiteral("LISTA ARTICOLI SOTTOSCORTA PER MAGAZZINO GF-CMP"));
     QTableWidget* grid = picker.grid();
     ASSERT_EQ(grid->rowCount(), 3);
-    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("2.00"));
     // The same key twice is one choice.
     EXPECT_EQ(picker.chosen(), (QStringList{QStringLiteral("VITE"), QStringLiteral("DADO")}));
     EXPECT_EQ(grid->item(2, 0)->background().color(), QColor(0xC0, 0xC0, 0xC0));

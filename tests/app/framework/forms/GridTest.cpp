@@ -82,13 +82,14 @@ TEST_F(GridTest, ShowsFixedFormatsAndPassesTheModelTester) {
               Qt::AlignRight);
     EXPECT_EQ(m.raw(1, "codice").toString(), "AB2");
 
-    // Without a column table every result column is shown as it comes; floats keep their decimals.
+    // Without a column table every result column is shown as its name says (IMPORTO an amount, with
+    // the currency's decimals); floats keep their decimals.
     QueryTableModel a;
     a.open(*dbase,
            "select CODICE, IMPORTO, cast(2.5 as double precision) as D, QTA from TGRID order by CODICE");
     ASSERT_EQ(a.columnCount(), 4);
     EXPECT_EQ(a.headerData(1, Qt::Horizontal).toString(), "IMPORTO");
-    EXPECT_EQ(a.text(0, 1), "1,234.5000");
+    EXPECT_EQ(a.text(0, 1), "1,234.50");
     EXPECT_EQ(a.text(0, 2), "2.5");
     EXPECT_EQ(a.formatOf(3), ColFormat::Integer);
 }
