@@ -92,8 +92,11 @@ bool KindHasCodes(SummaryKind kind) {
 // e-invoice extension X for the kinds grouped by codes, and the conditions on the customer (the
 // summary kind of his FCLI1 row) and on the codes.
 void AddHeads(const SummaryRunParams& p, Selection& s) {
+    // The head is reached from its lines by its key; "+ 0" keeps the run's date range, which the
+    // engine would carry over to the head by the equality, from choosing the heads' date index:
+    // with that index every group read every head of the month.
     s.from += S(" join FTESS S on S.TIPO = D.TIPO and S.C_CLIFOR = D.C_CLIFOR and "
-                "S.N_DOCUMENTO = D.N_DOCUMENTO and S.D_DOCUMENTO = D.D_DOCUMENTO");
+                "S.N_DOCUMENTO = D.N_DOCUMENTO and S.D_DOCUMENTO + 0 = D.D_DOCUMENTO");
     if (KindHasCodes(p.kind))
         s.from += S(" join FTESS_DEXT X on X.TIPO = S.TIPO and X.C_CLIFOR = S.C_CLIFOR and "
                     "X.D_DOCUMENTO = S.D_DOCUMENTO and X.N_DOCUMENTO = S.N_DOCUMENTO");
