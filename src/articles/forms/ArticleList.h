@@ -10,8 +10,9 @@
 // record list: its own query and title clicks, a second bar of commands and a head panel with the
 // search boxes.
 //
-// The forms of other subsystems and those not built yet are reached through hooks the program
-// sets at start-up (setCommandHook ...); a command without its hook stays disabled.
+// The forms of other subsystems are reached through hooks the program sets at start-up
+// (setCommandHook ...), so that this folder includes none of them; a command without its hook
+// (a subsystem switched off) stays disabled.
 
 #include "app/db/Row.h"
 #include "app/framework/forms/list/RecordListForm.h"
