@@ -7,10 +7,12 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <csignal>
 #include <optional>
@@ -85,21 +87,53 @@ public:
     }
 
     bool started() const { return started_; }
-    bool pause() { return send(SIGSTOP); }
-    bool resume() { return send(SIGCONT); }
+    // True once every thread of the server has stopped: the signal only asks for the stop, and a
+    // thread still running on a busy machine could answer one more call.
+    bool pause() { return send(SIGSTOP) && waitUntil(true); }
+    // True once no thread of the server is stopped any more.
+    bool resume() { return send(SIGCONT) && waitUntil(false); }
 
 private:
-    bool send(int sig) {
+    pid_t pid() const {
         QFile f(dir_ + QStringLiteral("/server.pid"));
-        if (!f.open(QIODevice::ReadOnly)) return false;
-        const pid_t pid = static_cast<pid_t>(f.readAll().trimmed().toLong());
-        if (pid <= 0) return false;
-        if (::kill(pid, sig) == 0) return true;
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        return static_cast<pid_t>(f.readAll().trimmed().toLong());
+    }
+    bool send(int sig) {
+        const pid_t p = pid();
+        if (p <= 0) return false;
+        if (::kill(p, sig) == 0) return true;
         // The server runs as its own user.
         return QProcess::execute(QStringLiteral("sudo"),
                                  {QStringLiteral("-n"), QStringLiteral("kill"),
                                   sig == SIGSTOP ? QStringLiteral("-STOP") : QStringLiteral("-CONT"),
-                                  QString::number(pid)}) == 0;
+                                  QString::number(p)}) == 0;
+    }
+    // Waits until every thread of the server is stopped (or none is), as /proc tells it.
+    bool waitUntil(bool stopped) const {
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(pid());
+        QElapsedTimer patience;
+        patience.start();
+        while (patience.elapsed() < kPatienceMs) {
+            const QStringList ids = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (ids.isEmpty()) return false;
+            bool all = true;
+            for (const QString& id : ids) {
+                QFile stat(tasks + QLatin1Char('/') + id + QStringLiteral("/stat"));
+                if (!stat.open(QIODevice::ReadOnly)) continue; // a thread that just ended
+                const QByteArray line = stat.readAll();
+                // "pid (name) S ...": the state follows the name's closing parenthesis.
+                const qsizetype close = line.lastIndexOf(')');
+                const char state = close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+                if ((state == 'T') != stopped) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all) return true;
+            QThread::msleep(2);
+        }
+        return false;
     }
 
     QString dir_;
