@@ -89,11 +89,6 @@ std::optional<Decimal> typed(const QLineEdit* e) {
     return n.value;
 }
 
-QString cellText(const db::Row& row, const QString& column) {
-    if (row.isNull(column)) return QString();
-    return ShownColumnValue(row, column).trimmed();
-}
-
 } // namespace
 
 LoadingDocumentEditor::Hooks& LoadingDocumentEditor::hooks() {
@@ -324,9 +319,6 @@ void LoadingDocumentEditor::buildBottom(QBoxLayout* layout) {
     connect(total_, &QLineEdit::editingFinished, this, [this] {
         if (const auto v = typed(total_)) session_.setField(S("TOT_FATTURA"), QVariant::fromValue(*v));
     });
-
-    statusBar_ = display(this, "stb1");
-    layout->addWidget(statusBar_);
 }
 
 // ---- entries ----
@@ -536,34 +528,27 @@ void LoadingDocumentEditor::syncHead() {
 }
 
 void LoadingDocumentEditor::refreshLines() {
-    const int keep = currentNumber();
-    const auto& lines = session_.lines();
-    const int count = static_cast<int>(lines.size());
-    // Lines appended after those shown are added alone, so that a line costs the same at the
-    // first row and at the ten-thousandth; the rows before them, the current one among them,
-    // stay as they are. Anything else fills the grid afresh.
-    const bool appended = shownRevision_ == session_.linesRevision() && grid_->rowCount() <= count;
-    const int from = appended ? grid_->rowCount() : 0;
-    shownRevision_ = session_.linesRevision();
-    grid_->setRowCount(count);
-    int current = lines.empty() ? -1 : 0;
-    if (appended && grid_->currentRow() >= 0 && grid_->currentRow() < from) current = grid_->currentRow();
-    for (int r = from; r < count; ++r) {
-        for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-            grid_->setItem(
-                r, c, new QTableWidgetItem(cellText(lines[static_cast<size_t>(r)], S(kColumns[c].first))));
-        if (lines[static_cast<size_t>(r)].integer(S("PROGRESSIVO")) == keep) current = r;
-    }
-    if (current >= 0) grid_->setCurrentCell(current, 0);
+    // The current row stays where it is while the lines reach it, else the first is current.
+    const int row = grid_->currentRow();
+    fillLinesGrid(row >= 0 && row < static_cast<int>(session_.lines().size()) ? row : 0);
     showCurrentLine();
     showTotals();
 }
 
+QStringList LoadingDocumentEditor::lineColumns() const {
+    QStringList columns;
+    for (const auto& c : kColumns)
+        columns << S(c.first);
+    return columns;
+}
+
+QString LoadingDocumentEditor::lineCell(const db::Row& row, const QString& column) const {
+    if (row.isNull(column)) return QString();
+    return ShownColumnValue(row, column).trimmed();
+}
+
 int LoadingDocumentEditor::currentNumber() const {
-    const int r = grid_->currentRow();
-    const auto& lines = session_.lines();
-    if (r < 0 || r >= static_cast<int>(lines.size())) return 0;
-    return static_cast<int>(lines[static_cast<size_t>(r)].integer(S("PROGRESSIVO")));
+    return std::max(0, session_.storedLineNumber(grid_->currentRow()));
 }
 
 void LoadingDocumentEditor::showCurrentLine() {
@@ -587,11 +572,10 @@ void LoadingDocumentEditor::pickParty() {
 
 void LoadingDocumentEditor::partyLeft() {
     statusBar_->clear();
-    QString code = partyEdit_->text().trimmed();
+    const QString code = partyEdit_->text().trimmed();
     std::optional<QString> name;
     try {
-        name = session_.isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
-                                         : customers::GetRagioneSociale(dm_, code);
+        name = session_.readPartyName(code);
     } catch (const db::DbError& e) {
         // Shown on leaving the box; the head's check reads the party again.
         statusBar_->setText(e.message());
@@ -910,10 +894,9 @@ void LoadingDocumentEditor::InlineCancel() {
 void LoadingDocumentEditor::AddFromOrders() {
     if (!session_.inLines() || inline_) return;
     std::optional<QString> name;
-    QString party = session_.field(S("C_CLIFOR"));
+    const QString party = session_.field(S("C_CLIFOR"));
     try {
-        name = session_.isSupplierType() ? suppliers::GetRagioneSociale(dm_, party)
-                                         : customers::GetRagioneSociale(dm_, party);
+        name = session_.readPartyName(party);
     } catch (const db::DbError& e) {
         // A party that could not be read is not taken for a wrong one.
         Messages::error(e.message());
