@@ -481,8 +481,6 @@ void DocumentEditorBase::refreshHead(const std::function<void()>& dates) {
     }
     switching_ = false;
     showDisplays();
-    // The expense rates and boxes of the common head's groups, where the editor built them.
-    if (!nationality_) return;
     const DocumentHeadRules& rules = document_.rules();
     if (!taxedRate_->hasFocus()) taxedRate_->setText(rules.taxedRateText());
     exemptRate_->setText(rules.exemptRateText());

@@ -60,10 +60,10 @@ struct HeadExpenseBoxes;
 // its keys press (keyButtons), the lock of its key boxes (LockDocumentKey), the checks of the
 // columns only it has (checkOwnColumn), what refresh() shows beyond refreshHead() and
 // showLines() beyond the grid, the taxed rate's check (taxedRateLeft); and its own line sources
-// and save, ending in lineStored / enterNewLines and closeAfterSave. The payment and bank panel,
-// the nationality and the expense group are the common head's: an editor whose document has none
-// of them (the receiving document, whose session has no bank panel) builds a head of its own, and
-// refreshHead and showEntry leave them out.
+// and save, ending in lineStored / enterNewLines and closeAfterSave. The payment and bank panel
+// and the nationality are the common head's: an editor without them (the receiving document,
+// whose session has no bank panel) builds a head of its own, which refreshHead and showEntry
+// then leave out. An editor on one page has no F6.
 class DocumentEditorBase : public QDialog {
 public:
     // `session` is the derived editor's own; it is used only once the editor is made.

@@ -68,13 +68,6 @@ QLineEdit* edit(QWidget* parent, const char* name) {
     return e;
 }
 
-QLineEdit* display(QWidget* parent, const char* name) {
-    auto* e = edit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(S(caption), parent);
     b->setObjectName(S(name));
@@ -123,7 +116,7 @@ void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
     partyEdit_->setMaxLength(15);
     partyButton_ = button(head, "btnClifor", "...");
     partyButton_->setFocusPolicy(Qt::NoFocus);
-    partyName_ = display(head, "EDescC_Clifor");
+    partyName_ = NewDisplayEdit(head, S("EDescC_Clifor"));
     dateEdit_ = edit(head, "EditD_Documento");
     dateEdit_->setInputMask(S("99/99/9999;_"));
     numberEdit_ = edit(head, "EditN_Documento");
@@ -157,7 +150,7 @@ void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
     exemptAmount_ = edit(expenses_, "EditSpese_NoIva");
     exemptType_ = edit(expenses_, "DBTIP_SPESAN");
     auto* exemptTypeButton = button(expenses_, "btnTipSpesaN", "...");
-    exemptTypeText_ = display(expenses_, "edescriTipoSpese_NoIva");
+    exemptTypeText_ = NewDisplayEdit(expenses_, S("edescriTipoSpese_NoIva"));
     exemptCode_ = edit(expenses_, "DBCOD_IVAN");
     exemptCode_->setReadOnly(true);
     auto* exemptCodeButton = button(expenses_, "btnCodIvaN", "...");
@@ -167,7 +160,7 @@ void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
     taxedAmount_ = edit(expenses_, "EditSpese_Iva");
     taxedType_ = edit(expenses_, "DBTIPO_SPESAI");
     auto* taxedTypeButton = button(expenses_, "btnTipSpesaI", "...");
-    taxedTypeText_ = display(expenses_, "edescriTipoSpese_Iva");
+    taxedTypeText_ = NewDisplayEdit(expenses_, S("edescriTipoSpese_Iva"));
     taxedRate_ = edit(expenses_, "cxAliq_Iva");
     taxedCode_ = edit(expenses_, "DBCOD_IVAI");
     taxedCode_->setReadOnly(true);
@@ -221,25 +214,20 @@ void LoadingDocumentEditor::buildBodyPage(QWidget* page) {
 
     // ---- lines ----
     auto* body = new QHBoxLayout;
-    grid_ = new QTableWidget(page);
-    grid_->setObjectName(S("DBGrid1"));
-    grid_->setColumnCount(static_cast<int>(std::size(kColumns)));
     QStringList titles;
     for (const auto& c : kColumns)
         titles << QString::fromUtf8(c.second);
-    grid_->setHorizontalHeaderLabels(titles);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_ = AddLinesGrid(page, body, titles);
+    grid_->setObjectName(S("DBGrid1"));
+    grid_->horizontalHeader()->setStretchLastSection(false);
     grid_->verticalHeader()->hide();
-    body->addWidget(grid_, 1);
     auto* side = new QGroupBox(page);
     side->setObjectName(S("PanCtrDettaglio"));
     auto* sg = new QGridLayout(side);
     const char* names[6] = {"eListNetto", "eSc1", "eSc2", "eSc3", "eImporto", "eQta"};
     for (int i = 0; i < 6; ++i) {
         sg->addWidget(new QLabel(QString::fromUtf8(kDetail[i][1]), side), i, 0);
-        detail_[i] = display(side, names[i]);
+        detail_[i] = NewDisplayEdit(side, S(names[i]));
         if (i < 4)
             SetNumberField(detail_[i], QString::fromUtf8(kDetail[i][1]),
                            NumberFormat::numeric(18, i == 0 ? 6 : 4));
