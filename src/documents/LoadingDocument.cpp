@@ -610,11 +610,14 @@ QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& 
     });
 }
 
+QString LoadingDocumentSession::deleteStoredLine(int progressivo) {
+    return dm_.ExecSql(lineTable_,
+                       S("delete from ") + lineTable_ + S(" where ") + keySql() + S(" and PROGRESSIVO = ?"),
+                       lineKeyParams(progressivo));
+}
+
 docsteps::StepResult LoadingDocumentSession::DeleteNewLine(int progressivo) {
-    db::Params params = keyParams();
-    params.push_back(progressivo);
-    const QString err =
-        dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + keySql() + S(" and PROGRESSIVO = ?"), params);
+    const QString err = deleteStoredLine(progressivo);
     if (!err.trimmed().isEmpty()) return docsteps::StepFailed(S("Annullamento non possibile : FSCFATB 0004"));
     RecalcLinesTotal();
     return {};
@@ -655,10 +658,7 @@ docsteps::StepResult LoadingDocumentSession::DeletePostedLine(int progressivo, Q
         scope.rollback();
         return docsteps::StepFailed(err);
     }
-    db::Params params = keyParams();
-    params.push_back(progressivo);
-    const QString err =
-        dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + keySql() + S(" and PROGRESSIVO = ?"), params);
+    const QString err = deleteStoredLine(progressivo);
     if (!err.trimmed().isEmpty()) {
         scope.rollback();
         return docsteps::StepFailed(

@@ -288,6 +288,8 @@ private:
     [[nodiscard]] QString insertLine(const DocumentLine& line, const Columns& own);
     [[nodiscard]] QString updateLine(int progressivo, const std::function<void(DocumentLine&)>& change,
                                      const Columns& own = {});
+    // Deletes the stored line `progressivo`: empty, else the database message.
+    [[nodiscard]] QString deleteStoredLine(int progressivo);
     void askSupplierInvoice();
     [[nodiscard]] QString postAll();
     // The stock movement of one line the edit added.
