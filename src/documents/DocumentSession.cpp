@@ -62,7 +62,7 @@ bool DocumentSession::noPrices() const {
     return is(type_.PREZZI, "N");
 }
 bool DocumentSession::bankFieldsEnabled() {
-    return bank_->GetPayer() != Payer::NoBank;
+    return headParts_.bankPanel && bank_->GetPayer() != Payer::NoBank;
 }
 
 // ---- starting ----
@@ -122,15 +122,21 @@ bool DocumentSession::openNewHead() {
         return false;
     }
     setHeadDefaults();
-    bank_->Bind(type_, head_);
-    bank_->InitFromHead();
-    (void)bank_->takeMessages();
-    ValidateHead(false, false);
-    RefreshLines();
-    rules_.SetExemptExpenseEditable(false, false);
-    rules_.SetTaxedExpenseEditable(false, false);
-    rules_.setDisplay(headbox::ExemptCodeText, QString());
-    rules_.setDisplay(headbox::TaxedCodeText, QString());
+    if (headParts_.bankPanel) {
+        bank_->Bind(type_, head_);
+        bank_->InitFromHead();
+        (void)bank_->takeMessages();
+    }
+    if (headParts_.numbered) {
+        ValidateHead(false, false);
+        RefreshLines();
+    }
+    if (headParts_.bankPanel) {
+        rules_.SetExemptExpenseEditable(false, false);
+        rules_.SetTaxedExpenseEditable(false, false);
+        rules_.setDisplay(headbox::ExemptCodeText, QString());
+        rules_.setDisplay(headbox::TaxedCodeText, QString());
+    }
     return true;
 }
 
@@ -202,8 +208,13 @@ void DocumentSession::lockExpensesOfExemptInvoice() {
 }
 
 void DocumentSession::reopenHead() {
-    docsteps::OpenHeadForEdit(head_, key_.tipo, key_.cliFor, key_.documentata, key_.date, key_.number,
-                              headTable_);
+    head_.close();
+    head_.clearSql();
+    head_.setSql(S("select * from ") + headTable_ + S(" where ") + keySql(), keyParams(key_));
+    head_.setRequestLive(true);
+    head_.open();
+    if (head_.isEmpty()) throw db::DbError(headGoneReason());
+    head_.edit();
 }
 
 void DocumentSession::postHead() {
@@ -213,6 +224,10 @@ void DocumentSession::postHead() {
 
 QString DocumentSession::headSearchError(const QString& reason) const {
     return docsteps::HeadSearchError(reason);
+}
+
+QString DocumentSession::headGoneReason() const {
+    return S("Documento non trovato");
 }
 
 bool DocumentSession::openStoredHead() {
@@ -227,6 +242,7 @@ bool DocumentSession::openStoredHead() {
         return false;
     }
     RefreshLines();
+    if (!headParts_.bankPanel) return true;
     rules_.expenses() = {true, true, true, true, false};
     rules_.setTaxedRateText(HeadRateText(head_.decimal(S("PSPESE_IVA"))));
     bank_->Bind(type_, head_);
@@ -238,18 +254,50 @@ bool DocumentSession::openStoredHead() {
 // ---- lines ----
 
 void DocumentSession::RefreshLines() {
-    docsteps::ReloadLines(
-        head_, lines_, [this](const QString& column) { return field(column); }, liveLines_, lineTable_);
+    if (head_.isOpen()) {
+        try {
+            lines_.close();
+            lines_.clearSql();
+            lines_.setSql(S("select * from ") + lineTable_ + S(" where ") + keySql() +
+                              S(" order by PROGRESSIVO"),
+                          keyParams());
+            lines_.setRequestLive(liveLines_);
+            lines_.open();
+        } catch (const db::DbError& e) {
+            lines_.close();
+            Messages::error(e.message());
+        }
+    }
     sumLines();
 }
 
+// ---- the key ----
+
+QString DocumentSession::keySql() const {
+    return headParts_.documentataInKey
+               ? docsteps::DocumentKeySql()
+               : S("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+}
+
+db::Params DocumentSession::keyParams() const {
+    return keyParams({field(S("TIPO")), field(S("DOCUMENTATA")), field(S("C_CLIFOR")),
+                      field(S("N_DOCUMENTO")), head_.isOpen() ? head_.date(S("D_DOCUMENTO")) : QDate()});
+}
+
+db::Params DocumentSession::keyParams(const DocumentEditKey& key) const {
+    if (!headParts_.documentataInKey) return {key.tipo, key.cliFor, key.date, key.number};
+    return {key.tipo, key.cliFor, key.documentata, key.date, key.number};
+}
+
 LineValues DocumentSession::lineKey(int number) const {
-    return {{S("TIPO"), field(S("TIPO"))},
-            {S("C_CLIFOR"), field(S("C_CLIFOR"))},
-            {S("DOCUMENTATA"), field(S("DOCUMENTATA"))},
-            {S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO"))},
-            {S("N_DOCUMENTO"), field(S("N_DOCUMENTO"))},
-            {S("PROGRESSIVO"), number}};
+    LineValues key{{S("TIPO"), field(S("TIPO"))},
+                   {S("C_CLIFOR"), field(S("C_CLIFOR"))},
+                   {S("DOCUMENTATA"), field(S("DOCUMENTATA"))},
+                   {S("D_DOCUMENTO"), head_.date(S("D_DOCUMENTO"))},
+                   {S("N_DOCUMENTO"), field(S("N_DOCUMENTO"))},
+                   {S("PROGRESSIVO"), number}};
+    if (!headParts_.documentataInKey) key.erase(key.begin() + 2);
+    return key;
 }
 
 db::Params DocumentSession::lineKeyParams(int number) const {
@@ -263,8 +311,7 @@ int DocumentSession::lastLineNumber() {
     if (!head_.isOpen()) return 0;
     try {
         const auto row = dm_.ReadOne(
-            S("select max(PROGRESSIVO) as N from ") + lineTable_ + S(" where ") + docsteps::DocumentKeySql(),
-            docsteps::HeadKey([this](const QString& column) { return field(column); }, head_));
+            S("select max(PROGRESSIVO) as N from ") + lineTable_ + S(" where ") + keySql(), keyParams());
         return row ? static_cast<int>(row->integer(S("N"))) : 0;
     } catch (const db::DbError& e) {
         Messages::error(e.message());

@@ -210,8 +210,10 @@ protected:
     // message shown, headError() set, both datasets closed) when it cannot be read.
     bool openStoredHead();
     // The message of a stored head that cannot be read, naming the document (a delivery note
-    // unless the document says otherwise).
+    // unless the document says otherwise), and the reason given when the head is gone.
     virtual QString headSearchError(const QString& reason) const;
+    virtual QString headGoneReason() const;
+    // The head of key_ read again live and put in edit; throws db::DbError, also when it is gone.
     void reopenHead();
     // A restart after a failed or refused save, in two halves around what a document adds:
     // the key under `number` (when given) and an own edit transaction rolled back and begun
@@ -222,6 +224,13 @@ protected:
     void reloadAfterRestart();
     // Posts a pending head change and takes the key it is stored under; throws db::DbError.
     void postHead();
+
+    // ---- the key of the head and of its lines ----
+    // The key as a condition: type, party, DOCUMENTATA (where the head has it in its key), date
+    // and number. Its values in that order: of the head as it stands, or of `key`.
+    QString keySql() const;
+    db::Params keyParams() const;
+    db::Params keyParams(const DocumentEditKey& key) const;
 
     // ---- lines ----
     // The key of the head as the line rows store it, line `number` of the document.
@@ -309,6 +318,20 @@ public:
     int takeLinesAfterMove(int number);
 
 protected:
+    // What a document's head has of the common head; a receiving document has none of it.
+    struct HeadParts {
+        // A number of the type's series: provisional at the start, definitive at the save. A head
+        // without one has the number its sender gave, typed: it opens with its defaults alone,
+        // and is checked and given its lines once its key is confirmed.
+        bool numbered = true;
+        // The payment and bank panel, with the expense rates the head rules keep beside it: the
+        // bank controller and the rules' expenses bound to the head.
+        bool bankPanel = true;
+        // DOCUMENTATA in the key of the head and of its lines.
+        bool documentataInKey = true;
+    };
+    HeadParts headParts_;
+
     DataModule& dm_;
     const bool liveLines_;
     const QString headTable_ = QStringLiteral("FTESS");

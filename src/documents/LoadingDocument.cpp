@@ -34,8 +34,6 @@ SupplierInvoiceEntry& invoiceEntry() {
 
 const QDate kEmptyDate(1900, 1, 1);
 
-const QString kKeySql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
-
 using Values = std::vector<std::pair<QString, QVariant>>;
 
 void put(Values& values, const QString& column, const QVariant& value) {
@@ -97,7 +95,11 @@ std::optional<ReceiptLineRefusal> RefuseReceiptLine(const ReceiptLine& line) {
 }
 
 LoadingDocumentSession::LoadingDocumentSession(DataModule& dm)
-    : DocumentSession(dm, true, S("FTEST"), S("FDETT")) {}
+    : DocumentSession(dm, true, S("FTEST"), S("FDETT")) {
+    // The number is the sender's, there is no payment and bank panel, and DOCUMENTATA is no part
+    // of the key.
+    headParts_ = {false, false, false};
+}
 
 LoadingDocumentSession::~LoadingDocumentSession() {
     Close();
@@ -129,6 +131,11 @@ bool LoadingDocumentSession::onlyFromOrders() const {
     return isSupplierType() && (code == QLatin1String("EFA") || code == QLatin1String("EFL"));
 }
 
+std::optional<QString> LoadingDocumentSession::readPartyName(QString code) const {
+    return isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
+                            : customers::GetRagioneSociale(dm_, code);
+}
+
 LoadingKey LoadingDocumentSession::key() const {
     return {field(S("TIPO")), field(S("C_CLIFOR")), field(S("N_DOCUMENTO")),
             head_.isOpen() ? head_.date(S("D_DOCUMENTO")) : QDate()};
@@ -147,10 +154,7 @@ void LoadingDocumentSession::setField(const QString& column, const QVariant& val
 
 // ---- entries ----
 
-void LoadingDocumentSession::reset(const records::TFTIPDOCRecord& type, LoadingMode mode) {
-    Close();
-    startEdit(mode == LoadingMode::Existing ? Mode::Modify : Mode::New, true);
-    type_ = type;
+void LoadingDocumentSession::reset(LoadingMode mode) {
     loadingMode_ = entryMode_ = mode;
     exists_ = false;
     confirmed_ = false;
@@ -176,26 +180,18 @@ bool LoadingDocumentSession::takeTransNum() {
     return true;
 }
 
-bool LoadingDocumentSession::beginOwn() {
-    const QString err = dm_.BeginDbTransaction();
-    if (!err.trimmed().isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
-    editTransaction_ = true;
-    return true;
-}
-
 bool LoadingDocumentSession::StartNew(const records::TFTIPDOCRecord& type, LoadingMode mode,
                                       const QString& party, const QDate& date) {
-    reset(type, mode);
+    Close();
+    beginNew(type);
+    reset(mode);
     given_ = {typeCode(), party, QString(), date};
     if (!takeTransNum()) return false;
     if (dm_.InTransaction())
         ownTransaction_ = false;
-    else if (!beginOwn())
+    else if (!beginOwnEdit())
         return false;
-    if (!openEmptyHead()) {
+    if (!openNewHead()) {
         Close();
         return false;
     }
@@ -203,42 +199,27 @@ bool LoadingDocumentSession::StartNew(const records::TFTIPDOCRecord& type, Loadi
 }
 
 bool LoadingDocumentSession::StartExisting(const LoadingKey& key) {
-    const std::optional<records::TFTIPDOCRecord> type = docsteps::TypeToEdit(dm_, key.tipo);
-    if (!type) return false;
-    reset(*type, LoadingMode::Existing);
+    Close();
+    if (!beginExisting({key.tipo, QString(), key.cliFor, key.number, key.date}, true)) return false;
+    reset(LoadingMode::Existing);
     given_ = key;
-    if (!takeTransNum() || !beginOwn()) return false;
-    QString err;
-    if (!readStoredHead(key, err)) {
-        Messages::error(S("!!! ERRORE IN RICERCA DOCUMENTO !!!!") + err + S("\n\r") +
-                        S("!!!  ANNULLARE L'OPERAZIONE !!!!"));
+    if (!takeTransNum() || !beginOwnEdit()) return false;
+    // The head and its lines; a head that cannot be read is told and the edit ends.
+    if (!openStoredHead()) {
         Close();
         return false;
     }
     exists_ = true;
-    readLineCounters();
-    RecalcLinesTotal();
+    lineCounter_ = firstNewLine_ = lastLineNumber();
+    takeLinesTotal();
     partyName_.clear();
-    QString code = field(S("C_CLIFOR"));
     try {
-        if (const auto name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
-                                               : customers::GetRagioneSociale(dm_, code))
-            partyName_ = name->trimmed();
+        if (const auto name = readPartyName(field(S("C_CLIFOR")))) partyName_ = name->trimmed();
     } catch (const db::DbError& e) {
         // The document opens all the same: its name is shown once the head is checked.
         Messages::error(e.message());
     }
     inLines_ = true;
-    return true;
-}
-
-bool LoadingDocumentSession::openEmptyHead() {
-    QString err;
-    if (!OpenTableForInsert(S("FTEST"), head_, err)) {
-        Messages::error(err);
-        return false;
-    }
-    setHeadDefaults();
     return true;
 }
 
@@ -278,53 +259,23 @@ void LoadingDocumentSession::setHeadDefaults() {
         setField(S(zero), QVariant::fromValue(Decimal()));
 }
 
-bool LoadingDocumentSession::readStoredHead(const LoadingKey& key, QString& error) {
-    try {
-        head_.close();
-        head_.setSql(S("select * from FTEST where ") + kKeySql, {key.tipo, key.cliFor, key.date, key.number});
-        head_.setRequestLive(true);
-        head_.setUpdateTable(S("FTEST"));
-        head_.open();
-        if (head_.recordCount() == 0) {
-            head_.close();
-            error = S("Record non trovato");
-            return false;
-        }
-        head_.edit();
-    } catch (const db::DbError& e) {
-        head_.close();
-        error = e.message();
-        return false;
-    }
-    return true;
+QString LoadingDocumentSession::headSearchError(const QString& reason) const {
+    return S("!!! ERRORE IN RICERCA DOCUMENTO !!!!") + reason + S("\n\r") +
+           S("!!!  ANNULLARE L'OPERAZIONE !!!!");
 }
 
-db::Params LoadingDocumentSession::keyParams() const {
-    const LoadingKey k = key();
-    return {k.tipo, k.cliFor, k.date, k.number};
-}
-
-void LoadingDocumentSession::readLineCounters() {
-    lineCounter_ = firstNewLine_ = 0;
-    try {
-        const auto row = dm_.ReadOne(
-            S("select count(*) as C, max(PROGRESSIVO) as M from FDETT where ") + kKeySql, keyParams());
-        if (row && row->integer(S("C")) > 0)
-            lineCounter_ = firstNewLine_ = static_cast<int>(row->integer(S("M")));
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-    }
+QString LoadingDocumentSession::headGoneReason() const {
+    return S("Record non trovato");
 }
 
 // ---- the head ----
 
 HeadCheck LoadingDocumentSession::ValidateHead(bool, bool) {
     HeadCheck v;
-    QString code = field(S("C_CLIFOR"));
+    const QString code = field(S("C_CLIFOR"));
     std::optional<QString> name;
     try {
-        name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
-                                : customers::GetRagioneSociale(dm_, code);
+        name = readPartyName(code);
     } catch (const db::DbError& e) {
         // A party that could not be read is not taken for a wrong one.
         partyName_.clear();
@@ -383,7 +334,7 @@ HeadCheck LoadingDocumentSession::ConfirmHead() {
     std::optional<db::Row> stored;
     try {
         stored =
-            dm_.ReadOne(S("select TOT_IMPONIBILE, TOT_FATTURA from FTEST where ") + kKeySql, keyParams());
+            dm_.ReadOne(S("select TOT_IMPONIBILE, TOT_FATTURA from FTEST where ") + keySql(), keyParams());
     } catch (const db::DbError& e) {
         v.fail(e.message(), loadbox::Number);
         return v;
@@ -406,10 +357,13 @@ HeadCheck LoadingDocumentSession::ConfirmHead() {
     }
     lineCounter_ = firstNewLine_ = 0;
     if (exists_) {
-        readLineCounters();
+        lineCounter_ = firstNewLine_ = lastLineNumber();
         head_.cancel();
-        QString err;
-        if (!readStoredHead(k, err)) {
+        key_ = {k.tipo, QString(), k.cliFor, k.number, k.date};
+        try {
+            reopenHead();
+        } catch (const db::DbError&) {
+            head_.close();
             v.fail(S("Errore riposizionamento FCABOC-0001 !"), QString());
             return v;
         }
@@ -427,10 +381,7 @@ HeadCheck LoadingDocumentSession::ConfirmHead() {
         }
     }
     RefreshLines();
-    linesTotal_ = Decimal();
-    for (const db::Row& row : lines())
-        linesTotal_ = CurrencyService(dm_).RoundCurrency(ValutaDitta(), S("T"),
-                                                         linesTotal_ + row.decimal(S("IMPORTO")));
+    linesTotal_ = sumOfLines();
     inLines_ = true;
     if (!exists_ && isInvoiceType()) askSupplierInvoice();
     return v;
@@ -460,14 +411,14 @@ QString LoadingDocumentSession::ReturnToHead() {
     lines_.close();
     sumLines();
     staged_ = false; // the staging went with the transaction
-    if (!beginOwn()) return S("Operazione non abilitata");
+    if (!beginOwnEdit()) return S("Operazione non abilitata");
     partyName_.clear();
     exists_ = false;
     inLines_ = false;
     lineCounter_ = firstNewLine_ = 0;
     loadingMode_ = entryMode_ == LoadingMode::Existing ? LoadingMode::New : entryMode_;
     mode_ = Mode::New;
-    if (!openEmptyHead()) return S("Operazione non abilitata");
+    if (!openNewHead()) return S("Operazione non abilitata");
     if (loadingMode_ != LoadingMode::NewForParty) setField(S("C_CLIFOR"), party);
     setField(S("D_DOCUMENTO"), date);
     setField(S("N_DOCUMENTO"), number);
@@ -476,30 +427,21 @@ QString LoadingDocumentSession::ReturnToHead() {
 
 // ---- lines ----
 
-void LoadingDocumentSession::RefreshLines() {
-    lines_.close();
-    if (head_.isOpen()) {
-        try {
-            lines_.clearSql();
-            lines_.setSql(S("select * from FDETT where ") + kKeySql + S(" order by PROGRESSIVO"),
-                          keyParams());
-            lines_.setRequestLive(true);
-            lines_.setUpdateTable(S("FDETT"));
-            lines_.open();
-        } catch (const db::DbError& e) {
-            lines_.close();
-            Messages::error(e.message());
-        }
-    }
-    sumLines();
-}
-
 void LoadingDocumentSession::RecalcLinesTotal() {
     RefreshLines();
+    takeLinesTotal();
+}
+
+Decimal LoadingDocumentSession::sumOfLines() const {
     CurrencyService currency(dm_);
-    linesTotal_ = Decimal();
+    Decimal total;
     for (const db::Row& row : lines())
-        linesTotal_ = currency.RoundCurrency(ValutaDitta(), S("T"), linesTotal_ + row.decimal(S("IMPORTO")));
+        total = currency.RoundCurrency(ValutaDitta(), S("T"), total + row.decimal(S("IMPORTO")));
+    return total;
+}
+
+void LoadingDocumentSession::takeLinesTotal() {
+    linesTotal_ = sumOfLines();
     showLinesTotal();
 }
 
@@ -531,30 +473,25 @@ DocumentLine LoadingDocumentSession::LineFor(const db::Row& row) const {
 }
 
 QString LoadingDocumentSession::insertLine(const DocumentLine& line, const Columns& own) {
-    const LoadingKey k = key();
     // The key and what a receiving line keeps beside the shared line columns.
-    Values values{{S("TIPO"), k.tipo},
-                  {S("C_CLIFOR"), k.cliFor},
-                  {S("D_DOCUMENTO"), k.date},
-                  {S("N_DOCUMENTO"), k.number},
-                  {S("PROGRESSIVO"), lineCounter_ + 1},
-                  {S("CODARTFOR"), QString()},
-                  {S("N_ETICHETTE"), 0},
-                  {S("D_NOTA"), kEmptyDate},
-                  {S("N_NOTA"), QString()},
-                  {S("DADOCUMENTARE"), S("N")},
-                  {S("DOCUMENTA"), S("N")},
-                  {S("TIPODOCUMENTO"), QString()},
-                  {S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed()},
-                  {S("DA_DOCUMENTO"), kEmptyDate},
-                  {S("NU_DOCUMENTO"), S("UNSET")},
-                  {S("TIPORD"), QString()},
-                  {S("NUMORD"), S("UNSET")},
-                  {S("DATAORD"), kEmptyDate.startOfDay()},
-                  {S("RIGORD"), 0},
-                  {S("CAUSALE"), field(S("CAUSALE"))},
-                  {S("MOVITRANS"), transNum_},
-                  {S("TRANSNUM"), QString()}};
+    Values values = lineKey(lineCounter_ + 1);
+    values.insert(values.end(), {{S("CODARTFOR"), QString()},
+                                 {S("N_ETICHETTE"), 0},
+                                 {S("D_NOTA"), kEmptyDate},
+                                 {S("N_NOTA"), QString()},
+                                 {S("DADOCUMENTARE"), S("N")},
+                                 {S("DOCUMENTA"), S("N")},
+                                 {S("TIPODOCUMENTO"), QString()},
+                                 {S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed()},
+                                 {S("DA_DOCUMENTO"), kEmptyDate},
+                                 {S("NU_DOCUMENTO"), S("UNSET")},
+                                 {S("TIPORD"), QString()},
+                                 {S("NUMORD"), S("UNSET")},
+                                 {S("DATAORD"), kEmptyDate.startOfDay()},
+                                 {S("RIGORD"), 0},
+                                 {S("CAUSALE"), field(S("CAUSALE"))},
+                                 {S("MOVITRANS"), transNum_},
+                                 {S("TRANSNUM"), QString()}});
     for (const auto& [c, v] : own)
         put(values, c, v);
     // The row as stored goes after the others: the lines are not read again for it (the first
@@ -673,11 +610,14 @@ QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& 
     });
 }
 
+QString LoadingDocumentSession::deleteStoredLine(int progressivo) {
+    return dm_.ExecSql(lineTable_,
+                       S("delete from ") + lineTable_ + S(" where ") + keySql() + S(" and PROGRESSIVO = ?"),
+                       lineKeyParams(progressivo));
+}
+
 docsteps::StepResult LoadingDocumentSession::DeleteNewLine(int progressivo) {
-    db::Params params = keyParams();
-    params.push_back(progressivo);
-    const QString err =
-        dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
+    const QString err = deleteStoredLine(progressivo);
     if (!err.trimmed().isEmpty()) return docsteps::StepFailed(S("Annullamento non possibile : FSCFATB 0004"));
     RecalcLinesTotal();
     return {};
@@ -718,10 +658,7 @@ docsteps::StepResult LoadingDocumentSession::DeletePostedLine(int progressivo, Q
         scope.rollback();
         return docsteps::StepFailed(err);
     }
-    db::Params params = keyParams();
-    params.push_back(progressivo);
-    const QString err =
-        dm_.ExecSql(S("FDETT"), S("delete from FDETT where ") + kKeySql + S(" and PROGRESSIVO = ?"), params);
+    const QString err = deleteStoredLine(progressivo);
     if (!err.trimmed().isEmpty()) {
         scope.rollback();
         return docsteps::StepFailed(
@@ -736,7 +673,8 @@ docsteps::StepResult LoadingDocumentSession::DeletePostedLine(int progressivo, Q
 // ---- ending ----
 
 bool LoadingDocumentSession::CancelDocument() {
-    const LoadingKey k = key();
+    // The key as the head has it now: cancelled, a new head forgets it.
+    const db::Params key = keyParams();
     if (editTransaction_) {
         dm_.RollbackDbTransaction();
         editTransaction_ = false;
@@ -749,9 +687,9 @@ bool LoadingDocumentSession::CancelDocument() {
             head_.close();
         }
     }
-    if (ownTransaction_ && !beginOwn()) return false;
-    db::Params params{k.tipo, k.cliFor, k.date, k.number};
-    QString sql = S("delete from FDETT where ") + kKeySql;
+    if (ownTransaction_ && !beginOwnEdit()) return false;
+    db::Params params = key;
+    QString sql = S("delete from FDETT where ") + keySql();
     if (loadingMode_ == LoadingMode::Existing) {
         sql += S(" and PROGRESSIVO > ?");
         params.push_back(firstNewLine_);
@@ -760,8 +698,7 @@ bool LoadingDocumentSession::CancelDocument() {
     // A new head goes with its lines (also one of a given date, entered inside another form's
     // transaction: it would stay behind otherwise).
     if (err.trimmed().isEmpty() && loadingMode_ != LoadingMode::Existing)
-        err = dm_.ExecSql(S("FTEST"), S("delete from FTEST where ") + kKeySql,
-                          {k.tipo, k.cliFor, k.date, k.number});
+        err = dm_.ExecSql(S("FTEST"), S("delete from FTEST where ") + keySql(), key);
     const bool ok = err.trimmed().isEmpty();
     if (editTransaction_) {
         editTransaction_ = false;

@@ -9,11 +9,11 @@
 // in FDOCAP under the stock transaction number; the orders are written only at the
 // confirmation. Closing without confirmation deletes what the edit added.
 //
-// On the document bases: the session (DocumentSession) over FTEST and FDETT keeps the type, the
-// live head and the lines, read by the receiving key (no DOCUMENTATA in it) and written through
-// the one line mapping (DocumentLineRow); the steps the editor runs return their message and box
-// to focus (docsteps::StepResult) and ask nothing. There is no numbering: the number is the
-// sender's.
+// On the document bases: the session (DocumentSession) over FTEST and FDETT, without the parts of
+// the common head a receiving document lacks (no number of a series: the number is the sender's;
+// no payment and bank panel; no DOCUMENTATA in the key), starts, opens and reads the head and its
+// lines, and writes them through the one line mapping (DocumentLineRow); the steps the editor
+// runs return their message and box to focus (docsteps::StepResult) and ask nothing.
 
 #include "accounting/ScheduleService.h"
 #include "app/data/DataSet.h"
@@ -144,6 +144,9 @@ public:
     bool supplierLines() const;        // supplier type with NIM other than "0"
     bool onlyFromOrders() const;       // EFA, EFL
     LoadingKey key() const;
+    // The name of the party `code` of the type (a supplier or a customer); none when there is no
+    // such party. Throws db::DbError when it cannot be read.
+    std::optional<QString> readPartyName(QString code) const;
 
     // ---- head ----
     Decimal amount(const QString& column) const;
@@ -170,8 +173,6 @@ public:
     // ---- lines ----
     // The stored lines, by PROGRESSIVO (the session's dataset, as rows).
     const std::vector<db::Row>& lines() const { return lines_.rows(); }
-    // Reads the lines again by the receiving key; a failure leaves none (message shown).
-    void RefreshLines() override;
     // The sum of the line amounts into linesTotal(), and into the head's TOT_FATTURA unless the
     // type is an invoice ("FAT").
     void RecalcLinesTotal();
@@ -271,20 +272,24 @@ private:
     void addToLinesTotal(const Decimal& amount);
     // linesTotal() into the head's TOT_FATTURA unless the type is an invoice.
     void showLinesTotal();
-    void reset(const records::TFTIPDOCRecord& type, LoadingMode mode);
+    // The sum of the line amounts, each step rounded as the firm's currency rounds totals.
+    Decimal sumOfLines() const;
+    // sumOfLines() of the lines as read into linesTotal(), and shown.
+    void takeLinesTotal();
+    // The receiving state of an edit of the type just taken, entered in `mode`.
+    void reset(LoadingMode mode);
     bool takeTransNum();
-    bool beginOwn();
-    bool openEmptyHead();
     void setHeadDefaults() override;
-    bool readStoredHead(const LoadingKey& key, QString& error);
-    void readLineCounters();
-    db::Params keyParams() const;
+    QString headSearchError(const QString& reason) const override;
+    QString headGoneReason() const override;
     // A line written through the one line mapping, with the receiving document's own columns
     // (`own`) beside it: after the lines, or in place changed by `change`.
     using Columns = std::vector<std::pair<QString, QVariant>>;
     [[nodiscard]] QString insertLine(const DocumentLine& line, const Columns& own);
     [[nodiscard]] QString updateLine(int progressivo, const std::function<void(DocumentLine&)>& change,
                                      const Columns& own = {});
+    // Deletes the stored line `progressivo`: empty, else the database message.
+    [[nodiscard]] QString deleteStoredLine(int progressivo);
     void askSupplierInvoice();
     [[nodiscard]] QString postAll();
     // The stock movement of one line the edit added.

@@ -24,7 +24,6 @@ using docvalue::S;
 
 namespace {
 
-const QString kKeySql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 const QDate kEmptyDate(1900, 1, 1);
 
 // A component code of a supplier's work on account: the supplier keeps it.
@@ -42,10 +41,8 @@ QString italian(QString text) {
 HeadCheck LoadingDocumentSession::CheckForConfirm() {
     HeadCheck v;
     std::optional<QString> name;
-    QString party = field(S("C_CLIFOR"));
     try {
-        name = isSupplierType() ? suppliers::GetRagioneSociale(dm_, party)
-                                : customers::GetRagioneSociale(dm_, party);
+        name = readPartyName(field(S("C_CLIFOR")));
     } catch (const db::DbError& e) {
         // A party that could not be read is not taken for a wrong one.
         v.fail(e.message(), loadbox::Party);
@@ -63,7 +60,7 @@ LoadingDocumentSession::TotalsCheck LoadingDocumentSession::CheckTotals() {
     TotalsCheck out;
     std::optional<db::Row> sum;
     try {
-        sum = dm_.ReadOne(S("select sum(IMPORTO) as TOTALE from FDETT where ") + kKeySql, keyParams());
+        sum = dm_.ReadOne(S("select sum(IMPORTO) as TOTALE from FDETT where ") + keySql(), keyParams());
     } catch (const db::DbError& e) {
         out.check.fail(S("Attenzione, errore nel ricalcolo totale:") + e.message(), QString());
         return out;
@@ -221,7 +218,7 @@ QString LoadingDocumentSession::postAll() {
     db::Params params = keyParams();
     params.push_back(firstNewLine_);
     try {
-        lines = dm_.ReadRows(S("select * from FDETT where ") + kKeySql +
+        lines = dm_.ReadRows(S("select * from FDETT where ") + keySql() +
                                  S(" and PROGRESSIVO > ? order by PROGRESSIVO"),
                              params);
     } catch (const db::DbError& e) {

@@ -29,7 +29,6 @@ namespace {
 
 const QString kStagedSql =
     QStringLiteral("TRANSNUM = ? and TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
-const QString kKeySql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 const QString kOrderSql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
 db::Params stagedParams(const StagedDocumentKey& o) {
@@ -180,7 +179,7 @@ docsteps::StepResult LoadingDocumentSession::DeleteOrderLines(int progressivo) {
         params.push_back(v);
     // Every line of that order the edit added, whatever the time of its order date.
     const QString err = dm_.ExecSql(S("FDETT"),
-                                    S("delete from FDETT where ") + kKeySql +
+                                    S("delete from FDETT where ") + keySql() +
                                         S(" and PROGRESSIVO > ? and TIPORD = ? and NUMORD = ? and "
                                           "cast(DATAORD as date) = ?"),
                                     params);

@@ -7,7 +7,7 @@
 
 #include "app/records/FirmRecords.h"
 #include "documents/DeliveryNoteSession.h"
-#include "documents/forms/DocumentEditorParts.h"
+#include "documents/forms/DocumentEditorBase.h"
 
 #include <memory>
 

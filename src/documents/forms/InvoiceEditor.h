@@ -13,7 +13,7 @@
 
 #include "app/records/FirmRecords.h"
 #include "documents/InvoiceSession.h"
-#include "documents/forms/DocumentEditorParts.h"
+#include "documents/forms/DocumentEditorBase.h"
 
 #include <functional>
 

@@ -68,13 +68,6 @@ QLineEdit* edit(QWidget* parent, const char* name) {
     return e;
 }
 
-QLineEdit* display(QWidget* parent, const char* name) {
-    auto* e = edit(parent, name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(S(caption), parent);
     b->setObjectName(S(name));
@@ -87,11 +80,6 @@ std::optional<Decimal> typed(const QLineEdit* e) {
     const TypedNumber n = ReadNumberField(e);
     if (!n.ok()) return std::nullopt;
     return n.value;
-}
-
-QString cellText(const db::Row& row, const QString& column) {
-    if (row.isNull(column)) return QString();
-    return ShownColumnValue(row, column).trimmed();
 }
 
 } // namespace
@@ -128,7 +116,7 @@ void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
     partyEdit_->setMaxLength(15);
     partyButton_ = button(head, "btnClifor", "...");
     partyButton_->setFocusPolicy(Qt::NoFocus);
-    partyName_ = display(head, "EDescC_Clifor");
+    partyName_ = NewDisplayEdit(head, S("EDescC_Clifor"));
     dateEdit_ = edit(head, "EditD_Documento");
     dateEdit_->setInputMask(S("99/99/9999;_"));
     numberEdit_ = edit(head, "EditN_Documento");
@@ -162,7 +150,7 @@ void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
     exemptAmount_ = edit(expenses_, "EditSpese_NoIva");
     exemptType_ = edit(expenses_, "DBTIP_SPESAN");
     auto* exemptTypeButton = button(expenses_, "btnTipSpesaN", "...");
-    exemptTypeText_ = display(expenses_, "edescriTipoSpese_NoIva");
+    exemptTypeText_ = NewDisplayEdit(expenses_, S("edescriTipoSpese_NoIva"));
     exemptCode_ = edit(expenses_, "DBCOD_IVAN");
     exemptCode_->setReadOnly(true);
     auto* exemptCodeButton = button(expenses_, "btnCodIvaN", "...");
@@ -172,7 +160,7 @@ void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
     taxedAmount_ = edit(expenses_, "EditSpese_Iva");
     taxedType_ = edit(expenses_, "DBTIPO_SPESAI");
     auto* taxedTypeButton = button(expenses_, "btnTipSpesaI", "...");
-    taxedTypeText_ = display(expenses_, "edescriTipoSpese_Iva");
+    taxedTypeText_ = NewDisplayEdit(expenses_, S("edescriTipoSpese_Iva"));
     taxedRate_ = edit(expenses_, "cxAliq_Iva");
     taxedCode_ = edit(expenses_, "DBCOD_IVAI");
     taxedCode_->setReadOnly(true);
@@ -226,25 +214,20 @@ void LoadingDocumentEditor::buildBodyPage(QWidget* page) {
 
     // ---- lines ----
     auto* body = new QHBoxLayout;
-    grid_ = new QTableWidget(page);
-    grid_->setObjectName(S("DBGrid1"));
-    grid_->setColumnCount(static_cast<int>(std::size(kColumns)));
     QStringList titles;
     for (const auto& c : kColumns)
         titles << QString::fromUtf8(c.second);
-    grid_->setHorizontalHeaderLabels(titles);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_ = AddLinesGrid(page, body, titles);
+    grid_->setObjectName(S("DBGrid1"));
+    grid_->horizontalHeader()->setStretchLastSection(false);
     grid_->verticalHeader()->hide();
-    body->addWidget(grid_, 1);
     auto* side = new QGroupBox(page);
     side->setObjectName(S("PanCtrDettaglio"));
     auto* sg = new QGridLayout(side);
     const char* names[6] = {"eListNetto", "eSc1", "eSc2", "eSc3", "eImporto", "eQta"};
     for (int i = 0; i < 6; ++i) {
         sg->addWidget(new QLabel(QString::fromUtf8(kDetail[i][1]), side), i, 0);
-        detail_[i] = display(side, names[i]);
+        detail_[i] = NewDisplayEdit(side, S(names[i]));
         if (i < 4)
             SetNumberField(detail_[i], QString::fromUtf8(kDetail[i][1]),
                            NumberFormat::numeric(18, i == 0 ? 6 : 4));
@@ -324,9 +307,6 @@ void LoadingDocumentEditor::buildBottom(QBoxLayout* layout) {
     connect(total_, &QLineEdit::editingFinished, this, [this] {
         if (const auto v = typed(total_)) session_.setField(S("TOT_FATTURA"), QVariant::fromValue(*v));
     });
-
-    statusBar_ = display(this, "stb1");
-    layout->addWidget(statusBar_);
 }
 
 // ---- entries ----
@@ -536,34 +516,27 @@ void LoadingDocumentEditor::syncHead() {
 }
 
 void LoadingDocumentEditor::refreshLines() {
-    const int keep = currentNumber();
-    const auto& lines = session_.lines();
-    const int count = static_cast<int>(lines.size());
-    // Lines appended after those shown are added alone, so that a line costs the same at the
-    // first row and at the ten-thousandth; the rows before them, the current one among them,
-    // stay as they are. Anything else fills the grid afresh.
-    const bool appended = shownRevision_ == session_.linesRevision() && grid_->rowCount() <= count;
-    const int from = appended ? grid_->rowCount() : 0;
-    shownRevision_ = session_.linesRevision();
-    grid_->setRowCount(count);
-    int current = lines.empty() ? -1 : 0;
-    if (appended && grid_->currentRow() >= 0 && grid_->currentRow() < from) current = grid_->currentRow();
-    for (int r = from; r < count; ++r) {
-        for (int c = 0; c < static_cast<int>(std::size(kColumns)); ++c)
-            grid_->setItem(
-                r, c, new QTableWidgetItem(cellText(lines[static_cast<size_t>(r)], S(kColumns[c].first))));
-        if (lines[static_cast<size_t>(r)].integer(S("PROGRESSIVO")) == keep) current = r;
-    }
-    if (current >= 0) grid_->setCurrentCell(current, 0);
+    // The current row stays where it is while the lines reach it, else the first is current.
+    const int row = grid_->currentRow();
+    fillLinesGrid(row >= 0 && row < static_cast<int>(session_.lines().size()) ? row : 0);
     showCurrentLine();
     showTotals();
 }
 
+QStringList LoadingDocumentEditor::lineColumns() const {
+    QStringList columns;
+    for (const auto& c : kColumns)
+        columns << S(c.first);
+    return columns;
+}
+
+QString LoadingDocumentEditor::lineCell(const db::Row& row, const QString& column) const {
+    if (row.isNull(column)) return QString();
+    return ShownColumnValue(row, column).trimmed();
+}
+
 int LoadingDocumentEditor::currentNumber() const {
-    const int r = grid_->currentRow();
-    const auto& lines = session_.lines();
-    if (r < 0 || r >= static_cast<int>(lines.size())) return 0;
-    return static_cast<int>(lines[static_cast<size_t>(r)].integer(S("PROGRESSIVO")));
+    return std::max(0, session_.storedLineNumber(grid_->currentRow()));
 }
 
 void LoadingDocumentEditor::showCurrentLine() {
@@ -587,11 +560,10 @@ void LoadingDocumentEditor::pickParty() {
 
 void LoadingDocumentEditor::partyLeft() {
     statusBar_->clear();
-    QString code = partyEdit_->text().trimmed();
+    const QString code = partyEdit_->text().trimmed();
     std::optional<QString> name;
     try {
-        name = session_.isSupplierType() ? suppliers::GetRagioneSociale(dm_, code)
-                                         : customers::GetRagioneSociale(dm_, code);
+        name = session_.readPartyName(code);
     } catch (const db::DbError& e) {
         // Shown on leaving the box; the head's check reads the party again.
         statusBar_->setText(e.message());
@@ -910,10 +882,9 @@ void LoadingDocumentEditor::InlineCancel() {
 void LoadingDocumentEditor::AddFromOrders() {
     if (!session_.inLines() || inline_) return;
     std::optional<QString> name;
-    QString party = session_.field(S("C_CLIFOR"));
+    const QString party = session_.field(S("C_CLIFOR"));
     try {
-        name = session_.isSupplierType() ? suppliers::GetRagioneSociale(dm_, party)
-                                         : customers::GetRagioneSociale(dm_, party);
+        name = session_.readPartyName(party);
     } catch (const db::DbError& e) {
         // A party that could not be read is not taken for a wrong one.
         Messages::error(e.message());

@@ -9,13 +9,14 @@
 // (Ins)" and the open-document picker. "&Conferma" writes the whole confirmation in one piece
 // (a failure keeps the editor open); closing otherwise removes what the edit added.
 //
-// On the editor base (DocumentEditorBase) with the head and the lines on one page: the base keeps
-// the shared boxes and buttons, the status bar, the entries, the close and the display of a
-// failed session step.
+// On the editor base (DocumentEditorBase) with the head and the lines on one page and without the
+// common head's payment, bank and expense groups: the base keeps the shared boxes and buttons,
+// the status bar, the lines grid (filled with the receiving lines' own columns), the entries,
+// the close and the display of a failed session step.
 
 #include "documents/DocumentLine.h"
 #include "documents/LoadingDocument.h"
-#include "documents/forms/DocumentEditorParts.h"
+#include "documents/forms/DocumentEditorBase.h"
 #include "documents/forms/ReceiptLineDialog.h"
 #include "warehouse/TerminalRows.h"
 
@@ -113,6 +114,9 @@ protected:
     bool taxedRateLeft(QString&) override { return true; }
     void refreshLines() override;
     void refresh() override { showHead(); }
+    // The grid's columns are the receiving lines' own, each value as the program shows it.
+    QStringList lineColumns() const override;
+    QString lineCell(const db::Row& row, const QString& column) const override;
 
 private:
     void setHeadMode(bool head);
@@ -169,8 +173,6 @@ private:
     QLineEdit* stampDuty_;
     QList<QWidget*> exemptGroup_;
     QList<QWidget*> taxedGroup_;
-    // The revision of the lines the grid shows (LoadingDocumentSession::linesRevision); none at first.
-    int shownRevision_ = -1;
     QLineEdit* detail_[6]; // list price, three discounts, amount, quantity
     QLabel* inEdit_;
     QPushButton* inlineOk_;

@@ -7,7 +7,7 @@
 // current line, Ctrl+Del deletes it; F7 saves and prints, F5 saves; "&Annulla ordine " moves a
 // stored order into the archive. Closing without saving asks first and rolls the edit back.
 
-#include "documents/forms/DocumentEditorParts.h"
+#include "documents/forms/DocumentEditorBase.h"
 #include "orders/OrderSession.h"
 
 class QPushButton;

@@ -9,7 +9,7 @@
 // closing without saving asks first and rolls the edit back.
 
 #include "app/records/FirmRecords.h"
-#include "documents/forms/DocumentEditorParts.h"
+#include "documents/forms/DocumentEditorBase.h"
 #include "orders/OrderRowsSession.h"
 
 class QCheckBox;

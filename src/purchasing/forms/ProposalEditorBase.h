@@ -7,7 +7,7 @@
 // Each editor keeps what is its own: its names and captions (ProposalEditorLook), the line head
 // handed to the line editor, its extra commands, the refusal of a line and its save.
 
-#include "documents/forms/DocumentEditorParts.h"
+#include "documents/forms/DocumentEditorBase.h"
 
 #include <QString>
 
