@@ -10,9 +10,9 @@ namespace {
 
 const QString Savepoint = QStringLiteral("DOCUMENT_WRITER");
 
-// "<what>:<the database's reason>", or the reason alone when the batch gave no text.
+// The batch's text followed by the database's reason.
 QString failureText(const QString& what, const QString& reason) {
-    return what.isEmpty() ? reason : what + QLatin1Char(':') + reason;
+    return what + reason;
 }
 
 } // namespace
@@ -76,7 +76,8 @@ docsteps::StepResult DocumentWriter::writeAll(DocumentToWrite& doc, const Docume
                     value = *number;
                     found = true;
                 }
-            if (!found && column != QLatin1String("N_DOCUMENTO")) doc.lineCommon.emplace_back(column, *number);
+            if (!found && column != QLatin1String("N_DOCUMENTO"))
+                doc.lineCommon.emplace_back(column, *number);
         }
     }
     try {
@@ -86,16 +87,16 @@ docsteps::StepResult DocumentWriter::writeAll(DocumentToWrite& doc, const Docume
     }
     lastProgressive_ = doc.firstProgressive - 1;
     for (const LineToWrite& l : doc.lines)
-        if (auto step = writeLine(doc, l.line, l.own, hooks); !step.ok) return step;
+        if (auto step = writeLine(doc, l, hooks); !step.ok) return step;
     if (doc.conai)
         for (const DocumentLine& l : ConaiClosingLines(doc.conaiBlankFirst))
-            if (auto step = writeLine(doc, l, {}, hooks); !step.ok) return step;
+            if (auto step = writeLine(doc, {l, {}, {}, {}}, hooks); !step.ok) return step;
     if (hooks.schedule) return hooks.schedule(doc.head);
     return {};
 }
 
-docsteps::StepResult DocumentWriter::writeLine(const DocumentToWrite& doc, const DocumentLine& line,
-                                               const HeadColumns& own, const DocumentWriterHooks& hooks) {
+docsteps::StepResult DocumentWriter::writeLine(const DocumentToWrite& doc, const LineToWrite& l,
+                                               const DocumentWriterHooks& hooks) {
     const int progressive = ++lastProgressive_;
     HeadColumns columns{{QStringLiteral("TIPO"), doc.head.value(QStringLiteral("TIPO"))},
                         {QStringLiteral("C_CLIFOR"), doc.head.value(QStringLiteral("C_CLIFOR"))},
@@ -103,14 +104,17 @@ docsteps::StepResult DocumentWriter::writeLine(const DocumentToWrite& doc, const
                         {QStringLiteral("N_DOCUMENTO"), doc.head.value(QStringLiteral("N_DOCUMENTO"))},
                         {QStringLiteral("PROGRESSIVO"), progressive}};
     columns.insert(columns.end(), doc.lineCommon.begin(), doc.lineCommon.end());
-    columns.insert(columns.end(), own.begin(), own.end());
-    const QStringList& mapped = doc.lineColumns.isEmpty() ? LineTableColumns(doc.lineTable) : doc.lineColumns;
+    columns.insert(columns.end(), l.own.begin(), l.own.end());
+    const QStringList& mapped = !l.columns.isEmpty()         ? l.columns
+                                : !doc.lineColumns.isEmpty() ? doc.lineColumns
+                                                             : LineTableColumns(doc.lineTable);
     try {
-        InsertLineRow(d_, tx_, doc.lineTable, line, mapped, columns);
+        InsertLineRow(d_, tx_, doc.lineTable, l.line, mapped, columns);
     } catch (const db::DbError& e) {
-        return docsteps::StepFailed(failureText(doc.lineError, e.message()));
+        const QString& what = l.error.isEmpty() ? doc.lineError : l.error;
+        return docsteps::StepFailed(doc.lineReason ? failureText(what, e.message()) : what);
     }
-    if (hooks.postStock) return hooks.postStock(line, progressive);
+    if (hooks.postStock) return hooks.postStock(l.line, progressive);
     return {};
 }
 

@@ -31,6 +31,11 @@ class Transaction;
 struct LineToWrite {
     DocumentLine line;
     HeadColumns own;
+    // The columns of the mapping this line is written with, when not the document's (a text line
+    // that leaves the article columns unwritten).
+    QStringList columns;
+    // Its message when it fails, when not the document's.
+    QString error;
 };
 
 // The descriptive lines a document type with RIGACONAI "S" closes its document with, after an
@@ -61,9 +66,11 @@ struct DocumentToWrite {
     QStringList headNumberColumns{QStringLiteral("N_DOCUMENTO")};
     QStringList lineNumberColumns{QStringLiteral("N_DOCUMENTO")};
 
-    // The messages of a failed head or line, followed by the database's reason.
+    // The messages of a failed head or line ("Errore inserimento testata per ordine:"), followed
+    // by the database's reason (not for a line when lineReason is false).
     QString headError;
     QString lineError;
+    bool lineReason = true;
 };
 
 struct DocumentWriterHooks {
@@ -89,7 +96,7 @@ public:
 
 private:
     docsteps::StepResult writeAll(DocumentToWrite& doc, const DocumentWriterHooks& hooks);
-    docsteps::StepResult writeLine(const DocumentToWrite& doc, const DocumentLine& line, const HeadColumns& own,
+    docsteps::StepResult writeLine(const DocumentToWrite& doc, const LineToWrite& line,
                                    const DocumentWriterHooks& hooks);
 
     db::Database& d_;

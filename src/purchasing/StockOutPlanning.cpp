@@ -454,8 +454,8 @@ QString WriteSupplierOrder(DataModule& dm, SupplierOrderHead& h, const std::vect
         .set(S("D_ORDINE"), h.dOrdine)
         .set(S("CAUSALE"), h.causale)
         .set(S("DATARICHIESTA"), h.dataRichiesta);
-    doc.headError = S("Errore inserimento testata per ordine");
-    doc.lineError = S("Errore inserimento dettaglio per ordine");
+    doc.headError = S("Errore inserimento testata per ordine:");
+    doc.lineError = S("Errore inserimento dettaglio per ordine:");
     doc.lineTable = S("FDORD");
     // The generated orders leave commissions, counter-account and cost centre unwritten.
     doc.lineColumns = LineTableColumns(doc.lineTable);
