@@ -387,20 +387,21 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
                 dm_.ReadOne(S("select first 1 ultimo_sconto_p1, ultimo_sconto_p2, ultimo_sconto_p3 "
                               "from fart1 where codfor = ? and codart = ?"),
                             {group_.supplier, code})) {
-            line.d1 = link->decimal(S("ULTIMO_SCONTO_P1"));
-            line.d2 = link->decimal(S("ULTIMO_SCONTO_P2"));
-            line.d3 = link->decimal(S("ULTIMO_SCONTO_P3"));
+            line.Sconto1 = link->decimal(S("ULTIMO_SCONTO_P1"));
+            line.Sconto2 = link->decimal(S("ULTIMO_SCONTO_P2"));
+            line.Sconto3 = link->decimal(S("ULTIMO_SCONTO_P3"));
         }
-        line.dataConsegna = r.date(S("STK_DATA_OUT"));
-        line.codArt = code;
-        line.descArt = r.text(S("STK_DESCART"));
-        line.unMisura = article ? article->UNMISURA : QString();
-        line.qta = r.decimal(S("STK_QTA"));
-        line.listNetto = r.decimal(S("STK_LISTNETTO"));
-        line.importo = PlannedLineAmount(dm_, line.qta, line.listNetto, line.d1, line.d2, line.d3);
-        line.codIva = article ? article->COD_IVA : QString();
-        line.iva = rate;
-        line.descrEstesa = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA
+        line.DataConsegna = r.date(S("STK_DATA_OUT"));
+        line.CodArt = code;
+        line.DescArt = r.text(S("STK_DESCART"));
+        line.UnMisura = article ? article->UNMISURA : QString();
+        line.Qta = r.decimal(S("STK_QTA"));
+        line.ListNetto = r.decimal(S("STK_LISTNETTO"));
+        line.Importo =
+            PlannedLineAmount(dm_, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+        line.CodIva = article ? article->COD_IVA : QString();
+        line.Iva = rate;
+        line.DescrEstesa = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA
                            : article                                             ? article->DESCART
                                                                                  : r.text(S("STK_DESCART"));
         lines.push_back(line);
@@ -471,23 +472,8 @@ QString WriteSupplierOrder(DataModule& dm, SupplierOrderHead& h, const std::vect
                       {S("CAUSALE"), h.causale},  {S("MOVITRANS"), zero}};
     doc.headNumberColumns = {S("N_DOCUMENTO"), S("TRANSNUM")};
     doc.lineNumberColumns = {S("N_DOCUMENTO"), S("NU_DOCUMENTO"), S("NUMORD"), S("TRANSNUM")};
-    for (const SupplierOrderLine& l : lines) {
-        DocumentLine line;
-        line.DataConsegna = l.dataConsegna;
-        line.CodArt = l.codArt;
-        line.DescArt = l.descArt;
-        line.UnMisura = l.unMisura;
-        line.Qta = l.qta;
-        line.ListNetto = l.listNetto;
-        line.Sconto1 = l.d1;
-        line.Sconto2 = l.d2;
-        line.Sconto3 = l.d3;
-        line.Importo = l.importo;
-        line.CodIva = l.codIva;
-        line.Iva = l.iva;
-        line.DescrEstesa = l.descrEstesa;
-        doc.lines.push_back({line, {}});
-    }
+    for (const SupplierOrderLine& l : lines)
+        doc.lines.push_back({l, {}, {}, {}});
     DocumentWriterHooks hooks;
     hooks.drawNumber = drawNumber;
     const docsteps::StepResult written = DocumentWriter(dm.DB1(), *tx).write(doc, hooks);

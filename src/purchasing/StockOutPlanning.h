@@ -176,20 +176,9 @@ struct SupplierOrderHead {
     QDate dataRichiesta;
 };
 
-// One line of a generated supplier order (FDORD), its values worked out by the caller.
-struct SupplierOrderLine {
-    QDate dataConsegna;
-    QString codArt;
-    QString descArt;
-    QString unMisura;
-    Decimal qta;
-    Decimal listNetto;
-    Decimal d1, d2, d3;
-    Decimal importo;
-    QString codIva;
-    Decimal iva;
-    QString descrEstesa;
-};
+// One line of a generated supplier order (FDORD), its values worked out by the caller: its
+// article, descriptions, unit, quantity, price, discounts, amount, VAT and delivery date.
+using SupplierOrderLine = DocumentLine;
 
 // Draws an order's number in the open transaction; nothing (the reason in `error`) when none.
 using NumberDraw = std::function<std::optional<QString>(QString& error)>;
