@@ -478,7 +478,7 @@ QString WriteSupplierOrder(DataModule& dm, SupplierOrderHead& h, const std::vect
     hooks.drawNumber = drawNumber;
     const docsteps::StepResult written = DocumentWriter(dm.DB1(), *tx).write(doc, hooks);
     if (!written.ok) return written.message;
-    if (drawNumber) h.number = doc.head.text(S("N_DOCUMENTO"));
+    if (drawNumber) h.number = doc.head.value(S("N_DOCUMENTO")).toString();
     return {};
 }
 

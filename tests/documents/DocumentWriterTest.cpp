@@ -86,8 +86,9 @@ protected:
         return out;
     }
     qint64 series() const {
-        return tdb->query(L("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'ORDF'")).front().integer(
-            L("ND_PROGRESSIVO"));
+        return tdb->query(L("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'ORDF'"))
+            .front()
+            .integer(L("ND_PROGRESSIVO"));
     }
 };
 
