@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/LoadingDocument.h"
 #include "documents/TransitGoodsRows.h"
 #include "partners/PartnerLookups.h"
@@ -14,7 +15,6 @@ namespace quarvo {
 
 namespace {
 
-using transitrows::AddNoCommissions;
 using transitrows::Columns;
 using transitrows::InsertRow;
 
@@ -148,33 +148,32 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
     (void)suppliers::GetFornitore(dm_, supplier, f);
     const QString destination = transitrows::AskAlternativeDestination(f);
     const QString causal = ddtType_.CAUSALE.trimmed();
-    try {
-        Columns head =
-            transitrows::PartnerHead(transit::ShippingDdtType, supplier, *date, *number, S("S"), f, false);
-        transitrows::AddShippingColumns(head, f, destination, causal, *date, *number);
-        InsertRow(dm_, S("FTESS"), head);
-    } catch (const db::DbError& e) {
-        Messages::error(S("Errore inserimento testata per Bolla Spedizione:") + e.message());
-        return std::nullopt;
-    }
-    int progressivo = 0;
-    int movements = 0;
+    DocumentHeadRow head =
+        transitrows::PartnerHead(transit::ShippingDdtType, supplier, *date, *number, S("S"), f, false);
+    transitrows::AddShippingColumns(head, f, destination, causal, *date, *number);
+    Columns common{{S("DOCUMENTATA"), S("S")}};
+    for (auto& c : transitrows::ShippedLineColumns(*number, transNum, causal))
+        common.push_back(std::move(c));
+    DocumentToWrite doc = transitrows::TransitDocument(std::move(head), std::move(common));
+    doc.headError = S("Errore inserimento testata per Bolla Spedizione:");
+    doc.lineError = S("Errore inserimento dettaglio per Bolla Spedizione");
+    doc.lineReason = false;
+    // The note names no VAT code: the subcontractor's invoice does.
+    doc.lineColumns = LineTableColumns(doc.lineTable);
+    doc.lineColumns.removeAll(S("COD_IVA"));
     for (const db::Row& l : lines) {
-        Columns c = {{S("TIPO"), transit::ShippingDdtType},
-                     {S("C_CLIFOR"), supplier},
-                     {S("D_DOCUMENTO"), *date},
-                     {S("N_DOCUMENTO"), *number},
-                     {S("DOCUMENTATA"), S("S")},
-                     {S("PROGRESSIVO"), ++progressivo}};
-        for (const char* col : {"CODART", "DESCART", "UNMISURA", "QTA", "LIST_NETTO", "SCONTO_P1",
-                                "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA"})
-            c.push_back({S(col), l.value(S(col))});
-        c.push_back({S("DESCR_ESTESA"), l.value(S("DESCART"))});
-        transitrows::AddShippedLineTail(c, *number, transNum, causal);
-        if (!transitrows::InsertShippedLine(dm_, c, transNum, movements, transit::ShippingDdtType, *number,
-                                            *date, progressivo, supplier, l.text(S("CODART")).trimmed(),
-                                            causal, l.decimal(S("QTA")), prompts_.pause))
-            return std::nullopt;
+        DocumentLine line = transitrows::CopiedLine(l);
+        line.DescrEstesa = l.value(S("DESCART")).toString();
+        doc.lines.push_back({line, {}, {}, {}});
+    }
+    // Each line's article moves out for its quantity.
+    const docsteps::StepResult written = transitrows::WriteDocument(
+        dm_, doc,
+        transitrows::ShippedStock{
+            transNum, transit::ShippingDdtType, *number, *date, supplier, causal, prompts_.pause, {}});
+    if (!written.ok) {
+        Messages::error(written.message);
+        return std::nullopt;
     }
     return std::pair{*number, *date};
 }
@@ -293,81 +292,54 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
     const QString fpf = proFormaType_.CODICE.trimmed();
     const QString causal = proFormaType_.CAUSALE.trimmed();
     const Decimal zero;
-    const auto lineKey = [&](int prog) {
-        return Columns{{S("TIPO"), fpf},
-                       {S("C_CLIFOR"), source.party},
-                       {S("D_DOCUMENTO"), source.date},
-                       {S("N_DOCUMENTO"), source.number},
-                       {S("DOCUMENTATA"), S("S")},
-                       {S("PROGRESSIVO"), prog},
-                       {S("TRANSNUM"), source.number},
-                       {S("MOVITRANS"), dec(zero)},
-                       {S("CAUSALE"), causal},
-                       {S("CONTROPARTITA"), 0},
-                       {S("CDC"), 0},
-                       {S("BP_AGENTE1"), 0}};
-    };
-    try {
-        Columns c = transitrows::PartnerHead(fpf, source.party, source.date, source.number, S("S"), f, false);
-        c.insert(c.end(), {{S("L_DESTINAZIONE"), S(" ")},
-                           {S("TOT_IMPONIBILE"), dec(zero)},
-                           {S("TOT_DOCUMENTO"), dec(zero)},
-                           {S("TRANSNUM"), source.number}});
-        for (const char* col :
-             {"A_MEZZO",     "CAUSALE",         "PORTO",        "N_COLLI",      "PESO",       "UM_PESO",
-              "ASPETTOBENI", "D_INIZIOTRAS",    "H_INIZIOTRAS", "M_INIZIOTRAS", "C_AGENTE",   "C_VETTORE",
-              "SCONTO",      "SPESE_NOIVA",     "DSPESE_NOIVA", "SPESE_IVA",    "PSPESE_IVA", "BOLLI",
-              "DBOLLI",      "SPESE_TRASPORTO", "VALUTA",       "NOTA1",        "NOTA2",      "VOLUME",
-              "PESO_NETTO",  "PESO_IMBALLO"})
-            c.push_back({S(col), head.value(S(col))});
-        InsertRow(dm_, S("FTESS"), c);
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return false;
-    }
+    DocumentHeadRow h =
+        transitrows::PartnerHead(fpf, source.party, source.date, source.number, S("S"), f, false);
+    h.set(S("TRANSNUM"), source.number);
+    // The transport and expenses as on the note.
+    for (const char* col :
+         {"A_MEZZO",     "CAUSALE",         "PORTO",        "N_COLLI",      "PESO",       "UM_PESO",
+          "ASPETTOBENI", "D_INIZIOTRAS",    "H_INIZIOTRAS", "M_INIZIOTRAS", "C_AGENTE",   "C_VETTORE",
+          "SCONTO",      "SPESE_NOIVA",     "DSPESE_NOIVA", "SPESE_IVA",    "PSPESE_IVA", "BOLLI",
+          "DBOLLI",      "SPESE_TRASPORTO", "VALUTA",       "NOTA1",        "NOTA2",      "VOLUME",
+          "PESO_NETTO",  "PESO_IMBALLO"})
+        h.set(S(col), head.value(S(col)));
+    DocumentToWrite doc = transitrows::TransitDocument(std::move(h), {{S("DOCUMENTATA"), S("S")},
+                                                                      {S("TRANSNUM"), source.number},
+                                                                      {S("MOVITRANS"), dec(zero)},
+                                                                      {S("CAUSALE"), causal}});
+    doc.lineError = S("Errore inserimento dettaglio:");
+    doc.lines.push_back(transitrows::DescriptionLine(
+        S(" Rif. Ddt N.") + source.number + S(" del ") + source.date.toString(S("dd/MM/yyyy")), false));
     Decimal total;
-    try {
-        InsertRow(dm_, S("FDETS"),
-                  transitrows::DescriptionLine(lineKey(1), S(" Rif. Ddt N.") + source.number + S(" del ") +
-                                                               source.date.toString(S("dd/MM/yyyy"))));
-        int progressivo = 1;
-        for (const db::Row& l : src.lines) {
-            const QString code = l.text(S("CODART")).trimmed();
-            const auto art = GetArticolo(dm_, code);
-            if (art && art->PRODUZ_PROPRIA.trimmed() == QLatin1String("T")) continue;
-            // A line without a price is valued at the article's price.
-            Decimal price = l.decimal(S("LIST_NETTO"));
-            if (price == zero && art) price = art->PZ_IMPONIBILE;
-            Decimal amount = l.decimal(S("IMPORTO"));
-            if (amount == zero)
-                amount =
-                    LoadingDocumentSession::LineAmount(dm_, l.decimal(S("QTA")), price, zero, zero, zero);
-            Columns c = lineKey(++progressivo);
-            c.insert(c.end(), {{S("CODART"), code},
-                               {S("DESCART"), l.text(S("DESCART")).trimmed()},
-                               {S("DESCR_ESTESA"), l.value(S("DESCR_ESTESA"))},
-                               {S("UNMISURA"), l.value(S("UNMISURA"))},
-                               {S("QTA"), l.value(S("QTA"))},
-                               {S("SCONTO_P1"), l.value(S("SCONTO_P1"))},
-                               {S("SCONTO_P2"), l.value(S("SCONTO_P2"))},
-                               {S("SCONTO_P3"), l.value(S("SCONTO_P3"))},
-                               {S("IVA"), l.value(S("IVA"))},
-                               {S("COD_IVA"), l.value(S("COD_IVA"))},
-                               {S("LIST_NETTO"), dec(price)},
-                               {S("IMPORTO"), dec(amount)},
-                               {S("DA_DOCUMENTO"), source.date},
-                               {S("NU_DOCUMENTO"), source.number},
-                               {S("TIPORD"), source.tipo},
-                               {S("NUMORD"), source.number},
-                               {S("DATAORD"), QDateTime(source.date, QTime(0, 0))},
-                               {S("RIGORD"), l.value(S("PROGRESSIVO"))}});
-            AddNoCommissions(c);
-            InsertRow(dm_, S("FDETS"), c);
-            total += amount;
-        }
-        transitrows::SetHeadTotals(dm_, fpf, source.party, source.date, source.number, total, total);
-    } catch (const db::DbError& e) {
-        Messages::error(S("Errore inserimento dettaglio:") + e.message());
+    for (const db::Row& l : src.lines) {
+        const QString code = l.text(S("CODART")).trimmed();
+        const auto art = GetArticolo(dm_, code);
+        if (art && art->PRODUZ_PROPRIA.trimmed() == QLatin1String("T")) continue;
+        // A line without a price is valued at the article's price.
+        Decimal price = l.decimal(S("LIST_NETTO"));
+        if (price == zero && art) price = art->PZ_IMPONIBILE;
+        Decimal amount = l.decimal(S("IMPORTO"));
+        if (amount == zero)
+            amount = LoadingDocumentSession::LineAmount(dm_, l.decimal(S("QTA")), price, zero, zero, zero);
+        DocumentLine line = transitrows::CopiedLine(l);
+        line.CodArt = code;
+        line.ListNetto = price;
+        line.Importo = amount;
+        doc.lines.push_back({line,
+                             {{S("DA_DOCUMENTO"), source.date},
+                              {S("NU_DOCUMENTO"), source.number},
+                              {S("TIPORD"), source.tipo},
+                              {S("NUMORD"), source.number},
+                              {S("DATAORD"), QDateTime(source.date, QTime(0, 0))},
+                              {S("RIGORD"), l.value(S("PROGRESSIVO"))}},
+                             {},
+                             {}});
+        total += amount;
+    }
+    doc.head.set(S("TOT_IMPONIBILE"), dec(total)).set(S("TOT_DOCUMENTO"), dec(total));
+    const docsteps::StepResult written = transitrows::WriteDocument(dm_, doc);
+    if (!written.ok) {
+        Messages::error(written.message);
         return false;
     }
     return true;

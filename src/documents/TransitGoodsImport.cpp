@@ -9,6 +9,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentLineRow.h"
 #include "documents/IssuedDocuments.h"
 #include "documents/TransitGoodsRows.h"
 #include "partners/PartnerLookups.h"
@@ -30,7 +31,6 @@ QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }
 
-using transitrows::AddNoCommissions;
 using transitrows::Columns;
 using transitrows::InsertRow;
 
@@ -355,55 +355,45 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
     // A bank transfer is paid to the firm's own bank as recorded at the client.
     const bool own = payment && payment->bankTransfer;
     const Decimal zero;
-    try {
-        Columns head =
-            transitrows::PartnerHead(transit::ClientDdtType, client, ddtDate, ddtNumber, S("N"), cust, own);
-        transitrows::AddShippingColumns(head, cust, destination, ddtType_.CAUSALE.trimmed(), ddtDate,
-                                        ddtNumber);
-        head.push_back({S("OPERATORE"), S(" ")});
-        InsertRow(dm_, S("FTESS"), head);
-    } catch (const db::DbError& e) {
-        Messages::error(S("Errore inserimento testata per Bolla Spedizione:") + e.message());
-        return false;
-    }
-    int progressivo = 0;
-    int movements = 0;
+    DocumentHeadRow head =
+        transitrows::PartnerHead(transit::ClientDdtType, client, ddtDate, ddtNumber, S("N"), cust, own);
+    transitrows::AddShippingColumns(head, cust, destination, ddtType_.CAUSALE.trimmed(), ddtDate, ddtNumber);
+    head.set(S("OPERATORE"), S(" "));
+    Columns common{{S("DOCUMENTATA"), S("N")}};
+    for (auto& c : transitrows::ShippedLineColumns(ddtNumber, transNum, ddtType_.CAUSALE.trimmed()))
+        common.push_back(std::move(c));
+    DocumentToWrite doc = transitrows::TransitDocument(std::move(head), std::move(common));
+    doc.headError = S("Errore inserimento testata per Bolla Spedizione:");
+    doc.lineError = S("Errore inserimento dettaglio per Bolla Spedizione");
+    doc.lineReason = false;
     Decimal total;
+    std::vector<QString> moved;
     for (const ClientLoadLine& l : lines) {
         if (!l.selected) continue;
         const ArticleInfo& a = article(l.codArt);
+        moved.push_back(l.codArt);
         const Decimal amount = LoadingDocumentSession::LineAmount(dm_, l.qty, a.price, zero, zero, zero);
-        ++progressivo;
-        Columns c = {{S("TIPO"), transit::ClientDdtType},
-                     {S("C_CLIFOR"), client},
-                     {S("D_DOCUMENTO"), ddtDate},
-                     {S("N_DOCUMENTO"), ddtNumber},
-                     {S("DOCUMENTATA"), S("N")},
-                     {S("PROGRESSIVO"), progressivo},
-                     {S("CODART"), a.codArt},
-                     {S("DESCART"), a.descArt},
-                     {S("DESCR_ESTESA"), a.descArt},
-                     {S("UNMISURA"), a.unit},
-                     {S("QTA"), dec(l.qty)},
-                     {S("LIST_NETTO"), dec(a.price)},
-                     {S("SCONTO_P1"), dec(zero)},
-                     {S("SCONTO_P2"), dec(zero)},
-                     {S("SCONTO_P3"), dec(zero)},
-                     {S("COD_IVA"), a.codIva},
-                     {S("IVA"), dec(vatRate(a.codIva))},
-                     {S("IMPORTO"), dec(amount)}};
-        transitrows::AddShippedLineTail(c, ddtNumber, transNum, ddtType_.CAUSALE.trimmed());
-        // The article of the load line moves out, for the quantity chosen.
-        if (!transitrows::InsertShippedLine(dm_, c, transNum, movements, transit::ClientDdtType, ddtNumber,
-                                            ddtDate, progressivo, client, l.codArt,
-                                            ddtType_.CAUSALE.trimmed(), l.qty, prompts_.pause))
-            return false;
+        DocumentLine line;
+        line.CodArt = a.codArt;
+        line.DescArt = a.descArt;
+        line.DescrEstesa = a.descArt;
+        line.UnMisura = a.unit;
+        line.Qta = l.qty;
+        line.ListNetto = a.price;
+        line.CodIva = a.codIva;
+        line.Iva = vatRate(a.codIva);
+        line.Importo = amount;
+        doc.lines.push_back({line, {}, {}, {}});
         total += amount;
     }
-    try {
-        transitrows::SetHeadTotals(dm_, transit::ClientDdtType, client, ddtDate, ddtNumber, total, total);
-    } catch (const db::DbError&) {
-        Messages::error(S("Errore aggiornamneto totali testata documento"));
+    doc.head.set(S("TOT_IMPONIBILE"), dec(total)).set(S("TOT_DOCUMENTO"), dec(total));
+    // The article of each load line moves out, for the quantity chosen.
+    const docsteps::StepResult written = transitrows::WriteDocument(
+        dm_, doc,
+        transitrows::ShippedStock{transNum, transit::ClientDdtType, ddtNumber, ddtDate, client,
+                                  ddtType_.CAUSALE.trimmed(), prompts_.pause, moved});
+    if (!written.ok) {
+        Messages::error(written.message);
         return false;
     }
     return true;
@@ -516,159 +506,108 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
     const QString fcl = invoiceType_.CODICE.trimmed();
     const QString causal = invoiceType_.CAUSALE.trimmed();
     const Decimal zero;
-    try {
-        Columns c = {{S("TIPO"), fcl},
-                     {S("N_DOCUMENTO"), invoiceNumber},
-                     {S("C_CLIFOR"), h.text(S("C_CLIFOR"))},
-                     {S("D_DOCUMENTO"), h.date(S("D_DOCUMENTO"))},
-                     {S("DOCUMENTATA"), S("S")},
-                     {S("N_ORDINE"), S(" ")},
-                     {S("NS_RIFERIMENTO"), S(" ")},
-                     {S("VS_RIFERIMENTO"), S(" ")},
-                     {S("L_DESTINAZIONE"), S(" ")},
-                     {S("D_ORDINE"), unsetDate()},
-                     {S("CAUSALE"), causal},
-                     {S("TOT_IMPONIBILE"), dec(zero)},
-                     {S("TOT_DOCUMENTO"), dec(zero)},
-                     {S("TRANSNUM"), invoiceNumber},
-                     {S("NOTA1"), invoiceType_.DESCRIZIONE.trimmed()},
-                     {S("NOTA2"), S("CONTRIBUTO CONAI ASSOLTO OVE DOVUTO")},
-                     {S("OPERATORE"), S(" ")}};
-        for (const char* col : {"CO_PAGAMENTO",
-                                "BANCA_APPOGGIO",
-                                "BANCA_AGENZIA",
-                                "BANCA_AGENZIA_CODICE",
-                                "BANCA_ABI_CAB",
-                                "BANCA_IBAN",
-                                "BANCA_CIN",
-                                "BANCA_SWIFT",
-                                "BANCA_CODICE_ISO",
-                                "NAZIONALITA",
-                                "RIF_BANCA",
-                                "A_MEZZO",
-                                "PORTO",
-                                "N_COLLI",
-                                "PESO",
-                                "UM_PESO",
-                                "ASPETTOBENI",
-                                "D_INIZIOTRAS",
-                                "H_INIZIOTRAS",
-                                "M_INIZIOTRAS",
-                                "C_AGENTE",
-                                "C_VETTORE",
-                                "SCONTO",
-                                "SPESE_NOIVA",
-                                "DSPESE_NOIVA",
-                                "SPESE_IVA",
-                                "PSPESE_IVA",
-                                "BOLLI",
-                                "DBOLLI",
-                                "SPESE_TRASPORTO",
-                                "VALUTA",
-                                "VOLUME",
-                                "BANCA_N_CC",
-                                "BANCA_COD_BBAN",
-                                "PESO_NETTO",
-                                "PESO_IMBALLO"})
-            c.push_back({S(col), h.value(S(col))});
-        InsertRow(dm_, S("FTESS"), c);
-    } catch (const db::DbError& e) {
-        Messages::error(S("Errore inserimento testata per Fattura ") + e.message());
-        return false;
-    }
-    int progressivo = 1;
-    const auto lineKey = [&](int prog) {
-        return Columns{{S("TIPO"), fcl},
-                       {S("C_CLIFOR"), client},
-                       {S("D_DOCUMENTO"), ddtDate},
-                       {S("N_DOCUMENTO"), invoiceNumber},
-                       {S("DOCUMENTATA"), S("S")},
-                       {S("PROGRESSIVO"), prog},
-                       {S("TRANSNUM"), invoiceNumber}};
-    };
-    // A description line: no article, nothing to pay.
-    const auto descriptionLine = [&](int prog, const QString& text) {
-        Columns c = lineKey(prog);
-        c.insert(c.end(), {{S("COD_IVA"), QString()},
-                           {S("MOVITRANS"), dec(zero)},
-                           {S("CAUSALE"), causal},
-                           {S("CONTROPARTITA"), 0},
-                           {S("CDC"), 0},
-                           {S("BP_AGENTE1"), 0}});
-        InsertRow(dm_, S("FDETS"), transitrows::DescriptionLine(std::move(c), text));
-    };
-    try {
-        descriptionLine(1, S(" Rif. Ddt N.") + ddtNumber + S(" del ") + ddtDate.toString(S("dd/MM/yyyy")));
-    } catch (const db::DbError&) {
-        Messages::error(S("Errore inserimento Rif. DDT "));
-        return false;
-    }
+    DocumentHeadRow head(HeadTable::Documents);
+    head.set(S("TIPO"), fcl)
+        .set(S("N_DOCUMENTO"), invoiceNumber)
+        .set(S("C_CLIFOR"), h.text(S("C_CLIFOR")))
+        .set(S("D_DOCUMENTO"), h.date(S("D_DOCUMENTO")))
+        .set(S("DOCUMENTATA"), S("S"))
+        .set(S("CAUSALE"), causal)
+        .set(S("TRANSNUM"), invoiceNumber)
+        .set(S("NOTA1"), invoiceType_.DESCRIZIONE.trimmed())
+        .set(S("NOTA2"), S("CONTRIBUTO CONAI ASSOLTO OVE DOVUTO"))
+        .set(S("OPERATORE"), S(" "));
+    // The rest as on the note.
+    for (const char* col : {"CO_PAGAMENTO",
+                            "BANCA_APPOGGIO",
+                            "BANCA_AGENZIA",
+                            "BANCA_AGENZIA_CODICE",
+                            "BANCA_ABI_CAB",
+                            "BANCA_IBAN",
+                            "BANCA_CIN",
+                            "BANCA_SWIFT",
+                            "BANCA_CODICE_ISO",
+                            "NAZIONALITA",
+                            "RIF_BANCA",
+                            "A_MEZZO",
+                            "PORTO",
+                            "N_COLLI",
+                            "PESO",
+                            "UM_PESO",
+                            "ASPETTOBENI",
+                            "D_INIZIOTRAS",
+                            "H_INIZIOTRAS",
+                            "M_INIZIOTRAS",
+                            "C_AGENTE",
+                            "C_VETTORE",
+                            "SCONTO",
+                            "SPESE_NOIVA",
+                            "DSPESE_NOIVA",
+                            "SPESE_IVA",
+                            "PSPESE_IVA",
+                            "BOLLI",
+                            "DBOLLI",
+                            "SPESE_TRASPORTO",
+                            "VALUTA",
+                            "VOLUME",
+                            "BANCA_N_CC",
+                            "BANCA_COD_BBAN",
+                            "PESO_NETTO",
+                            "PESO_IMBALLO"})
+        head.set(S(col), h.value(S(col)));
+    DocumentToWrite doc = transitrows::TransitDocument(std::move(head), {{S("DOCUMENTATA"), S("S")},
+                                                                         {S("TRANSNUM"), invoiceNumber},
+                                                                         {S("MOVITRANS"), dec(zero)},
+                                                                         {S("CAUSALE"), causal}});
+    doc.headError = S("Errore inserimento testata per Fattura ");
+    doc.lineError = S("Errore inserimento dettaglio:");
+    LineToWrite reference = transitrows::DescriptionLine(
+        S(" Rif. Ddt N.") + ddtNumber + S(" del ") + ddtDate.toString(S("dd/MM/yyyy")), true);
+    reference.error = S("Errore inserimento Rif. DDT ");
+    doc.lines.push_back(reference);
     Decimal net;
     Decimal gross;
-    try {
-        for (const db::Row& l : ddt.lines) {
-            const QString code = l.text(S("CODART")).trimmed();
-            const ArticleInfo& a = article(code);
-            if (a.exists && a.produzPropria == QLatin1String("T")) continue;
-            // The line keeps its VAT: the rate of the note, or of its VAT code when the note has none.
-            Decimal rate = l.decimal(S("IVA"));
-            if (rate == Decimal()) rate = vatRate(l.text(S("COD_IVA")));
-            const Decimal amount = l.decimal(S("IMPORTO"));
-            Columns c = lineKey(++progressivo);
-            c.insert(c.end(), {{S("CODART"), l.value(S("CODART"))},
-                               {S("DESCART"), l.value(S("DESCART"))},
-                               {S("DESCR_ESTESA"), l.value(S("DESCR_ESTESA"))},
-                               {S("UNMISURA"), l.value(S("UNMISURA"))},
-                               {S("QTA"), l.value(S("QTA"))},
-                               {S("LIST_NETTO"), l.value(S("LIST_NETTO"))},
-                               {S("SCONTO_P1"), l.value(S("SCONTO_P1"))},
-                               {S("SCONTO_P2"), l.value(S("SCONTO_P2"))},
-                               {S("SCONTO_P3"), l.value(S("SCONTO_P3"))},
-                               {S("IMPORTO"), l.value(S("IMPORTO"))},
-                               {S("COD_IVA"), l.value(S("COD_IVA"))},
-                               {S("IVA"), dec(rate)},
-                               {S("DA_DOCUMENTO"), ddtDate},
-                               {S("NU_DOCUMENTO"), ddtNumber},
-                               {S("TIPORD"), ddtType},
-                               {S("NUMORD"), ddtNumber},
-                               {S("DATAORD"), QDateTime(ddtDate, QTime(0, 0))},
-                               {S("RIGORD"), l.value(S("PROGRESSIVO"))},
-                               {S("MOVITRANS"), dec(zero)},
-                               {S("CAUSALE"), causal},
-                               {S("CONTROPARTITA"), l.value(S("CONTROPARTITA"))},
-                               {S("CDC"), l.value(S("CDC"))},
-                               {S("BP_AGENTE1"), l.value(S("BP_AGENTE1"))}});
-            AddNoCommissions(c);
-            InsertRow(dm_, S("FDETS"), c);
-            net += amount;
-            gross +=
-                amount * (Decimal::fromUnits(1, 0) + Decimal::divide(rate, Decimal::fromUnits(100, 0), 6));
-        }
-    } catch (const db::DbError& e) {
-        Messages::error(S("Errore inserimento dettaglio:") + e.message());
-        return false;
+    for (const db::Row& l : ddt.lines) {
+        const QString code = l.text(S("CODART")).trimmed();
+        const ArticleInfo& a = article(code);
+        if (a.exists && a.produzPropria == QLatin1String("T")) continue;
+        // The line keeps its VAT: the rate of the note, or of its VAT code when the note has none.
+        Decimal rate = l.decimal(S("IVA"));
+        if (rate == Decimal()) rate = vatRate(l.text(S("COD_IVA")));
+        const Decimal amount = l.decimal(S("IMPORTO"));
+        DocumentLine line = transitrows::CopiedLine(l);
+        // Counter-account, cost centre and the first agent stay those of the note.
+        const DocumentLine noted = LineFromRow(l);
+        line.Contropartita = noted.Contropartita;
+        line.Cdc = noted.Cdc;
+        line.Agenti[0].number = noted.Agenti[0].number;
+        line.Iva = rate;
+        doc.lines.push_back({line,
+                             {{S("DA_DOCUMENTO"), ddtDate},
+                              {S("NU_DOCUMENTO"), ddtNumber},
+                              {S("TIPORD"), ddtType},
+                              {S("NUMORD"), ddtNumber},
+                              {S("DATAORD"), QDateTime(ddtDate, QTime(0, 0))},
+                              {S("RIGORD"), l.value(S("PROGRESSIVO"))}},
+                             {},
+                             {}});
+        net += amount;
+        gross += amount * (Decimal::fromUnits(1, 0) + Decimal::divide(rate, Decimal::fromUnits(100, 0), 6));
     }
-    bool ok = true;
     if (exemption.exempt) {
         QStringList texts{QString()};
         for (const QString& note : exemption.notes)
             texts << note.trimmed();
         for (const QString& text : texts) {
-            try {
-                descriptionLine(++progressivo, text);
-            } catch (const db::DbError& e) {
-                Messages::error(S("Errore inserimento descrizioni esenzione IVA:") + e.message());
-                ok = false;
-            }
+            LineToWrite note = transitrows::DescriptionLine(text, true);
+            note.error = S("Errore inserimento descrizioni esenzione IVA:");
+            doc.lines.push_back(note);
         }
     }
-    if (!ok) return false;
-    try {
-        transitrows::SetHeadTotals(dm_, fcl, client, ddtDate, invoiceNumber, net,
-                                   gross.round(TotalDecimals()));
-    } catch (const db::DbError&) {
-        Messages::error(S("Errore aggiornamneto totali testata documento"));
-        Messages::error(S("Errore aggiornamento testata documento"));
+    doc.head.set(S("TOT_IMPONIBILE"), dec(net)).set(S("TOT_DOCUMENTO"), dec(gross.round(TotalDecimals())));
+    const docsteps::StepResult written = transitrows::WriteDocument(dm_, doc);
+    if (!written.ok) {
+        Messages::error(written.message);
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 #include "app/data/Numbering.h"
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
+#include "documents/DocumentHeadRow.h"
+#include "documents/DocumentWriter.h"
 
 #include <QDate>
 #include <QString>
@@ -34,21 +36,20 @@ using Columns = std::vector<std::pair<QString, QVariant>>;
 void InsertRow(DataModule& dm, const QString& table, const Columns& cols);
 // Rows changed by one statement in the transaction open on DB1. Throws db::DbError.
 qint64 Execute(DataModule& dm, const QString& sql, const std::vector<QVariant>& params);
-// The agent columns of a line without commissions (BP_AGENTE1 is the caller's).
-void AddNoCommissions(Columns& c);
 // 01/01/1900, the date of "none".
 QDate UnsetDate();
 // What the operator reads when no number of the series could be drawn inside the run's
 // transaction (another workstation holds the series): nothing was written, try again.
 QString NumberingBusyText(const QString& series);
 
-// The opening columns of a new FTESS head: key, payment, bank (the firm's own bank as recorded at
-// the partner when ownBank), nationality and the empty order references.
-Columns PartnerHead(const QString& tipo, const QString& party, const QDate& date, const QString& number,
-                    const QString& documentata, const records::TFANACRecord& p, bool ownBank);
-// The transport columns of a new note (carriage and means from the partner, start now, amounts
-// zero) and its transaction number.
-void AddShippingColumns(Columns& c, const records::TFANACRecord& p, const QString& destination,
+// A new FTESS head opened with key, payment, bank (the firm's own bank as recorded at the
+// partner when ownBank), nationality and the empty order references.
+DocumentHeadRow PartnerHead(const QString& tipo, const QString& party, const QDate& date,
+                            const QString& number, const QString& documentata, const records::TFANACRecord& p,
+                            bool ownBank);
+// The transport columns of a new note (carriage and means from the partner, start now, one
+// parcel, amounts zero) and its transaction number.
+void AddShippingColumns(DocumentHeadRow& h, const records::TFANACRecord& p, const QString& destination,
                         const QString& causal, const QDate& date, const QString& number);
 // Asks whether the partner's alternative destination goes on the note: its code, or empty.
 QString AskAlternativeDestination(const records::TFANACRecord& p);
@@ -68,20 +69,35 @@ struct SourceDocument {
 // Reads it with the condition `where` (" where ...") and its values. Throws db::DbError.
 SourceDocument ReadSourceDocument(DataModule& dm, const QString& where, const db::Params& params);
 
-// A line of text only (no article, nothing to pay, no source) on the columns given.
-Columns DescriptionLine(Columns c, const QString& text);
-// The columns a shipped line ends with: no source, the note's number, the stock transaction and
-// causal, no account, cost centre or commissions.
-void AddShippedLineTail(Columns& c, const QString& number, int transNum, const QString& causal);
-// Inserts a shipped line and posts its stock movement (the next of `movements`); false after the
-// message.
-bool InsertShippedLine(DataModule& dm, const Columns& c, int transNum, int& movements, const QString& tipo,
-                       const QString& number, const QDate& date, int progressivo, const QString& party,
-                       const QString& article, const QString& causal, const Decimal& qty,
-                       const RetryPause& pause);
-// Sets the totals of a head just written. Throws db::DbError.
-void SetHeadTotals(DataModule& dm, const QString& tipo, const QString& party, const QDate& date,
-                   const QString& number, const Decimal& taxable, const Decimal& total);
+// A document of goods in transit as the writer takes it: FDETS lines, each with `common` beside
+// its key.
+DocumentToWrite TransitDocument(DocumentHeadRow head, Columns common);
+// A line of text only: no article, unit (nor VAT code unless withVatCode), nothing to pay, no
+// source, no commissions.
+LineToWrite DescriptionLine(const QString& text, bool withVatCode);
+// A line copied from a source row: its article columns, without counter-account, cost centre or
+// commissions.
+DocumentLine CopiedLine(const db::Row& row);
+// The columns a shipped line carries: no source, the note's number, the stock transaction and
+// causal.
+Columns ShippedLineColumns(const QString& number, int transNum, const QString& causal);
+// Where the lines of a shipped note move stock.
+struct ShippedStock {
+    int transNum = 0;
+    QString tipo;
+    QString number;
+    QDate date;
+    QString party;
+    QString causal;
+    RetryPause pause;
+    // The article each line moves, in line order, when not the line's own code (a load line whose
+    // article is no longer in the register).
+    std::vector<QString> articles;
+};
+// Writes the document in the transaction open on DB1; the lines of a shipped note post their
+// stock movements. The StepResult says what failed (nothing shown).
+docsteps::StepResult WriteDocument(DataModule& dm, DocumentToWrite& doc,
+                                   const std::optional<ShippedStock>& stock = std::nullopt);
 
 } // namespace transitrows
 } // namespace quarvo

@@ -7,6 +7,7 @@
 #include "app/data/Numbering.h"
 #include "app/util/Clock.h"
 #include "articles/ArticleServices.h"
+#include "documents/DocumentWriter.h"
 #include "documents/LinePrice.h"
 
 #include <QVariant>
@@ -351,17 +352,12 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
     }
     // Read again in the generation: changed meanwhile, it is refused as at the start.
     if (auto refusal = refuseSupplier(supplier)) return refusal;
-    // The number last: a refused order leaves the series as it was (rolled back with the rest).
-    const auto number = GetDefinitiveNumDoc(dm_, type->NUME.trimmed());
-    if (!number) return PlanningRefusal{S("Numerazione dell'ordine non disponibile."), {}};
-
     const QDate today = Clock::today();
     const auto col = [&](const char* name) { return supplier->text(S(name)); };
     SupplierOrderHead head;
     head.tipo = group_.orderType;
     head.supplier = group_.supplier;
     head.date = today;
-    head.number = *number;
     head.pagamento = col("PAGAMENTO");
     head.bancaAppoggio = col("BANCA_APPOGGIO");
     head.bancaAgenzia = col("BANCA_AGENZIA");
@@ -391,115 +387,98 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
                 dm_.ReadOne(S("select first 1 ultimo_sconto_p1, ultimo_sconto_p2, ultimo_sconto_p3 "
                               "from fart1 where codfor = ? and codart = ?"),
                             {group_.supplier, code})) {
-            line.d1 = link->decimal(S("ULTIMO_SCONTO_P1"));
-            line.d2 = link->decimal(S("ULTIMO_SCONTO_P2"));
-            line.d3 = link->decimal(S("ULTIMO_SCONTO_P3"));
+            line.Sconto1 = link->decimal(S("ULTIMO_SCONTO_P1"));
+            line.Sconto2 = link->decimal(S("ULTIMO_SCONTO_P2"));
+            line.Sconto3 = link->decimal(S("ULTIMO_SCONTO_P3"));
         }
-        line.dataConsegna = r.date(S("STK_DATA_OUT"));
-        line.codArt = code;
-        line.descArt = r.text(S("STK_DESCART"));
-        line.unMisura = article ? article->UNMISURA : QString();
-        line.qta = r.decimal(S("STK_QTA"));
-        line.listNetto = r.decimal(S("STK_LISTNETTO"));
-        line.importo = PlannedLineAmount(dm_, line.qta, line.listNetto, line.d1, line.d2, line.d3);
-        line.codIva = article ? article->COD_IVA : QString();
-        line.iva = rate;
-        line.descrEstesa = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA
+        line.DataConsegna = r.date(S("STK_DATA_OUT"));
+        line.CodArt = code;
+        line.DescArt = r.text(S("STK_DESCART"));
+        line.UnMisura = article ? article->UNMISURA : QString();
+        line.Qta = r.decimal(S("STK_QTA"));
+        line.ListNetto = r.decimal(S("STK_LISTNETTO"));
+        line.Importo =
+            PlannedLineAmount(dm_, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+        line.CodIva = article ? article->COD_IVA : QString();
+        line.Iva = rate;
+        line.DescrEstesa = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA
                            : article                                             ? article->DESCART
                                                                                  : r.text(S("STK_DESCART"));
         lines.push_back(line);
     }
-    if (const QString error = WriteSupplierOrder(dm_, head, lines); !error.isEmpty())
+    // The number last, drawn by the writer: a refused order leaves the series as it was (rolled
+    // back with the rest).
+    const QString series = type->NUME.trimmed();
+    const NumberDraw draw = [this, &series](QString& error) -> std::optional<QString> {
+        const auto number = GetDefinitiveNumDoc(dm_, series);
+        if (!number) error = S("Numerazione dell'ordine non disponibile.");
+        return number;
+    };
+    if (const QString error = WriteSupplierOrder(dm_, head, lines, draw); !error.isEmpty())
         return PlanningRefusal{error, {}};
     const int progressive = static_cast<int>(lines.size());
     out.production = false;
     out.rows = progressive;
-    out.order = {group_.orderType, S("N"), group_.supplier, *number, today};
+    out.order = {group_.orderType, S("N"), group_.supplier, head.number, today};
     return std::nullopt;
 }
 
 // ---- supplier order writing ----
 
-QString WriteSupplierOrder(DataModule& dm, const SupplierOrderHead& h,
-                           const std::vector<SupplierOrderLine>& lines) {
-    const QDate never(1900, 1, 1);
-    const QString blank = S(" ");
+QString WriteSupplierOrder(DataModule& dm, SupplierOrderHead& h, const std::vector<SupplierOrderLine>& lines,
+                           const NumberDraw& drawNumber) {
     const auto optional = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
-    QString error;
-    if (!dm.ExecSqlOk(
-            S("Errore inserimento testata per ordine"),
-            S("insert into ftord (tipo, c_clifor, d_documento, n_documento, transnum, documentata, "
-              "co_pagamento, "
-              "banca_appoggio, banca_agenzia, banca_agenzia_codice, banca_abi_cab, banca_iban, banca_cin, "
-              "banca_swift, banca_codice_iso, banca_n_cc, banca_cod_bban, nazionalita, rif_banca, n_ordine, "
-              "ns_riferimento, vs_riferimento, "
-              "l_destinazione, a_mezzo, porto, aspettobeni, c_agente, c_vettore, dspese_noiva, valuta, "
-              "nota1, "
-              "nota2, d_ordine, causale, n_colli, peso, um_peso, datarichiesta, dataevasione, d_iniziotras, "
-              "h_iniziotras, m_iniziotras, sconto, spese_noiva, spese_iva, pspese_iva, bolli, dbolli, "
-              "spese_trasporto, tot_imponibile, tot_documento, volume, peso_netto, peso_imballo) values "
-              "(?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-              "?, ?, ?, ?, 1, "
-              "0, 'KG', ?, ?, ?, '00', '00', 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, 0)"),
-            error,
-            {h.tipo,
-             h.supplier,
-             h.date,
-             h.number,
-             h.number,
-             h.pagamento,
-             h.bancaAppoggio,
-             h.bancaAgenzia,
-             h.bancaAgenziaCodice,
-             h.bancaAbiCab,
-             h.bancaIban,
-             h.bancaCin,
-             h.bancaSwift,
-             h.bancaCodiceIso,
-             optional(h.bancaNCc),
-             optional(h.bancaCodBban),
-             h.nazionalita,
-             h.rifBanca,
-             blank,
-             blank,
-             blank,
-             h.destinazione,
-             h.aMezzo,
-             h.porto,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             blank,
-             h.dOrdine,
-             h.causale,
-             h.dataRichiesta,
-             never,
-             never}))
-        return error;
-
-    int progressive = 0;
-    for (const SupplierOrderLine& l : lines) {
-        ++progressive;
-        if (!dm.ExecSqlOk(
-                S("Errore inserimento dettaglio per ordine"),
-                S("insert into fdord (tipo, c_clifor, d_documento, n_documento, progressivo, documentata, "
-                  "dataconsegna, codart, descart, unmisura, qta, qtaese, qtacons, list_netto, sconto_p1, "
-                  "sconto_p2, "
-                  "sconto_p3, importo, cod_iva, iva, da_documento, dataord, nu_documento, numord, transnum, "
-                  "tipord, "
-                  "rigord, causale, movitrans, descr_estesa) values (?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, 0, "
-                  "0, ?, "
-                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?)"),
-                error,
-                {h.tipo,       h.supplier, h.date,    h.number,       progressive, l.dataConsegna, l.codArt,
-                 l.descArt,    l.unMisura, V(l.qta),  V(l.listNetto), V(l.d1),     V(l.d2),        V(l.d3),
-                 V(l.importo), l.codIva,   V(l.iva),  h.date,         h.date,      h.number,       h.number,
-                 h.number,     h.tipo,     h.causale, l.descrEstesa}))
-            return error;
-    }
+    db::Transaction* tx = dm.transaction();
+    if (!tx) return S("Errore inserimento testata per ordine:nessuna transazione aperta");
+    DocumentToWrite doc(HeadTable::Orders);
+    doc.head.set(S("TIPO"), h.tipo)
+        .set(S("C_CLIFOR"), h.supplier)
+        .set(S("D_DOCUMENTO"), h.date)
+        .set(S("N_DOCUMENTO"), h.number)
+        .set(S("TRANSNUM"), h.number)
+        .set(S("CO_PAGAMENTO"), h.pagamento)
+        .set(S("BANCA_APPOGGIO"), h.bancaAppoggio)
+        .set(S("BANCA_AGENZIA"), h.bancaAgenzia)
+        .set(S("BANCA_AGENZIA_CODICE"), h.bancaAgenziaCodice)
+        .set(S("BANCA_ABI_CAB"), h.bancaAbiCab)
+        .set(S("BANCA_IBAN"), h.bancaIban)
+        .set(S("BANCA_CIN"), h.bancaCin)
+        .set(S("BANCA_SWIFT"), h.bancaSwift)
+        .set(S("BANCA_CODICE_ISO"), h.bancaCodiceIso)
+        .set(S("BANCA_N_CC"), optional(h.bancaNCc))
+        .set(S("BANCA_COD_BBAN"), optional(h.bancaCodBban))
+        .set(S("NAZIONALITA"), h.nazionalita)
+        .set(S("RIF_BANCA"), h.rifBanca)
+        .set(S("L_DESTINAZIONE"), h.destinazione)
+        .set(S("A_MEZZO"), h.aMezzo)
+        .set(S("PORTO"), h.porto)
+        .set(S("D_ORDINE"), h.dOrdine)
+        .set(S("CAUSALE"), h.causale)
+        .set(S("DATARICHIESTA"), h.dataRichiesta);
+    doc.headError = S("Errore inserimento testata per ordine:");
+    doc.lineError = S("Errore inserimento dettaglio per ordine:");
+    doc.lineTable = S("FDORD");
+    // The generated orders leave commissions, counter-account and cost centre unwritten.
+    doc.lineColumns = LineTableColumns(doc.lineTable);
+    for (const char* unwritten : {"CONTROPARTITA", "CDC"})
+        doc.lineColumns.removeAll(S(unwritten));
+    doc.lineColumns.removeIf([](const QString& c) { return c.startsWith(S("BP_")); });
+    const QVariant zero = V(Decimal());
+    doc.lineCommon = {{S("DOCUMENTATA"), S("N")}, {S("QTAESE"), zero},
+                      {S("QTACONS"), zero},       {S("DA_DOCUMENTO"), h.date},
+                      {S("DATAORD"), h.date},     {S("NU_DOCUMENTO"), h.number},
+                      {S("NUMORD"), h.number},    {S("TRANSNUM"), h.number},
+                      {S("TIPORD"), h.tipo},      {S("RIGORD"), 0},
+                      {S("CAUSALE"), h.causale},  {S("MOVITRANS"), zero}};
+    doc.headNumberColumns = {S("N_DOCUMENTO"), S("TRANSNUM")};
+    doc.lineNumberColumns = {S("N_DOCUMENTO"), S("NU_DOCUMENTO"), S("NUMORD"), S("TRANSNUM")};
+    for (const SupplierOrderLine& l : lines)
+        doc.lines.push_back({l, {}, {}, {}});
+    DocumentWriterHooks hooks;
+    hooks.drawNumber = drawNumber;
+    const docsteps::StepResult written = DocumentWriter(dm.DB1(), *tx).write(doc, hooks);
+    if (!written.ok) return written.message;
+    if (drawNumber) h.number = doc.head.value(S("N_DOCUMENTO")).toString();
     return {};
 }
 

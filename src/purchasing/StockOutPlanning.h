@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -175,26 +176,21 @@ struct SupplierOrderHead {
     QDate dataRichiesta;
 };
 
-// One line of a generated supplier order (FDORD), its values worked out by the caller.
-struct SupplierOrderLine {
-    QDate dataConsegna;
-    QString codArt;
-    QString descArt;
-    QString unMisura;
-    Decimal qta;
-    Decimal listNetto;
-    Decimal d1, d2, d3;
-    Decimal importo;
-    QString codIva;
-    Decimal iva;
-    QString descrEstesa;
-};
+// One line of a generated supplier order (FDORD), its values worked out by the caller: its
+// article, descriptions, unit, quantity, price, discounts, amount, VAT and delivery date.
+using SupplierOrderLine = DocumentLine;
 
-// Inserts the head and the lines (numbered 1, 2, 3...) in the transaction open on the data
-// module. "Errore inserimento testata per ordine:" or "Errore inserimento dettaglio per
-// ordine:" with the database message, empty on success; the caller rolls back on failure.
-[[nodiscard]] QString WriteSupplierOrder(DataModule& dm, const SupplierOrderHead& head,
-                                         const std::vector<SupplierOrderLine>& lines);
+// Draws an order's number in the open transaction; nothing (the reason in `error`) when none.
+using NumberDraw = std::function<std::optional<QString>(QString& error)>;
+
+// Writes the head and the lines (numbered 1, 2, 3...) through the document writer, in the
+// transaction open on the data module; with `drawNumber` the order takes the number it draws
+// (put in head.number). "Errore inserimento testata per ordine:" or "Errore inserimento
+// dettaglio per ordine:" with the database message, empty on success: nothing of the order is
+// left written after a failure.
+[[nodiscard]] QString WriteSupplierOrder(DataModule& dm, SupplierOrderHead& head,
+                                         const std::vector<SupplierOrderLine>& lines,
+                                         const NumberDraw& drawNumber = {});
 
 // ---- planning report ----
 

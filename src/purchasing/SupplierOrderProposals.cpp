@@ -380,10 +380,10 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
                                   "ultimo_sconto_p2, ultimo_sconto_p3 from fart1 where codfor = ? "
                                   "and codart = ?"),
                                 {r.text(S("STK1_CLIFOR")).trimmed(), code})) {
-                line.listNetto = link->decimal(S("ULTIMO_LIST_NETTO"));
-                line.d1 = link->decimal(S("ULTIMO_SCONTO_P1"));
-                line.d2 = link->decimal(S("ULTIMO_SCONTO_P2"));
-                line.d3 = link->decimal(S("ULTIMO_SCONTO_P3"));
+                line.ListNetto = link->decimal(S("ULTIMO_LIST_NETTO"));
+                line.Sconto1 = link->decimal(S("ULTIMO_SCONTO_P1"));
+                line.Sconto2 = link->decimal(S("ULTIMO_SCONTO_P2"));
+                line.Sconto3 = link->decimal(S("ULTIMO_SCONTO_P3"));
                 supplierCode = link->text(S("CODARTFOR")).trimmed();
             }
             // Under the switch the supplier's own code leads the description of a bought article.
@@ -391,16 +391,17 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
                                            !(article && article->PRODUZ_PROPRIA.trimmed() == S("D"))
                                        ? supplierCode + S("_____")
                                        : QString();
-            line.dataConsegna = r.date(S("STK1_DATA_OUT")).addDays(-request.anticipationDays);
-            line.codArt = code;
-            line.descArt = prefix + (article ? article->DESCART : r.text(S("STK1_DESCART"))).trimmed();
-            line.unMisura = article ? article->UNMISURA : QString();
-            line.qta = r.decimal(S("STK1_QTA"));
-            line.importo = PlannedLineAmount(dm_, line.qta, line.listNetto, line.d1, line.d2, line.d3);
-            line.codIva = article ? article->COD_IVA : QString();
-            line.iva = rate;
+            line.DataConsegna = r.date(S("STK1_DATA_OUT")).addDays(-request.anticipationDays);
+            line.CodArt = code;
+            line.DescArt = prefix + (article ? article->DESCART : r.text(S("STK1_DESCART"))).trimmed();
+            line.UnMisura = article ? article->UNMISURA : QString();
+            line.Qta = r.decimal(S("STK1_QTA"));
+            line.Importo =
+                PlannedLineAmount(dm_, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+            line.CodIva = article ? article->COD_IVA : QString();
+            line.Iva = rate;
             const QString extended = r.text(S("STK1_DESCR_ESTESA"));
-            line.descrEstesa = !extended.trimmed().isEmpty() ? prefix + extended : line.descArt;
+            line.DescrEstesa = !extended.trimmed().isEmpty() ? prefix + extended : line.DescArt;
             lines.push_back(line);
             out.proposals.push_back(static_cast<int>(r.integer(S("STK1_PROGRESSIVO"))));
         }

@@ -10,6 +10,8 @@
 #include "app/util/DateHelpers.h"
 #include "articles/ProductClasses.h"
 #include "articles/SupplierArticleLinks.h"
+#include "documents/DocumentHeadRow.h"
+#include "documents/DocumentLineRow.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerCardData.h"
 #include "partners/PartyIban.h"
@@ -514,8 +516,76 @@ WebLines readWebLines(PhaseContext& c, int webOrderId, bool pendingOnly) {
     return out;
 }
 
-records::TFDORDRecord orderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account,
-                                Rounding& round, const WebImportDefaults& d) {
+// A web date as the order keeps it: an empty one as 30/12/1899.
+QVariant storedDate(const QDateTime& at) {
+    return at.isValid() ? at : db::zeroDateTime();
+}
+
+// The head of a web order as written: the order's values on the blanks of an order head. A web
+// order keeps no parcels, no weight unit and blank expense columns.
+DocumentHeadRow orderHeadRow(const records::TFTORDRecord& h) {
+    DocumentHeadRow row(HeadTable::Orders);
+    row.set(S("TIPO"), h.TIPO)
+        .set(S("C_CLIFOR"), h.C_CLIFOR)
+        .set(S("D_DOCUMENTO"), storedDate(h.D_DOCUMENTO))
+        .set(S("N_DOCUMENTO"), h.N_DOCUMENTO)
+        .set(S("DOCUMENTATA"), h.DOCUMENTATA)
+        .set(S("CO_PAGAMENTO"), h.CO_PAGAMENTO)
+        .set(S("N_ORDINE"), h.N_ORDINE)
+        .set(S("D_ORDINE"), storedDate(h.D_ORDINE))
+        .set(S("L_DESTINAZIONE"), h.L_DESTINAZIONE)
+        .set(S("DATARICHIESTA"), storedDate(h.DATARICHIESTA))
+        .set(S("DATAEVASIONE"), storedDate(h.DATAEVASIONE))
+        .set(S("D_INIZIOTRAS"), storedDate(h.D_INIZIOTRAS))
+        .set(S("H_INIZIOTRAS"), h.H_INIZIOTRAS)
+        .set(S("M_INIZIOTRAS"), h.M_INIZIOTRAS)
+        .set(S("TOT_IMPONIBILE"), QVariant::fromValue(h.TOT_IMPONIBILE))
+        .set(S("TOT_DOCUMENTO"), QVariant::fromValue(h.TOT_DOCUMENTO))
+        .set(S("VALUTA"), h.VALUTA)
+        .set(S("NAZIONALITA"), h.NAZIONALITA)
+        .set(S("N_COLLI"), 0)
+        .set(S("UM_PESO"), QString());
+    row.set(S("BANCA_APPOGGIO"), h.BANCA_APPOGGIO)
+        .set(S("BANCA_AGENZIA"), h.BANCA_AGENZIA)
+        .set(S("BANCA_ABI_CAB"), h.BANCA_ABI_CAB)
+        .set(S("BANCA_CIN"), h.BANCA_CIN)
+        .set(S("BANCA_SWIFT"), h.BANCA_SWIFT)
+        .set(S("BANCA_CODICE_ISO"), h.BANCA_CODICE_ISO)
+        .set(S("BANCA_N_CC"), h.BANCA_N_CC)
+        .set(S("BANCA_COD_BBAN"), h.BANCA_COD_BBAN)
+        .set(S("BANCA_AGENZIA_CODICE"), h.BANCA_AGENZIA_CODICE)
+        .set(S("BANCA_IBAN"), h.BANCA_IBAN);
+    for (const char* column : {"TIP_SPESAN", "COD_IVAN", "TIP_SPESAI", "COD_IVAI"})
+        row.set(S(column), QString());
+    return row;
+}
+
+// One web line as an order line (its own columns) and what the order row keeps beside it.
+DocumentLine webLine(const records::TFTORDRecord& h, const db::Row& l, int account, Rounding& round,
+                     const WebImportDefaults& d) {
+    DocumentLine x;
+    x.DataConsegna = h.DATAEVASIONE.isValid() ? h.DATAEVASIONE.date() : db::zeroDateTime().date();
+    x.CodArt = l.text(S("DO_COD_INTERNO"));
+    const QString description = l.text(S("DO_DESC_ART"));
+    // The whole description stays in the extended text (the mapping keeps the first 80).
+    x.DescArt = description;
+    QString extended = description.toUpper() + S(" - ") + l.text(S("DO_OPZIONI")).toUpper();
+    if (x.CodArt.trimmed() == QLatin1String("S"))
+        extended = extended.trimmed() + S(" (") + l.text(S("DFORN")).trimmed().toUpper() + S(")");
+    x.DescrEstesa = extended;
+    x.UnMisura = S("N.");
+    x.Qta = l.decimal(S("DO_QTA"));
+    x.ListNetto = round.unitPrice(l.decimal(S("DO_PZ_IMPON_UNI")));
+    x.Importo = round.totalAmount(l.decimal(S("DO_PZ_IMPON_TOT")));
+    x.Iva = l.decimal(S("DO_IVA"));
+    x.CodIva = vatCodeOf(x.Iva, l.text(S("CIVA")), d);
+    x.Contropartita = account;
+    return x;
+}
+
+// The stored order row: the order's own columns, then the line's through the line mapping.
+db::Row orderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account, Rounding& round,
+                  const WebImportDefaults& d) {
     records::TFDORDRecord x;
     x.TIPO = h.TIPO;
     x.C_CLIFOR = h.C_CLIFOR;
@@ -524,28 +594,14 @@ records::TFDORDRecord orderLine(const records::TFTORDRecord& h, const db::Row& l
     x.PROGRESSIVO = n;
     x.RIGORD = n;
     x.DOCUMENTATA = S("N");
-    x.DATACONSEGNA = h.DATAEVASIONE;
-    x.CODART = l.text(S("DO_COD_INTERNO"));
-    const QString description = l.text(S("DO_DESC_ART"));
-    // The whole description stays in the extended text.
-    x.DESCART = description.left(80);
-    QString extended = description.toUpper() + S(" - ") + l.text(S("DO_OPZIONI")).toUpper();
-    if (x.CODART.trimmed() == QLatin1String("S"))
-        extended = extended.trimmed() + S(" (") + l.text(S("DFORN")).trimmed().toUpper() + S(")");
-    x.DESCR_ESTESA = extended;
-    x.UNMISURA = S("N.");
-    x.QTA = l.decimal(S("DO_QTA"));
-    x.LIST_NETTO = round.unitPrice(l.decimal(S("DO_PZ_IMPON_UNI")));
-    x.IMPORTO = round.totalAmount(l.decimal(S("DO_PZ_IMPON_TOT")));
-    x.IVA = l.decimal(S("DO_IVA"));
-    x.COD_IVA = vatCodeOf(x.IVA, l.text(S("CIVA")), d);
     x.TIPORD = h.TIPO;
     x.NUMORD = h.N_DOCUMENTO;
     x.DATAORD = h.D_DOCUMENTO;
     x.CAUSALE = S("ORC");
-    x.CONTROPARTITA = account;
     x.DA_DOCUMENTO = day(1900, 1, 1);
-    return x;
+    db::Row row = records::rowOf(x);
+    LineIntoRow(webLine(h, l, account, round, d), row);
+    return row;
 }
 
 QString orderText(const records::TFTORDRecord& h) {
@@ -562,7 +618,7 @@ QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLin
           S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) +
           S(" C.CL.:") + h.C_CLIFOR);
     try {
-        records::insertRow(c.db(), c.tx(), S("FTORD"), records::rowOf(h));
+        InsertHeadRow(c.db(), c.tx(), orderHeadRow(h));
     } catch (const db::DbError& e) {
         return S("FTORD-INS:") + orderText(h) + S(":") + CrLf + e.message();
     }
@@ -575,7 +631,7 @@ QString writeLines(PhaseContext& c, const records::TFTORDRecord& h, const WebLin
                    Rounding& round, bool customer, bool missingOnly) {
     int n = 1;
     for (const db::Row& l : lines.rows) {
-        const records::TFDORDRecord x = orderLine(h, l, n, account, round, c.defaults());
+        const db::Row x = orderLine(h, l, n, account, round, c.defaults());
         const Existence line = OrderLineExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO, n);
         if (!line.ok()) return line.error;
         const QString lineText = orderText(h) + S(" ") + QString::number(n);
@@ -586,13 +642,13 @@ QString writeLines(PhaseContext& c, const records::TFTORDRecord& h, const WebLin
         }
         try {
             if (line.exists) {
-                if (records::updateRow(c.db(), c.tx(), S("FDORD"), records::rowOf(x),
+                if (records::updateRow(c.db(), c.tx(), S("FDORD"), x,
                                        {S("TIPO"), S("C_CLIFOR"), S("N_DOCUMENTO"), S("D_DOCUMENTO"),
                                         S("DOCUMENTATA"), S("RIGORD")},
                                        {h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO, S("N"), n}) == 0)
                     return S("FDORD relocate for update codfor:") + lineText;
             } else {
-                records::insertRow(c.db(), c.tx(), S("FDORD"), records::rowOf(x));
+                records::insertRow(c.db(), c.tx(), S("FDORD"), x);
             }
         } catch (const db::DbError& e) {
             return (line.exists ? S("FDORD-EDIT:") : S("FDORD-INS:")) + lineText + S(":") + CrLf +

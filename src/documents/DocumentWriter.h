@@ -1,0 +1,107 @@
+#pragma once
+
+// The one writer of a document a batch makes (supplier orders of the stock-out planning, goods in
+// transit, and any batch after them): its head through DocumentHeadRow, its lines through
+// DocumentLineRow, the number drawn when asked, the CONAI closing lines when the type asks,
+// stock and the schedule posted through the caller's hooks. It asks nothing and shows nothing:
+// what went wrong comes back in the StepResult, and a question is a hook its caller answers.
+// The document is written whole or not at all (a savepoint inside the caller's transaction).
+
+#include "documents/DocumentHeadRow.h"
+#include "documents/DocumentLine.h"
+#include "documents/DocumentSessionSteps.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace quarvo {
+
+namespace db {
+class Database;
+class Transaction;
+} // namespace db
+
+// One line of a document to write: the line, and what only its batch keeps beside it (a
+// source reference, a causal). The key and PROGRESSIVO are the writer's.
+struct LineToWrite {
+    DocumentLine line;
+    HeadColumns own;
+    // The columns of the mapping this line is written with, when not the document's (a text line
+    // that leaves the article columns unwritten).
+    QStringList columns;
+    // Its message when it fails, when not the document's.
+    QString error;
+};
+
+// The descriptive lines a document type with RIGACONAI "S" closes its document with, after an
+// empty one when `blankFirst` (the text-mode invoices).
+std::vector<DocumentLine> ConaiClosingLines(bool blankFirst = false);
+
+// The columns of the line mapping a line table keeps: FDETS has no delivery date.
+QStringList LineTableColumns(const QString& table);
+
+struct DocumentToWrite {
+    explicit DocumentToWrite(HeadTable table) : head(table) {}
+
+    DocumentHeadRow head;
+    // The line table ("FDORD", "FDETS") and the columns of the mapping it is written with
+    // (LineTableColumns unless the batch keeps fewer).
+    QString lineTable;
+    QStringList lineColumns;
+    // Beside the key, what every line of the document carries (DOCUMENTATA, TRANSNUM...).
+    HeadColumns lineCommon;
+    std::vector<LineToWrite> lines;
+    // The CONAI closing lines after the document's own (descriptive lines with lineCommon).
+    bool conai = false;
+    bool conaiBlankFirst = false;
+    int firstProgressive = 1;
+
+    // When drawNumber is set, the number it gives goes into these head and line columns before
+    // anything is written.
+    QStringList headNumberColumns{QStringLiteral("N_DOCUMENTO")};
+    QStringList lineNumberColumns{QStringLiteral("N_DOCUMENTO")};
+
+    // The messages of a failed head or line ("Errore inserimento testata per ordine:"), followed
+    // by the database's reason (not for a line when lineReason is false).
+    QString headError;
+    QString lineError;
+    bool lineReason = true;
+};
+
+struct DocumentWriterHooks {
+    // Draws the document's number in the open transaction; nothing (and the reason in `error`)
+    // when none was given.
+    std::function<std::optional<QString>(QString& error)> drawNumber;
+    // After a line is written (the CONAI lines too): posts its stock; a failure undoes the whole.
+    std::function<docsteps::StepResult(const DocumentLine& line, int progressive)> postStock;
+    // After every line: hands the document on to the schedule; a failure undoes the whole.
+    std::function<docsteps::StepResult(const DocumentHeadRow& head)> schedule;
+};
+
+class DocumentWriter {
+public:
+    // Writes in the caller's transaction, under a savepoint of its own.
+    DocumentWriter(db::Database& d, db::Transaction& tx);
+
+    // Writes the document: the number, the head, the lines from firstProgressive, the CONAI
+    // lines, stock, the schedule. A failure leaves nothing of the document written.
+    docsteps::StepResult write(DocumentToWrite& doc, const DocumentWriterHooks& hooks = {});
+    // The progressive of the last line written.
+    int lastProgressive() const { return lastProgressive_; }
+
+private:
+    docsteps::StepResult writeAll(DocumentToWrite& doc, const DocumentWriterHooks& hooks);
+    docsteps::StepResult writeLine(const DocumentToWrite& doc, const LineToWrite& line,
+                                   const DocumentWriterHooks& hooks);
+
+    db::Database& d_;
+    db::Transaction& tx_;
+    int lastProgressive_ = 0;
+};
+
+} // namespace quarvo

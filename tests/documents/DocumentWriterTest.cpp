@@ -1,0 +1,216 @@
+// The document writer of the batches: the blanks of each head table, a numbered document with its
+// lines and CONAI lines written whole without a word to the operator, and a document that fails
+// on a line (refused by the database or by its stock) leaving nothing of itself, its number
+// included, while what the transaction held before stays.
+#include "documents/DocumentWriter.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/Numbering.h"
+#include "app/data/TransactionScope.h"
+#include "app/util/Messages.h"
+#include "documents/DocumentLineRow.h"
+#include "support/TestDatabase.h"
+#include "support/TestValues.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace quarvo {
+namespace {
+namespace QUARVO_TEST_FILE {
+
+using quarvo::test::D;
+using quarvo::test::L;
+
+class DocumentWriterTest : public test::DataModuleTest {
+protected:
+    void SetUp() override {
+        DataModuleTest::SetUp();
+        // The supplier orders' series, as the numbering card enters it.
+        tdb->exec(L("insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) "
+                    "values ('ORDF', ' ', 41, 0)"));
+    }
+
+    static DocumentLine articleLine() {
+        DocumentLine l;
+        l.CodArt = L("ART1");
+        l.DescArt = L("VITE TESTA ESAGONALE");
+        l.DescrEstesa = L("VITE TESTA ESAGONALE\r\nzincata");
+        l.UnMisura = L("PZ");
+        l.Qta = D("3");
+        l.ListNetto = D("8.55");
+        l.Sconto1 = D("10");
+        l.Importo = D("25.65");
+        l.Iva = D("22");
+        l.CodIva = L("22");
+        l.Contropartita = 4010;
+        l.DataConsegna = QDate(2026, 4, 10);
+        l.Agenti[0] = {3, D("4"), D("1.03"), L("P"), L("A")};
+        return l;
+    }
+
+    // A supplier order of one article line and one text line; the number is drawn from ORDF.
+    DocumentToWrite order(const QString& supplier) const {
+        DocumentToWrite doc(HeadTable::Orders);
+        doc.head.set(L("TIPO"), L("OF"))
+            .set(L("C_CLIFOR"), supplier)
+            .set(L("D_DOCUMENTO"), QDate(2026, 3, 10))
+            .set(L("CO_PAGAMENTO"), L("RD"));
+        doc.lineTable = L("FDORD");
+        doc.lineCommon = {{L("DOCUMENTATA"), L("N")}, {L("CAUSALE"), L("ORF")}};
+        doc.lineNumberColumns = {L("N_DOCUMENTO"), L("NUMORD")};
+        doc.headError = L("Errore inserimento testata per ordine:");
+        doc.lineError = L("Errore inserimento dettaglio per ordine:");
+        DocumentLine text;
+        text.IsArticolo = false;
+        text.DescArt = text.DescrEstesa = L("CONSEGNA AL MAGAZZINO 2");
+        doc.lines = {{articleLine(), {}, {}, {}}, {text, {}, {}, {}}};
+        return doc;
+    }
+
+    DocumentWriterHooks numbered() const {
+        DocumentWriterHooks h;
+        h.drawNumber = [this](QString& error) -> std::optional<QString> {
+            auto n = GetDefinitiveNumDoc(*dm, L("ORDF"));
+            if (!n) error = L("Numerazione dell'ordine non disponibile.");
+            return n;
+        };
+        return h;
+    }
+
+    QStringList column(const QString& sql) const {
+        QStringList out;
+        for (const db::Row& r : tdb->query(sql))
+            out << (r.isNull(r.columnName(0)) ? L("NULL") : r.text(r.columnName(0)).trimmed());
+        return out;
+    }
+    qint64 series() const {
+        return tdb->query(L("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'ORDF'"))
+            .front()
+            .integer(L("ND_PROGRESSIVO"));
+    }
+};
+
+TEST_F(DocumentWriterTest, HeadsTakeTheBlanksOfTheirTable) {
+    struct Case {
+        HeadTable table;
+        const char* column;
+        const char* stored; // as text, "NULL" for none
+    } cases[] = {
+        {HeadTable::Orders, "DOCUMENTATA", "N"},
+        {HeadTable::Orders, "N_COLLI", "1"},
+        {HeadTable::Orders, "UM_PESO", "KG"},
+        {HeadTable::Orders, "H_INIZIOTRAS", "00"},
+        {HeadTable::Orders, "D_INIZIOTRAS", "1900-01-01"},
+        {HeadTable::Orders, "DATAEVASIONE", "1900-01-01"},
+        {HeadTable::Orders, "NS_RIFERIMENTO", ""},
+        {HeadTable::Orders, "TOT_DOCUMENTO", "0.0000"},
+        {HeadTable::Orders, "TIP_SPESAN", "NULL"},
+        {HeadTable::Documents, "DOCUMENTATA", "N"},
+        {HeadTable::Documents, "N_COLLI", "1"},
+        {HeadTable::Documents, "M_INIZIOTRAS", "00"},
+        {HeadTable::Documents, "D_ORDINE", "1900-01-01"},
+        {HeadTable::Documents, "C_VETTORE", ""},
+        {HeadTable::Documents, "SPESE_TRASPORTO", "0.0000"},
+        {HeadTable::Documents, "COD_IVAI", "NULL"},
+        {HeadTable::Documents, "OPERATORE", "NULL"},
+        {HeadTable::Documents, "RIF_REGF", "NULL"},
+        {HeadTable::Documents, "DAT_REGF", "NULL"},
+    };
+    for (HeadTable t : {HeadTable::Orders, HeadTable::Documents}) {
+        DocumentHeadRow head(t);
+        head.set(L("TIPO"), L("OF")).set(L("C_CLIFOR"), L("F1")).set(L("D_DOCUMENTO"), QDate(2026, 3, 10));
+        head.set(L("N_DOCUMENTO"), L("1"));
+        EXPECT_THROW(head.set(L("NO_SUCH_COLUMN"), 1), std::logic_error);
+        auto db = tdb->attach();
+        auto tx = db->begin();
+        InsertHeadRow(*db, *tx, head);
+        tx->commit();
+    }
+    for (const Case& c : cases) {
+        const QString table = c.table == HeadTable::Orders ? L("FTORD") : L("FTESS");
+        EXPECT_EQ(column(L("select cast(") + L(c.column) + L(" as varchar(40)) from ") + table),
+                  QStringList{L(c.stored)})
+            << table.toStdString() << "." << c.column;
+    }
+}
+
+TEST_F(DocumentWriterTest, WritesANumberedDocumentWholeAndAsksNothing) {
+    DocumentToWrite doc = order(L("F1"));
+    doc.conai = true;
+    TransactionScope scope(*dm);
+    ASSERT_TRUE(scope.ok());
+    DocumentWriter writer(dm->DB1(), scope.tx());
+    const docsteps::StepResult r = writer.write(doc, numbered());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(scope.commit().isEmpty());
+
+    EXPECT_EQ(series(), 42);
+    const QString number = doc.head.text(L("N_DOCUMENTO"));
+    EXPECT_FALSE(number.isEmpty());
+    EXPECT_EQ(column(L("select N_DOCUMENTO from FTORD")), QStringList{number});
+    // The lines in order under the number, the CONAI lines last.
+    EXPECT_EQ(column(L("select PROGRESSIVO || '|' || trim(N_DOCUMENTO) || '|' || trim(NUMORD) || '|' || "
+                       "trim(coalesce(CODART, '')) || '|' || trim(DESCART) from FDORD order by PROGRESSIVO")),
+              (QStringList{L("1|") + number + L("|") + number + L("|ART1|VITE TESTA ESAGONALE"),
+                           L("2|") + number + L("|") + number + L("||CONSEGNA AL MAGAZZINO 2"),
+                           L("3|") + number + L("|") + number + L("||-- CONTRIBUTO CONAI ASSOLTO --"),
+                           L("4|") + number + L("|") + number + L("||-- OVE DOVUTO --")}));
+    // The article line reads back as written, through the line mapping.
+    const auto rows = tdb->query(L("select * from FDORD where PROGRESSIVO = 1"));
+    ASSERT_EQ(rows.size(), 1u);
+    DocumentLine expected = articleLine();
+    expected.Agenti[1].kind = expected.Agenti[1].managed = L("N");
+    expected.Agenti[2].kind = expected.Agenti[2].managed = L("N");
+    EXPECT_EQ(LineFromRow(rows.front()), expected);
+    EXPECT_TRUE(Messages::shown().empty()) << Messages::lastText().toStdString();
+}
+
+TEST_F(DocumentWriterTest, AFailingLineLeavesNothingOfItsDocument) {
+    struct Case {
+        const char* name;
+        bool stockRefused;
+        const char* message;
+    } cases[] = {
+        {"line refused by the database", false, "Errore inserimento dettaglio per ordine:"},
+        {"stock refused", true, "ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tdb->exec(L("delete from FDORD"));
+        tdb->exec(L("delete from FTORD"));
+        const qint64 before = series();
+        TransactionScope scope(*dm);
+        ASSERT_TRUE(scope.ok());
+        DocumentWriter writer(dm->DB1(), scope.tx());
+        // A document written before in the same transaction stays.
+        DocumentToWrite first = order(L("F1"));
+        ASSERT_TRUE(writer.write(first, numbered()).ok);
+
+        DocumentToWrite second = order(L("F2"));
+        DocumentWriterHooks hooks = numbered();
+        if (c.stockRefused)
+            hooks.postStock = [](const DocumentLine&, int progressive) {
+                return progressive == 2 ? docsteps::StepFailed(
+                                              L("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"))
+                                        : docsteps::StepResult();
+            };
+        else
+            second.lines[1].own = {{L("TIPORD"), L("TOO LONG FOR ITS COLUMN")}};
+        const docsteps::StepResult r = writer.write(second, hooks);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.startsWith(L(c.message))) << r.message.toStdString();
+        ASSERT_TRUE(scope.commit().isEmpty());
+
+        EXPECT_EQ(column(L("select trim(C_CLIFOR) from FTORD")), QStringList{L("F1")});
+        EXPECT_EQ(column(L("select distinct trim(C_CLIFOR) from FDORD")), QStringList{L("F1")});
+        // The failed document gave its number back.
+        EXPECT_EQ(series(), before + 1);
+        EXPECT_TRUE(Messages::shown().empty()) << Messages::lastText().toStdString();
+    }
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
+} // namespace quarvo
