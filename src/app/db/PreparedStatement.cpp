@@ -2,6 +2,8 @@
 
 #include "app/db/DbError.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -37,6 +39,15 @@ constexpr unsigned kUtf8 = 4;
 constexpr unsigned kOctets = 1;
 // Longer texts travel as blobs.
 constexpr qsizetype kMaxVarying = 32000;
+
+// "insert into T [(columns)] values (...)" or "... default values": one row, never a select's.
+bool insertsValues(const QString& sql) {
+    static const QRegularExpression values(
+        QStringLiteral(R"(^\s*insert\s+into\s+("(?:[^"]|"")+"|[A-Za-z_][A-Za-z0-9_$]*)\s*)"
+                       R"((\([^()]*\)\s*)?(values\s*\(|default\s+values\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return values.match(sql).hasMatch();
+}
 
 QByteArray readBlob(IAttachment* att, ITransaction* tr, ISC_QUAD id) {
     ThrowStatusWrapper* s = fb::status();
@@ -87,6 +98,9 @@ PreparedStatement::PreparedStatement(IAttachment* att, ITransaction* tr, const Q
     fb::Ref<IStatement> stmt(
         att->prepare(s, tr, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA));
     type_ = stmt->getType(s);
+    // (With RETURNING the engine reports an insert as a procedure call.)
+    insertsOneRow_ = (type_ == isc_info_sql_stmt_insert || type_ == isc_info_sql_stmt_exec_procedure) &&
+                     insertsValues(sql);
 
     inBase_.reset(stmt->getInputMetadata(s));
     const unsigned inCount = inBase_->getCount(s);
@@ -398,8 +412,9 @@ qint64 PreparedStatement::run(ITransaction* tr, Row* returning, bool count) {
     } else {
         stmt_->execute(s, tr, in, inBuf, nullptr, nullptr);
     }
-    // On a server the count costs a round trip of its own.
-    return count ? static_cast<qint64>(stmt_->getAffectedRecords(s)) : 0;
+    // On a server the count costs a round trip of its own: asked only when not known.
+    if (!count) return 0;
+    return insertsOneRow_ ? 1 : static_cast<qint64>(stmt_->getAffectedRecords(s));
 }
 
 IResultSet* PreparedStatement::openCursor(ITransaction* tr) {

@@ -100,6 +100,8 @@ private:
     Firebird::IStatement* stmt_ = nullptr;
     QString sql_;
     unsigned type_ = 0;
+    // An insert of one row of values: it writes that row or fails, so its count is known.
+    bool insertsOneRow_ = false;
     bool lost_ = false;
     bool abandoned_ = false;
 

@@ -149,6 +149,13 @@ TEST_F(DatabaseTest, ExecuteReturnsAffectedRowsAndReturningValues) {
     EXPECT_EQ(d->execute(*t, "update T_RET set N = N + 1 where ID = ? returning N", {1}, &ret), 1);
     EXPECT_EQ(ret.integer("N"), 42);
     EXPECT_EQ(d->execute(*t, "delete from T_RET"), 2);
+    // An insert of values counts its one row (known without asking); one from a select counts
+    // what the select gave, none included.
+    EXPECT_EQ(d->execute(*t, "insert into T_RET (ID, N) values (?, ?) returning N", {3, 5}, &ret), 1);
+    EXPECT_EQ(ret.integer("N"), 5);
+    EXPECT_EQ(d->execute(*t, "  INSERT INTO \"T_RET\" values (4, 6)"), 1);
+    EXPECT_EQ(d->execute(*t, "insert into T_RET (ID, N) select ID + 10, N from T_RET"), 2);
+    EXPECT_EQ(d->execute(*t, "insert into T_RET (ID, N) select ID, N from T_RET where ID < 0"), 0);
     t->commit();
 }
 
