@@ -122,7 +122,14 @@ TEST_F(LinePriceTest, EachRuleRoundsWhereItsNameSays) {
         // Five discounts, only the net price rounded, to the decimals asked (not the firm's).
         {"SupplierNet 2", "EU", "1", "100", {"10", "10", "0"}, "100", "81", "81"},
         {"SupplierNet 2", "EU", "1", "33.33", {"3", "2.5", "1", "0.5", "0"}, "33.33", "31.05", "31.05"},
-        {"SupplierNet 5", "EU", "1", "1.234567", {"10", "5", "2.5", "0", "20"}, "1.234567", "0.82333", "0.82333"},
+        {"SupplierNet 5",
+         "EU",
+         "1",
+         "1.234567",
+         {"10", "5", "2.5", "0", "20"},
+         "1.234567",
+         "0.82333",
+         "0.82333"},
         {"SupplierNet 5", "LT", "1", "7.77", {"100", "0", "0", "0", "0"}, "7.77", "0", "0"},
         {"SupplierNet 0", "EU", "1", "10.5", {"0", "0", "0", "0", "0"}, "10.5", "11", "11"},
         {"SupplierNet 0", "EU", "-1", "10.5", {"0", "0", "0", "0", "0"}, "10.5", "11", "-11"},
@@ -144,8 +151,9 @@ TEST_F(LinePriceTest, EachRuleRoundsWhereItsNameSays) {
     EXPECT_TRUE(Messages::shown().empty()) << Messages::shownTexts().join(L(" // ")).toStdString();
 
     // The currency service's five discounts are the supplier rule's net price.
-    EXPECT_EQ(CurrencyService(*dm).ApplyFiveDiscounts(2, D("33.33"), D("3"), D("2.5"), D("1"), D("0.5"), D("0")),
-              D("31.05"));
+    EXPECT_EQ(
+        CurrencyService(*dm).ApplyFiveDiscounts(2, D("33.33"), D("3"), D("2.5"), D("1"), D("0.5"), D("0")),
+        D("31.05"));
 }
 
 } // namespace QUARVO_TEST_FILE
