@@ -16,7 +16,7 @@
 //                       to the currency's unit decimals ("U")
 //   UnroundedRule       a received line taken from an order (it holds the net price) and a lira
 //                       firm's receipt: nothing rounded
-//   AssemblyComponentRule  a component of an assembly exploded into a quote (TFPREVC's
+//   AssemblyComponentRule  a component of an assembly exploded into a quote (TFDOCPREV's
 //                       "Assieme"): the list price to the currency's unit decimals, the discounts
 //                       as exact factors, the net price whole, the amount to the unit decimals
 //   EInvoiceCheckRule   the electronic invoice's check of a line's amount, on the figures as the
@@ -25,11 +25,9 @@
 //                       whole, the amount to 5 decimals
 //   SupplierNetRule     (app/data/PriceLine.h) a supplier's list price less five discounts
 //                       (CurrencyService::ApplyFiveDiscounts): the discounts as exact factors,
-//                       the net price alone to the given decimals, one more decimal looked at
+//                       the net price alone to the given decimals
 // A zero discount leaves the price as it is, except for the rounding its step takes. Every
-// rounding is half away from zero ("half-up"); those of the currency look at one decimal more
-// than they keep (CurrencyService::RoundTo), those of a fixed count (6 of IMPORTO, the invoice
-// file's 5) at every decimal.
+// rounding is half away from zero ("half-up").
 
 #include "app/data/PriceLine.h"
 #include "app/db/Decimal.h"

@@ -54,8 +54,8 @@ LinePrice PriceLine(const Decimal& quantity, const Decimal& listPrice, const Lin
 
 // A supplier's list price less its discounts (CurrencyService::ApplyFiveDiscounts: the article's
 // supplier links, their price increase, the recomputed last purchase amounts): the discounts as
-// exact factors, nothing rounded until the net price, which goes to `decimals` decimals as
-// CurrencyService::RoundTo does (one more decimal looked at only).
+// exact factors, nothing rounded until the net price, which goes to `decimals` decimals
+// (CurrencyService::RoundTo).
 PriceRule SupplierNetRule(DataModule& dm, int decimals);
 
 } // namespace quarvo
