@@ -7,10 +7,6 @@ namespace quarvo {
 
 namespace {
 
-Decimal applied(const PriceRounding& round, const Decimal& v) {
-    return round ? round(v) : v;
-}
-
 PriceRounding toDecimals(DataModule& dm, int n) {
     return [&dm, n](const Decimal& v) { return CurrencyService(dm).RoundTo(n, v); };
 }
@@ -25,14 +21,6 @@ PriceRounding toCurrency(DataModule& dm, const QString& kind) {
 LineDiscounts DiscountsOf(const db::Row& row) {
     return {row.decimal(QStringLiteral("SCONTO_P1")), row.decimal(QStringLiteral("SCONTO_P2")),
             row.decimal(QStringLiteral("SCONTO_P3"))};
-}
-
-LinePrice PriceLine(const Decimal& quantity, const Decimal& listPrice, const LineDiscounts& discounts,
-                    const PriceRule& rule) {
-    Decimal net = applied(rule.list, listPrice);
-    for (const Decimal& d : {discounts.d1, discounts.d2, discounts.d3})
-        net = applied(rule.step, d.isZero() ? net : net * (Decimal(100) - d) / Decimal(100));
-    return {net, applied(rule.amount, net * quantity)};
 }
 
 PriceRule StagedPickRule(DataModule& dm) {
@@ -54,6 +42,22 @@ PriceRule UnitDecimalsRule(DataModule& dm) {
 
 PriceRule UnroundedRule() {
     return {};
+}
+
+PriceRule AssemblyComponentRule(DataModule& dm) {
+    const PriceRounding unit = toCurrency(dm, QStringLiteral("U"));
+    PriceRule rule;
+    rule.list = unit;
+    rule.amount = unit;
+    rule.form = DiscountForm::Factor;
+    return rule;
+}
+
+PriceRule EInvoiceCheckRule() {
+    PriceRule rule;
+    rule.amount = [](const Decimal& v) { return v.round(5); };
+    rule.form = DiscountForm::Factor;
+    return rule;
 }
 
 } // namespace quarvo

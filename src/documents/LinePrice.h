@@ -1,8 +1,9 @@
 #pragma once
 
-// The price of a document line: its net price (the list price less three cascaded percentage
+// The price of a document line: its net price (the list price less its cascaded percentage
 // discounts) and its amount (quantity times net price). Every document prices a line through
-// PriceLine; they differ only in where the figures are rounded, so each names its rule:
+// PriceLine (app/data/PriceLine.h); they differ only in where the figures are rounded and in how
+// a discount comes off (DiscountForm: Divided unless said), so each names its rule:
 //
 //   StagedPickRule      open documents staged for a receipt (TFSELDOC): 5 decimals at each
 //                       discount and on the amount
@@ -15,13 +16,23 @@
 //                       to the currency's unit decimals ("U")
 //   UnroundedRule       a received line taken from an order (it holds the net price) and a lira
 //                       firm's receipt: nothing rounded
-// A zero discount leaves the price as it is, except for the rounding its step takes.
+//   AssemblyComponentRule  a component of an assembly exploded into a quote (TFDOCPREV's
+//                       "Assieme"): the list price to the currency's unit decimals, the discounts
+//                       as exact factors, the net price whole, the amount to the unit decimals
+//   EInvoiceCheckRule   the electronic invoice's check of a line's amount, on the figures as the
+//                       file carries them (list price and quantity to 5 decimals, discounts to 2,
+//                       which the caller rounds): the discounts as exact factors, the net price
+//                       whole, the amount to 5 decimals
+//   SupplierNetRule     (app/data/PriceLine.h) a supplier's list price less five discounts
+//                       (CurrencyService::ApplyFiveDiscounts): the discounts as exact factors,
+//                       the net price alone to the given decimals
+// A zero discount leaves the price as it is, except for the rounding its step takes. Every
+// rounding is half away from zero ("half-up").
 
+#include "app/data/PriceLine.h"
 #include "app/db/Decimal.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace quarvo {
 
@@ -30,30 +41,8 @@ namespace db {
 class Row;
 }
 
-// The three cascaded discounts of a line, per cent.
-struct LineDiscounts {
-    Decimal d1, d2, d3;
-};
-
 // SCONTO_P1..3 of a line row.
 LineDiscounts DiscountsOf(const db::Row& row);
-
-// How one figure is rounded; empty keeps it whole.
-using PriceRounding = std::function<Decimal(const Decimal&)>;
-
-struct PriceRule {
-    PriceRounding list;   // the list price, before the first discount
-    PriceRounding step;   // the price after each discount
-    PriceRounding amount; // quantity times the net price
-};
-
-struct LinePrice {
-    Decimal net;
-    Decimal amount;
-};
-
-LinePrice PriceLine(const Decimal& quantity, const Decimal& listPrice, const LineDiscounts& discounts,
-                    const PriceRule& rule);
 
 // The rules named above. Those of the firm's currency read its decimals through `dm`.
 PriceRule StagedPickRule(DataModule& dm);
@@ -61,5 +50,7 @@ PriceRule OrderRowRule(DataModule& dm, const QString& amountKind);
 PriceRule StoredAmountRule();
 PriceRule UnitDecimalsRule(DataModule& dm);
 PriceRule UnroundedRule();
+PriceRule AssemblyComponentRule(DataModule& dm);
+PriceRule EInvoiceCheckRule();
 
 } // namespace quarvo

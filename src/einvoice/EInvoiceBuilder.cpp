@@ -9,6 +9,7 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/TextHelpers.h"
 #include "documents/EInvoiceData.h"
+#include "documents/LinePrice.h"
 #include "einvoice/DocumentVatTables.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/EInvoiceDueDates.h"
@@ -871,20 +872,18 @@ std::optional<QString> GetPaymentMode(DataModule& dm, const QString& paymentKind
 LineAmountCheck CheckLineAmount(const Decimal& listPrice, const Decimal& quantity, const Decimal& discount1,
                                 const Decimal& discount2, const Decimal& discount3,
                                 const Decimal& amountValue) {
+    // The figures as the file carries them.
     const Decimal list = listPrice.round(5), qty = quantity.round(5);
-    const Decimal hundred(100);
-    const auto factor = [&](const Decimal& d) {
-        return (Decimal(1) - Decimal::divide(d.round(2), hundred, 4)).normalized();
-    };
-    const Decimal f1 = factor(discount1), f2 = factor(discount2), f3 = factor(discount3);
+    const LineDiscounts discounts{discount1.round(2), discount2.round(2), discount3.round(2)};
     const Decimal total = amountValue.round(5);
     LineAmountCheck out;
-    out.computed = (list * f1 * f2 * f3 * qty).round(5);
+    out.computed = PriceLine(qty, list, discounts, EInvoiceCheckRule()).amount;
     out.listPrice = list;
     if (out.computed == total || (total - out.computed).abs().truncate(2) < Decimal::fromString(S("0.01")))
         return out;
     out.ok = false;
-    const Decimal divisor = qty * f1 * f2 * f3;
+    const Decimal divisor =
+        qty * DiscountFactor(discounts.d1) * DiscountFactor(discounts.d2) * DiscountFactor(discounts.d3);
     // With no quantity (or a discount of 100%) no list price gives the amount: the price stays.
     if (!divisor.isZero()) out.listPrice = Decimal::divide(total, divisor, 6);
     return out;

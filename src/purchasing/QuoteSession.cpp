@@ -1,6 +1,5 @@
 #include "purchasing/QuoteSession.h"
 
-#include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
@@ -10,6 +9,7 @@
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
+#include "documents/LinePrice.h"
 #include "partners/PartnerChecks.h"
 
 #include <algorithm>
@@ -23,11 +23,6 @@ using docvalue::S;
 namespace {
 
 const QDate EmptyDate(1900, 1, 1);
-
-// One hundredth less the discount: the factor a cascaded discount leaves.
-Decimal discountFactor(const Decimal& percent) {
-    return Decimal(1) - Decimal::divide(percent, Decimal(100), Decimal::DefaultDivScale);
-}
 
 } // namespace
 
@@ -161,8 +156,6 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
         r.step = docsteps::StepFailed(S("Articolo senza distinta !"), quotefield::Lines);
         return r;
     }
-    CurrencyService currency(dm_);
-    const QString firmCurrency = ValutaDitta();
     for (const BomComponent& component : components) {
         std::optional<records::TFART2Record> article;
         try {
@@ -183,10 +176,8 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
                               ? e.message()
                               : S("Lettura del codice Iva ") + vatCode + S(" non riuscita: ") + e.message());
         }
-        const Decimal price = currency.RoundCurrency(firmCurrency, S("U"), article->PZ_IMPONIBILE);
-        const Decimal amount = currency.RoundCurrency(firmCurrency, S("U"),
-                                                      price * discountFactor(d1) * discountFactor(d2) *
-                                                          discountFactor(d3) * component.quantity);
+        const LinePrice price =
+            PriceLine(component.quantity, article->PZ_IMPONIBILE, {d1, d2, d3}, AssemblyComponentRule(dm_));
         DocumentLine line;
         line.IsArticolo = true;
         line.ConDataConsegna = true;
@@ -199,8 +190,8 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
         line.Sconto2 = d2;
         line.Sconto3 = d3;
         line.Iva = rate;
-        line.ListNetto = price;
-        line.Importo = amount;
+        line.ListNetto = price.list;
+        line.Importo = price.amount;
         line.DataConsegna = header.DataConsegna;
         if (!AppendLine(line)) return failed(S("Errore in acquisizione dettaglio !"));
     }

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
+#include "app/data/PriceLine.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -23,10 +24,6 @@ int clampDecimals(int n) {
 // 1 + markup / 100, kept at 10 decimals so that products with prices stay in range.
 Decimal markupFactor(const Decimal& markup) {
     return Decimal(1) + Decimal::divide(markup, Decimal(100), 10);
-}
-
-Decimal percentFactor(const Decimal& d) {
-    return Decimal(1) - Decimal::divide(d, Decimal(100), std::min(d.scale() + 2, Decimal::MaxScale));
 }
 
 const Decimal kHalf = Decimal::fromUnits(5, 1);
@@ -274,9 +271,7 @@ QString CurrencyService::AmountInWordsEuro(const Decimal& amount) {
 
 Decimal CurrencyService::ApplyFiveDiscounts(int n, const Decimal& value, const Decimal& d1, const Decimal& d2,
                                             const Decimal& d3, const Decimal& d4, const Decimal& d5) {
-    Decimal v = value * percentFactor(d1) * percentFactor(d2) * percentFactor(d3) * percentFactor(d4) *
-                percentFactor(d5);
-    return RoundTo(n, v);
+    return PriceLine(Decimal(1), value, {d1, d2, d3, d4, d5}, SupplierNetRule(dm_, n)).net;
 }
 
 bool CurrencyService::isLira() const {

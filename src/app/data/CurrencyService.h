@@ -103,7 +103,7 @@ public:
     // "DODICIEURO/50": the whole part in words, "EURO", "/" and the cents ("/00" without).
     QString AmountInWordsEuro(const Decimal& amount);
 
-    // value x (1 - d1/100) x ... x (1 - d5/100), rounded to n decimals.
+    // value x (1 - d1/100) x ... x (1 - d5/100), rounded to n decimals: PriceLine by SupplierNetRule.
     Decimal ApplyFiveDiscounts(int n, const Decimal& value, const Decimal& d1, const Decimal& d2,
                                const Decimal& d3, const Decimal& d4, const Decimal& d5);
 
