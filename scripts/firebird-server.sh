@@ -10,9 +10,10 @@
 #   scripts/firebird-server.sh stop    stops it by its process id and removes its databases.
 #
 # QUARVO_FB_PORT (default 3051) and QUARVO_FB_DIR (default /var/tmp/quarvo-firebird) change the
-# port and the state folder. Each server has its own configuration folder and its own copy of the
-# security database in its state folder: a Firebird server holds its security database alone, so
-# two servers sharing the system's one would refuse each other's logins. Needs root or sudo.
+# port and the state folder (scripts/test.sh gives each checkout its own). Each server has its
+# own configuration folder, lock folder and copy of the security database in its state folder: a
+# Firebird server holds its security database alone, so two servers sharing the system's one
+# would refuse each other's logins. Needs root or sudo.
 set -euo pipefail
 
 PORT="${QUARVO_FB_PORT:-3051}"
@@ -84,7 +85,10 @@ start() {
   $SUDO rm -f "$PIDFILE"
   private_root
   # The shell writes its own id and becomes the server: that id is the server's.
-  $SUDO env -u FIREBIRD_LOCK FIREBIRD="$ROOT" su -s /bin/sh firebird -c \
+  # Its lock files are its own too: a server stopped on purpose could otherwise hold a lock
+  # another server waits for.
+  $SUDO install -d -o firebird -g firebird -m 0770 "$STATE/lock"
+  $SUDO env FIREBIRD_LOCK="$STATE/lock" FIREBIRD="$ROOT" su -s /bin/sh firebird -c \
     "echo \$\$ > '$PIDFILE'; exec $SERVER -p $PORT" </dev/null >"$STATE/server.log" 2>&1 &
   for _ in $(seq 1 150); do
     if accepts; then

@@ -80,7 +80,7 @@ bool Cursor::next() {
     if (prepared_->isFreed()) {
         failed_ = std::make_shared<DbError>(
             prepared_->wasLost()
-                ? connectionLostError()
+                ? db_.lostError()
                 : DbError(QStringLiteral("Lettura interrotta: la connessione al database è stata chiusa")));
         close();
         throw *failed_;

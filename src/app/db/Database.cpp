@@ -176,8 +176,13 @@ void Database::dropDatabase() {
     }
 }
 
-void Database::connectionLost() {
+DbError Database::lostError() const {
+    return lossReason_ ? *lossReason_ : connectionLostError();
+}
+
+void Database::connectionLost(const DbError& why) {
     if (!att_) return;
+    lossReason_ = why;
     dead_ = true;
     // A server that shut the attachment down, or was given up, may keep its socket open without
     // ever reading it again: a rollback, a free or a detach sent there could wait forever. Its
@@ -206,7 +211,7 @@ DbError Database::failure(const FbException& e, const ErrorContext& context) {
     ErrorContext ctx = context;
     if (!lookingUp_ && att_) ctx.referencedTable = [this](const QString& c) { return referencedTable(c); };
     DbError err = engineError(e.getStatus(), ctx);
-    if (err.isConnectionLost()) connectionLost();
+    if (err.isConnectionLost()) connectionLost(connectionLostError());
     return err;
 }
 
@@ -388,21 +393,25 @@ Transaction* Database::transactionOf(const ITransaction* handle) const {
 }
 
 DbError Database::stoppedCall(const CallStop& stop, Transaction* tx) {
-    const int limit = watch_->timeLimitSeconds();
+    const DbError why = callStoppedError(stop.by == CallStop::By::TimeLimit, watch_->timeLimitSeconds(),
+                                         stop.connectionClosed);
     if (stop.connectionClosed) {
         // Whatever the connection held is gone with it; the server rolls it back.
-        connectionLost();
+        connectionLost(why);
     } else {
         watch_->dropLateCancel();
         // Nothing of the stopped work may be kept by a later commit.
         if (tx && tx->isActive()) tx->endCancelled();
     }
-    return callStoppedError(stop.by == CallStop::By::TimeLimit, limit, stop.connectionClosed);
+    return why;
 }
 
 void Database::callStoppedLate(const CallStop& stop) {
+    // The call came back after all (a reply read before the stop), but its connection was given
+    // up: what is read next on it says why.
     if (stop.connectionClosed)
-        connectionLost();
+        connectionLost(
+            callStoppedError(stop.by == CallStop::By::TimeLimit, watch_->timeLimitSeconds(), true));
     else
         watch_->dropLateCancel();
 }

@@ -84,6 +84,9 @@ public:
     bool isAttached() const { return att_ != nullptr; }
     // The connection was lost and not yet attached again.
     bool isDead() const { return dead_; }
+    // What a handle of a connection let go says: the time limit's or the operator's stop that
+    // gave it up, or the lost connection.
+    DbError lostError() const;
     const ConnectionParams& params() const { return params_; }
 
     // Read committed, record version, no wait; read-write unless readOnly. Attaches again first
@@ -150,12 +153,15 @@ private:
                         bool count);
     // The DbError of an engine failure; a lost connection is let go here.
     DbError failure(const Firebird::FbException& e, const ErrorContext& ctx);
-    void connectionLost();
+    // Lets the connection go; `why` is what its handles say from then on.
+    void connectionLost(const DbError& why);
     void transactionEnded(Transaction& tx);
     void forget(Transaction& tx);
     QString referencedTable(const QString& constraint);
 
     Firebird::IAttachment* att_ = nullptr;
+    // Why the last connection was let go: told by every handle it left behind.
+    std::optional<DbError> lossReason_;
     ConnectionParams params_;
     bool dead_ = false;
     bool lookingUp_ = false;

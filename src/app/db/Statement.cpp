@@ -18,7 +18,7 @@ qint64 Statement::execute(Transaction& tx, const Params& params, Row* returning)
     ITransaction* tr = db_.usable(tx);
     if (prepared_->isFreed())
         throw prepared_->wasLost()
-            ? connectionLostError()
+            ? db_.lostError()
             : DbError(QStringLiteral("Istruzione non più valida: la connessione al database "
                                      "è stata chiusa"));
     try {

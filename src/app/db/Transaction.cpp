@@ -41,7 +41,7 @@ Transaction::~Transaction() {
 }
 
 DbError Transaction::endedError() const {
-    if (lost_) return connectionLostError();
+    if (lost_) return db_ ? db_->lostError() : connectionLostError();
     if (cancelled_) return cancelledTransactionError();
     return DbError(QStringLiteral("Nessuna transazione aperta"));
 }
