@@ -145,11 +145,8 @@ bool Save::addAutomaticLines() {
         }
     }
     if (invoice && text && is(type_.RIGACONAI, "S")) {
-        for (const char* t : {"", ConaiNoteLines[0], ConaiNoteLines[1]})
-            if (!addText(S(t))) {
-                tell(S("Errore inserimento dettagli descrittivi !"));
-                return false;
-            }
+        if (!addConaiLines([this](const DocumentLine& line) { return addText(line.DescrEstesa); }, true))
+            return false;
     }
     if (!addExemptionNotes([this](const QString& t) { return addText(t); })) return false;
     if (!is(type_.NOTA, "N") && text && !addText(S("-Trattasi di ") + type_.DESCRIZIONE.trimmed() + S("-"))) {

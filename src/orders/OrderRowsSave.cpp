@@ -235,11 +235,8 @@ bool Save::addAutomaticLines() {
         }
     }
     if (is(type_.RIGACONAI, "S") && invoice && is(type_.TIPOSTAMPA, "T")) {
-        for (const char* t : ConaiNoteLines)
-            if (!addNote(S(t))) {
-                tell(S("Errore inserimento dettagli descrittivi !"));
-                return false;
-            }
+        if (!addConaiLines([this](const DocumentLine& line) { return addNote(line.DescrEstesa); }))
+            return false;
     }
     if (!addExemptionNotes([this](const QString& t) { return addNote(t); })) return false;
     return !goodsLeaving_ || addLeavingFromBlock();

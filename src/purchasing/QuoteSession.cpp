@@ -209,29 +209,27 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
 
 // ---- save support ----
 
-bool QuoteSession::AppendConaiLines() {
+bool QuoteSession::AppendDescriptiveLine(const DocumentLine& line) {
     if (!lines_.isOpen()) RefreshLines();
     if (!lines_.isOpen()) return false;
     const QDateTime emptyTime(EmptyDate, QTime(0, 0));
     try {
-        for (const char* text : ConaiNoteLines) {
-            ++lineCounter_;
-            lines_.last();
-            lines_.insert();
-            SetNewLineDefaults(lines_);
-            for (const auto& [column, value] : lineKey(lineCounter_))
-                lines_.setValue(column, value);
-            const LineValues own{{S("DESCART"), S(text)},          {S("DESCR_ESTESA"), S(text)},
-                                 {S("DA_DOCUMENTO"), EmptyDate},   {S("DATAORD"), emptyTime},
-                                 {S("DATACONSEGNA"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
-                                 {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
-                                 {S("CAUSALE"), QString()},        {S("RIGORD"), 0},
-                                 {S("CONTROPARTITA"), 0},          {S("CDC"), 0},
-                                 {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
-            for (const auto& [column, value] : own)
-                lines_.setValue(column, value);
-            postLine();
-        }
+        ++lineCounter_;
+        lines_.last();
+        lines_.insert();
+        SetNewLineDefaults(lines_);
+        for (const auto& [column, value] : lineKey(lineCounter_))
+            lines_.setValue(column, value);
+        const LineValues own{{S("DESCART"), line.DescArt},     {S("DESCR_ESTESA"), line.DescrEstesa},
+                             {S("DA_DOCUMENTO"), EmptyDate},   {S("DATAORD"), emptyTime},
+                             {S("DATACONSEGNA"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
+                             {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
+                             {S("CAUSALE"), QString()},        {S("RIGORD"), 0},
+                             {S("CONTROPARTITA"), 0},          {S("CDC"), 0},
+                             {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
+        for (const auto& [column, value] : own)
+            lines_.setValue(column, value);
+        postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
         RefreshLines();
