@@ -332,19 +332,29 @@ protected:
         if (asText) line.IsArticolo = false;
         return s_.AppendLine(line) ? QString() : QStringLiteral("Errore inserimento riga");
     }
-    // The exemption notes of a customer's document as descriptive lines, each through `add`;
-    // false (message shown) when one is refused.
+    // The exemption notes of a customer's document as descriptive lines, each through
+    // `add(text, error)`, which tells its own failure and gives its text in `error`; false (told
+    // again with the notes' message) when one is refused.
     template <class Add> bool addExemptionNotes(Add add) {
         if (!s_.isCustomerType()) return true;
         s_.rules().ReadExemption(s_.field(QStringLiteral("C_CLIFOR")),
                                  s_.head().date(QStringLiteral("D_DOCUMENTO")));
-        for (const QString& text : ExemptionNoteLines(s_.rules().exemption(), type_.TIPOSHORT.trimmed()))
-            if (!add(text)) {
+        for (const QString& text : ExemptionNoteLines(s_.rules().exemption(), type_.TIPOSHORT.trimmed())) {
+            QString error;
+            if (!add(text, error)) {
                 tell(QStringLiteral("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                     Messages::lastText());
+                     error);
                 return false;
             }
+        }
         return true;
+    }
+    // Tells what a step tells and keeps its last text in `last`.
+    Tell tellingInto(QString& last) const {
+        return [this, &last](const QString& text) {
+            tell(text);
+            last = text;
+        };
     }
 
     // ---- the archive of a new document ----

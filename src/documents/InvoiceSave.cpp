@@ -34,7 +34,12 @@ private:
     bool preparePdfMail() const;
     bool counterAccountsSet();
     bool addAutomaticLines();
-    bool addText(const QString& text);
+    // A descriptive line; false when refused, its message told (and kept in `error`).
+    bool addText(const QString& text, QString& error);
+    bool addText(const QString& text) {
+        QString error;
+        return addText(text, error);
+    }
     bool print();
     // Steps that must all succeed together (new document): the definitive number before the
     // print, the notes, the stock and the totals after the confirmation.
@@ -126,12 +131,12 @@ bool Save::counterAccountsSet() {
     return true;
 }
 
-bool Save::addText(const QString& text) {
+bool Save::addText(const QString& text, QString& error) {
     DocumentLine line;
     line.IsArticolo = false;
     line.DescArt = text;
     line.DescrEstesa = text;
-    return s_.AppendLine(line);
+    return s_.AppendLine(line, tellingInto(error));
 }
 
 bool Save::addAutomaticLines() {
@@ -148,7 +153,8 @@ bool Save::addAutomaticLines() {
         if (!addConaiLines([this](const DocumentLine& line) { return addText(line.DescrEstesa); }, true))
             return false;
     }
-    if (!addExemptionNotes([this](const QString& t) { return addText(t); })) return false;
+    if (!addExemptionNotes([this](const QString& t, QString& error) { return addText(t, error); }))
+        return false;
     if (!is(type_.NOTA, "N") && text && !addText(S("-Trattasi di ") + type_.DESCRIZIONE.trimmed() + S("-"))) {
         tell(S("Errore inserimento Riga Descrittiva per NOTE !"));
         return false;

@@ -843,7 +843,7 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         for (const QString& t : texts)
             if (!insertDescri(inv, t))
                 return fail(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                            Messages::lastText());
+                            S("Errore inserimento riga "));
     }
 
     // The rate check and the totals need the amounts only; a text printout needs whole lines.

@@ -76,21 +76,9 @@ void QuoteSession::proposeMeansAndPort() {
         setField(S(column), QString());
     rules_.setDisplay(transportbox::MeansText, QString());
     rules_.setDisplay(transportbox::PortText, QString());
-    const records::TFANACRecord& party = bank_->party();
-    // Both are one character in the head.
-    const QString means = party.FLAG2.trimmed();
-    if (!means.isEmpty()) {
-        if (const auto description = GetDescrMezzo(dm_, means)) {
-            setField(S("A_MEZZO"), means.left(1));
-            rules_.setDisplay(transportbox::MeansText, description->trimmed());
-        }
-    }
-    const QString port = party.FLAG1.trimmed();
-    QString description;
-    if (!port.isEmpty() && GetGenericTableDescription(dm_, S("TPPORTO"), port, description)) {
-        setField(S("PORTO"), port.left(1));
-        rules_.setDisplay(transportbox::PortText, description.trimmed());
-    }
+    // The head is blank now: the party's means and port, a port not in its table left out.
+    proposePartyMeans();
+    (void)proposePartyPort();
 }
 
 // ---- validation ----
