@@ -6,7 +6,6 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/records/DocumentRecords.h"
-#include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DeliveryNoteSession.h"
 #include "documents/DocumentSessionSteps.h"

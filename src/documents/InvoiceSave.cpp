@@ -7,7 +7,6 @@
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/records/DocumentRecords.h"
-#include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentValues.h"

@@ -3,7 +3,6 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/records/OrderRecords.h"
-#include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
 #include "documents/PurchasedArticles.h"
