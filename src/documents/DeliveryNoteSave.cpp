@@ -6,7 +6,6 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/records/DocumentRecords.h"
-#include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DeliveryNoteSession.h"
 #include "documents/DocumentSessionSteps.h"
@@ -112,11 +111,10 @@ bool Save::addAutomaticLines() {
         }
     }
     if (is(type_.RIGACONAI, "S") && tipoShort == QLatin1String("FAT") && is(type_.TIPOSTAMPA, "T")) {
-        if (!s_.AddDescriptiveLine(S(ConaiNoteLines[0]), counter, error) ||
-            !s_.AddDescriptiveLine(S(ConaiNoteLines[1]), counter, error)) {
-            tell(S("Errore inserimento dettagli descrittivi !"));
+        if (!addConaiLines([&](const DocumentLine& line) {
+                return s_.AddDescriptiveLine(line.DescrEstesa, counter, error);
+            }))
             return false;
-        }
     }
     if (s_.isCustomerType()) {
         if (s_.exemption().notes.isEmpty())

@@ -263,8 +263,4 @@ private:
 // A new article line: article mode, the party's price class, no delivery date, agents cleared.
 DocumentLine BlankArticleLine(const QString& priceClass);
 
-// The descriptive lines a document type with RIGACONAI "S" closes its document with.
-inline constexpr std::array<const char*, 2> ConaiNoteLines{"-- CONTRIBUTO CONAI ASSOLTO --",
-                                                           "-- OVE DOVUTO --"};
-
 } // namespace quarvo

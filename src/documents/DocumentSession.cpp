@@ -597,21 +597,28 @@ void DocumentSession::proposeTransportFromParty(DestinationNaming naming) {
         setField(S("C_VETTORE"), carrier);
         rules_.setDisplay(transportbox::CarrierText, name.trimmed());
     }
-    // Transport means and port are one character in the head.
-    const QString means = party.FLAG2.trimmed();
-    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
-        if (const auto description = GetDescrMezzo(dm_, means)) {
-            setField(S("A_MEZZO"), means.left(1));
-            rules_.setDisplay(transportbox::MeansText, description->trimmed());
-        }
+    proposePartyMeans();
+    (void)proposePartyPort();
+}
+
+// Transport means and port are one character in the head.
+void DocumentSession::proposePartyMeans() {
+    const QString means = bank_->party().FLAG2.trimmed();
+    if (!field(S("A_MEZZO")).isEmpty() || means.isEmpty()) return;
+    if (const auto description = GetDescrMezzo(dm_, means)) {
+        setField(S("A_MEZZO"), means.left(1));
+        rules_.setDisplay(transportbox::MeansText, description->trimmed());
     }
-    const QString port = party.FLAG1.trimmed();
-    QString portText;
-    if (field(S("PORTO")).isEmpty() && !port.isEmpty() &&
-        GetGenericTableDescription(dm_, S("TPPORTO"), port, portText)) {
-        setField(S("PORTO"), port.left(1));
-        rules_.setDisplay(transportbox::PortText, portText.trimmed());
-    }
+}
+
+bool DocumentSession::proposePartyPort() {
+    const QString port = bank_->party().FLAG1.trimmed();
+    if (!field(S("PORTO")).isEmpty() || port.isEmpty()) return true;
+    QString description;
+    if (!GetGenericTableDescription(dm_, S("TPPORTO"), port, description)) return false;
+    setField(S("PORTO"), port.left(1));
+    rules_.setDisplay(transportbox::PortText, description.trimmed());
+    return true;
 }
 
 // ---- a document edited in a transaction of its own ----
@@ -669,11 +676,21 @@ DocumentLine DocumentSession::newLineOnRequestedDate() const {
     return line;
 }
 
+QString DocumentSession::lineRefusal(const DocumentLine& line, bool* tooLong) const {
+    QString refusal = LineDescriptionError(line);
+    if (tooLong) *tooLong = !refusal.isEmpty();
+    if (refusal.isEmpty()) refusal = LineStoreError(dm_, line);
+    return refusal;
+}
+
 bool DocumentSession::lineStorable(const DocumentLine& line) const {
-    if (!LineDescriptionFits(line)) return false;
-    const QString error = LineStoreError(dm_, line);
-    if (error.isEmpty()) return true;
-    Messages::warning(error);
+    bool tooLong = false;
+    const QString refusal = lineRefusal(line, &tooLong);
+    if (refusal.isEmpty()) return true;
+    if (tooLong)
+        Messages::error(refusal);
+    else
+        Messages::warning(refusal);
     return false;
 }
 

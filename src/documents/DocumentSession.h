@@ -174,6 +174,10 @@ protected:
     // in its box), or the destination's name and address (its box showing the address).
     enum class DestinationNaming { AddressAndPlace, NameAndAddress };
     void proposeTransportFromParty(DestinationNaming naming);
+    // The party's transport means, and its port, where the head has none; the port is false when
+    // the party's one is not in the port table (the head then keeps none).
+    void proposePartyMeans();
+    [[nodiscard]] bool proposePartyPort();
 
     // ---- checks of a head that carries goods, each failure kept in `v` (the last one counts) ----
     // The packages (when the firm requires them) and the appearance of the goods.
@@ -277,7 +281,11 @@ protected:
     void checkHasLines(HeadCheck& v, const QString& focus);
     // A blank new line delivered on the head's requested date (DATARICHIESTA).
     DocumentLine newLineOnRequestedDate() const;
-    // What the line editor refuses is refused here too, with its message shown.
+    // Why the line editor would refuse `line` (its description too long, or what the line store
+    // refuses); empty when it may be stored. Nothing is shown: `tooLong` says which of the two.
+    QString lineRefusal(const DocumentLine& line, bool* tooLong = nullptr) const;
+    // What the line editor refuses is refused here too, with its message shown (the editor's
+    // paths: an error for a description too long, else a warning).
     bool lineStorable(const DocumentLine& line) const;
     // The record the line editor changes for the line at `index`: an article line has a code or
     // an amount (`anyAmount`: any but 0; else above 0).

@@ -11,6 +11,7 @@
 #include "app/db/Row.h"
 #include "app/records/DocumentRecords.h"
 #include "app/util/Messages.h"
+#include "documents/ConaiLines.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLine.h"
 #include "documents/DocumentOutputHooks.h"
@@ -331,19 +332,29 @@ protected:
         if (asText) line.IsArticolo = false;
         return s_.AppendLine(line) ? QString() : QStringLiteral("Errore inserimento riga");
     }
-    // The exemption notes of a customer's document as descriptive lines, each through `add`;
-    // false (message shown) when one is refused.
+    // The exemption notes of a customer's document as descriptive lines, each through
+    // `add(text, error)`, which tells its own failure and gives its text in `error`; false (told
+    // again with the notes' message) when one is refused.
     template <class Add> bool addExemptionNotes(Add add) {
         if (!s_.isCustomerType()) return true;
         s_.rules().ReadExemption(s_.field(QStringLiteral("C_CLIFOR")),
                                  s_.head().date(QStringLiteral("D_DOCUMENTO")));
-        for (const QString& text : ExemptionNoteLines(s_.rules().exemption(), type_.TIPOSHORT.trimmed()))
-            if (!add(text)) {
+        for (const QString& text : ExemptionNoteLines(s_.rules().exemption(), type_.TIPOSHORT.trimmed())) {
+            QString error;
+            if (!add(text, error)) {
                 tell(QStringLiteral("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                     Messages::lastText());
+                     error);
                 return false;
             }
+        }
         return true;
+    }
+    // Tells what a step tells and keeps its last text in `last`.
+    Tell tellingInto(QString& last) const {
+        return [this, &last](const QString& text) {
+            tell(text);
+            last = text;
+        };
     }
 
     // ---- the archive of a new document ----
@@ -421,10 +432,45 @@ protected:
         return PrintEnd::Printed;
     }
 
-    // The operator's answer on the printout (confirmed when nobody asks).
+    // The operator's answer on the printout: the options' own question when the save's options
+    // carry one (`confirmPrint`, a yes or no), else the program's (confirmed when nobody asks).
     void askConfirmation() {
-        answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(QStringLiteral("C_CLIFOR")))
-                                  : PrintConfirmationAnswer{true, 0, QString()};
+        if constexpr (requires(const Options& o) { o.confirmPrint(); }) {
+            answer_ = PrintConfirmationAnswer{!o_.confirmPrint || o_.confirmPrint(), 0, QString()};
+        } else {
+            answer_ = h_.confirmPrint ? h_.confirmPrint(type_, isNew_, s_.field(QStringLiteral("C_CLIFOR")))
+                                      : PrintConfirmationAnswer{true, 0, QString()};
+        }
+    }
+    // The printout of the head as it is stored (a new document still under the number it had),
+    // showing the definitive number.
+    DocumentPrintRequest storedPrintRequest() const {
+        DocumentPrintRequest request;
+        request.cf = type_.CF.trimmed();
+        request.tipo = s_.field(QStringLiteral("TIPO"));
+        request.cliFor = s_.field(QStringLiteral("C_CLIFOR"));
+        request.documentata = s_.field(QStringLiteral("DOCUMENTATA"));
+        request.date = s_.head().date(QStringLiteral("D_DOCUMENTO"));
+        request.storedNumber = s_.field(QStringLiteral("N_DOCUMENTO"));
+        request.displayNumber = docNumber_;
+        request.toPrinter = type_.TIPOSTAMPA.trimmed() == QLatin1String("P");
+        return request;
+    }
+    // The CONAI lines of the document through `append`; false (told) when one is refused.
+    bool addConaiLines(const DescriptiveLineAppend& append, bool leadingBlank = false) const {
+        if (AppendConaiLines(append, leadingBlank)) return true;
+        tell(ConaiLinesError());
+        return false;
+    }
+    // After the commit: the stored head handed to `dispatch` when the confirmation asked for a
+    // mail, under the wait notice; a failure is told and the document stays saved.
+    template <class Head, class Dispatch>
+    void mailStored(const Dispatch& dispatch, const Head& stored) const {
+        if (answer_.mailMode == 0 || !dispatch) return;
+        wait(true, QStringLiteral("Invio E-Mail..."));
+        const QString err = dispatch(type_.CF.trimmed(), stored, answer_.address, answer_.mailMode);
+        wait(false, QString());
+        if (!err.isEmpty()) tell(err);
     }
     // The head as stored for what follows the commit, then the commit of an own transaction.
     bool commitStored() {
@@ -470,6 +516,89 @@ protected:
     std::optional<AllOrNothingScope> archive_;
     std::optional<TransportBand> transport_;
     QString transportRefused_;
+};
+
+// The numbered save of a document edited in a transaction of its own (orders, quotes, purchase
+// proposals): the head checked and stored, what was entered committed under the number the
+// document has; then, in a new transaction, the definitive number of a new document, its CONAI
+// lines when the type asks for them, its payment schedule prepared, the printout and the
+// operator's confirmation. A print that fails or is not confirmed undoes the second
+// transaction: the document stays as it was stored, the editor open. What a confirmed save
+// writes and hands on after that is the document's own (archiveConfirmed).
+template <class Session, class Options, class Result>
+class NumberedSave : public DocumentSave<Session, Options, Result> {
+    using Base = DocumentSave<Session, Options, Result>;
+
+public:
+    using Base::Base;
+    virtual ~NumberedSave() = default;
+
+    Result run() {
+        // the head, with its lines required
+        if (!this->headValid()) return this->r_;
+        // the head as entered, committed under the number the document has
+        if (!this->s_.PostAndReopenHead().isEmpty()) {
+            this->tell(QStringLiteral("FATAL ERROR:Errore inserimento testata"));
+            return this->r_;
+        }
+        if (!this->passed(CommitAndBegin(this->dm_))) return this->restart();
+        // the definitive number of a new document; a stored one keeps its own
+        if (!TakeDocumentNumber(this->dm_, this->type_, this->isNew_,
+                                this->s_.field(QStringLiteral("N_DOCUMENTO")), this->docNumber_, true,
+                                this->teller()))
+            return notNumbered();
+        numbered();
+        // the CONAI lines of a new document
+        if (this->isNew_ && this->type_.RIGACONAI.trimmed() == QLatin1String("S") &&
+            !this->addConaiLines([this](const DocumentLine& line) { return appendDescriptive(line); }))
+            return notNumbered();
+        // the schedule of a new document, from the head as stored
+        if (this->isNew_ && this->type_.MOVISCAD.trimmed() != QLatin1String("N")) {
+            const DataSet& head = this->s_.head();
+            this->scheduleWith(head.decimal(QStringLiteral("TOT_DOCUMENTO")) -
+                               head.decimal(QStringLiteral("TOT_IMPONIBILE")));
+        }
+        if (!beforePrint()) return this->rekeyFailed();
+        // the printout and the confirmation
+        if (!print()) {
+            this->tell(QStringLiteral("Stampa interrotta"));
+            return backToStored();
+        }
+        this->askConfirmation();
+        if (!this->answer_.confirmed) {
+            this->warn(
+                QStringLiteral("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
+            return backToStored();
+        }
+        return archiveConfirmed();
+    }
+
+protected:
+    // One descriptive line of the document (the CONAI lines); false when it was not written.
+    virtual bool appendDescriptive(const DocumentLine& line) = 0;
+    // The printout; false when it failed.
+    virtual bool print() = 0;
+    // After the confirmation: the document under its number, committed, and what follows.
+    virtual Result archiveConfirmed() = 0;
+    // Once the number is taken.
+    virtual void numbered() {}
+    // Before the print (false: the document stays under its provisional number, the editor closes).
+    virtual bool beforePrint() { return true; }
+    // No number, or its CONAI lines refused: the work since the first commit undone.
+    virtual Result notNumbered() { return backToStored(); }
+    // The work since the first commit undone: the document as it was stored, the editor open.
+    Result backToStored() {
+        this->s_.RestartTransaction(this->isNew_ ? this->s_.startNumber() : QString());
+        return this->r_;
+    }
+    // A confirmed save that failed after `message`: the work undone back to `number`, the
+    // editor closed as cancelled.
+    Result cancelledAfterConfirmation(const QString& message, const QString& number) {
+        this->tell(message);
+        this->s_.RestartTransaction(number);
+        this->r_.outcome = Result::Outcome::Cancelled;
+        return this->r_;
+    }
 };
 
 // Runs a save so that nothing it throws escapes: the message is shown (or, when `hold`, handed

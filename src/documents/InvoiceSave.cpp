@@ -7,7 +7,6 @@
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/records/DocumentRecords.h"
-#include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentValues.h"
@@ -34,7 +33,12 @@ private:
     bool preparePdfMail() const;
     bool counterAccountsSet();
     bool addAutomaticLines();
-    bool addText(const QString& text);
+    // A descriptive line; false when refused, its message told (and kept in `error`).
+    bool addText(const QString& text, QString& error);
+    bool addText(const QString& text) {
+        QString error;
+        return addText(text, error);
+    }
     bool print();
     // Steps that must all succeed together (new document): the definitive number before the
     // print, the notes, the stock and the totals after the confirmation.
@@ -126,12 +130,12 @@ bool Save::counterAccountsSet() {
     return true;
 }
 
-bool Save::addText(const QString& text) {
+bool Save::addText(const QString& text, QString& error) {
     DocumentLine line;
     line.IsArticolo = false;
     line.DescArt = text;
     line.DescrEstesa = text;
-    return s_.AppendLine(line);
+    return s_.AppendLine(line, tellingInto(error));
 }
 
 bool Save::addAutomaticLines() {
@@ -145,13 +149,11 @@ bool Save::addAutomaticLines() {
         }
     }
     if (invoice && text && is(type_.RIGACONAI, "S")) {
-        for (const char* t : {"", ConaiNoteLines[0], ConaiNoteLines[1]})
-            if (!addText(S(t))) {
-                tell(S("Errore inserimento dettagli descrittivi !"));
-                return false;
-            }
+        if (!addConaiLines([this](const DocumentLine& line) { return addText(line.DescrEstesa); }, true))
+            return false;
     }
-    if (!addExemptionNotes([this](const QString& t) { return addText(t); })) return false;
+    if (!addExemptionNotes([this](const QString& t, QString& error) { return addText(t, error); }))
+        return false;
     if (!is(type_.NOTA, "N") && text && !addText(S("-Trattasi di ") + type_.DESCRIZIONE.trimmed() + S("-"))) {
         tell(S("Errore inserimento Riga Descrittiva per NOTE !"));
         return false;

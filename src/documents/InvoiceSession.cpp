@@ -390,13 +390,17 @@ DocumentLine InvoiceSession::LineRecord(int index) const {
     return LineFromRow(lines_.rows().at(static_cast<size_t>(index)));
 }
 
-bool InvoiceSession::AppendLine(const DocumentLine& line) {
-    if (!head_.isOpen() || !LineDescriptionFits(line)) return false;
+bool InvoiceSession::AppendLine(const DocumentLine& line, const Tell& tell) {
+    if (!head_.isOpen()) return false;
+    if (const QString tooLong = LineDescriptionError(line); !tooLong.isEmpty()) {
+        TellOrShow(tell, tooLong);
+        return false;
+    }
     if (!lines_.isOpen()) RefreshLines();
     if (!lines_.isOpen()) return false;
     AllOrNothingScope scope(dm_, S("INV_STORE_LINE"));
     if (!scope.ok()) {
-        Messages::error(scope.error());
+        TellOrShow(tell, scope.error());
         return false;
     }
     const int number = NextLineNumber();
@@ -420,7 +424,7 @@ bool InvoiceSession::AppendLine(const DocumentLine& line) {
         postLine();
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
-        Messages::error(e.message());
+        TellOrShow(tell, e.message());
         ok = false;
     }
     // An article added to a stock-moving direct invoice moves stock as a delivery note's does.
@@ -434,14 +438,14 @@ bool InvoiceSession::AppendLine(const DocumentLine& line) {
             postLine();
         } catch (const db::DbError& e) {
             if (lines_.state() == DataSet::State::Edit) lines_.cancel();
-            Messages::error(S("Errore:") + e.message());
+            TellOrShow(tell, S("Errore:") + e.message());
             ok = false;
         }
     }
     if (ok) {
         const QString err = scope.commit();
         if (!err.isEmpty()) {
-            Messages::error(err);
+            TellOrShow(tell, err);
             ok = false;
         }
     }

@@ -19,6 +19,7 @@
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLine.h"
 #include "documents/DocumentLineStore.h"
+#include "documents/DocumentOutputHooks.h"
 #include "documents/DocumentSession.h"
 #include "documents/OpenDeliveryNotes.h"
 
@@ -180,8 +181,9 @@ public:
     bool LineChangeAllowed(int index, bool deletion, QString& message);
     // The line at `index` as the line editor takes it.
     DocumentLine LineRecord(int index) const;
-    // Stores one finished line; false (message shown) when it could not be stored.
-    bool AppendLine(const DocumentLine& line);
+    // Stores one finished line; false when it could not be stored, its message told by `tell`
+    // (shown when unset).
+    bool AppendLine(const DocumentLine& line, const Tell& tell = {});
     // Writes the edited line back over the row at `index`; false after "Errore in aggiornamento !"
     // or the refusal of a description longer than its column.
     bool WriteBackLine(int index, const DocumentLine& line);

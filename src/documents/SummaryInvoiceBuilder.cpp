@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
+#include "documents/ConaiLines.h"
 #include "documents/DocumentBankControl.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentTotals.h"
@@ -825,8 +826,9 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
     const QString tipoStampa = p_.type.TIPOSTAMPA.trimmed();
     const bool text = tipoStampa == QLatin1String("T");
     if (p_.sw.gestioneEstesa && p_.type.RIGACONAI.trimmed() == QLatin1String("S") && text) {
-        for (const char* t : {"", ConaiNoteLines[0], ConaiNoteLines[1]})
-            if (!insertDescri(inv, S(t))) return fail(S("Errore inserimento dettagli descrittivi !"));
+        if (!AppendConaiLines([&](const DocumentLine& line) { return insertDescri(inv, line.DescrEstesa); },
+                              true))
+            return fail(ConaiLinesError());
     }
     if (grp.weights && inv.weight > Decimal() && p_.sw.gestioneEstesa) {
         if (!insertDescri(inv, QString()) ||
@@ -841,7 +843,7 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         for (const QString& t : texts)
             if (!insertDescri(inv, t))
                 return fail(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
-                            Messages::lastText());
+                            S("Errore inserimento riga "));
     }
 
     // The rate check and the totals need the amounts only; a text printout needs whole lines.

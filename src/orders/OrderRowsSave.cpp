@@ -43,7 +43,12 @@ private:
     bool addAutomaticLines();
     // Whether to print the package labels after the commit, asked before the number is taken.
     void askPackageLabels();
-    bool addNote(const QString& text);
+    // A descriptive line; false when refused, its message told (and kept in `error`).
+    bool addNote(const QString& text, QString& error);
+    bool addNote(const QString& text) {
+        QString error;
+        return addNote(text, error);
+    }
     bool addLeavingFromBlock();
     docsteps::PrintEnd print();
     bool reserveOrderRows();
@@ -170,14 +175,14 @@ OrderRowsSaveResult Save::saveStored() {
 
 // ---- automatic lines ----
 
-bool Save::addNote(const QString& text) {
+bool Save::addNote(const QString& text, QString& error) {
     DocumentLine line;
     line.IsArticolo = false;
     line.CodArt = S(" ");
     line.UnMisura = S(" ");
     line.DescArt = text;
     line.DescrEstesa = text;
-    return s_.AppendLine(line);
+    return s_.AppendLine(line, tellingInto(error));
 }
 
 void Save::askPackageLabels() {
@@ -235,13 +240,11 @@ bool Save::addAutomaticLines() {
         }
     }
     if (is(type_.RIGACONAI, "S") && invoice && is(type_.TIPOSTAMPA, "T")) {
-        for (const char* t : ConaiNoteLines)
-            if (!addNote(S(t))) {
-                tell(S("Errore inserimento dettagli descrittivi !"));
-                return false;
-            }
+        if (!addConaiLines([this](const DocumentLine& line) { return addNote(line.DescrEstesa); }))
+            return false;
     }
-    if (!addExemptionNotes([this](const QString& t) { return addNote(t); })) return false;
+    if (!addExemptionNotes([this](const QString& t, QString& error) { return addNote(t, error); }))
+        return false;
     return !goodsLeaving_ || addLeavingFromBlock();
 }
 

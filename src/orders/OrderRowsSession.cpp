@@ -803,17 +803,23 @@ bool OrderRowsSession::postMovement(int lineNumber, const QString& article, cons
                              field(S("CAUSALE")), quantity);
 }
 
-bool OrderRowsSession::AppendLine(const DocumentLine& line) {
-    if (!head_.isOpen() || !LineDescriptionFits(line)) return false;
+bool OrderRowsSession::AppendLine(const DocumentLine& line, const Tell& tell) {
+    if (!head_.isOpen()) return false;
     // What the line editor refuses is refused here alike, nothing written.
-    if (const QString refused = LineStoreError(dm_, line); !refused.isEmpty()) {
-        Messages::warning(refused);
+    bool tooLong = false;
+    if (const QString refused = lineRefusal(line, &tooLong); !refused.isEmpty()) {
+        if (tell)
+            tell(refused);
+        else if (tooLong)
+            Messages::error(refused);
+        else
+            Messages::warning(refused);
         return false;
     }
     if (!lines_.isOpen()) RefreshLines();
     AllOrNothingScope scope(dm_, S("MOR_APPEND_LINE"));
     if (!scope.ok()) {
-        Messages::error(scope.error());
+        TellOrShow(tell, scope.error());
         return false;
     }
     const int counterBefore = lineCounter_;
@@ -844,7 +850,7 @@ bool OrderRowsSession::AppendLine(const DocumentLine& line) {
                     {S("CAUSALE"), field(S("CAUSALE"))}},
                    &stored);
     } catch (const db::DbError& e) {
-        Messages::error(e.message());
+        TellOrShow(tell, e.message());
         return undo();
     }
     if (movesStock() && line.IsArticolo && !line.CodArt.trimmed().isEmpty() && line.Qta > Decimal(0) &&
@@ -852,7 +858,7 @@ bool OrderRowsSession::AppendLine(const DocumentLine& line) {
         return undo();
     const QString err = scope.commit();
     if (!err.isEmpty()) {
-        Messages::error(err);
+        TellOrShow(tell, err);
         return undo();
     }
     // The line is in lines() as stored, its amount in the kept sum.

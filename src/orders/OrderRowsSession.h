@@ -183,8 +183,9 @@ public:
 
     // ---- lines ----
     // TFDOCMOR.AppendLine: one line from the line editor. In a stored stock-moving document an
-    // article line moves stock at once. False when it could not be written (nothing written).
-    bool AppendLine(const DocumentLine& line);
+    // article line moves stock at once. False when it could not be written (nothing written),
+    // its message told by `tell` (shown when unset).
+    bool AppendLine(const DocumentLine& line, const Tell& tell = {});
     DocumentLine LineRecordAt(int index) const;
     // Whether changing or deleting the line at `index` is a coded line of a stored document whose
     // article is not of kind "D".

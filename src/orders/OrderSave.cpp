@@ -3,7 +3,6 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/records/OrderRecords.h"
-#include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
 #include "documents/PurchasedArticles.h"
@@ -17,20 +16,28 @@ using docvalue::S;
 
 namespace {
 
-class Save : docsteps::DocumentSave<OrderSession, OrderSaveOptions, OrderSaveResult> {
+class Save : public docsteps::NumberedSave<OrderSession, OrderSaveOptions, OrderSaveResult> {
 public:
-    using DocumentSave::DocumentSave;
-
-    OrderSaveResult run();
+    using NumberedSave::NumberedSave;
 
 private:
-    bool print();
+    bool appendDescriptive(const DocumentLine& line) override {
+        QString error;
+        int number = s_.lastProgressivo();
+        return s_.AppendDescriptiveLine(line.DescrEstesa, number, error);
+    }
+    void numbered() override { s_.setDocNumber(docNumber_); }
+    // A number not taken, or refused CONAI lines: the edit starts over.
+    OrderSaveResult notNumbered() override { return restart(); }
+    // A new order is printed under its definitive number, so that the printout, its PDF and its
+    // print copies carry the number it keeps; a refused print gives the number back.
+    bool beforePrint() override { return !isNew_ || renumber(); }
+    bool print() override;
+    OrderSaveResult archiveConfirmed() override;
     // The head and lines under the definitive number.
     bool renumber();
     // The stock movements and register updates of the lines.
     bool moveStock();
-    // The work since the provisional commit undone, the order back under its provisional number.
-    OrderSaveResult backToProvisional();
     records::TFTORDRecord headRecord() const;
 
     int transNum_ = 0;
@@ -47,68 +54,19 @@ records::TFTORDRecord Save::headRecord() const {
     return head;
 }
 
-OrderSaveResult Save::run() {
-    // 1. validation
-    if (!headValid()) return r_;
-    // 2. the head as entered
-    if (!s_.PostAndReopenHead().isEmpty()) {
-        tell(S("FATAL ERROR:Errore inserimento testata"));
-        return r_;
-    }
-    // 3. the order is stored under its opening number; what follows runs in a new transaction
-    if (!passed(docsteps::CommitAndBegin(dm_))) return restart();
-    // 5. the number
-    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_, true,
-                                      teller()))
-        return restart();
-    s_.setDocNumber(docNumber_);
-    // 6. CONAI lines
-    if (isNew_ && is(type_.RIGACONAI, "S")) {
-        int number = s_.lastProgressivo();
-        QString error;
-        if (!s_.AppendDescriptiveLine(S(ConaiNoteLines[0]), number, error) ||
-            !s_.AppendDescriptiveLine(S(ConaiNoteLines[1]), number, error)) {
-            tell(S("Errore inserimento dettagli descrittivi !"));
-            return restart();
-        }
-    }
-    // 7. the schedule of a new order, from the head as stored
-    if (isNew_ && !is(type_.MOVISCAD, "N")) {
-        const DataSet& head = s_.head();
-        scheduleWith(head.decimal(S("TOT_DOCUMENTO")) - head.decimal(S("TOT_IMPONIBILE")));
-    }
-    // A new order is printed under its definitive number, so that the printout, its PDF and its
-    // print copies carry the number it keeps; a refused print gives the number back.
-    if (isNew_ && !renumber()) return rekeyFailed();
-    // 8-10. print and confirmation
-    if (!print()) {
-        tell(S("Stampa interrotta"));
-        return backToProvisional();
-    }
-    askConfirmation();
-    if (!answer_.confirmed) {
-        warn(S("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
-        return backToProvisional();
-    }
-    // 11-12. stock movements
+OrderSaveResult Save::archiveConfirmed() {
+    // stock movements
     if (isNew_ && !moveStock()) return rekeyFailed();
-    // 13. the head under its number, then the commit
+    // the head under its number, then the commit
     s_.setField(S("N_DOCUMENTO"), docNumber_);
     if (o_.numberAsTransNum) s_.setField(S("TRANSNUM"), docNumber_);
     const records::TFTORDRecord stored = headRecord();
     if (!s_.PostAndReopenHead().isEmpty()) return rekeyFailed();
     if (!passed(docsteps::Commit(dm_))) return rekeyFailed();
     markSaved();
-    // 14. schedule, in its own transaction
+    // the schedule, in its own transaction, then the mail
     (void)addSchedule(S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
-    // 15. mail
-    if (answer_.mailMode != 0 && h_.dispatchOrderMail) {
-        wait(true, S("Invio E-Mail..."));
-        const QString err =
-            h_.dispatchOrderMail(type_.CF.trimmed(), stored, answer_.address, answer_.mailMode);
-        wait(false, QString());
-        if (!err.isEmpty()) tell(err);
-    }
+    mailStored(h_.dispatchOrderMail, stored);
     return r_;
 }
 
@@ -117,16 +75,8 @@ bool Save::print() {
         inform(S("Stampa in modo testo non implementata !"));
         return true;
     }
-    DocumentPrintRequest request;
-    request.cf = type_.CF.trimmed();
-    request.tipo = s_.field(S("TIPO"));
-    request.cliFor = s_.field(S("C_CLIFOR"));
-    request.documentata = s_.field(S("DOCUMENTATA"));
-    request.date = s_.head().date(S("D_DOCUMENTO"));
     // The layouts read the order under the number it is stored with; they show the definitive one.
-    request.storedNumber = s_.field(S("N_DOCUMENTO"));
-    request.displayNumber = docNumber_;
-    request.toPrinter = is(type_.TIPOSTAMPA, "P");
+    const DocumentPrintRequest request = storedPrintRequest();
     const QString report = type_.REPORT.trimmed();
     bool printed = true;
     wait(true, S("STAMPA..."));
@@ -166,12 +116,6 @@ bool Save::renumber() {
         return false;
     }
     return passed(docsteps::NumberHead(s_, docNumber_));
-}
-
-OrderSaveResult Save::backToProvisional() {
-    if (!isNew_) return restart();
-    s_.RestartTransaction(s_.startNumber());
-    return r_;
 }
 
 bool Save::moveStock() {

@@ -192,9 +192,12 @@ DocumentLine OrderSession::NewLineRecord() const {
     return newLineOnRequestedDate();
 }
 
-bool OrderSession::appendRow(int number, const LineValues& values, const DocumentLine* line) {
+bool OrderSession::appendRow(int number, const LineValues& values, const DocumentLine* line, QString* error) {
     if (!lines_.isOpen()) RefreshLines();
-    if (!lines_.isOpen()) return false;
+    if (!lines_.isOpen()) {
+        if (error) *error = S("Errore lettura dettagli !");
+        return false;
+    }
     try {
         lines_.last();
         lines_.insert();
@@ -211,7 +214,10 @@ bool OrderSession::appendRow(int number, const LineValues& values, const Documen
         return true;
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
-        Messages::error(e.message());
+        if (error)
+            *error = e.message();
+        else
+            Messages::error(e.message());
         return false;
     }
 }
@@ -269,8 +275,8 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
     return ok;
 }
 
-bool OrderSession::AppendSourcedLine(const DocumentLine& line, const LineValues& source) {
-    if (!lineStorable(line)) return false;
+QString OrderSession::AppendSourcedLine(const DocumentLine& line, const LineValues& source) {
+    if (QString refusal = lineRefusal(line); !refusal.isEmpty()) return refusal;
     DocumentLine stored = line;
     if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
     stored.DescrEstesa = stored.DescrEstesa.trimmed();
@@ -279,9 +285,11 @@ bool OrderSession::AppendSourcedLine(const DocumentLine& line, const LineValues&
                       {S("CAUSALE"), field(S("CAUSALE"))},
                       {S("TRANSNUM"), startNumber_}};
     values.insert(values.end(), source.begin(), source.end());
-    const bool ok = appendRow(++lineCounter_, values, &stored);
+    QString error;
+    if (!appendRow(++lineCounter_, values, &stored, &error) && error.isEmpty())
+        error = S("Errore inserimento riga ");
     RefreshTaxableTotal();
-    return ok;
+    return error;
 }
 
 bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector& select) {

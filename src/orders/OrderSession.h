@@ -90,8 +90,9 @@ public:
     bool AppendLineFromRigBol(const DocumentLine& line, const PartsSelector& select = {});
     // A line taken from another document (a purchase proposal's line): stored as the line
     // editor's, with `source` (TIPORD, NUMORD, DATAORD, RIGORD of the line it comes from) in place
-    // of the defaults. False after the refusal or failure was shown.
-    bool AppendSourcedLine(const DocumentLine& line, const LineValues& source);
+    // of the defaults. The refusal or failure, shown to nobody (its caller has no operator);
+    // empty when written.
+    [[nodiscard]] QString AppendSourcedLine(const DocumentLine& line, const LineValues& source);
     // The record the line editor changes for the line at `index`.
     DocumentLine LineRecordAt(int index) const;
     // Writes the edited record into the line at `index`; false after the line editor's refusal
@@ -128,7 +129,8 @@ private:
     // intent yet, packages required only of the types that print them.
     void applyOrderTypeState();
     void setHeadDefaults() override;
-    bool appendRow(int number, const LineValues& values, const DocumentLine* line);
+    // False after the database's message: shown, or put in `error` when given.
+    bool appendRow(int number, const LineValues& values, const DocumentLine* line, QString* error = nullptr);
     bool appendMaterials(const DocumentLine& line, const PartsSelector& select);
     // Posts the reverse of the movement the stored line made when its order was saved (none
     // when it made none). False after the refusal or failure was shown.

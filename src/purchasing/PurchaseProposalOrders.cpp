@@ -220,8 +220,7 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
                                     {S("NUMORD"), proposal.number},
                                     {S("DATAORD"), proposal.date.startOfDay()},
                                     {S("RIGORD"), r.integer(S("PROGRESSIVO"))}};
-            if (!order.AppendSourcedLine(line, source)) {
-                const QString why = Messages::lastText();
+            if (const QString why = order.AppendSourcedLine(line, source); !why.isEmpty()) {
                 const QString left = sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), proposal.cliFor);
                 return failed(sourcedoc::WithDropFailure(
                     S("riga ") + QString::number(r.integer(S("PROGRESSIVO"))) + S(": ") + why, left));

@@ -12,76 +12,38 @@ namespace quarvo {
 using docvalue::is;
 using docvalue::S;
 
+bool AskProposalPrinted() {
+    return Messages::confirm(S("Stampa effettuata correttamente ?"));
+}
+
 namespace {
 
-class Save : docsteps::DocumentSave<PurchaseProposalSession, ProposalSaveOptions, DocumentSaveResult> {
+class Save : public docsteps::NumberedSave<PurchaseProposalSession, ProposalSaveOptions, DocumentSaveResult> {
 public:
-    using DocumentSave::DocumentSave;
-
-    DocumentSaveResult run();
+    using NumberedSave::NumberedSave;
 
 private:
-    // The printout of the proposal as stored; false when it failed.
-    bool print();
-    // Back to the proposal as committed before the number: the editor stays open.
-    DocumentSaveResult backToStored() {
-        s_.RestartTransaction(isNew_ ? s_.startNumber() : QString());
-        return r_;
+    // The CONAI lines take the numbers after the highest one handed out in the edit.
+    bool appendDescriptive(const DocumentLine& line) override {
+        return s_.AppendDescriptiveLine(s_.highestLineNumber() + ++descriptive_, line.DescrEstesa).isEmpty();
     }
+    // The printout of the proposal as stored; false when it failed.
+    bool print() override;
+    DocumentSaveResult archiveConfirmed() override;
+    QString numbersText() const { return S(" NumFalso:") + s_.startNumber() + S(" e NumVero:") + docNumber_; }
+
+    int descriptive_ = 0;
 };
 
-DocumentSaveResult Save::run() {
-    // 1. validation
-    if (!headValid()) return r_;
-    // 2. the head as entered
-    if (!s_.PostAndReopenHead().isEmpty()) {
-        tell(S("FATAL ERROR:Errore inserimento testata"));
-        return r_;
-    }
-    // 3. what was entered is kept; the rest runs in a new transaction
-    if (!passed(docsteps::CommitAndBegin(dm_))) return restart();
-    // 5. the number
-    if (!docsteps::TakeDocumentNumber(dm_, type_, isNew_, s_.field(S("N_DOCUMENTO")), docNumber_, true))
-        return backToStored();
-    // 6. CONAI lines of a new proposal
-    if (isNew_ && is(type_.RIGACONAI, "S")) {
-        const int last = s_.highestLineNumber();
-        if (!s_.AppendDescriptiveLine(last + 1, S(ConaiNoteLines[0])).isEmpty() ||
-            !s_.AppendDescriptiveLine(last + 2, S(ConaiNoteLines[1])).isEmpty()) {
-            tell(S("Errore inserimento dettagli descrittivi !"));
-            return backToStored();
-        }
-    }
-    // 8-10. print and confirmation
-    const bool printed = print();
-    if (isNew_ && !is(type_.MOVISCAD, "N")) {
-        const DataSet& head = s_.head();
-        scheduleWith(head.decimal(S("TOT_DOCUMENTO")) - head.decimal(S("TOT_IMPONIBILE")));
-    }
-    if (!printed) {
-        tell(S("Stampa interrotta"));
-        return backToStored();
-    }
-    if (!Messages::confirm(S("Stampa effettuata correttamente ?"))) {
-        warn(S("ATTENZIONE Documento non archiviato !\rristampare e convalidare la stampa."));
-        return backToStored();
-    }
-    // 11-12. a new proposal's lines under the definitive number
-    if (isNew_ && !archiveLinesWithStock(S("FDPROPA"), s_.startNumber())) {
-        tell(S("ERRORE NEI DETTAGLI\r NumFalso:") + s_.startNumber() + S(" e NumVero:") + docNumber_);
-        s_.RestartTransaction(s_.startNumber());
-        r_.outcome = DocumentSaveResult::Outcome::Cancelled;
-        return r_;
-    }
-    // 13-14. the head under its number, then the commit
-    if (!passed(docsteps::NumberHead(s_, docNumber_)) || !passed(docsteps::Commit(dm_))) {
-        tell(S("ERRORE in TESTATA! NumFalso:") + s_.startNumber() + S(" e NumVero:") + docNumber_);
-        s_.RestartTransaction(s_.startNumber());
-        r_.outcome = DocumentSaveResult::Outcome::Cancelled;
-        return r_;
-    }
+DocumentSaveResult Save::archiveConfirmed() {
+    // a new proposal's lines under the definitive number
+    if (isNew_ && !archiveLinesWithStock(S("FDPROPA"), s_.startNumber()))
+        return cancelledAfterConfirmation(S("ERRORE NEI DETTAGLI\r") + numbersText(), s_.startNumber());
+    // the head under its number, then the commit
+    if (!passed(docsteps::NumberHead(s_, docNumber_)) || !passed(docsteps::Commit(dm_)))
+        return cancelledAfterConfirmation(S("ERRORE in TESTATA!") + numbersText(), s_.startNumber());
     markSaved();
-    // 15. the schedule, in its own transaction; its failure only warns
+    // the schedule, in its own transaction; its failure only warns
     (void)addSchedule(S("Passaggio in scadenzario avvenuto con errori, controllare ! ! !"));
     return r_;
 }
@@ -92,16 +54,8 @@ bool Save::print() {
         return true;
     }
     if (type_.REPORT.trimmed() != QLatin1String("PREV") || !o_.print) return true;
-    DocumentPrintRequest request;
-    request.cf = type_.CF.trimmed();
-    request.tipo = s_.field(S("TIPO"));
-    request.cliFor = s_.field(S("C_CLIFOR"));
-    request.documentata = s_.field(S("DOCUMENTATA"));
-    request.date = s_.head().date(S("D_DOCUMENTO"));
     // The proposal is still stored under the number it had; it shows the definitive one.
-    request.storedNumber = s_.field(S("N_DOCUMENTO"));
-    request.displayNumber = docNumber_;
-    request.toPrinter = is(type_.TIPOSTAMPA, "P");
+    const DocumentPrintRequest request = storedPrintRequest();
     wait(true, S("Attendere stampa in corso...."));
     const bool printed = o_.print(request);
     wait(false, QString());

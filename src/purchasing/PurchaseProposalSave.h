@@ -21,6 +21,9 @@ namespace quarvo {
 
 class PurchaseProposalSession;
 
+// "Stampa effettuata correttamente ?" asked of the operator; true on yes.
+bool AskProposalPrinted();
+
 struct ProposalSaveOptions {
     // "&Aggiorna Senza Stampa  (F4)": a type printed in text mode is printed through its layout
     // all the same; from "Stampa  (F7)" it is not printed at all.
@@ -28,6 +31,9 @@ struct ProposalSaveOptions {
     // Prints the proposal (TQrPROPA.PrintProposal) stored under request.storedNumber, showing
     // request.displayNumber. True when printed. Unset: nothing is printed, and that is no failure.
     std::function<bool(const DocumentPrintRequest& request)> print;
+    // The operator's answer to "Stampa effettuata correttamente ?" once the print went out; false
+    // undoes the numbering. Unset: confirmed.
+    std::function<bool()> confirmPrint = AskProposalPrinted;
     // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
     std::function<void(bool busy, const QString& text)> showWait;
 };

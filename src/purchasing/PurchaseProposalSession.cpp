@@ -56,25 +56,9 @@ bool PurchaseProposalSession::PartyChanged() {
 }
 
 void PurchaseProposalSession::proposeMeansAndPort() {
-    const records::TFANACRecord& party = bank_->party();
-    // Both are one character in the head; only a head without them takes the party's.
-    const QString means = party.FLAG2.trimmed();
-    if (field(S("A_MEZZO")).isEmpty() && !means.isEmpty()) {
-        if (const auto description = GetDescrMezzo(dm_, means)) {
-            setField(S("A_MEZZO"), means.left(1));
-            rules_.setDisplay(transportbox::MeansText, description->trimmed());
-        }
-    }
-    const QString port = party.FLAG1.trimmed();
-    if (field(S("PORTO")).isEmpty() && !port.isEmpty()) {
-        QString description;
-        if (GetGenericTableDescription(dm_, S("TPPORTO"), port, description)) {
-            setField(S("PORTO"), port.left(1));
-            rules_.setDisplay(transportbox::PortText, description.trimmed());
-        } else {
-            Messages::warning(S("Valore porto non in anagrafica"));
-        }
-    }
+    // Only a head without them takes the party's.
+    proposePartyMeans();
+    if (!proposePartyPort()) Messages::warning(S("Valore porto non in anagrafica"));
 }
 
 // ---- validation ----

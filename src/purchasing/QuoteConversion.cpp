@@ -195,8 +195,7 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                 {S("NU_DOCUMENTO"), quote.number},
                                 {S("TRANSNUM"), quote.number},
                                 {S("MOVITRANS"), docvalue::dec(Decimal(transNum))}};
-        if (!order.AppendSourcedLine(line, values)) {
-            const QString why = Messages::lastText();
+        if (const QString why = order.AppendSourcedLine(line, values); !why.isEmpty()) {
             const QString left = sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), quote.cliFor);
             return failed(
                 sourcedoc::WithDropFailure(S("riga ") + QString::number(progressivo) + S(": ") + why, left));

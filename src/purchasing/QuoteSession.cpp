@@ -5,7 +5,6 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
-#include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
@@ -71,21 +70,9 @@ void QuoteSession::proposeMeansAndPort() {
         setField(S(column), QString());
     rules_.setDisplay(transportbox::MeansText, QString());
     rules_.setDisplay(transportbox::PortText, QString());
-    const records::TFANACRecord& party = bank_->party();
-    // Both are one character in the head.
-    const QString means = party.FLAG2.trimmed();
-    if (!means.isEmpty()) {
-        if (const auto description = GetDescrMezzo(dm_, means)) {
-            setField(S("A_MEZZO"), means.left(1));
-            rules_.setDisplay(transportbox::MeansText, description->trimmed());
-        }
-    }
-    const QString port = party.FLAG1.trimmed();
-    QString description;
-    if (!port.isEmpty() && GetGenericTableDescription(dm_, S("TPPORTO"), port, description)) {
-        setField(S("PORTO"), port.left(1));
-        rules_.setDisplay(transportbox::PortText, description.trimmed());
-    }
+    // The head is blank now: the party's means and port, a port not in its table left out.
+    proposePartyMeans();
+    (void)proposePartyPort();
 }
 
 // ---- validation ----
@@ -200,29 +187,27 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
 
 // ---- save support ----
 
-bool QuoteSession::AppendConaiLines() {
+bool QuoteSession::AppendDescriptiveLine(const DocumentLine& line) {
     if (!lines_.isOpen()) RefreshLines();
     if (!lines_.isOpen()) return false;
     const QDateTime emptyTime(EmptyDate, QTime(0, 0));
     try {
-        for (const char* text : ConaiNoteLines) {
-            ++lineCounter_;
-            lines_.last();
-            lines_.insert();
-            SetNewLineDefaults(lines_);
-            for (const auto& [column, value] : lineKey(lineCounter_))
-                lines_.setValue(column, value);
-            const LineValues own{{S("DESCART"), S(text)},          {S("DESCR_ESTESA"), S(text)},
-                                 {S("DA_DOCUMENTO"), EmptyDate},   {S("DATAORD"), emptyTime},
-                                 {S("DATACONSEGNA"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
-                                 {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
-                                 {S("CAUSALE"), QString()},        {S("RIGORD"), 0},
-                                 {S("CONTROPARTITA"), 0},          {S("CDC"), 0},
-                                 {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
-            for (const auto& [column, value] : own)
-                lines_.setValue(column, value);
-            postLine();
-        }
+        ++lineCounter_;
+        lines_.last();
+        lines_.insert();
+        SetNewLineDefaults(lines_);
+        for (const auto& [column, value] : lineKey(lineCounter_))
+            lines_.setValue(column, value);
+        const LineValues own{{S("DESCART"), line.DescArt},     {S("DESCR_ESTESA"), line.DescrEstesa},
+                             {S("DA_DOCUMENTO"), EmptyDate},   {S("DATAORD"), emptyTime},
+                             {S("DATACONSEGNA"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
+                             {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
+                             {S("CAUSALE"), QString()},        {S("RIGORD"), 0},
+                             {S("CONTROPARTITA"), 0},          {S("CDC"), 0},
+                             {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
+        for (const auto& [column, value] : own)
+            lines_.setValue(column, value);
+        postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
         RefreshLines();

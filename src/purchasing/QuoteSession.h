@@ -67,9 +67,9 @@ public:
     AssemblyResult AddAssembly(const DocumentLine& assembly);
 
     // ---- save support ----
-    // The two descriptive CONAI lines after the last line number handed out; false when one
-    // cannot be written (the lines read again).
-    bool AppendConaiLines();
+    // A descriptive line (its text as given) after the last line number handed out; false when
+    // it cannot be written (the lines read again).
+    bool AppendDescriptiveLine(const DocumentLine& line);
 
 private:
     void applyEditTypeState() override;

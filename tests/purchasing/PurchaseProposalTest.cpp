@@ -186,6 +186,30 @@ TEST_F(PurchaseProposalTest, AMovedLineTakesTheTargetNumberAndTheOthersMoveUp) {
 
 // ---- save ----
 
+TEST_F(PurchaseProposalTest, ThePrintConfirmationIsTheOptionsQuestion) {
+    tdb->exec(L("update FTIPDOC set RIGACONAI = 'S' where CODICE = 'PRA'"));
+    ASSERT_NO_FATAL_FAILURE(newProposal());
+    ASSERT_NO_FATAL_FAILURE(articleLines());
+    const QString provisional = session->startNumber();
+    int asked = 0;
+    ProposalSaveOptions options;
+    options.confirmPrint = [&] {
+        ++asked;
+        // Asked once the number and the CONAI lines are written, in the save's transaction.
+        EXPECT_TRUE(dm->InTransaction());
+        EXPECT_EQ(count(L("select 1 from FDPROPA")), 4);
+        return false;
+    };
+    Messages::clear();
+    const DocumentSaveResult r = SaveProposal(*session, options);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r.outcome, DocumentSaveResult::Outcome::StaysOpen);
+    EXPECT_FALSE(Messages::shownTexts().contains(L("Stampa effettuata correttamente ?")));
+    // Refused: the number and the CONAI lines are given back, the proposal stays as stored.
+    EXPECT_EQ(count(L("select 1 from FTPROPA where N_DOCUMENTO = '") + provisional + L("'")), 1);
+    EXPECT_EQ(stored(), (Lines{{1, L("ARTICOLO ART1")}, {2, L("ARTICOLO ART2")}}));
+}
+
 TEST_F(PurchaseProposalTest, AnUnconfirmedPrintKeepsTheProvisionalNumberAndTheLinesWithoutConai) {
     tdb->exec(L("update FTIPDOC set RIGACONAI = 'S' where CODICE = 'PRA'"));
     ASSERT_NO_FATAL_FAILURE(newProposal());

@@ -121,6 +121,23 @@ TEST_F(QuoteConversionTest, TheOrderTakesTheChosenQuantitiesAndTheDescriptiveLin
     EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("1")});
 }
 
+TEST_F(QuoteConversionTest, ALineTheOrderRefusesIsNamedInTheResultAloneAndNothingIsWritten) {
+    const QuoteKey key = quote();
+    stage(key);
+    ASSERT_EQ(SaveStagedQuoteChoices(*dm, transNum, key, {{1, D("2"), true}, {2, D("5"), true}}), QString());
+    // The quoted article left the archive since: its line is refused as the line editor refuses it.
+    tdb->exec(L("delete from FART2 where CODART = 'ART1'"));
+    Messages::clear();
+    const QuoteOrderResult g = generate(key);
+    EXPECT_FALSE(g.ok);
+    EXPECT_EQ(g.message, L("Ordine cliente non generato: riga 1: Codice articolo inesistente !"));
+    // The conversion asks and shows nothing itself: its caller shows the result.
+    EXPECT_EQ(Messages::shownTexts(), QStringList{});
+    EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("0")});
+    EXPECT_EQ(column("select count(*) from FDORD"), QStringList{L("0")});
+    EXPECT_EQ(quoteStates(), (QStringList{L("N"), L("N"), L("N"), L("N")}));
+}
+
 TEST_F(QuoteConversionTest, ADeselectedRowStaysOutOfTheOrderYetItsQuoteLineCloses) {
     const QuoteKey key = quote();
     stage(key);
