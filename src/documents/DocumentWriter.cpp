@@ -1,5 +1,7 @@
 #include "documents/DocumentWriter.h"
 
+#include "documents/ConaiLines.h"
+
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "documents/DocumentLineRow.h"
@@ -16,21 +18,6 @@ QString failureText(const QString& what, const QString& reason) {
 }
 
 } // namespace
-
-std::vector<DocumentLine> ConaiClosingLines(bool blankFirst) {
-    std::vector<DocumentLine> lines;
-    const auto add = [&lines](const QString& text) {
-        DocumentLine l;
-        l.IsArticolo = false;
-        l.DescArt = text;
-        l.DescrEstesa = text;
-        lines.push_back(l);
-    };
-    if (blankFirst) add(QString());
-    for (const char* text : ConaiNoteLines)
-        add(QString::fromLatin1(text));
-    return lines;
-}
 
 QStringList LineTableColumns(const QString& table) {
     QStringList columns = LineColumnNames();
@@ -88,9 +75,16 @@ docsteps::StepResult DocumentWriter::writeAll(DocumentToWrite& doc, const Docume
     lastProgressive_ = doc.firstProgressive - 1;
     for (const LineToWrite& l : doc.lines)
         if (auto step = writeLine(doc, l, hooks); !step.ok) return step;
-    if (doc.conai)
-        for (const DocumentLine& l : ConaiClosingLines(doc.conaiBlankFirst))
-            if (auto step = writeLine(doc, {l, {}, {}, {}}, hooks); !step.ok) return step;
+    if (doc.conai) {
+        docsteps::StepResult refused;
+        const bool written = AppendConaiLines(
+            [&](const DocumentLine& l) {
+                refused = writeLine(doc, {l, {}, {}, {}}, hooks);
+                return refused.ok;
+            },
+            doc.conaiBlankFirst);
+        if (!written) return refused;
+    }
     if (hooks.schedule) return hooks.schedule(doc.head);
     return {};
 }

@@ -38,10 +38,6 @@ struct LineToWrite {
     QString error;
 };
 
-// The descriptive lines a document type with RIGACONAI "S" closes its document with, after an
-// empty one when `blankFirst` (the text-mode invoices).
-std::vector<DocumentLine> ConaiClosingLines(bool blankFirst = false);
-
 // The columns of the line mapping a line table keeps: FDETS has no delivery date.
 QStringList LineTableColumns(const QString& table);
 
