@@ -6,16 +6,13 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/TaxIdChecks.h"
 #include "partners/PaymentTerms.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The columns a row is written with, N_PROGRESSIVO left to the database.
 const QStringList& itemColumns() {

@@ -4,6 +4,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "partners/PartnerLookups.h"
 
 #include <QHash>
@@ -17,10 +18,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dotted(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();

@@ -3,15 +3,12 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString TypesSql =
     S("select d.DK_CODALF, d.DK_DESCRIZIONE, d.DK_INTEGER3 from FDTBKI d join FTTBKI t on t.TK_CODTAB = "

@@ -7,6 +7,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "documents/DocumentLineRow.h"
@@ -18,10 +19,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 bool is(const QString& value, const char* flag) {
     return value.trimmed().compare(QLatin1String(flag), Qt::CaseInsensitive) == 0;

@@ -8,6 +8,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
@@ -30,10 +31,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 bool blank(const QString& v) {
     return v.trimmed().isEmpty();

@@ -6,6 +6,7 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTotals.h"
 #include "einvoice/EInvoiceConfig.h"
@@ -19,10 +20,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QVariant V(const Decimal& d) {
     return QVariant::fromValue(d);

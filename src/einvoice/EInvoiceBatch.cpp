@@ -1,6 +1,7 @@
 #include "einvoice/EInvoiceBatch.h"
 
 #include "app/util/FileErrors.h"
+#include "app/util/Literal.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
@@ -31,10 +32,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString CRLF = S("\r\n");
 

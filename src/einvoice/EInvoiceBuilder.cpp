@@ -7,6 +7,7 @@
 #include "app/records/RecordFields.h"
 #include "app/shell/FirmDataEdit.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 #include "documents/EInvoiceData.h"
 #include "einvoice/DocumentVatTables.h"
@@ -29,10 +30,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString CRLF = S("\r\n");
 const QString Separator = S(" ----------- ");

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/EInvoiceText.h"
 
@@ -13,10 +14,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString KeyCondition =
     S(" TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");

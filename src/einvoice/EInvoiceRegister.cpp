@@ -7,6 +7,7 @@
 #include "app/db/Row.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 #include "einvoice/EInvoiceBatch.h"
 #include "einvoice/EInvoiceBuilder.h"
@@ -18,10 +19,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QDate dateOrNone(const QDate& d) {
     return d.isValid() ? d : QDate(1900, 1, 1);

@@ -8,6 +8,7 @@
 #include "app/db/DbError.h"
 #include "app/db/Transaction.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
 #include "partners/PartnerLookups.h"
@@ -15,10 +16,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QVariant dec(const Decimal& v) {
     return QVariant::fromValue(v);

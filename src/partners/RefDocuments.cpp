@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "partners/Destinations.h"
 
 #include <QStringList>
@@ -10,10 +11,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QDate noDate() {
     return QDate(1900, 1, 1);

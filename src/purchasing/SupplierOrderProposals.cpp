@@ -7,6 +7,7 @@
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "partners/PartnerLookups.h"
@@ -20,10 +21,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 QVariant V(const Decimal& d) {
     return QVariant::fromValue(d);
 }

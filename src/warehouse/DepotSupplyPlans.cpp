@@ -5,6 +5,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/Warehouses.h"
 #include "partners/PartnerLookups.h"
@@ -15,10 +16,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString slot(const char* column, int i) {
     return S(column) + QString::number(i + 1);

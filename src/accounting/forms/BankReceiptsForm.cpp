@@ -2,6 +2,7 @@
 
 #include "accounting/forms/AccountingFormParts.h"
 #include "accounting/forms/AccountingTextPrints.h"
+#include "app/util/Literal.h"
 
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/RibaFileForm.h"
@@ -33,10 +34,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dateText(const db::Row& r, const char* column) {
     return r.isNull(S(column)) ? QString() : r.date(S(column)).toString(S("dd/MM/yyyy"));

@@ -13,6 +13,7 @@
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "partners/PartnerLookups.h"
@@ -22,10 +23,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 int maxProgressivo(const FirstNoteFilter& f) {
     const auto row = DM1().ReadOne(S("select max(N_PROGRESSIVO) as N from ") + f.table());

@@ -16,6 +16,7 @@
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -36,10 +37,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 RecordListConfig scheduleConfig(const ScheduleView& v) {
     RecordListConfig c;

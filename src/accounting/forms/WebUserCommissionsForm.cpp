@@ -8,6 +8,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 
@@ -20,10 +21,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QPushButton* button(QWidget* parent, QBoxLayout* bar, const char* name, const char* caption) {
     auto* b = new QPushButton(S(caption), parent);

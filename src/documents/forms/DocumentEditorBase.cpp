@@ -6,6 +6,7 @@
 
 #include "app/data/DataSet.h"
 #include "app/framework/forms/FormTeardown.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentOutputHooks.h"
@@ -21,14 +22,6 @@
 #include <QTableWidget>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 QLabel* HeadRows::put(const QString& caption, QWidget* a, QWidget* b, QWidget* c) {
     auto* label = new QLabel(caption, owner);

@@ -6,6 +6,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/EInvoiceData.h"
@@ -25,10 +26,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QDate NoDate(1900, 1, 1);
 const QString RefTable = S("FATDOCRIF");

@@ -8,6 +8,7 @@
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/ColumnsInSight.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/SummaryInvoiceRun.h"
@@ -39,10 +40,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dmy(const QDate& d) {
     return d.toString(QStringLiteral("dd/MM/yyyy"));

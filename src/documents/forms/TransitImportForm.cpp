@@ -10,6 +10,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/TransitImportSheet.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -34,10 +35,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString ClientDdtsExist =
     QStringLiteral("Operazione non possibile : esistono DDT a Cliente per il carico selezionato");

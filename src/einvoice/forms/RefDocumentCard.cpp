@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QKeyEvent>
@@ -16,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString DateFormat = S("dd/MM/yyyy");
 const QStringList Columns{S("C_CLIFOR"),       S("CODDEST"),     S("TIPO"),     S("DATA_INI_VAL"),

@@ -11,6 +11,7 @@
 #include "app/shell/forms/NotesForm.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -39,10 +40,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QDateEdit* dateEdit(QWidget* parent, const char* name, const char* caption) {
     auto* e = new DateEdit(parent);

@@ -11,6 +11,7 @@
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "partners/forms/CustomerLookup.h"
 #include "production/ProductionSheetReport.h"
@@ -49,10 +50,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 const QDate NoGroupDate(1900, 1, 1);
 

@@ -9,6 +9,7 @@
 #include "app/shell/forms/NotesForm.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 #include "production/CentreScheduler.h"
@@ -38,10 +39,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 ProductionPlanForm& planOf(RecordListForm& list) {
     return static_cast<ProductionPlanForm&>(list);
