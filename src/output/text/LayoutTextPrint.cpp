@@ -18,13 +18,6 @@ namespace quarvo::text {
 
 namespace {
 
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-
 bool hasDestination(const records::TFTESSRecord& head) {
     return !head.L_DESTINAZIONE.trimmed().isEmpty();
 }
@@ -244,7 +237,7 @@ QString LayoutTextPrint::partyTaxId() const {
 }
 
 QString LayoutTextPrint::partyPart(int which, int width) const {
-    const QString name = rtrim(party_.RAGIONESOCIALE);
+    const QString name = rtrimWhitespace(party_.RAGIONESOCIALE);
     switch (which) {
     case 1:
         return WordWrapHead(width, name);
@@ -261,7 +254,7 @@ QString LayoutTextPrint::partyPart(int which, int width) const {
 
 QString LayoutTextPrint::destinationOrParty(int which, int width) const {
     if (!hasDestination(head_)) return partyPart(which, width);
-    const QString name = rtrim(destination_.RAGIONESOCIALE);
+    const QString name = rtrimWhitespace(destination_.RAGIONESOCIALE);
     switch (which) {
     case 1:
         return WordWrapHead(width, name);
