@@ -6,6 +6,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/TaxIdChecks.h"
 #include "partners/PaymentTerms.h"
@@ -44,7 +45,7 @@ const QStringList& itemColumns() {
 }
 
 QVariant dateValue(const QDateTime& d) {
-    return d.isValid() && d.date() > QDate(1900, 1, 1) ? QVariant(d.date()) : QVariant();
+    return d.isValid() && d.date() > BlankDate() ? QVariant(d.date()) : QVariant();
 }
 
 db::Params itemValues(const records::TFSCADRecord& r) {

@@ -29,7 +29,7 @@ SupplierInvoiceEntry& invoiceEntry() {
     return entry;
 }
 
-const QDate kEmptyDate(1900, 1, 1);
+const QDate kEmptyDate = BlankDate();
 
 const QString kKeySql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 

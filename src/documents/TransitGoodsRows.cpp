@@ -5,6 +5,7 @@
 #include "app/db/Decimal.h"
 #include "app/records/PartnerRecords.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "warehouse/StockPosting.h"
 
@@ -50,7 +51,7 @@ void AddNoCommissions(Columns& c) {
 }
 
 QDate UnsetDate() {
-    return QDate(1900, 1, 1);
+    return BlankDate();
 }
 
 QString NumberingBusyText(const QString& series) {

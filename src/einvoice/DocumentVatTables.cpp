@@ -6,6 +6,7 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTotals.h"
@@ -273,7 +274,7 @@ RebuildResult result(bool ok, const QString& error = QString()) {
 std::optional<RebuildResult> refused(DataModule& dm, const RebuildRequest& q) {
     CurrencyService(dm).InitCompanyCurrency(FirmCode);
     if (q.oneDocument && (q.party.trimmed().isEmpty() || q.type.trimmed().isEmpty() ||
-                          q.number.trimmed().isEmpty() || !q.date.isValid() || q.date == QDate(1900, 1, 1)))
+                          q.number.trimmed().isEmpty() || !q.date.isValid() || q.date == BlankDate()))
         return result(false, S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!"));
     if (q.askConfirmation &&
         !Messages::confirm(S("Conferma generazione estensioni FTESS (DIVA, DTOT) ?"), QString(), false))

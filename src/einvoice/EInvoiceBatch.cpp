@@ -297,7 +297,7 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 row.XMLOUT = 0;
                 row.IN_ERRORE = 1;
                 row.SELEZIONA = 0;
-                row.DATAPREPAXML = QDate(1900, 1, 1);
+                row.DATAPREPAXML = BlankDate();
                 row.DESC_ERR = built.error.left(490);
             }
             lastStatement = S("insert into FATT_FE ... ") + row.SDI_PROGRE;

@@ -574,8 +574,7 @@ records::TFTESS_DEXTRecord readExtension(DataModule& dm, const EInvoiceRequest& 
     if (!row) return EmptyEInvoiceExtension();
     records::TFTESS_DEXTRecord rec;
     records::readRecord(*row, rec);
-    if (!rec.data.isValid() || rec.data.date() == db::zeroDate())
-        rec.data = QDateTime(QDate(1900, 1, 1), QTime());
+    if (!rec.data.isValid() || rec.data.date() == db::zeroDate()) rec.data = QDateTime(BlankDate(), QTime());
     return rec;
 }
 
@@ -699,7 +698,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     const QDate refDate = ext.data.date();
     b.body->AddDocumentoCorrelato(
         ext.tipodocrif.trimmed(), ext.rifnumriga.trimmed(), ext.iddocumento.trimmed(),
-        refDate.isValid() && refDate != QDate(1900, 1, 1) ? FormatXmlDate(refDate) : QString(),
+        refDate.isValid() && refDate != BlankDate() ? FormatXmlDate(refDate) : QString(),
         ext.numitem.trimmed(), ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),
         ext.codicecig.trimmed());
     if (plainKey(b.in))

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/EInvoiceText.h"
@@ -306,7 +307,7 @@ bool AddRelatedDocument(EInvoiceBody& body, const records::TFTESS_DEXTRecord& ex
         return false;
     }
     const QDate date = ext.data.date();
-    const QString dateText = date.isValid() && date != QDate(1900, 1, 1) ? FormatXmlDate(date) : QString();
+    const QString dateText = date.isValid() && date != BlankDate() ? FormatXmlDate(date) : QString();
     if (!body.AddDocumentoCorrelato(ext.tipodocrif.trimmed(), ext.rifnumriga.trimmed(),
                                     ext.iddocumento.trimmed(), dateText, ext.numitem.trimmed(),
                                     ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),

@@ -21,7 +21,7 @@ namespace quarvo {
 namespace {
 
 QDate dateOrNone(const QDate& d) {
-    return d.isValid() ? d : QDate(1900, 1, 1);
+    return d.isValid() ? d : BlankDate();
 }
 
 } // namespace
@@ -308,7 +308,7 @@ RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive) {
         row.XMLOUT = 0;
         row.IN_ERRORE = 1;
         row.SELEZIONA = 0;
-        row.DATAPREPAXML = QDate(1900, 1, 1);
+        row.DATAPREPAXML = BlankDate();
         row.DESC_ERR = built.error.left(490);
     }
     error = InsertFattFe(dm, row);

@@ -8,6 +8,7 @@
 #include "app/db/DbError.h"
 #include "app/db/Transaction.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
@@ -116,7 +117,7 @@ std::optional<int> AppendOrderLine(DataModule& dm, const OpenOrderHead& head, co
         {S("PROGRESSIVO"), number},
         {S("QTAESE"), dec(Decimal())},
         {S("QTACONS"), dec(Decimal())},
-        {S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
+        {S("DA_DOCUMENTO"), BlankDate()},
         {S("NU_DOCUMENTO"), S("UNSET")},
         {S("TIPORD"), QString()},
         {S("NUMORD"), S("UNSET")},

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "partners/Destinations.h"
 
@@ -13,7 +14,7 @@ namespace quarvo {
 namespace {
 
 QDate noDate() {
-    return QDate(1900, 1, 1);
+    return BlankDate();
 }
 
 QString up(const QString& t) {

@@ -6,6 +6,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
@@ -22,7 +23,7 @@ using docvalue::S;
 
 namespace {
 
-const QDate EmptyDate(1900, 1, 1);
+const QDate EmptyDate = BlankDate();
 
 // One hundredth less the discount: the factor a cascaded discount leaves.
 Decimal discountFactor(const Decimal& percent) {

@@ -6,6 +6,7 @@
 #include "app/data/Lookups.h"
 #include "app/data/Numbering.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "articles/ArticleServices.h"
 #include "documents/LinePrice.h"
@@ -419,7 +420,7 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
 
 QString WriteSupplierOrder(DataModule& dm, const SupplierOrderHead& h,
                            const std::vector<SupplierOrderLine>& lines) {
-    const QDate never(1900, 1, 1);
+    const QDate never = BlankDate();
     const QString blank = S(" ");
     const auto optional = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
     QString error;

@@ -2,6 +2,7 @@
 
 #include "accounting/forms/AccountingFormParts.h"
 #include "accounting/forms/AccountingTextPrints.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 
 #include "accounting/forms/ReceiptPrintDialog.h"
@@ -363,7 +364,7 @@ void BankReceiptsForm::printDue() {
     if (filter_.onDueDate)
         dialog.ShowStampaRicevute(filter_.from, filter_.to);
     else
-        dialog.ShowStampaRicevute(QDate(1900, 1, 1), QDate(4999, 12, 31));
+        dialog.ShowStampaRicevute(BlankDate(), QDate(4999, 12, 31));
 }
 
 void BankReceiptsForm::printBankForms() {

@@ -13,6 +13,7 @@
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -119,7 +120,7 @@ void FirstNoteBrowser::showParty() {
 }
 
 void FirstNoteBrowser::totals(bool general) {
-    QDate from(1900, 1, 1), to(4999, 12, 31);
+    QDate from = BlankDate(), to(4999, 12, 31);
     QString title = S("TOTALI GENERALI PRIMA NOTA");
     if (!general) {
         const int year = Clock::today().year();

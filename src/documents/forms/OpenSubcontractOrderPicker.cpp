@@ -81,7 +81,7 @@ void OpenSubcontractOrderPicker::showEvent(QShowEvent* event) {
     DeliveryNoteSourceDialog::showEvent(event);
     if (shown_ || event->spontaneous()) return;
     shown_ = true;
-    fromEdit_->setDate(QDate(1900, 1, 1));
+    fromEdit_->setDate(BlankDate());
     toEdit_->setDate(QDate(4999, 12, 31));
     ShowOrders();
     focusRows();

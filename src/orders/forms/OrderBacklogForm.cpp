@@ -304,7 +304,7 @@ void OrderBacklogForm::open(Mode mode, const QString& kind, const QString& artic
     setWindowState(windowState() | Qt::WindowMaximized);
     loadTypes();
     filling_ = true;
-    fromEdit_->setDate(QDate(1900, 1, 1));
+    fromEdit_->setDate(BlankDate());
     toEdit_->setDate(QDate(4999, 12, 31));
     filling_ = false;
     amountEdit_->clear();

@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/Operators.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -25,7 +26,7 @@ bool hasDestination(const records::TFTESSRecord& head) {
 } // namespace
 
 QString DateText(const QDateTime& date) {
-    if (!date.isValid() || date.date() <= QDate(1900, 1, 1)) return QString();
+    if (!date.isValid() || date.date() <= BlankDate()) return QString();
     return date.date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 

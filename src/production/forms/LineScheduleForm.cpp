@@ -51,7 +51,7 @@ namespace quarvo {
 
 namespace {
 
-const QDate NoGroupDate(1900, 1, 1);
+const QDate NoGroupDate = BlankDate();
 
 GridColumn col(const char* name, const char* caption, int width, ColFormat format = ColFormat::Auto,
                int decimals = -1) {
