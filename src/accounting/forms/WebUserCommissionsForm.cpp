@@ -4,6 +4,7 @@
 #include "accounting/CommissionsToPayReport.h"
 #include "accounting/forms/CommissionPaymentForm.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
@@ -225,12 +226,10 @@ void WebUserCommissionsForm::deletePayment() {
 }
 
 void WebUserCommissionsForm::printToPay() {
-    try {
+    MakeGuarded(S("QRFANAFPWE ART REPORT"), [&] {
         CommissionsToPayReport layout(CommissionsToPay(DM1()), Clock::today(), Settings().VersionText);
         report::PreviewReport(layout.build());
-    } catch (const std::exception& e) {
-        Messages::error(S("QRFANAFPWE ART REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 WebUserCommissionsForm::~WebUserCommissionsForm() {

@@ -4,6 +4,7 @@
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/CommonDialogs.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/ColumnsInSight.h"
@@ -260,12 +261,8 @@ void SummaryInvoiceForm::fitScreen() {
 
 void SummaryInvoiceForm::ShowFRIEPI(QWidget* parent) {
     std::unique_ptr<SummaryInvoiceForm> form;
-    try {
-        form = std::make_unique<SummaryInvoiceForm>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(S("FRIEPI REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(S("FRIEPI REPORT"), [&] { form = std::make_unique<SummaryInvoiceForm>(parent); }))
         return;
-    }
     form->exec();
 }
 

@@ -343,12 +343,7 @@ void TransitImportForm::PrintSheetAndGenerate() {
     if (!choice) return;
     if (choice->sheet) {
         std::vector<ImportSheetRow> rows;
-        try {
-            rows = ReadImportSheet(dm_, *load);
-        } catch (const db::DbError& e) {
-            Messages::error(S("QrImpoMerce REPORT CREATION ERROR:") + e.message());
-            return;
-        }
+        if (!MakeGuarded(S("QrImpoMerce REPORT"), [&] { rows = ReadImportSheet(dm_, *load); })) return;
         report::PreviewReport(BuildImportSheet(rows, *load, currentSupplierName(), FirmData().HeadingLines));
         if (Messages::ask(S("Stampa Effettuata Correttamente ?")) != Messages::Answer::Yes) return;
     }
