@@ -3,16 +3,13 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 
 #include <algorithm>
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 db::SqlFragment dateCondition(const ReceiptsFilter& f) {
     db::SqlFragment c;

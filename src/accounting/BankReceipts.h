@@ -6,6 +6,7 @@
 // note and moving them to another bank sub-account. No widgets here.
 
 #include "app/db/SqlFragment.h"
+#include "app/util/DateHelpers.h"
 
 #include <QDate>
 #include <QString>
@@ -19,11 +20,11 @@ class DataModule;
 struct ReceiptsFilter {
     bool onDueDate = false; // false: by document date
     bool allDates = true;   // no date condition
-    QDate from = QDate(1900, 1, 1);
+    QDate from = BlankDate();
     QDate to = QDate(4999, 12, 31);
 
     // Ricarica's rule: the default range shows every row, any other one filters.
-    void applyRange() { allDates = from == QDate(1900, 1, 1) && to == QDate(4999, 12, 31); }
+    void applyRange() { allDates = from == BlankDate() && to == QDate(4999, 12, 31); }
 };
 
 // Every FSCAD column with the customer's name and address (RAGIONESOCIALE, PARTITA_IVA,

@@ -7,16 +7,13 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "partners/Banks.h"
 #include "partners/PaymentTerms.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const char* const RolesIn = " U.US_RUOLI in (32, 64, 128, 160, 224) ";
 

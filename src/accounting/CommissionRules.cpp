@@ -4,6 +4,7 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "articles/ArticleServices.h"
 #include "articles/ProductClasses.h"
 #include "partners/PartnerLookups.h"
@@ -11,10 +12,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Column, generic table (empty: looked up elsewhere), "Richiesto" and "non esistente" texts.
 struct CriterionInfo {

@@ -6,16 +6,13 @@
 #include "app/data/SubAccounts.h"
 #include "app/data/TransactionScope.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 
 #include <QHash>
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 TakingsDay dayOf(const db::Row& row) {
     TakingsDay d;

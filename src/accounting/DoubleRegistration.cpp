@@ -5,14 +5,11 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
+#include "app/util/Literal.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 Decimal amount(const QString& typed) {
     return Decimal::fromString(AmountText(typed).value_or(S("0")));

@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 #include "partners/PartnerLookups.h"
 
@@ -17,10 +18,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The filter's condition on the note's rows (as Q), its code bound.
 db::SqlFragment filterCondition(const FirstNoteFilter& f) {

@@ -3,16 +3,13 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 std::optional<Decimal> amountOf(const QString& text) {
     const QString t = text.trimmed();

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 
 #include <QDir>
@@ -14,10 +15,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Left-aligned, blanks on the right; a longer value keeps its first characters.
 QString blank(const QString& text, int n) {

@@ -5,6 +5,7 @@
 // bank or cash first note, changing a row's sub-account and deleting one. No widgets here.
 
 #include "app/db/SqlFragment.h"
+#include "app/util/DateHelpers.h"
 
 #include <QDate>
 #include <QString>
@@ -27,11 +28,11 @@ struct ScheduleView {
     QString party;                            // the customer or supplier of views 1 and 2
     bool dateOnDocument = true;
     bool noDateFilter = true;
-    QDate from = QDate(1900, 1, 1);
+    QDate from = BlankDate();
     QDate to = QDate(4999, 12, 31);
 
     // The range differs from the default one: the view filters by date.
-    bool rangeIsDefault() const { return from == QDate(1900, 1, 1) && to == QDate(4999, 12, 31); }
+    bool rangeIsDefault() const { return from == BlankDate() && to == QDate(4999, 12, 31); }
     // Ricarica: view 3 with the date filter, or back to the view of the order without it.
     void applyRange();
 };

@@ -6,16 +6,14 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/TaxIdChecks.h"
 #include "partners/PaymentTerms.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The columns a row is written with, N_PROGRESSIVO left to the database.
 const QStringList& itemColumns() {
@@ -47,7 +45,7 @@ const QStringList& itemColumns() {
 }
 
 QVariant dateValue(const QDateTime& d) {
-    return d.isValid() && d.date() > QDate(1900, 1, 1) ? QVariant(d.date()) : QVariant();
+    return d.isValid() && d.date() > BlankDate() ? QVariant(d.date()) : QVariant();
 }
 
 db::Params itemValues(const records::TFSCADRecord& r) {

@@ -4,6 +4,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "partners/PartnerLookups.h"
 
 #include <QHash>
@@ -17,10 +18,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dotted(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
@@ -42,7 +39,7 @@ Decimal SaldoPrecedente(DataModule& dm, const QDate& date) {
     Decimal saldo;
     const auto rows = dm.ReadRows(S("select IMPORTO_ATTIVO, IMPORTO_PASSIVO, VALUTA from FSCAD "
                                     "where D_SCADENZA between ? and ?"),
-                                  {QDate(1900, 1, 1), date.addDays(-1)});
+                                  {BlankDate(), date.addDays(-1)});
     for (const db::Row& r : rows) {
         const QString valuta = r.text(S("VALUTA"));
         // Both sides in euro: a lira row's passive amount counts as its active one does.

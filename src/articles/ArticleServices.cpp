@@ -16,13 +16,6 @@ namespace quarvo {
 
 namespace {
 
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
-
 // The work of a routine kept or dropped whole: in a transaction of its own, or under a
 // savepoint inside the one the caller holds, so that a failure leaves nothing half done in the
 // caller's work either.

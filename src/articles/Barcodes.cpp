@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
 #include "articles/ArticleServices.h"
 #include "partners/PartnerLookups.h"
 
@@ -76,7 +77,7 @@ std::optional<BarcodeRefusal> SaveSupplierBarcodeLink(DataModule& dm, SupplierBa
                     {link.article, link.supplier, link.barcode, original->article, original->supplier,
                      original->barcode});
             } else {
-                const QDateTime unset(QDate(1900, 1, 1), QTime(0, 0));
+                const QDateTime unset(BlankDate(), QTime(0, 0));
                 scope.db().execute(
                     scope.tx(),
                     QStringLiteral(

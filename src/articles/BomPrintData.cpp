@@ -11,13 +11,6 @@ namespace quarvo {
 
 namespace {
 
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
-
 QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }

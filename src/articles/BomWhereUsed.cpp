@@ -9,17 +9,6 @@
 
 namespace quarvo {
 
-namespace {
-
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
-
-} // namespace
-
 db::SqlFragment ImplosioneQuery(const QString& component, const QDate& day) {
     db::SqlFragment sql;
     sql.add(QStringLiteral("select DISBASE.*, b.DESCART as DESCRIZIONE from DISBASE "

@@ -136,7 +136,7 @@ TDOMANDERecord NewDomanda(int code, const QDateTime& now) {
     TDOMANDERecord q;
     q.do_codi_domanda = code;
     q.do_public = q.do_flag1 = q.do_flag2 = QStringLiteral(" ");
-    q.do_flag5 = startOfDay(QDate(1900, 1, 1));
+    q.do_flag5 = startOfDay(BlankDate());
     q.do_data_ins = q.do_data_var = now;
     return q;
 }
@@ -575,8 +575,8 @@ CodingResult ArticleCoding::finish() {
                                 "DB_DATA_INI_VAL, DB_DATA_FIN_VAL, DB_DATA_VAR, DB_OPERATORE) "
                                 "values (?, ?, ?, ' ', 1, 0, 100, 'N', 'NR.', 1, 'P', ' ', ?, ?, ?, "
                                 "'USER')"),
-                            {code_, bill.at(i), i + 1, startOfDay(QDate(1900, 1, 1)),
-                             startOfDay(QDate(4999, 1, 1)), startOfDay(now.date())});
+                            {code_, bill.at(i), i + 1, startOfDay(BlankDate()), startOfDay(QDate(4999, 1, 1)),
+                             startOfDay(now.date())});
                     } catch (const db::DbError& e) {
                         failure = QStringLiteral("Append:") + e.message();
                     }

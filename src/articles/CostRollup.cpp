@@ -7,6 +7,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 
 namespace quarvo {
@@ -17,13 +18,6 @@ const QString UnitKind = QStringLiteral("U");
 // Decimals the sums of a tree are kept to: products of the 6-decimal columns would otherwise
 // outgrow the exact type after a few levels.
 constexpr int WorkScale = 9;
-
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
 
 Decimal vatFactor(DataModule& dm, const QString& vatCode) {
     Decimal rate(0);

@@ -4,19 +4,13 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/util/Clock.h"
+#include "app/util/TextHelpers.h"
 
 namespace quarvo {
 
 namespace {
 
 const QString SaveFailed = QStringLiteral("Errore Inserimento/Modifica :");
-
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
 
 db::Params keyParams(const GenericSpecificKey& key) {
     return {key.generic, key.specific, key.priority, key.validTo};

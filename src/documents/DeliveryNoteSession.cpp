@@ -301,7 +301,7 @@ bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
         lineRowDefaults();
         setLineKey(lineCounter_);
         LineIntoRow(storedLine(line), lines_);
-        lines_.setValue(S("DA_DOCUMENTO"), sourceOrderMode_ ? sourceOrderDate_ : QDate(1900, 1, 1));
+        lines_.setValue(S("DA_DOCUMENTO"), sourceOrderMode_ ? sourceOrderDate_ : BlankDate());
         lines_.setValue(S("NU_DOCUMENTO"), quality            ? line.CodDifetto
                                            : sourceOrderMode_ ? sourceOrderNumber_
                                                               : S("UNSET"));
@@ -398,7 +398,7 @@ bool DeliveryNoteSession::AddReferenceLine(int& counter, const QString& text, co
         const QString stored = text.left(80);
         lines_.setValue(S("DESCART"), stored);
         lines_.setValue(S("DESCR_ESTESA"), stored);
-        lines_.setValue(S("DA_DOCUMENTO"), sourced ? date.date() : QDate(1900, 1, 1));
+        lines_.setValue(S("DA_DOCUMENTO"), sourced ? date.date() : BlankDate());
         lines_.setValue(S("NU_DOCUMENTO"), sourced ? number : S("UNSET"));
         lines_.setValue(S("TIPORD"), kind);
         lines_.setValue(S("NUMORD"), number);

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
@@ -13,10 +14,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString StoreFailed = QStringLiteral("Errore in acquisizione dettaglio !");
 

@@ -5,15 +5,12 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "documents/DocumentReferences.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString CrLf = S("\r\n");
 

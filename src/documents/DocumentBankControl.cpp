@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DataSet.h"
+#include "app/util/Literal.h"
 #include "app/util/TaxIdChecks.h"
 #include "app/util/TextHelpers.h"
 #include "partners/Banks.h"
@@ -21,10 +22,6 @@ const QString RifVostra = QStringLiteral("V");
 // whole, as typed on the card.
 bool italianLayout(const QString& prefix) {
     return prefix.startsWith(QLatin1String("IT")) || prefix.startsWith(QLatin1String("SM"));
-}
-
-QString S(const char* column) {
-    return QString::fromLatin1(column);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/records/DocumentRecords.h"
 #include "app/records/OrderRecords.h"
 #include "app/records/RecordFields.h"
+#include "app/util/DateHelpers.h"
 
 #include <QDate>
 
@@ -40,7 +41,7 @@ template <class R> QVariant blankOf(const records::Field<R>& f) {
             else if constexpr (std::is_same_v<T, Decimal>)
                 return QVariant::fromValue(Decimal());
             else if constexpr (std::is_same_v<T, QDateTime>)
-                return QDate(1900, 1, 1);
+                return BlankDate();
             else
                 return 0;
         },

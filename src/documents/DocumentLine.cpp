@@ -663,7 +663,7 @@ bool DocumentLineEditor::confirmArticle() {
         kind = kind.trimmed();
     }
     if (l.ConDataConsegna) {
-        const bool empty = !l.DataConsegna.isValid() || l.DataConsegna == QDate(1900, 1, 1);
+        const bool empty = !l.DataConsegna.isValid() || l.DataConsegna == BlankDate();
         // A quote and a purchase proposal may leave the delivery date open.
         const QString type = head_.typeCode.trimmed();
         if (empty && type != QLatin1String("PRV") && type != QLatin1String("PRA"))

@@ -26,6 +26,7 @@
 #include "app/db/Decimal.h"
 #include "app/records/ArticleRecords.h"
 #include "app/records/FirmRecords.h"
+#include "app/util/DateHelpers.h"
 #include "documents/LineAgents.h"
 
 #include <QDate>
@@ -52,7 +53,7 @@ struct DocumentLine {
     Decimal Iva;
     Decimal Importo;
     Decimal ListNetto;
-    QDate DataConsegna{1900, 1, 1}; // 01/01/1900 when none
+    QDate DataConsegna = BlankDate(); // 01/01/1900 when none
     QString CodDifetto, DescDifetto;
     QString CodIva;
     qint64 Contropartita = 0;

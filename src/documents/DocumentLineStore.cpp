@@ -4,6 +4,7 @@
 #include "app/data/DataSet.h"
 #include "app/data/DataSetHelpers.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLineRow.h"
@@ -16,7 +17,7 @@ using docvalue::dec;
 using docvalue::S;
 
 void SetNewLineDefaults(DataSet& row, bool clearVatCode) {
-    const QDate empty(1900, 1, 1);
+    const QDate empty = BlankDate();
     for (const char* text :
          {"TIPO", "C_CLIFOR", "DOCUMENTATA", "N_DOCUMENTO", "CODART", "DESCART", "DESCR_ESTESA", "UNMISURA",
           "NU_DOCUMENTO", "TIPORD", "NUMORD", "TRANSNUM", "CAUSALE"})

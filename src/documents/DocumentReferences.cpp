@@ -5,6 +5,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "warehouse/StockMovements.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 // The lines tables whose rows name the document they came from.
 const char* const SourceLineTables[] = {"FDETS", "FDETT", "FDORD"};

@@ -9,6 +9,7 @@
 #include "app/db/DbError.h"
 #include "app/shell/Operators.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -149,7 +150,7 @@ void DocumentSession::setHeadDefaults() {
     setField(S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed());
     setField(S("D_DOCUMENTO"), today);
     setField(S("N_DOCUMENTO"), startNumber_);
-    setField(S("D_ORDINE"), QDate(1900, 1, 1));
+    setField(S("D_ORDINE"), BlankDate());
     setField(S("CAUSALE"), type_.CAUSALE.trimmed());
     setField(S("D_INIZIOTRAS"), today);
     setField(S("H_INIZIOTRAS"), time.mid(0, 2));
@@ -672,7 +673,7 @@ DocumentLine DocumentSession::newLineOnRequestedDate() const {
     DocumentLine line = BlankLine();
     line.ConDataConsegna = true;
     const QDate requested = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : QDate();
-    line.DataConsegna = requested.isValid() ? requested : QDate(1900, 1, 1);
+    line.DataConsegna = requested.isValid() ? requested : BlankDate();
     return line;
 }
 
@@ -777,7 +778,7 @@ bool DocumentSession::startExistingWithTotal(const DocumentEditKey& key,
 }
 
 void DocumentSession::setRequestedDeliveryDefaults() {
-    const QDate none(1900, 1, 1);
+    const QDate none = BlankDate();
     setField(S("DATARICHIESTA"), none);
     setField(S("DATAEVASIONE"), none);
     for (const char* empty : {"NOTA1", "NOTA2"})

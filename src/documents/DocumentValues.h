@@ -4,15 +4,14 @@
 // from a literal, an exact amount as a bound value, a flag of a type record compared.
 
 #include "app/db/Decimal.h"
+#include "app/util/Literal.h"
 
 #include <QString>
 #include <QVariant>
 
 namespace quarvo::docvalue {
 
-inline QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
+using quarvo::S;
 
 inline QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);

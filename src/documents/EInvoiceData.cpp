@@ -3,15 +3,13 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString TypesSql =
     S("select d.DK_CODALF, d.DK_DESCRIZIONE, d.DK_INTEGER3 from FDTBKI d join FTTBKI t on t.TK_CODTAB = "
@@ -30,7 +28,7 @@ EInvoiceDocType typeOf(const db::Row& row) {
 QDateTime noDate() {
     // Made once: a local date-time asks the zone rules when it is made, and a run over many
     // documents asks for this one for each.
-    static const QDateTime none(QDate(1900, 1, 1), QTime(0, 0));
+    static const QDateTime none(BlankDate(), QTime(0, 0));
     return none;
 }
 
@@ -136,7 +134,7 @@ QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& rec
         return S("Errore:") + context + S(":") + e.message();
     }
     const QDate data = record.data.date();
-    const QDate dataValue = data.isValid() ? data : QDate(1900, 1, 1);
+    const QDate dataValue = data.isValid() ? data : BlankDate();
     // A blank destination or reference type is kept as one blank, as the key wants a value.
     const auto orBlank = [](const QString& t) { return t.trimmed().isEmpty() ? S(" ") : t.trimmed(); };
     const db::Params values{orBlank(record.coddest),
@@ -223,7 +221,7 @@ std::optional<DocEInvoiceFailure>
 CheckDocEInvoiceValues(const DocEInvoiceValues& v, const std::function<bool(const QString&)>& refTypeKnown) {
     using F = DocEInvoiceField;
     const QString type = v.refType.trimmed();
-    const bool dated = v.refDate.isValid() && v.refDate > QDate(1900, 1, 1);
+    const bool dated = v.refDate.isValid() && v.refDate > BlankDate();
     const bool details = !v.refCig.trimmed().isEmpty() || !v.refCup.trimmed().isEmpty() ||
                          !v.refAgreement.trimmed().isEmpty() || !v.refItem.trimmed().isEmpty() || dated;
     const bool numberless = v.refNumber.trimmed().isEmpty();

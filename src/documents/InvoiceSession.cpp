@@ -407,7 +407,7 @@ bool InvoiceSession::AppendLine(const DocumentLine& line, const Tell& tell) {
     const bool stock =
         movesStock() && line.IsArticolo && !line.CodArt.trimmed().isEmpty() && !line.Qta.isZero();
     LineValues v = lineKey(number);
-    v.insert(v.end(), {{S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
+    v.insert(v.end(), {{S("DA_DOCUMENTO"), BlankDate()},
                        {S("NU_DOCUMENTO"), S("UNSET")},
                        {S("DATAORD"), Clock::now()},
                        {S("RIGORD"), 0},

@@ -4,15 +4,12 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "documents/DocumentSession.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString trimmedJoin(const QStringList& parts) {
     QStringList out;

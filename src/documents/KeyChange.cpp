@@ -5,16 +5,13 @@
 #include "app/db/DbError.h"
 #include "app/db/SqlFragment.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentReferences.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 // The tables whose key holds DOCUMENTATA.
 bool keyedByDocumentata(const QString& table) {

@@ -4,16 +4,9 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/db/SqlFragment.h"
+#include "app/util/Literal.h"
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 LinesMaintenance::LinesMaintenance(DataModule& dm, HeadTable head, const MaintenanceKey& key)
     : dm_(dm), head_(head), key_(key) {}

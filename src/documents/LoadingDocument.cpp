@@ -7,6 +7,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "documents/DocumentLineRow.h"
@@ -19,10 +20,6 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 bool is(const QString& value, const char* flag) {
     return value.trimmed().compare(QLatin1String(flag), Qt::CaseInsensitive) == 0;
 }
@@ -32,7 +29,7 @@ SupplierInvoiceEntry& invoiceEntry() {
     return entry;
 }
 
-const QDate kEmptyDate(1900, 1, 1);
+const QDate kEmptyDate = BlankDate();
 
 using Values = std::vector<std::pair<QString, QVariant>>;
 

@@ -8,6 +8,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "articles/SupplierArticleLinks.h"
@@ -24,7 +25,7 @@ using docvalue::S;
 
 namespace {
 
-const QDate kEmptyDate(1900, 1, 1);
+const QDate kEmptyDate = BlankDate();
 
 // A component code of a supplier's work on account: the supplier keeps it.
 bool componentCode(const QString& article) {

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "partners/Destinations.h"
 
 #include <QRegularExpression>
@@ -9,10 +10,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString checkedTable(const QString& name) {
     static const QRegularExpression plain(S("^[A-Za-z][A-Za-z0-9_]*$"));

@@ -5,16 +5,13 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "documents/LinePrice.h"
 #include "warehouse/LabelQueue.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const Decimal kLireToEuro = Decimal::fromString(S("1936.27"));
 

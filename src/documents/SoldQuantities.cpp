@@ -1,14 +1,11 @@
 #include "documents/SoldQuantities.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/Literal.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QStringList wordsOf(const QStringList& words) {
     QStringList out;

@@ -1,6 +1,7 @@
 #include "documents/SoldQuantitiesReport.h"
 
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 
 #include <QDateTime>
@@ -13,10 +14,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString amount(const Decimal& v) {
     return FormatNumberIt(v, 0, 2).trimmed();

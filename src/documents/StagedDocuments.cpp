@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "documents/LinePrice.h"
@@ -10,10 +11,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString kDocumentSql =
     QStringLiteral("TIPO = ? and TRANSNUM = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");

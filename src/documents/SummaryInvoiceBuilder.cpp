@@ -8,6 +8,8 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
@@ -32,10 +34,6 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 bool blank(const QString& v) {
     return v.trimmed().isEmpty();
 }
@@ -48,7 +46,7 @@ QString twoDecimals(const Decimal& d) {
     return d.round(2).toString(2);
 }
 
-const QDate NoDate(1900, 1, 1);
+const QDate NoDate = BlankDate();
 
 // The start of a day as the records hold dates; made through the db layer, which keeps the few
 // last made (every line of a run carries the same few days).

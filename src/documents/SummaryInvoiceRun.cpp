@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 #include "partners/Destinations.h"
@@ -16,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString NL = QStringLiteral("\r\n");
 

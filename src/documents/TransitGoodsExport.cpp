@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
@@ -17,10 +18,6 @@ namespace {
 
 using transitrows::Columns;
 using transitrows::InsertRow;
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);

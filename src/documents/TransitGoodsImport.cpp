@@ -7,6 +7,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
@@ -22,10 +23,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);

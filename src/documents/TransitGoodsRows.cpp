@@ -5,6 +5,7 @@
 #include "app/db/Decimal.h"
 #include "app/records/PartnerRecords.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
 #include "warehouse/StockPosting.h"
@@ -38,7 +39,7 @@ qint64 Execute(DataModule& dm, const QString& sql, const std::vector<QVariant>& 
 }
 
 QDate UnsetDate() {
-    return QDate(1900, 1, 1);
+    return BlankDate();
 }
 
 QString NumberingBusyText(const QString& series) {

@@ -1,14 +1,11 @@
 #include "documents/TransitImportSheet.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/Literal.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString money(const Decimal& d) {
     return d.round(2).toString(2);

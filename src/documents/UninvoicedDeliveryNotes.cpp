@@ -1,14 +1,11 @@
 #include "documents/UninvoicedDeliveryNotes.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/Literal.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 // The lines of delivery notes waiting for their invoice, with their head, the summary invoice
 // types whose patterns they match, and their customer.

@@ -6,6 +6,8 @@
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTotals.h"
 #include "einvoice/EInvoiceConfig.h"
@@ -19,10 +21,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QVariant V(const Decimal& d) {
     return QVariant::fromValue(d);
@@ -276,7 +274,7 @@ RebuildResult result(bool ok, const QString& error = QString()) {
 std::optional<RebuildResult> refused(DataModule& dm, const RebuildRequest& q) {
     CurrencyService(dm).InitCompanyCurrency(FirmCode);
     if (q.oneDocument && (q.party.trimmed().isEmpty() || q.type.trimmed().isEmpty() ||
-                          q.number.trimmed().isEmpty() || !q.date.isValid() || q.date == QDate(1900, 1, 1)))
+                          q.number.trimmed().isEmpty() || !q.date.isValid() || q.date == BlankDate()))
         return result(false, S("Generazione xCliDoc: c_clifor, tipo, n_documento, d_documento richiesti!"));
     if (q.askConfirmation &&
         !Messages::confirm(S("Conferma generazione estensioni FTESS (DIVA, DTOT) ?"), QString(), false))

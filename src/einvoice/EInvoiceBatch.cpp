@@ -1,6 +1,7 @@
 #include "einvoice/EInvoiceBatch.h"
 
 #include "app/util/FileErrors.h"
+#include "app/util/Literal.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
@@ -31,10 +32,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString CRLF = S("\r\n");
 
@@ -300,7 +297,7 @@ EInvoiceBatchResult RunEInvoiceBatch(DataModule& dm, const EInvoicePeriod& perio
                 row.XMLOUT = 0;
                 row.IN_ERRORE = 1;
                 row.SELEZIONA = 0;
-                row.DATAPREPAXML = QDate(1900, 1, 1);
+                row.DATAPREPAXML = BlankDate();
                 row.DESC_ERR = built.error.left(490);
             }
             lastStatement = S("insert into FATT_FE ... ") + row.SDI_PROGRE;

@@ -7,6 +7,7 @@
 #include "app/records/RecordFields.h"
 #include "app/shell/FirmDataEdit.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 #include "documents/EInvoiceData.h"
 #include "documents/LinePrice.h"
@@ -30,10 +31,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString CRLF = S("\r\n");
 const QString Separator = S(" ----------- ");
@@ -578,8 +575,7 @@ records::TFTESS_DEXTRecord readExtension(DataModule& dm, const EInvoiceRequest& 
     if (!row) return EmptyEInvoiceExtension();
     records::TFTESS_DEXTRecord rec;
     records::readRecord(*row, rec);
-    if (!rec.data.isValid() || rec.data.date() == db::zeroDate())
-        rec.data = QDateTime(QDate(1900, 1, 1), QTime());
+    if (!rec.data.isValid() || rec.data.date() == db::zeroDate()) rec.data = QDateTime(BlankDate(), QTime());
     return rec;
 }
 
@@ -703,7 +699,7 @@ bool buildXml(Build& b, const QString& partyKind, const QString& recipient, cons
     const QDate refDate = ext.data.date();
     b.body->AddDocumentoCorrelato(
         ext.tipodocrif.trimmed(), ext.rifnumriga.trimmed(), ext.iddocumento.trimmed(),
-        refDate.isValid() && refDate != QDate(1900, 1, 1) ? FormatXmlDate(refDate) : QString(),
+        refDate.isValid() && refDate != BlankDate() ? FormatXmlDate(refDate) : QString(),
         ext.numitem.trimmed(), ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),
         ext.codicecig.trimmed());
     if (plainKey(b.in))

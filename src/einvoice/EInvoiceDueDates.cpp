@@ -5,14 +5,11 @@
 #include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
+#include "app/util/Literal.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 class Rounder {
 public:

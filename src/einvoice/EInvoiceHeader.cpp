@@ -3,6 +3,8 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "einvoice/EInvoiceConfig.h"
 #include "einvoice/EInvoiceText.h"
 
@@ -13,10 +15,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString KeyCondition =
     S(" TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
@@ -309,7 +307,7 @@ bool AddRelatedDocument(EInvoiceBody& body, const records::TFTESS_DEXTRecord& ex
         return false;
     }
     const QDate date = ext.data.date();
-    const QString dateText = date.isValid() && date != QDate(1900, 1, 1) ? FormatXmlDate(date) : QString();
+    const QString dateText = date.isValid() && date != BlankDate() ? FormatXmlDate(date) : QString();
     if (!body.AddDocumentoCorrelato(ext.tipodocrif.trimmed(), ext.rifnumriga.trimmed(),
                                     ext.iddocumento.trimmed(), dateText, ext.numitem.trimmed(),
                                     ext.codicecommconv.trimmed(), ext.codicecup.trimmed(),

@@ -9,6 +9,7 @@
 #include "app/db/Row.h"
 #include "app/records/DocumentRecords.h"
 #include "app/records/FirmRecords.h"
+#include "app/util/DateHelpers.h"
 #include "einvoice/EInvoiceBody.h"
 #include "einvoice/EInvoiceSections.h"
 
@@ -66,7 +67,7 @@ struct CustomerExemption {
     bool substituteRegime = false; // kind "R"
     QString note;
     QString intentNumber;
-    QDate intentDate{1900, 1, 1};
+    QDate intentDate = BlankDate();
     bool onInvoices = true;
     bool onAccompanyingInvoices = true;
 };

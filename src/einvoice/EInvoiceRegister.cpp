@@ -7,6 +7,7 @@
 #include "app/db/Row.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 #include "einvoice/EInvoiceBatch.h"
 #include "einvoice/EInvoiceBuilder.h"
@@ -19,12 +20,8 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 QDate dateOrNone(const QDate& d) {
-    return d.isValid() ? d : QDate(1900, 1, 1);
+    return d.isValid() ? d : BlankDate();
 }
 
 } // namespace
@@ -311,7 +308,7 @@ RebuildOutcome RebuildRegisterRow(DataModule& dm, const QString& progressive) {
         row.XMLOUT = 0;
         row.IN_ERRORE = 1;
         row.SELEZIONA = 0;
-        row.DATAPREPAXML = QDate(1900, 1, 1);
+        row.DATAPREPAXML = BlankDate();
         row.DESC_ERR = built.error.left(490);
     }
     error = InsertFattFe(dm, row);

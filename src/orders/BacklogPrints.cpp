@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 
 namespace quarvo {
 
@@ -12,10 +13,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString qty(const Decimal& v) {
     return v.normalized().toString().replace(u'.', u',');

@@ -6,16 +6,13 @@
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/db/Transaction.h"
+#include "app/util/Literal.h"
 
 #include <optional>
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 db::Params keyParams(const OrderLineKey& k) {
     return {k.tipo, k.cliFor, k.date, k.number, k.line};

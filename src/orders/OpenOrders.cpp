@@ -8,6 +8,8 @@
 #include "app/db/DbError.h"
 #include "app/db/Transaction.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
 #include "partners/PartnerLookups.h"
@@ -15,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QVariant dec(const Decimal& v) {
     return QVariant::fromValue(v);
@@ -119,7 +117,7 @@ std::optional<int> AppendOrderLine(DataModule& dm, const OpenOrderHead& head, co
         {S("PROGRESSIVO"), number},
         {S("QTAESE"), dec(Decimal())},
         {S("QTACONS"), dec(Decimal())},
-        {S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
+        {S("DA_DOCUMENTO"), BlankDate()},
         {S("NU_DOCUMENTO"), S("UNSET")},
         {S("TIPORD"), QString()},
         {S("NUMORD"), S("UNSET")},

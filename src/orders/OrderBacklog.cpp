@@ -4,15 +4,12 @@
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "documents/LinePrice.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QVariant dec(const Decimal& v) {
     return QVariant::fromValue(v);

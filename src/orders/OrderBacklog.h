@@ -10,6 +10,7 @@
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "app/db/SqlFragment.h"
+#include "app/util/DateHelpers.h"
 
 #include <QDate>
 #include <QString>
@@ -53,7 +54,7 @@ struct BacklogFilter {
     // list does not offer. Else only the ticked codes; none ticked lists nothing.
     bool allTypes = false;
     QStringList types;
-    QDate from{1900, 1, 1};
+    QDate from = BlankDate();
     QDate to{4999, 12, 31};
     BacklogOrder order = BacklogOrder::ByDeliveryDate;
 };

@@ -4,6 +4,7 @@
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "orders/OrderRowsStaging.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString OrderKey = QStringLiteral("TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ? and D_DOCUMENTO = ?");
 

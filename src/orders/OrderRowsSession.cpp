@@ -839,7 +839,7 @@ bool OrderRowsSession::AppendLine(const DocumentLine& line, const Tell& tell) {
     ++lineCounter_;
     try {
         insertLine(lineCounter_,
-                   {{S("DA_DOCUMENTO"), QDate(1900, 1, 1)},
+                   {{S("DA_DOCUMENTO"), BlankDate()},
                     {S("NU_DOCUMENTO"), S("UNSET")},
                     {S("TIPORD"), QString()},
                     {S("NUMORD"), S("UNSET")},

@@ -6,6 +6,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
@@ -28,7 +29,7 @@ using docvalue::S;
 
 namespace {
 
-const QDate EmptyDate(1900, 1, 1);
+const QDate EmptyDate = BlankDate();
 
 bool isEmptyDate(const QDate& d) {
     return !d.isValid() || d <= EmptyDate;

@@ -5,6 +5,7 @@
 #include "app/records/AccountingRecords.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 
 #include "app/data/CurrencyService.h"
@@ -18,10 +19,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Ends the list and answers the output's error text, if any.
 template <typename List> QString finish(List& list) {

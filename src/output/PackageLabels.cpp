@@ -6,6 +6,7 @@
 #include "app/framework/report/ReportOutput.h"
 #include "app/records/RecordFields.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "output/layouts/LayoutData.h"
 
@@ -18,10 +19,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 // The label, in mm: the page and its margin.
 constexpr double LabelWidth = 100;

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/shell/FirmData.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 
 namespace quarvo {
@@ -14,10 +15,6 @@ using report::ReportItem;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString partyTable(const QString& cf) {
     return cf.trimmed().toUpper() == QLatin1String("F") ? S("FANAF") : S("FANAC");

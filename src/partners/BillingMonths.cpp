@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
 namespace quarvo {
@@ -11,7 +12,7 @@ namespace {
 const QString SelectRow = QStringLiteral("select * from FANMF where A_C_CLIFOR = ?");
 
 QDateTime firstOf1900() {
-    return db::wallClockDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    return db::wallClockDateTime(BlankDate(), QTime(0, 0));
 }
 
 // The default row, under the context its caller reports errors with.

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Settings.h"
 #include "app/util/TaxIdChecks.h"
 #include "app/util/TextHelpers.h"
@@ -103,7 +104,7 @@ ClassificationRecord NewClassification(const PartyCardRole& role, const QString&
     c.CTAN_SCADENZARIO = QStringLiteral("S");
     c.CTAN_PORTAFOGLIO = QStringLiteral("N");
     c.CTAN_PROFES = QStringLiteral("N");
-    c.CTAN_AGIN_ENASARCO = dayOf(QDate(1900, 1, 1));
+    c.CTAN_AGIN_ENASARCO = dayOf(BlankDate());
     c.CTAN_AGFI_ENASARCO = dayOf(QDate(4999, 12, 31));
     c.CTAN_AGPE_ENASARCO = Decimal(0);
     c.CTAN_AGTT_ENASARCO = Decimal(0);

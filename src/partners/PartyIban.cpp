@@ -1,14 +1,11 @@
 #include "partners/PartyIban.h"
 
+#include "app/util/Literal.h"
 #include "partners/Banks.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The countries whose IBAN has the Italian layout: CIN, ABI, CAB and a 12-character account.
 bool italianLayout(const QString& iban) {

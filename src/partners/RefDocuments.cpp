@@ -3,6 +3,8 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "partners/Destinations.h"
 
 #include <QStringList>
@@ -11,12 +13,8 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 QDate noDate() {
-    return QDate(1900, 1, 1);
+    return BlankDate();
 }
 
 QString up(const QString& t) {

@@ -5,6 +5,7 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
 #include <exception>
@@ -43,7 +44,7 @@ QStringList noteLines(const records::TFCLI1Record& r) {
 } // namespace
 
 QDate UnsetExemptionDate() {
-    return QDate(1900, 1, 1);
+    return BlankDate();
 }
 
 VatExemptionAtDate GetEsenzioneAllaData(DataModule& dm, const QString& customerCode, const QDate& date) {

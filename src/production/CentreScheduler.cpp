@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/db/Row.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "production/MachineStates.h"
 #include "production/ProductionLines.h"
 #include "production/ProductionPlan.h"
@@ -18,10 +19,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 qint64 minutesFrom(const QDateTime& a, const QDateTime& b) {
     return a.secsTo(b) / 60;

@@ -4,6 +4,7 @@
 #include "app/data/LineScheduleData.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/NumberInput.h"
 #include "production/LineSchedule.h"
 #include "warehouse/StockPosting.h"
@@ -13,10 +14,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const NumberFormat QuantityFormat = NumberFormat::numeric(18, 4);
 

@@ -270,7 +270,7 @@ QDate NextValidityStart(DataModule& dm, const QString& line) {
     const auto row =
         dm.ReadOne(QStringLiteral("select max(FL_DATA_FIN_VAL) as LAST_END from FORLAV where FL_LINEA = ?"),
                    {line.trimmed()});
-    if (!row || row->isNull(QStringLiteral("LAST_END"))) return QDate(1900, 1, 1);
+    if (!row || row->isNull(QStringLiteral("LAST_END"))) return BlankDate();
     return row->date(QStringLiteral("LAST_END")).addDays(1);
 }
 

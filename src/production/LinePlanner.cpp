@@ -3,16 +3,13 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/db/Row.h"
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 #include "production/CentreScheduler.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 constexpr int NoPriority = 2140000000;
 

@@ -5,16 +5,13 @@
 #include "app/db/DbError.h"
 #include "app/db/Row.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 
 #include <QSet>
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 QString trimmed(const db::Row& r, const char* column) {
     return r.text(S(column)).trimmed();

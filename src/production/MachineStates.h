@@ -5,6 +5,8 @@
 // ended, and its batch counter (yyyymmdd x 100 + n, the priority of its next row). A machine
 // without state is free from 01/01/1900 with no minutes left. No widgets.
 
+#include "app/util/DateHelpers.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -19,7 +21,7 @@ public:
     static constexpr int Capacity = 1000;
     struct State {
         QString code;
-        QDateTime freeFrom = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+        QDateTime freeFrom = QDateTime(BlankDate(), QTime(0, 0));
         int freeMinutes = 0;
         int batch = 0;
         int spare = 0;

@@ -1,17 +1,10 @@
 #include "production/OrderConfirmation.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/Literal.h"
 #include "app/util/NumberInput.h"
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 std::optional<Decimal> GetArticleCadence(DataModule& dm, const QString& article, const QString& line) {
     const auto row = dm.ReadOne(S("select CA_CADENZA from FCADXART where CA_CODART = ? and CA_LINEA = ?"),

@@ -3,16 +3,13 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/NumberInput.h"
 #include "production/ProductionPlan.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const NumberFormat QuantityFormat = NumberFormat::numeric(18, 4).nonNegative();
 

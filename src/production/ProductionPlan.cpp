@@ -5,14 +5,11 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Every row of the plan from `priority` on (from the one after it when not `inclusive`) moves
 // down by one, the last first, so that no two rows ever share a priority.

@@ -4,6 +4,7 @@
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 #include "production/CentreScheduler.h"
 
@@ -18,10 +19,6 @@ using report::ReportLine;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 QString momentText(const QDateTime& t) {
     return t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));

@@ -2,6 +2,7 @@
 
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 
 namespace quarvo {
@@ -15,10 +16,6 @@ using report::ReportLine;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Date and time, the date with "." between its parts.
 QString momentText(const QDateTime& t) {

@@ -5,16 +5,13 @@
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/NumberInput.h"
 #include "production/JobOrderDeposit.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString CRLF = S("\r\n");
 // Inside a transaction the caller holds, a command that fails undoes its own work alone.

@@ -4,16 +4,13 @@
 #include "app/data/ProductionCalendarDays.h"
 #include "app/db/DbError.h"
 #include "app/db/Row.h"
+#include "app/util/Literal.h"
 
 #include <algorithm>
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct StartTimes {
     QDate from;

@@ -4,6 +4,7 @@
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 
 namespace quarvo {
@@ -14,10 +15,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString qty(const Decimal& v) {
     return v.normalized().toString().replace(u'.', u',');

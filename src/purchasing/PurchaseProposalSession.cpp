@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
@@ -18,7 +19,7 @@ using docvalue::S;
 
 namespace {
 
-const QDate EmptyDate(1900, 1, 1);
+const QDate EmptyDate = BlankDate();
 
 } // namespace
 

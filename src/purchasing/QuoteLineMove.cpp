@@ -2,15 +2,12 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "documents/DocumentSession.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString KeySql = QStringLiteral("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 

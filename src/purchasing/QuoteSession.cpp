@@ -5,6 +5,8 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
@@ -21,7 +23,7 @@ using docvalue::S;
 
 namespace {
 
-const QDate EmptyDate(1900, 1, 1);
+const QDate EmptyDate = BlankDate();
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "app/data/Lookups.h"
 #include "app/data/Numbering.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentWriter.h"
 #include "documents/LinePrice.h"
@@ -17,10 +19,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 QVariant V(const Decimal& d) {
     return QVariant::fromValue(d);
 }

@@ -7,6 +7,8 @@
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "partners/PartnerLookups.h"
@@ -20,10 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 QVariant V(const Decimal& d) {
     return QVariant::fromValue(d);
 }
@@ -359,7 +357,7 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
         head.destinazione = request.takeDestination ? col("CODDEST").trimmed() : QString();
         head.porto = col("FLAG1").trimmed();
         head.aMezzo = col("FLAG2").trimmed();
-        head.dOrdine = QDate(1900, 1, 1);
+        head.dOrdine = BlankDate();
         head.causale = type->CAUSALE;
         head.dataRichiesta = delivery.addDays(-request.anticipationDays);
 

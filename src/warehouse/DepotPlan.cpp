@@ -2,15 +2,12 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString week(const char* column, int i) {
     return S(column) + QString::number(i + 1);

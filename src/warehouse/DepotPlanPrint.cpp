@@ -1,6 +1,7 @@
 #include "warehouse/DepotPlanPrint.h"
 
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -13,10 +14,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString dateText(const QDate& d) {
     return d.toString(S("dd/MM/yyyy"));

@@ -5,6 +5,8 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/Warehouses.h"
 #include "partners/PartnerLookups.h"
@@ -16,15 +18,11 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 QString slot(const char* column, int i) {
     return S(column) + QString::number(i + 1);
 }
 
-const QDate EmptyDate(1900, 1, 1);
+const QDate EmptyDate = BlankDate();
 
 // The plan's key columns, for "where" clauses.
 const QString PlanKeySql = S("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");

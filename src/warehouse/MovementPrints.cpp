@@ -5,6 +5,7 @@
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 
@@ -18,10 +19,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const int Right = int(Qt::AlignRight | Qt::AlignVCenter);
 

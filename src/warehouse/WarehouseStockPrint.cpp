@@ -6,6 +6,7 @@
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -22,10 +23,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const int Right = int(Qt::AlignRight | Qt::AlignVCenter);
 const QString All = QStringLiteral("TUTTI");

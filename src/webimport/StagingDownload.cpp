@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
+#include "app/util/Literal.h"
 #include "app/util/TypedText.h"
 #include "webimport/WebDataClient.h"
 
@@ -14,10 +15,6 @@
 namespace quarvo::webimport {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 constexpr int kRowsPerPage = 20;
 

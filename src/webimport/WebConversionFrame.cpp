@@ -6,6 +6,7 @@
 #include "app/db/DbError.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "webimport/WebImportRun.h"
 
 #include <QStringList>
@@ -13,10 +14,6 @@
 namespace quarvo::webimport {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The statements of the marking, by staging table: names from this list only.
 const QStringList& markedTables() {

@@ -8,6 +8,7 @@
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "articles/ProductClasses.h"
 #include "articles/SupplierArticleLinks.h"
 #include "documents/DocumentHeadRow.h"
@@ -24,10 +25,6 @@
 namespace quarvo::webimport {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString CrLf = QStringLiteral("\r\n");
 const QString ImportUser = QStringLiteral("IMPORTWB");

@@ -1,5 +1,6 @@
 #include "webimport/WebDataClient.h"
 
+#include "app/util/Literal.h"
 #include "app/util/Settings.h"
 
 #include <QEventLoop>
@@ -15,10 +16,6 @@
 namespace quarvo::webimport {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The characters Windows-1252 gives the bytes 0x80 to 0x9F; the five it leaves undefined keep
 // their Latin-1 control character, which the staging then drops.

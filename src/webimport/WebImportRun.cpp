@@ -1,6 +1,7 @@
 #include "webimport/WebImportRun.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/Literal.h"
 #include "webimport/WebConversions.h"
 #include "webimport/WebDataClient.h"
 
@@ -10,10 +11,6 @@
 namespace quarvo::webimport {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString kRule = QString(84, QLatin1Char('='));
 

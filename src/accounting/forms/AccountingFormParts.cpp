@@ -1,6 +1,7 @@
 #include "accounting/forms/AccountingFormParts.h"
 
 #include "app/framework/forms/DateEdit.h"
+#include "app/util/DateHelpers.h"
 
 #include <QBoxLayout>
 #include <QRadioButton>
@@ -10,7 +11,7 @@ namespace quarvo {
 QDateEdit* NewAccountingDateEdit(QWidget* parent, const QString& objectName, std::optional<QDate> date) {
     auto* e = date ? new DateEdit(*date, parent) : new DateEdit(parent);
     e->setObjectName(objectName);
-    e->setDateRange(QDate(1900, 1, 1), QDate(4999, 12, 31));
+    e->setDateRange(BlankDate(), QDate(4999, 12, 31));
     return e;
 }
 

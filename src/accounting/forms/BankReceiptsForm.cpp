@@ -2,6 +2,8 @@
 
 #include "accounting/forms/AccountingFormParts.h"
 #include "accounting/forms/AccountingTextPrints.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/RibaFileForm.h"
@@ -33,10 +35,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dateText(const db::Row& r, const char* column) {
     return r.isNull(S(column)) ? QString() : r.date(S(column)).toString(S("dd/MM/yyyy"));
@@ -366,7 +364,7 @@ void BankReceiptsForm::printDue() {
     if (filter_.onDueDate)
         dialog.ShowStampaRicevute(filter_.from, filter_.to);
     else
-        dialog.ShowStampaRicevute(QDate(1900, 1, 1), QDate(4999, 12, 31));
+        dialog.ShowStampaRicevute(BlankDate(), QDate(4999, 12, 31));
 }
 
 void BankReceiptsForm::printBankForms() {

@@ -8,6 +8,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "partners/Banks.h"
 #include "partners/PaymentTerms.h"
@@ -27,10 +28,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* d = new DateEdit(parent);

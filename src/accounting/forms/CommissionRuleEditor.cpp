@@ -6,6 +6,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QAction>
@@ -23,10 +24,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct CriterionText {
     const char* check;

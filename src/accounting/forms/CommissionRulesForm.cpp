@@ -7,6 +7,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QAction>
@@ -19,10 +20,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QPushButton* button(QWidget* parent, QBoxLayout* bar, const char* name, const char* caption) {
     auto* b = new QPushButton(S(caption), parent);

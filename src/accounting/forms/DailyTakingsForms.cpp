@@ -12,6 +12,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QAction>
@@ -27,10 +28,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString fixed(const Decimal& d) {
     return d.toString(2);

@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/FormTeardown.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QDateEdit>
@@ -19,14 +20,6 @@
 #include <exception>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 DdtCheckForm::DdtCheckForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TfrmCtrlBf01"));

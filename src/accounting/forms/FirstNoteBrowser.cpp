@@ -13,6 +13,8 @@
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "partners/PartnerLookups.h"
@@ -22,10 +24,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 int maxProgressivo(const FirstNoteFilter& f) {
     const auto row = DM1().ReadOne(S("select max(N_PROGRESSIVO) as N from ") + f.table());
@@ -122,7 +120,7 @@ void FirstNoteBrowser::showParty() {
 }
 
 void FirstNoteBrowser::totals(bool general) {
-    QDate from(1900, 1, 1), to(4999, 12, 31);
+    QDate from = BlankDate(), to(4999, 12, 31);
     QString title = S("TOTALI GENERALI PRIMA NOTA");
     if (!general) {
         const int year = Clock::today().year();

@@ -10,6 +10,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "partners/PaymentTerms.h"
 
@@ -26,10 +27,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 FirstNoteEntryForm::Pickers& pickers() {
     static FirstNoteEntryForm::Pickers p;

@@ -5,6 +5,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/util/Literal.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -19,14 +20,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 FirstNoteTotalsForm::FirstNoteTotalsForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFTOTPN"));

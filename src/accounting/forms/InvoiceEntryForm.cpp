@@ -7,6 +7,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/CodeTables.h"
 #include "partners/PartnerLookups.h"
@@ -24,14 +25,6 @@
 #include <exception>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 InvoiceEntryForm::InvoiceEntryForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFDAFAT"));

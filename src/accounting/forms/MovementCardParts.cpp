@@ -3,6 +3,7 @@
 #include "accounting/forms/SubAccountsForm.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 
@@ -21,7 +22,7 @@ const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
 QString MovementDateText(const QDateTime& date) {
-    return date.isValid() && date.date() > QDate(1900, 1, 1) ? date.date().toString(DateFormat) : QString();
+    return date.isValid() && date.date() > BlankDate() ? date.date().toString(DateFormat) : QString();
 }
 
 QDateTime MovementDateOf(const QLineEdit* box) {

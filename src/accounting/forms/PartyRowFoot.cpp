@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/util/Literal.h"
 #include "partners/PartnerLookups.h"
 
 #include <QHBoxLayout>
@@ -12,10 +13,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QLabel* named(QWidget* panel, const char* name, const QString& text = QString()) {
     auto* label = new QLabel(text, panel);

@@ -10,6 +10,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QAction>
@@ -25,10 +26,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QLineEdit* fixedText(QWidget* parent, const char* name, const char* text) {
     auto* e = new QLineEdit(S(text), parent);

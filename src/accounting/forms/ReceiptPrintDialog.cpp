@@ -13,6 +13,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 
@@ -27,10 +28,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString creditLine() {
     const ProgramSettings& s = Settings();

@@ -16,6 +16,8 @@
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -36,10 +38,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 RecordListConfig scheduleConfig(const ScheduleView& v) {
     RecordListConfig c;
@@ -337,7 +335,7 @@ void ScheduleBrowserForm::totals(bool general) {
 
 void ScheduleBrowserForm::print() {
     if (!hasRows()) return;
-    const QDate from = view_.dateOnDocument ? QDate(1900, 1, 1) : view_.from;
+    const QDate from = view_.dateOnDocument ? BlankDate() : view_.from;
     const QDate to = view_.dateOnDocument ? QDate(4999, 12, 31) : view_.to;
     db::SqlFragment q = ScheduleListSql(view_);
     q.add(S(" order by D_SCADENZA, CONTO, C_SOTTOCONTO, N_PROGRESSIVO"));

@@ -10,6 +10,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "partners/PaymentTerms.h"
 
@@ -27,14 +28,6 @@
 #include <exception>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 ScheduleItemForm::ScheduleItemForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFMFSCAD"));

@@ -1,6 +1,7 @@
 #include "accounting/forms/SubAccountsForm.h"
 
 #include "accounting/forms/FirstNoteBrowser.h"
+#include "app/util/Literal.h"
 
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
@@ -21,10 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct Shared {
     std::unique_ptr<SubAccountsForm> form;

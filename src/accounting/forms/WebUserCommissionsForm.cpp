@@ -4,10 +4,12 @@
 #include "accounting/CommissionsToPayReport.h"
 #include "accounting/forms/CommissionPaymentForm.h"
 #include "app/data/DataModule.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 
@@ -20,10 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QPushButton* button(QWidget* parent, QBoxLayout* bar, const char* name, const char* caption) {
     auto* b = new QPushButton(S(caption), parent);
@@ -228,12 +226,10 @@ void WebUserCommissionsForm::deletePayment() {
 }
 
 void WebUserCommissionsForm::printToPay() {
-    try {
+    MakeGuarded(S("QRFANAFPWE ART REPORT"), [&] {
         CommissionsToPayReport layout(CommissionsToPay(DM1()), Clock::today(), Settings().VersionText);
         report::PreviewReport(layout.build());
-    } catch (const std::exception& e) {
-        Messages::error(S("QRFANAFPWE ART REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 WebUserCommissionsForm::~WebUserCommissionsForm() {

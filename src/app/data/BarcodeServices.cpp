@@ -2,6 +2,7 @@
 
 #include "app/data/LookupSupport.h"
 #include "app/data/Lookups.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
 namespace quarvo {
@@ -198,7 +199,7 @@ bool CheckSupplierBarcodeFree(DataModule& dm, const QString& article, const QStr
 bool InsertSupplierBarcode(DataModule& dm, const QString& article, const QString& supplier,
                            const QString& barcode) {
     if (!CheckSupplierBarcodeFree(dm, article, barcode)) return false;
-    const QDateTime unset(QDate(1900, 1, 1), QTime(0, 0));
+    const QDateTime unset(BlankDate(), QTime(0, 0));
     const QString error = dm.ExecSql(
         QString(),
         QStringLiteral("insert into fbarcofor (bf_codart, bf_codfor, bf_barco, bf_flag1, bf_flag2, bf_flag3,"

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/data/PriceLine.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -14,7 +15,7 @@ namespace quarvo {
 namespace {
 
 const QDate kBaseLastDay(1998, 12, 31);
-const QDate kNoExactDay(1900, 1, 1);
+const QDate kNoExactDay = BlankDate();
 const QDate kFarLimitDay(4999, 12, 31);
 
 int clampDecimals(int n) {

@@ -7,6 +7,7 @@
 #include "app/records/FirmRecords.h"
 #include "app/records/PartnerRecords.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
 namespace quarvo {
@@ -28,7 +29,7 @@ const QString kGenericItemSql =
                    " where t.tk_codalf = ? and d.dk_codalf = ?");
 
 QDate oldDate() {
-    return QDate(1900, 1, 1);
+    return BlankDate();
 }
 
 // A one-row lookup: `read` takes the row found and gives the answer; no row answers false, and

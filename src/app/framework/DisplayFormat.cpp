@@ -2,6 +2,7 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/db/Row.h"
+#include "app/util/DateHelpers.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -263,7 +264,7 @@ QString CountText(qint64 value) {
 }
 
 bool IsNoDate(const QDate& date) {
-    return !date.isValid() || date == QDate(1899, 12, 30) || date == QDate(1900, 1, 1);
+    return !date.isValid() || date == QDate(1899, 12, 30) || date == BlankDate();
 }
 
 QString ShownDate(const QDate& date) {

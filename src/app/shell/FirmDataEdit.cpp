@@ -3,6 +3,7 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/records/RecordFields.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/NumberInput.h"
 #include "app/util/TaxIdChecks.h"
 #include "app/util/TextHelpers.h"
@@ -23,7 +24,7 @@ TFDITTRecord NewFirmDefaults() {
     r.NDecimaliU = Decimal(5);
     r.NDecimaliT = Decimal(2);
     r.Flag3 = Decimal(0);
-    r.Flag4 = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    r.Flag4 = QDateTime(BlankDate(), QTime(0, 0));
     r.CAPITALESOC = Decimal(0);
     r.STATOLIQUI = QStringLiteral("LN");
     return r;

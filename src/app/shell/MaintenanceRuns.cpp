@@ -5,6 +5,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Decimal.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
 #include <exception>
@@ -58,7 +59,7 @@ RunOutcome finish(AllOrNothingScope& run) {
 // A run inside the caller's transaction is undone alone under this savepoint.
 const QString kSavepoint = QStringLiteral("MAINTENANCE_RUN");
 
-const QDate kFirstDay(1900, 1, 1);
+const QDate kFirstDay = BlankDate();
 const QDate kLastDay(4999, 12, 31);
 
 } // namespace

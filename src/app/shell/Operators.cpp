@@ -4,6 +4,7 @@
 #include "app/data/LookupSupport.h"
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
+#include "app/util/DateHelpers.h"
 
 #include <QDateTime>
 
@@ -12,7 +13,7 @@ namespace quarvo {
 namespace {
 
 QDateTime oldDate() {
-    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    return QDateTime(BlankDate(), QTime(0, 0));
 }
 
 const QString kPasswordInUse =

@@ -142,6 +142,10 @@ QDateTime DateOnly(const QDateTime& dateTime) {
     return QDateTime(dateTime.date(), QTime(0, 0));
 }
 
+QDate BlankDate() {
+    return QDate(1900, 1, 1);
+}
+
 QDate FarFutureDate() {
     return QDate(3000, 12, 12);
 }

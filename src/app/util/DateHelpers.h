@@ -64,6 +64,9 @@ int DaysInMonth(int year, int month);
 // midnight; an invalid date gives an invalid QDateTime.
 QDateTime EncodeDateHourMin(int year, int month, int day, int hour, int minute);
 QDateTime DateOnly(const QDateTime& dateTime);
+// 1 January 1900, the program's empty date: a date column with no date holds it, and the
+// earliest day of an open range.
+QDate BlankDate();
 // 12 December 3000, the open end of validity ranges.
 QDate FarFutureDate();
 QDateTime FarFutureDateTime();

@@ -431,6 +431,20 @@ QString BlankIfEmpty(const QString& text) {
     return text.trimmed().isEmpty() ? QStringLiteral(" ") : text;
 }
 
+QString rtrim(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+QString rtrimWhitespace(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+
 // ---------------------------------------------------------------- keys and coded texts
 
 QString BuildDocLineKey(const QString& tipo, const QString& cClifor, const QString& nDocumento, int line,

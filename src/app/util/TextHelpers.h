@@ -96,6 +96,10 @@ QStringList NavigatorHintsIt();
 Decimal KeepLineAmount(const Decimal& value);
 // A single blank for a text that is empty once trimmed.
 QString BlankIfEmpty(const QString& text);
+// The text without its trailing blanks (the padding of CHAR columns); other whitespace stays.
+QString rtrim(const QString& text);
+// The text without any trailing whitespace (blanks, tabs, line ends).
+QString rtrimWhitespace(const QString& text);
 
 // ---- keys and coded texts ----
 // 68 characters: tipo (4), c_clifor (20), n_documento (32), ddmmyy (6), line (6), all

@@ -7,6 +7,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
 #include "articles/forms/ArticleSupplierList.h"
 
 #include <QApplication>
@@ -38,13 +39,6 @@ struct PickerMemory {
 PickerMemory& memory() {
     static PickerMemory m;
     return m;
-}
-
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
 }
 
 // Rows read at a time: a screenful, so that a list checked row by row shows its first screen

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "articles/SupplierPriceIncrease.h"
 #include "articles/forms/ArticleDocumentLineList.h"
@@ -98,7 +99,7 @@ RecordListConfig linkConfig(ArticleSupplierList::Mode mode, const QString& artic
              const QString supplier = row->text(SupplierColumn).trimmed();
              const QString code = row->text(QStringLiteral("CODART")).trimmed();
              if (supplier.isEmpty() || code.isEmpty()) return;
-             ShowListDETT(supplier, code, QStringLiteral("F"), QStringLiteral("FDETT"), QDate(1900, 1, 1),
+             ShowListDETT(supplier, code, QStringLiteral("F"), QStringLiteral("FDETT"), BlankDate(),
                           QDate(2070, 12, 31), &list);
          }});
     return c;

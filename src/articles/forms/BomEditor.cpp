@@ -10,6 +10,7 @@
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/BomPrint.h"
 #include "articles/CostRollup.h"
@@ -52,13 +53,6 @@ struct KeptChoices {
 KeptChoices& kept() {
     static KeptChoices choices;
     return choices;
-}
-
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
 }
 
 // Lines out of validity now in grey, generic components underlined, the price on the info colour.

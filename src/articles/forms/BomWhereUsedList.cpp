@@ -7,6 +7,7 @@
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/BomPrint.h"
 #include "articles/BomWhereUsed.h"
@@ -25,13 +26,6 @@
 namespace quarvo {
 
 namespace {
-
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
 
 GridColumn column(const char* name, const char* caption, int width, ColFormat format = ColFormat::Auto) {
     GridColumn c{QLatin1String(name), QString::fromUtf8(caption), width};

@@ -6,6 +6,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "articles/CostHistory.h"
 
@@ -71,7 +72,7 @@ void CostHistoryGrid::initNewRow(DataSet& q) {
     QDate day = Clock::today();
     try {
         // A second row of the day starts on a day nobody uses, to be changed by hand.
-        if (StoricoExists(DM1(), code_, day)) day = QDate(1900, 1, 1);
+        if (StoricoExists(DM1(), code_, day)) day = BlankDate();
     } catch (const db::DbError& e) {
         Messages::error(e.message());
     }

@@ -7,6 +7,7 @@
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Clock.h"
 #include "app/util/Messages.h"
+#include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
 #include "articles/forms/ArticlePicker.h"
 
@@ -25,13 +26,6 @@
 namespace quarvo {
 
 namespace {
-
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
 
 QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
     auto* d = new DateEdit(parent);

@@ -9,6 +9,7 @@
 #include "app/framework/forms/grid/GridControlButton.h"
 #include "app/framework/forms/list/RecordListForm.h"
 #include "app/util/Messages.h"
+#include "app/util/TextHelpers.h"
 #include "articles/forms/GenericArticleCard.h"
 
 #include <QAction>
@@ -21,13 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-QString rtrim(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
 
 // The "Griglia" button of one of the two grids, with its key to change the order.
 GridControlButton* gridButton(QWidget* form, DataGrid* grid, const QString& name, const QString& caption,

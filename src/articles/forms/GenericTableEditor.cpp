@@ -6,6 +6,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "articles/CodeTables.h"
 
@@ -140,7 +141,7 @@ bool GenericTableEditor::mayDeleteRow() {
 void GenericTableEditor::initNewDetailRow(DataSet& q) {
     MasterDetailEditForm::initNewDetailRow(q);
     const QDateTime now = Clock::now();
-    const QDate empty(1900, 1, 1);
+    const QDate empty = BlankDate();
     q.setValue(QStringLiteral("DK_CODTAB"), mainQuery().value(QStringLiteral("TK_CODTAB")));
     q.setValue(QStringLiteral("DK_CODNUM"), 0);
     q.setValue(QStringLiteral("DK_CODALF"), QStringLiteral(" "));

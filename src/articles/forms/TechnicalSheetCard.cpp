@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/ShownRead.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
@@ -292,12 +293,9 @@ void TechnicalSheetCard::confirm() {
 bool SchedaTecnica(const QString& code, const QString& description, QWidget* parent) {
     Q_UNUSED(description);
     std::unique_ptr<TechnicalSheetCard> card;
-    try {
-        card = std::make_unique<TechnicalSheetCard>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(QStringLiteral("FMFARTEC REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(QStringLiteral("FMFARTEC REPORT"),
+                     [&] { card = std::make_unique<TechnicalSheetCard>(parent); }))
         return false;
-    }
     bool exists = false;
     try {
         exists = HasTechnicalSheet(*DataModule::instance(), code);

@@ -3,6 +3,7 @@
 #include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/forms/DeliveryNoteSourceActions.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -46,10 +47,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString NoDate = S("30/12/1899");
 

@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/Warehouses.h"
 #include "documents/DeliveryNoteSession.h"
@@ -18,10 +19,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString number(const Decimal& d) {
     return d.normalized().toString();

@@ -1,5 +1,6 @@
 #include "documents/forms/DeliveryNoteSourceDialog.h"
 
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 
@@ -10,14 +11,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 DeliveryNoteSourceDialog::DeliveryNoteSourceDialog(Mode mode, const QString& caption,
                                                    const QStringList& headers, QWidget* parent)

@@ -18,6 +18,7 @@
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
@@ -60,14 +61,6 @@
 #include <utility>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 DocumentEditorBase::~DocumentEditorBase() {
     DisconnectFromChildren(this);

@@ -6,6 +6,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/CodeTables.h"
@@ -29,7 +30,7 @@ namespace quarvo {
 
 namespace {
 
-const QDate NoDate(1900, 1, 1);
+const QDate NoDate = BlankDate();
 
 QLineEdit* numberEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);

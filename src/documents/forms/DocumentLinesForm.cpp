@@ -7,6 +7,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentEditorParts.h"
 #include "partners/PartnerLookups.h"
@@ -21,10 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const char* const Columns[] = {"TIPO",        "C_CLIFOR",     "DOCUMENTATA",  "D_DOCUMENTO", "N_DOCUMENTO",
                                "PROGRESSIVO", "CODART",       "DESCART",      "UNMISURA",    "QTA",

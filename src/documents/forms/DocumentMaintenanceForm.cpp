@@ -9,6 +9,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -35,14 +36,6 @@
 #include <memory>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 DocumentMaintenanceForm::DocumentMaintenanceForm(DataModule& dm, bool supervisor, QWidget* parent)
     : QDialog(parent), dm_(dm), supervisor_(supervisor) {

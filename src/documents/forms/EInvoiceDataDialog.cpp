@@ -6,6 +6,8 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/EInvoiceData.h"
@@ -26,11 +28,7 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-const QDate NoDate(1900, 1, 1);
+const QDate NoDate = BlankDate();
 const QString RefTable = S("FATDOCRIF");
 
 EInvoiceDataDialog::RefDocumentPicker& refDocumentPicker() {

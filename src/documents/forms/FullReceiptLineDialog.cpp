@@ -7,6 +7,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
@@ -32,10 +33,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QString U(const char* text) {
     return QString::fromUtf8(text);

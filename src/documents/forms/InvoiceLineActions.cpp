@@ -1,5 +1,6 @@
 #include "documents/forms/InvoiceLineActions.h"
 
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/InvoiceImport.h"
@@ -10,10 +11,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString StoreError = QStringLiteral("Errore in acquisizione dettaglio !");
 

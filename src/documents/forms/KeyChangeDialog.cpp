@@ -6,6 +6,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentEditorParts.h"
 #include "partners/PartnerLookups.h"
@@ -21,14 +22,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 KeyChangeDialog::KeyChangeDialog(DataModule& dm, const QString& kind, HeadTable head,
                                  const MaintenanceKey& key, QWidget* parent)

@@ -9,6 +9,7 @@
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/framework/forms/lookup/VatCodeLookup.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
@@ -34,10 +35,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 

@@ -10,6 +10,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/LoadingDocumentList.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -36,10 +37,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QDateEdit* dateEdit(QWidget* parent, const char* name) {
     auto* d = new DateEdit(parent);

@@ -4,6 +4,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QHBoxLayout>
@@ -16,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 struct Column {
     const char* caption;

@@ -5,6 +5,7 @@
 #include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QCheckBox>
@@ -21,10 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& titles) {
     auto* g = new QTableWidget(parent);

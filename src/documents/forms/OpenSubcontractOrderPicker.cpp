@@ -4,6 +4,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QLineEdit* readOnly(const char* name, const QString& text, QWidget* parent) {
     auto* e = new QLineEdit(text, parent);
@@ -84,7 +81,7 @@ void OpenSubcontractOrderPicker::showEvent(QShowEvent* event) {
     DeliveryNoteSourceDialog::showEvent(event);
     if (shown_ || event->spontaneous()) return;
     shown_ = true;
-    fromEdit_->setDate(QDate(1900, 1, 1));
+    fromEdit_->setDate(BlankDate());
     toEdit_->setDate(QDate(4999, 12, 31));
     ShowOrders();
     focusRows();

@@ -6,6 +6,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/Settings.h"
@@ -27,10 +28,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 ReceiptLineDialog::AccountPicker& pickerSlot() {
     static ReceiptLineDialog::AccountPicker picker;

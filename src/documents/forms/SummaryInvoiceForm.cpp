@@ -4,10 +4,12 @@
 #include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/framework/CommonDialogs.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/ColumnsInSight.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/SummaryInvoiceRun.h"
@@ -39,10 +41,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dmy(const QDate& d) {
     return d.toString(QStringLiteral("dd/MM/yyyy"));
@@ -263,12 +261,8 @@ void SummaryInvoiceForm::fitScreen() {
 
 void SummaryInvoiceForm::ShowFRIEPI(QWidget* parent) {
     std::unique_ptr<SummaryInvoiceForm> form;
-    try {
-        form = std::make_unique<SummaryInvoiceForm>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(S("FRIEPI REPORT CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(S("FRIEPI REPORT"), [&] { form = std::make_unique<SummaryInvoiceForm>(parent); }))
         return;
-    }
     form->exec();
 }
 

@@ -1,20 +1,13 @@
 #include "documents/forms/TransitChoiceDialog.h"
 
 #include "app/framework/forms/DialogParts.h"
+#include "app/util/Literal.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 TransitChoiceDialog::TransitChoiceDialog(bool sheetOffered, QWidget* parent) : QDialog(parent) {
     setObjectName(S("Fimpo01"));

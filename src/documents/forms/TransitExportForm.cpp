@@ -9,6 +9,7 @@
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/TransitFilters.h"
@@ -36,10 +37,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // TFGenDoc.AskGeneration: "DDT+Fattura PRO-FORMA" or "solo DDT Sped."; true for the note alone,
 // nothing on "&Annulla".

@@ -10,6 +10,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/FirmData.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/TransitImportSheet.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -34,10 +35,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString ClientDdtsExist =
     QStringLiteral("Operazione non possibile : esistono DDT a Cliente per il carico selezionato");
@@ -346,12 +343,7 @@ void TransitImportForm::PrintSheetAndGenerate() {
     if (!choice) return;
     if (choice->sheet) {
         std::vector<ImportSheetRow> rows;
-        try {
-            rows = ReadImportSheet(dm_, *load);
-        } catch (const db::DbError& e) {
-            Messages::error(S("QrImpoMerce REPORT CREATION ERROR:") + e.message());
-            return;
-        }
+        if (!MakeGuarded(S("QrImpoMerce REPORT"), [&] { rows = ReadImportSheet(dm_, *load); })) return;
         report::PreviewReport(BuildImportSheet(rows, *load, currentSupplierName(), FirmData().HeadingLines));
         if (Messages::ask(S("Stampa Effettuata Correttamente ?")) != Messages::Answer::Yes) return;
     }

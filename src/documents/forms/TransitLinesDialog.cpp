@@ -1,6 +1,7 @@
 #include "documents/forms/TransitLinesDialog.h"
 
 #include "app/framework/forms/DialogParts.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "documents/forms/DocumentEditorParts.h"
@@ -18,10 +19,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 enum Column { Article, Description, Quantity, Chosen };
 

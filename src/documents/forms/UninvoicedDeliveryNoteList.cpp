@@ -9,6 +9,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/forms/DocumentEditorParts.h"
 #include "documents/forms/StoredDocumentEditors.h"
@@ -31,10 +32,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name) {
     auto* d = new DateEdit(parent);

@@ -7,6 +7,7 @@
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QFileInfo>
@@ -20,10 +21,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QPushButton* button(QWidget* parent, QBoxLayout* bar, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);

@@ -8,6 +8,7 @@
 #include "app/framework/forms/dialogs/TextDialog.h"
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "einvoice/EInvoiceBatch.h"
 #include "einvoice/EInvoiceHtml.h"
@@ -26,10 +27,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QPushButton* button(QWidget* parent, QBoxLayout* bar, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);

@@ -5,6 +5,8 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QKeyEvent>
@@ -16,10 +18,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString DateFormat = S("dd/MM/yyyy");
 const QStringList Columns{S("C_CLIFOR"),       S("CODDEST"),     S("TIPO"),     S("DATA_INI_VAL"),
@@ -76,7 +74,7 @@ db::Row RefDocumentCard::rowOf(const records::TFANAC_DATXDOCRecord& r) const {
     return db::Row(std::make_shared<db::Columns>(Columns),
                    {r.C_CLIFOR.trimmed(), r.CODDEST.trimmed(), r.TIPO.trimmed(), dateText(r.DATA_INI_VAL),
                     r.RIFNUMRIGA.trimmed(), r.IDDOCUMENTO.trimmed(),
-                    date.isValid() && date > QDate(1900, 1, 1) ? date.toString(DateFormat) : QString(),
+                    date.isValid() && date > BlankDate() ? date.toString(DateFormat) : QString(),
                     r.NUMITEM.trimmed(), r.CODICECOMMCONV.trimmed(), r.CODICECUP.trimmed(),
                     r.CODICECIG.trimmed()});
 }
@@ -91,7 +89,7 @@ records::TFANAC_DATXDOCRecord RefDocumentCard::recordOf(const db::Row& row) cons
     r.RIFNUMRIGA = text("RIFNUMRIGA");
     r.IDDOCUMENTO = text("IDDOCUMENTO");
     const QDate date = parseDate(text("DATA"));
-    r.DATA = QDateTime(date.isValid() ? date : QDate(1900, 1, 1), QTime(0, 0));
+    r.DATA = QDateTime(date.isValid() ? date : BlankDate(), QTime(0, 0));
     r.NUMITEM = text("NUMITEM");
     r.CODICECOMMCONV = text("CODICECOMMCONV");
     r.CODICECUP = text("CODICECUP");

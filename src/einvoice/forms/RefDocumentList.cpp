@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/shell/forms/PasswordDialog.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "einvoice/forms/RefDocumentCard.h"
 
@@ -16,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString ValidFrom = S("DATA_INI_VAL");
 

@@ -12,6 +12,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/records/DocumentRecords.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentSession.h"
@@ -48,10 +49,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 const char* const DetailNames[] = {"StDEscriClifor", "lblCUfficioPA", "lblCodDest",
                                    "lblMailPec",     "lblPrgInvio",   "lblDTdSDI"};

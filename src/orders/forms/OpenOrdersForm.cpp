@@ -9,6 +9,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/PickDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/forms/DocumentLineDialog.h"
@@ -25,10 +26,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 bool sameHead(const OpenOrderHead& a, const OpenOrderHead& b) {
     return a.tipo == b.tipo && a.cliFor == b.cliFor && a.date == b.date && a.number == b.number;

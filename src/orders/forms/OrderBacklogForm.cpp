@@ -11,6 +11,7 @@
 #include "app/shell/forms/NotesForm.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -39,10 +40,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QDateEdit* dateEdit(QWidget* parent, const char* name, const char* caption) {
     auto* e = new DateEdit(parent);
@@ -307,7 +304,7 @@ void OrderBacklogForm::open(Mode mode, const QString& kind, const QString& artic
     setWindowState(windowState() | Qt::WindowMaximized);
     loadTypes();
     filling_ = true;
-    fromEdit_->setDate(QDate(1900, 1, 1));
+    fromEdit_->setDate(BlankDate());
     toEdit_->setDate(QDate(4999, 12, 31));
     filling_ = false;
     amountEdit_->clear();

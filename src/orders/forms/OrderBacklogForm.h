@@ -10,6 +10,7 @@
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
+#include "app/util/DateHelpers.h"
 #include "orders/OrderBacklog.h"
 
 #include <QDate>
@@ -36,8 +37,8 @@ struct BacklogOrderLine {
     QString tipo;
     QString cliFor;
     QString number;
-    QDate date{1900, 1, 1};
-    QDate delivery{1900, 1, 1};
+    QDate date = BlankDate();
+    QDate delivery = BlankDate();
     int line = 0;
     QString article;
     QString typeDescription;

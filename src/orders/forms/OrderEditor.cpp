@@ -6,6 +6,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/forms/DocumentLineDialog.h"
@@ -32,14 +33,6 @@
 #include <memory>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 OrderEditor::OrderEditor(DataModule& dm, QWidget* parent)
     : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {

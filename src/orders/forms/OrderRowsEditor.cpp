@@ -7,6 +7,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/forms/CodeTableEditor.h"
@@ -40,14 +41,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 OrderRowsEditor::OrderRowsEditor(DataModule& dm, QWidget* parent)
     : DocumentEditorBase(session_, parent), dm_(dm), session_(dm) {

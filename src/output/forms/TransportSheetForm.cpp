@@ -8,6 +8,7 @@
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 #include "documents/IssuedDocuments.h"
@@ -35,10 +36,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QString kListHint = S(">>>>>F2=LISTA");
 const QString kUnknown = S("--INESISTENTE---");

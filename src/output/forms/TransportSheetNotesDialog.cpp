@@ -1,6 +1,7 @@
 #include "output/forms/TransportSheetNotesDialog.h"
 
 #include "app/framework/forms/DialogParts.h"
+#include "app/util/Literal.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -8,14 +9,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 TransportSheetNotesDialog::TransportSheetNotesDialog(const TransportSheetNotes& notes, QWidget* parent)
     : QDialog(parent) {

@@ -1,6 +1,7 @@
 #include "output/layouts/EInvoiceReferences.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/TextHelpers.h"
 
 #include <set>
@@ -38,7 +39,7 @@ std::optional<records::TFTESS_DEXTRecord> ReadFtessDext(DataModule& dm, const QS
     r.rifnumriga = text("RIFNUMRIGA");
     r.iddocumento = text("IDDOCUMENTO");
     const QDate d = row->date(QStringLiteral("DATA"));
-    r.data = QDateTime(d.isValid() ? d : QDate(1900, 1, 1), QTime(0, 0));
+    r.data = QDateTime(d.isValid() ? d : BlankDate(), QTime(0, 0));
     r.numitem = text("NUMITEM");
     r.codicecommconv = text("CODICECOMMCONV");
     r.codicecup = text("CODICECUP");

@@ -4,6 +4,7 @@
 #include "app/data/DocumentTypes.h"
 #include "app/data/Lookups.h"
 #include "app/shell/FirmData.h"
+#include "app/util/DateHelpers.h"
 #include "articles/CodeTables.h"
 #include "documents/DocumentTotals.h"
 #include "output/layouts/EInvoiceReferences.h"
@@ -31,7 +32,7 @@ QDate Date(const db::Row& row, const char* column) {
 }
 
 bool IsEmptyDate(const QDate& date) {
-    return !date.isValid() || date <= QDate(1900, 1, 1);
+    return !date.isValid() || date <= BlankDate();
 }
 
 QString InvoiceTitle(const QString& sdiCode, const QString& tipoEff, const QString& typeDescription) {

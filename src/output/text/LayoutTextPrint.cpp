@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
 #include "app/shell/Operators.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -18,13 +19,6 @@ namespace quarvo::text {
 
 namespace {
 
-QString rtrim(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-
 bool hasDestination(const records::TFTESSRecord& head) {
     return !head.L_DESTINAZIONE.trimmed().isEmpty();
 }
@@ -32,7 +26,7 @@ bool hasDestination(const records::TFTESSRecord& head) {
 } // namespace
 
 QString DateText(const QDateTime& date) {
-    if (!date.isValid() || date.date() <= QDate(1900, 1, 1)) return QString();
+    if (!date.isValid() || date.date() <= BlankDate()) return QString();
     return date.date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
@@ -244,7 +238,7 @@ QString LayoutTextPrint::partyTaxId() const {
 }
 
 QString LayoutTextPrint::partyPart(int which, int width) const {
-    const QString name = rtrim(party_.RAGIONESOCIALE);
+    const QString name = rtrimWhitespace(party_.RAGIONESOCIALE);
     switch (which) {
     case 1:
         return WordWrapHead(width, name);
@@ -261,7 +255,7 @@ QString LayoutTextPrint::partyPart(int which, int width) const {
 
 QString LayoutTextPrint::destinationOrParty(int which, int width) const {
     if (!hasDestination(head_)) return partyPart(which, width);
-    const QString name = rtrim(destination_.RAGIONESOCIALE);
+    const QString name = rtrimWhitespace(destination_.RAGIONESOCIALE);
     switch (which) {
     case 1:
         return WordWrapHead(width, name);

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DateEdit.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "partners/BillingMonths.h"
 #include "partners/PartnerLookups.h"
@@ -39,7 +40,7 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name) {
 QDateEdit* makeDate(QWidget* parent, const QString& name) {
     auto* d = new DateEdit(parent);
     d->setObjectName(name);
-    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setMinimumDate(BlankDate());
     return d;
 }
 

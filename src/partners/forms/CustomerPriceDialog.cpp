@@ -9,6 +9,7 @@
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/ShownRead.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 
@@ -102,7 +103,7 @@ QLineEdit* CustomerPriceDialog::numberEdit(const QString& name) {
 QDateEdit* CustomerPriceDialog::dateEdit(const QString& name) {
     auto* e = new DateEdit(this);
     e->setObjectName(name);
-    e->setMinimumDate(QDate(1900, 1, 1));
+    e->setMinimumDate(BlankDate());
     e->setMaximumDate(QDate(9999, 12, 31));
     return e;
 }

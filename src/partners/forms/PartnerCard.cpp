@@ -10,6 +10,7 @@
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "partners/PartyIban.h"
@@ -1108,9 +1109,9 @@ void PartnerCard::pickNumber(QLineEdit* edit, const QString& title, const QStrin
     RunGuarded([&] {
         const QDate today = Clock::today();
         const bool old = mode == QLatin1String("O");
-        const auto n = ZoomFctanExtensionNumber(QString(), personalType.trimmed(), title,
-                                                old ? QDate(1900, 1, 1) : today,
-                                                old ? today.addDays(-1) : QDate(), mode, this);
+        const auto n =
+            ZoomFctanExtensionNumber(QString(), personalType.trimmed(), title, old ? BlankDate() : today,
+                                     old ? today.addDays(-1) : QDate(), mode, this);
         if (!n) return;
         edit->setText(QString::number(*n));
         collect();

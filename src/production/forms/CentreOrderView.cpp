@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "production/ProductionPlanPrints.h"
 
@@ -15,10 +16,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dayText(const QDateTime& t) {
     return t.toString(QStringLiteral("dd.MM.yyyy"));

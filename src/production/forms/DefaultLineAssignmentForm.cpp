@@ -1,6 +1,7 @@
 #include "production/forms/DefaultLineAssignmentForm.h"
 
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "production/LineSchedule.h"
 
@@ -14,14 +15,6 @@
 #include <QTableView>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
 
 DefaultLineAssignmentForm::DefaultLineAssignmentForm(QWidget* parent) : GridEditForm(parent) {
     setObjectName(S("TfrmFPSLinea"));

@@ -5,6 +5,7 @@
 #include "app/framework/forms/DateEdit.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QFormLayout>
@@ -17,10 +18,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QLineEdit* readOnly(QWidget* parent, const char* name) {
     QLineEdit* e = NewNamedEdit(parent, QLatin1String(name));

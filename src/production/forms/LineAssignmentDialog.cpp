@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "production/LineSchedule.h"
 
@@ -14,14 +15,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
 
 LineAssignmentDialog::LineAssignmentDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TfrmFPSLineaUpd"));

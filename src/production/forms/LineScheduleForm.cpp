@@ -11,6 +11,7 @@
 #include "app/framework/report/ReportOutput.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "partners/forms/CustomerLookup.h"
 #include "production/ProductionSheetReport.h"
@@ -50,11 +51,7 @@ namespace quarvo {
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-const QDate NoGroupDate(1900, 1, 1);
+const QDate NoGroupDate = BlankDate();
 
 GridColumn col(const char* name, const char* caption, int width, ColFormat format = ColFormat::Auto,
                int decimals = -1) {
@@ -646,12 +643,9 @@ void LineScheduleForm::printSheet() {
     const QDateTime from(range->from, QTime(0, 1));
     const QDateTime to(range->to, QTime(23, 59));
     std::unique_ptr<ProductionSheetReport> sheet;
-    try {
-        sheet = std::make_unique<ProductionSheetReport>(DM1(), line_->code, from, to);
-    } catch (const db::DbError& e) {
-        Messages::error(S("FSPianoProd REPORT CREATION ERROR:") + e.message());
+    if (!MakeGuarded(S("FSPianoProd REPORT"),
+                     [&] { sheet = std::make_unique<ProductionSheetReport>(DM1(), line_->code, from, to); }))
         return;
-    }
     report::PreviewReport(sheet->build());
 }
 
@@ -877,13 +871,11 @@ void LineScheduleForm::showEvent(QShowEvent* e) {
 void ShowLineSchedules(QWidget* parent) {
     std::unique_ptr<ScheduleLineList> lines;
     std::unique_ptr<LineScheduleForm> schedule;
-    try {
-        lines = std::make_unique<ScheduleLineList>(QString(), parent);
-        schedule = std::make_unique<LineScheduleForm>(parent);
-    } catch (const std::exception& e) {
-        Messages::error(S("FSPRODUZ CREATION ERROR:") + QString::fromUtf8(e.what()));
+    if (!MakeGuarded(S("FSPRODUZ"), [&] {
+            lines = std::make_unique<ScheduleLineList>(QString(), parent);
+            schedule = std::make_unique<LineScheduleForm>(parent);
+        }))
         return;
-    }
     while (lines->pickRow()) {
         const QString code = lines->chosenLine();
         if (code.isEmpty()) break;

@@ -8,6 +8,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QFormLayout>
@@ -23,10 +24,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dotted(const QDate& d) {
     return d.isValid() ? d.toString(S("dd.MM.yyyy")) : QString();

@@ -6,6 +6,7 @@
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/CadenceConverter.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 
@@ -18,10 +19,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QString dateText(const QDate& d) {
     return d.isValid() ? d.toString(S("dd.MM.yyyy")) : QString();

@@ -3,6 +3,7 @@
 #include "app/framework/CommonDialogs.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QFormLayout>
@@ -14,10 +15,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QLineEdit* shown(QWidget* parent, const char* name, const QString& text) {
     QLineEdit* e = NewNamedEdit(parent, QLatin1String(name));

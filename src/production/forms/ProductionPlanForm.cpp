@@ -3,12 +3,14 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/ButtonGlyphs.h"
+#include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/report/ReportOutput.h"
 #include "app/shell/forms/NotesForm.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 #include "production/CentreScheduler.h"
@@ -38,10 +40,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 ProductionPlanForm& planOf(RecordListForm& list) {
     return static_cast<ProductionPlanForm&>(list);
@@ -664,22 +662,17 @@ void ProductionPlanForm::printPlan() {
     }
     if (loads) {
         std::unique_ptr<CentreLoadsReport> report;
-        try {
-            report = std::make_unique<CentreLoadsReport>(DM1(), plan_.code, from, to);
-        } catch (const db::DbError& e) {
-            Messages::error(S("QrPianoXCEntro REPORT CREATION ERROR:") + e.message());
+        if (!MakeGuarded(S("QrPianoXCEntro REPORT"),
+                         [&] { report = std::make_unique<CentreLoadsReport>(DM1(), plan_.code, from, to); }))
             return;
-        }
         report::PreviewReport(report->build());
         return;
     }
     std::unique_ptr<PlanSheetReport> sheet;
-    try {
-        sheet = std::make_unique<PlanSheetReport>(DM1(), plan_.kind, plan_.code, from, to);
-    } catch (const db::DbError& e) {
-        Messages::error(S("FPianoProd REPORT CREATION ERROR:") + e.message());
+    if (!MakeGuarded(S("FPianoProd REPORT"), [&] {
+            sheet = std::make_unique<PlanSheetReport>(DM1(), plan_.kind, plan_.code, from, to);
+        }))
         return;
-    }
     report::PreviewReport(sheet->build());
 }
 

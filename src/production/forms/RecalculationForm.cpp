@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/LineScheduleData.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QHBoxLayout>
@@ -12,14 +13,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
 
 RecalculationForm::RecalculationForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TfrmRicalcola"));

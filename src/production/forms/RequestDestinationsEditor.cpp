@@ -4,18 +4,11 @@
 #include "app/data/DataSet.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "production/LineSchedule.h"
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
 
 RequestDestinationsEditor::RequestDestinationsEditor(QWidget* parent) : GridEditForm(parent) {
     setObjectName(S("TfrmFsTipartRichieste"));

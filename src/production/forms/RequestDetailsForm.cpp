@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/Literal.h"
 #include "production/LineSchedule.h"
 
 #include <QHeaderView>
@@ -14,10 +15,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 enum Column { Tipo, Num, Linea, Prio, CodArt, Qta, DataRich, Dettagli, Copertura, ColumnCount };
 

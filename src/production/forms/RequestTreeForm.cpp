@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "production/LineSchedule.h"
 
@@ -17,10 +18,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 constexpr int PictureRole = Qt::UserRole + 1;
 constexpr int DescriptionRole = Qt::UserRole + 2;

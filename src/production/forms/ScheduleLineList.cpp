@@ -7,6 +7,7 @@
 #include "app/framework/forms/gridedit/EditableGrid.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "production/LineSchedule.h"
 
@@ -16,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 ScheduleLineList::CalendarOpener& calendarOpener() {
     static ScheduleLineList::CalendarOpener opener;

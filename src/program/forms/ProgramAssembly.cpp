@@ -17,6 +17,7 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/ShellCommands.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/forms/ArticleCardForm.h"
@@ -250,7 +251,7 @@ void AssembleDocumentHooks() {
     pickers.defect = [](QWidget* parent) { return CodeTableEditor::SelectDifetto(parent); };
     pickers.agent = [](const QString& title, QWidget* parent) {
         return ZoomFctanExtension(QString(), QStringLiteral("11"), title, Clock::today().addDays(-1),
-                                  QDate(1900, 1, 1), QString(), parent);
+                                  BlankDate(), QString(), parent);
     };
     pickers.counterAccount = [](QWidget* parent) {
         return ZoomFcdgmAccount(QStringLiteral("ZURIZUZ"), QStringLiteral("00"), QStringLiteral("@@"),

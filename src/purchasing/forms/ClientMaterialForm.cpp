@@ -5,6 +5,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "partners/PartnerLookups.h"
 #include "purchasing/StockOutPlanning.h"
@@ -20,10 +21,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 ClientMaterialForm::CustomerPicker& customerPicker() {
     static ClientMaterialForm::CustomerPicker picker;

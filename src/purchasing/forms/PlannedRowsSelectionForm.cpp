@@ -1,6 +1,7 @@
 #include "purchasing/forms/PlannedRowsSelectionForm.h"
 
 #include "app/framework/forms/FormErrors.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "purchasing/forms/PlanningStatusPanel.h"
 #include "purchasing/forms/SelectionGrid.h"
@@ -13,14 +14,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 PlannedRowsSelectionForm::PlannedRowsSelectionForm(PlanningGeneration& generation, QWidget* parent)
     : QDialog(parent), generation_(generation) {

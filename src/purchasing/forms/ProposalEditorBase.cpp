@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/lookup/LookupField.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/forms/DocumentLineDialog.h"
@@ -24,10 +25,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 // The boxes both heads name alike.
 const QString PartyBox = QStringLiteral("EditC_Clifor");

@@ -1,18 +1,11 @@
 #include "purchasing/forms/PurchaseProposalEditor.h"
 
 #include "app/data/DataModule.h"
+#include "app/util/Literal.h"
 #include "output/DocumentPrint.h"
 #include "purchasing/PurchaseProposalSave.h"
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 PurchaseProposalEditor::PurchaseProposalEditor(DataModule& dm, QWidget* parent)
     : ProposalEditorBase(dm, parent,

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/SelectedDocumentList.h"
 #include "orders/forms/OrderEditor.h"
@@ -21,10 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 DocumentEditKey keyOfRow(const db::Row& r) {
     return {r.text(S("TIPO")).trimmed(), r.text(S("DOCUMENTATA")).trimmed(), r.text(S("C_CLIFOR")).trimmed(),

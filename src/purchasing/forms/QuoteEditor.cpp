@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
+#include "app/util/Literal.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "purchasing/QuoteSave.h"
@@ -11,14 +12,6 @@
 #include <QPushButton>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 QuoteEditor::QuoteEditor(DataModule& dm, QWidget* parent)
     : ProposalEditorBase(dm, parent,

@@ -7,6 +7,7 @@
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/SelectedDocumentList.h"
 #include "orders/forms/OrderEditor.h"
@@ -50,10 +51,6 @@ QListWidget* newOrderTypeList(QWidget* parent, const std::function<std::vector<Q
         Messages::error(e.message());
     }
     return list;
-}
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
 }
 
 const QString ListCaption = S("LISTA PROPOSTE D'ORDINE ");

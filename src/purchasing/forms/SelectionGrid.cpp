@@ -2,6 +2,7 @@
 
 #include "app/data/LookupSupport.h"
 #include "app/framework/forms/FormErrors.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 
@@ -11,10 +12,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 const QColor Grey(0xC0, 0xC0, 0xC0);
 const QColor PaleYellow(0xFF, 0xFF, 0xC0);

@@ -4,6 +4,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/DisplayFormat.h"
 #include "app/framework/forms/FormTeardown.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "documents/SelectedDocumentList.h"
@@ -20,10 +21,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 enum Column { Delivery, Article, Requested, Quantity, Selected, Description };
 

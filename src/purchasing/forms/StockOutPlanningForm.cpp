@@ -5,6 +5,7 @@
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "purchasing/PlanningPrint.h"
 #include "purchasing/forms/PlannedRowsSelectionForm.h"
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 StockOutPlanningForm::StockOutPlanningForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TFGenOrd"));

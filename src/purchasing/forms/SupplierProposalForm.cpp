@@ -4,6 +4,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/forms/ArticleSupplierList.h"
 #include "purchasing/forms/SelectionGrid.h"
@@ -19,14 +20,6 @@
 #include <algorithm>
 
 namespace quarvo {
-
-namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 SupplierProposalForm::SupplierProposalForm(SupplierProposalRun& run, QWidget* parent)
     : QDialog(parent), run_(run) {

@@ -8,6 +8,7 @@
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/report/ReportOutput.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "articles/ArticleServices.h"
@@ -35,10 +36,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 DataModule& dm() {
     return *DataModule::instance();

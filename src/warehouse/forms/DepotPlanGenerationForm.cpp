@@ -8,6 +8,7 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
 #include "articles/Warehouses.h"
@@ -25,10 +26,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 DepotPlanPickers& pickers() {
     static DepotPlanPickers p;

@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "warehouse/DepotSupplyPlans.h"
 #include "warehouse/forms/DepotPlanEditor.h"
@@ -22,10 +23,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 template <class F> RecordListAction action(const char* name, const char* caption, QKeySequence key, F run) {
     return {S(name), S(caption), key, [run](RecordListForm& list) { run(static_cast<DepotPlanList&>(list)); },

@@ -1,6 +1,7 @@
 #include "warehouse/forms/TerminalReadDialog.h"
 
 #include "app/data/BarcodeServices.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 
 #include <QAction>
@@ -22,10 +23,6 @@
 namespace quarvo {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 TerminalReadDialog::ControlFactory& controlFactory() {
     static TerminalReadDialog::ControlFactory make;

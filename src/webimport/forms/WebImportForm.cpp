@@ -4,6 +4,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/GridExportDialog.h"
 #include "app/util/Clock.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "webimport/WebDataClient.h"
@@ -25,10 +26,6 @@
 namespace quarvo::webimport {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct TableRow {
     const char* table;

@@ -2,6 +2,7 @@
 
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "output/forms/MailComposeForm.h"
 #include "output/mail/MailSending.h"
@@ -18,10 +19,6 @@
 namespace quarvo::webimport {
 
 namespace {
-
-QString S(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 struct Role {
     int value;

@@ -1,5 +1,6 @@
 #include "app/framework/forms/DateEdit.h"
 
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
 #include <QFocusEvent>
@@ -26,7 +27,7 @@ bool isSeparator(QChar c) {
 DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     setCalendarPopup(true);
-    setMinimumDate(QDate(1900, 1, 1));
+    setMinimumDate(BlankDate());
     // The empty date shows empty (the text must not be empty to be special).
     setSpecialValueText(QStringLiteral(" "));
     // The date is taken once typed whole, not at every digit.

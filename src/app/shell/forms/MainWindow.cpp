@@ -6,6 +6,7 @@
 #include "app/shell/DeadlinePanel.h"
 #include "app/shell/forms/PasswordDialog.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/SettingsChanges.h"
@@ -413,7 +414,7 @@ void MainWindow::firstShow() {
 
     if (dbase) BuildDocumentMenus();
 
-    s.NullDate = QDate(1900, 1, 1);
+    s.NullDate = BlankDate();
     if (CaprodBusyMarkerExists(s.ProgramFolder)) s.UseCaprodBusy = true;
 
     const QString policy = DiscountPolicyError(s);

@@ -1,5 +1,7 @@
 #include "app/framework/forms/lookup/GenericTableLookup.h"
 
+#include "app/util/DateHelpers.h"
+
 namespace quarvo {
 
 namespace {
@@ -20,7 +22,7 @@ LookupDescription genericTableLookup(const QString& table, const QString& title,
         filter.add(QStringLiteral(" and tk_codtab   = dk_codtab"));
     }
     filter.add(EqualsUnlessBlank(QStringLiteral("dk_char2"), char2));
-    if (refDate.isValid() && refDate > QDate(1900, 1, 1)) {
+    if (refDate.isValid() && refDate > BlankDate()) {
         filter.add(QStringLiteral(" and dk_date1 <= ? "), {refDate});
         filter.add(QStringLiteral(" and dk_date2 >= ? "), {refDate});
     }
