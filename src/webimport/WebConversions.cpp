@@ -33,6 +33,11 @@ QDateTime day(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0));
 }
 
+// The program's empty date, at midnight.
+QDateTime blankDay() {
+    return QDateTime(BlankDate(), QTime(0, 0));
+}
+
 QString dmy(const QDateTime& at) {
     return at.toString(QStringLiteral("dd/MM/yyyy"));
 }
@@ -111,7 +116,7 @@ records::TFART2Record webArticle(const db::Row& r, Rounding& round, const WebImp
         price.isZero() ? Decimal(0) : round.unitPrice(Decimal::divide(cost * Decimal(100), price, 8));
     a.CAT_VENDITA = d.DefaultSalesCategory;
     a.CAT_ACQUISTO = d.DefaultPurchaseCategory;
-    a.DATA_ULT_CALC = day(1900, 1, 1);
+    a.DATA_ULT_CALC = blankDay();
     return a;
 }
 
@@ -173,7 +178,7 @@ QString convertArticle(PhaseContext& c, const db::Row& r, Rounding& round) {
     link.CODART = newCode;
     link.ULTIMO_LIST_NETTO = r.decimal(S("AR_COSTO_ACQ"));
     link.ULTIMO_IMPORTO = link.ULTIMO_LIST_NETTO;
-    link.ULTIMO_ACQUISTO = day(1900, 1, 1);
+    link.ULTIMO_ACQUISTO = blankDay();
 
     const QString searchedSupplierCode = supplierCodeChanged ? old.oldSupplierCode : newSupplierCode;
     // The link searched, read whole: the update keeps what the web does not bring.
@@ -247,7 +252,7 @@ records::TFANACRecord webParty(const db::Row& r, const WebImportDefaults& d, boo
     p.C_SOTTOCONTO = S("GENERICO");
     p.BANCA_SWIFT = r.text(S("US_SWIFT")).left(15);
     p.NAZIONALITA = italian ? S("N") : S("E");
-    p.FLAG5 = day(1900, 1, 1);
+    p.FLAG5 = blankDay();
     return p;
 }
 
@@ -274,7 +279,7 @@ ClassificationRecord webClassification(const QString& code, bool supplier, bool 
     k.CTAN_DAVAR = day(4999, 12, 31);
     k.CTAN_OPINS = ImportUser;
     k.CTAN_OPVAR = ImportUser;
-    k.CTAN_AGIN_ENASARCO = day(1900, 1, 1);
+    k.CTAN_AGIN_ENASARCO = blankDay();
     k.CTAN_AGFI_ENASARCO = day(4999, 12, 31);
     return k;
 }
@@ -476,7 +481,7 @@ records::TFTORDRecord orderHead(const PartyOfOrder& party) {
     // The whole IBAN, as the party keeps it in BANCA_COD_BBAN.
     h.BANCA_IBAN = bank("BANCA_COD_BBAN");
     h.NAZIONALITA = party.nationality;
-    h.D_INIZIOTRAS = day(1900, 1, 1);
+    h.D_INIZIOTRAS = blankDay();
     return h;
 }
 
@@ -595,7 +600,7 @@ db::Row orderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int a
     x.NUMORD = h.N_DOCUMENTO;
     x.DATAORD = h.D_DOCUMENTO;
     x.CAUSALE = S("ORC");
-    x.DA_DOCUMENTO = day(1900, 1, 1);
+    x.DA_DOCUMENTO = blankDay();
     db::Row row = records::rowOf(x);
     LineIntoRow(webLine(h, l, account, round, d), row);
     return row;
