@@ -29,8 +29,6 @@ SupplierInvoiceEntry& invoiceEntry() {
     return entry;
 }
 
-const QDate kEmptyDate = BlankDate();
-
 using Values = std::vector<std::pair<QString, QVariant>>;
 
 void put(Values& values, const QString& column, const QVariant& value) {
@@ -246,7 +244,7 @@ void LoadingDocumentSession::setHeadDefaults() {
     setField(S("H_INIZIOTRAS"), now.time().toString(S("hh:mm:ss")).left(2));
     setField(S("NAZIONALITA"), S("N"));
     setField(S("RIF_BANCA"), S("V"));
-    setField(S("D_ORDINE"), kEmptyDate);
+    setField(S("D_ORDINE"), BlankDate());
     clearHeadTexts();
     for (const char* empty : {"NOTA1", "NOTA2"})
         setField(S(empty), QString());
@@ -474,17 +472,17 @@ QString LoadingDocumentSession::insertLine(const DocumentLine& line, const Colum
     Values values = lineKey(lineCounter_ + 1);
     values.insert(values.end(), {{S("CODARTFOR"), QString()},
                                  {S("N_ETICHETTE"), 0},
-                                 {S("D_NOTA"), kEmptyDate},
+                                 {S("D_NOTA"), BlankDate()},
                                  {S("N_NOTA"), QString()},
                                  {S("DADOCUMENTARE"), S("N")},
                                  {S("DOCUMENTA"), S("N")},
                                  {S("TIPODOCUMENTO"), QString()},
                                  {S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed()},
-                                 {S("DA_DOCUMENTO"), kEmptyDate},
+                                 {S("DA_DOCUMENTO"), BlankDate()},
                                  {S("NU_DOCUMENTO"), S("UNSET")},
                                  {S("TIPORD"), QString()},
                                  {S("NUMORD"), S("UNSET")},
-                                 {S("DATAORD"), kEmptyDate.startOfDay()},
+                                 {S("DATAORD"), BlankDate().startOfDay()},
                                  {S("RIGORD"), 0},
                                  {S("CAUSALE"), field(S("CAUSALE"))},
                                  {S("MOVITRANS"), transNum_},

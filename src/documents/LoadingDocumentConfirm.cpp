@@ -25,8 +25,6 @@ using docvalue::S;
 
 namespace {
 
-const QDate kEmptyDate = BlankDate();
-
 // A component code of a supplier's work on account: the supplier keeps it.
 bool componentCode(const QString& article) {
     const QChar first = article.isEmpty() ? QLatin1Char(' ') : article.at(0);
@@ -202,7 +200,7 @@ QString LoadingDocumentSession::writeTransitRow() {
                     S("insert into FTRANS (C_CLIENTE, TIPO, D_DOCUMENTO, N_DOCUMENTO, TIPO_DDT, C_FORNITORE, "
                       "D_DDTSPED, N_DDTSPED, TIPO_FAT, D_FATTPRO, N_FATTPRO, DDTSPED, FATTPRO) values "
                       "(?, ?, ?, ?, ' ', ' ', ?, ' ', ' ', ?, ' ', 'N', 'N')"),
-                    {k.cliFor, k.tipo, k.date, k.number, kEmptyDate, kEmptyDate});
+                    {k.cliFor, k.tipo, k.date, k.number, BlankDate(), BlankDate()});
     return err.trimmed().isEmpty() ? QString() : S("Transito non inserito ");
 }
 

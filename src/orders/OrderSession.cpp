@@ -29,10 +29,8 @@ using docvalue::S;
 
 namespace {
 
-const QDate EmptyDate = BlankDate();
-
 bool isEmptyDate(const QDate& d) {
-    return !d.isValid() || d <= EmptyDate;
+    return !d.isValid() || d <= BlankDate();
 }
 
 } // namespace
@@ -88,8 +86,8 @@ void OrderSession::setHeadDefaults() {
     DocumentSession::setHeadDefaults();
     // "KG." does not fit the two characters of the column.
     setField(S("UM_PESO"), S("KG"));
-    setField(S("DATARICHIESTA"), EmptyDate);
-    setField(S("DATAEVASIONE"), EmptyDate);
+    setField(S("DATARICHIESTA"), BlankDate());
+    setField(S("DATAEVASIONE"), BlankDate());
     for (const char* zero : {"PESO_NETTO", "PESO_IMBALLO", "VOLUME"})
         setField(S(zero), QVariant::fromValue(Decimal()));
 }
@@ -203,7 +201,7 @@ bool OrderSession::appendRow(int number, const LineValues& values, const Documen
         lines_.last();
         lines_.insert();
         SetNewLineDefaults(lines_);
-        lines_.setValue(S("DATACONSEGNA"), EmptyDate);
+        lines_.setValue(S("DATACONSEGNA"), BlankDate());
         lines_.setValue(S("QTAESE"), dec(Decimal()));
         lines_.setValue(S("QTACONS"), dec(Decimal()));
         for (const auto& [column, value] : lineKey(number))
@@ -252,7 +250,7 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
     }
     ++lineCounter_;
     bool ok = appendRow(lineCounter_,
-                        {{S("DA_DOCUMENTO"), EmptyDate},
+                        {{S("DA_DOCUMENTO"), BlankDate()},
                          {S("NU_DOCUMENTO"), S("UNSET")},
                          {S("DATAORD"), Clock::now()},
                          {S("CAUSALE"), field(S("CAUSALE"))},
@@ -281,7 +279,7 @@ QString OrderSession::AppendSourcedLine(const DocumentLine& line, const LineValu
     DocumentLine stored = line;
     if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
     stored.DescrEstesa = stored.DescrEstesa.trimmed();
-    LineValues values{{S("DA_DOCUMENTO"), EmptyDate},
+    LineValues values{{S("DA_DOCUMENTO"), BlankDate()},
                       {S("NU_DOCUMENTO"), S("UNSET")},
                       {S("CAUSALE"), field(S("CAUSALE"))},
                       {S("TRANSNUM"), startNumber_}};
@@ -305,8 +303,8 @@ bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector
     if (!ask) return true;
     if (select) select(entries);
     if (entries.empty()) return true;
-    const LineValues common{{S("DA_DOCUMENTO"), EmptyDate},      {S("NU_DOCUMENTO"), S("UNSET")},
-                            {S("NUMORD"), S("UNSET")},           {S("DATAORD"), EmptyDate.startOfDay()},
+    const LineValues common{{S("DA_DOCUMENTO"), BlankDate()},    {S("NU_DOCUMENTO"), S("UNSET")},
+                            {S("NUMORD"), S("UNSET")},           {S("DATAORD"), BlankDate().startOfDay()},
                             {S("CAUSALE"), field(S("CAUSALE"))}, {S("DATACONSEGNA"), line.DataConsegna},
                             {S("TRANSNUM"), startNumber_}};
     const auto append = [&](const QString& text, const Decimal& qty) {
@@ -391,7 +389,7 @@ QString OrderSession::RequestedDateLeft() {
         db::Params params{requested};
         for (const QVariant& v : lineKeyValues())
             params.push_back(v);
-        params.push_back(EmptyDate);
+        params.push_back(BlankDate());
         const QString err = dm_.ExecSql(S("Data consegna dettagli"),
                                         S("update FDORD set DATACONSEGNA = ? where ") + lineKeySql() +
                                             S(" and (DATACONSEGNA is null or DATACONSEGNA <= ?)"),

@@ -17,12 +17,6 @@ using docvalue::dec;
 using docvalue::is;
 using docvalue::S;
 
-namespace {
-
-const QDate EmptyDate = BlankDate();
-
-} // namespace
-
 PurchaseProposalSession::PurchaseProposalSession(DataModule& dm)
     : ProposalSessionBase(dm, S("FTPROPA"), S("FDPROPA"), S("PROPASTA D'ACQUISTO"), S("PROPA_DELETE_LINE")) {}
 
@@ -104,7 +98,7 @@ bool PurchaseProposalSession::AppendLine(const DocumentLine& line) {
     }
     return appendEnteredLine(line, {{S("QTAESE"), dec(Decimal())},
                                     {S("QTACONS"), dec(Decimal())},
-                                    {S("DA_DOCUMENTO"), EmptyDate},
+                                    {S("DA_DOCUMENTO"), BlankDate()},
                                     {S("NU_DOCUMENTO"), S("UNSET")},
                                     {S("TIPORD"), QString()},
                                     {S("NUMORD"), QString()},
@@ -128,7 +122,7 @@ QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString
     }
     const LineValues own{{S("DESCART"), text.left(80)},
                          {S("DESCR_ESTESA"), text},
-                         {S("DATACONSEGNA"), EmptyDate},
+                         {S("DATACONSEGNA"), BlankDate()},
                          {S("CODART"), QString()},
                          {S("UNMISURA"), QString()},
                          {S("QTA"), dec(Decimal())},
@@ -140,11 +134,11 @@ QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString
                          {S("SCONTO_P3"), dec(Decimal())},
                          {S("IMPORTO"), dec(Decimal())},
                          {S("IVA"), dec(Decimal())},
-                         {S("DA_DOCUMENTO"), EmptyDate},
+                         {S("DA_DOCUMENTO"), BlankDate()},
                          {S("NU_DOCUMENTO"), S("UNSET")},
                          {S("TIPORD"), QString()},
                          {S("NUMORD"), QString()},
-                         {S("DATAORD"), EmptyDate.startOfDay()},
+                         {S("DATAORD"), BlankDate().startOfDay()},
                          {S("RIGORD"), 0},
                          {S("CAUSALE"), QString()},
                          {S("MOVITRANS"), dec(Decimal())},

@@ -21,12 +21,6 @@ using docvalue::dec;
 using docvalue::is;
 using docvalue::S;
 
-namespace {
-
-const QDate EmptyDate = BlankDate();
-
-} // namespace
-
 QuoteSession::QuoteSession(DataModule& dm)
     : ProposalSessionBase(dm, S("FTPREVC"), S("FDPREVC"), S("PREVENTIVO"), S("PREV_DELETE_LINE")) {}
 
@@ -103,7 +97,7 @@ HeadCheck QuoteSession::ValidateHead(bool checks, bool needLines) {
 bool QuoteSession::AppendLine(const DocumentLine& line) {
     return appendEnteredLine(line, {{S("QTAESE"), dec(Decimal())},
                                     {S("QTACONS"), dec(Decimal())},
-                                    {S("DA_DOCUMENTO"), EmptyDate},
+                                    {S("DA_DOCUMENTO"), BlankDate()},
                                     {S("NU_DOCUMENTO"), S("UNSET")},
                                     {S("DATAORD"), Clock::now()},
                                     {S("CAUSALE"), field(S("CAUSALE"))},
@@ -120,7 +114,7 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
         r.closeCancelled = true;
         return r;
     };
-    const QDate delivery = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : EmptyDate;
+    const QDate delivery = head_.isOpen() ? head_.date(S("DATARICHIESTA")) : BlankDate();
     const QString code = assembly.CodArt.trimmed();
     const Decimal quantity = assembly.Qta;
     const Decimal d1 = assembly.Sconto1, d2 = assembly.Sconto2, d3 = assembly.Sconto3;
@@ -132,7 +126,7 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
     header.DescArt = assembly.DescArt;
     header.DescrEstesa = assembly.DescrEstesa;
     header.UnMisura = S("PZ");
-    header.DataConsegna = delivery.isValid() ? delivery : EmptyDate;
+    header.DataConsegna = delivery.isValid() ? delivery : BlankDate();
     if (!AppendLine(header)) return failed(S("Errore in acquisizione assieme !"));
 
     BomComponents components;
@@ -192,7 +186,7 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
 bool QuoteSession::AppendDescriptiveLine(const DocumentLine& line) {
     if (!lines_.isOpen()) RefreshLines();
     if (!lines_.isOpen()) return false;
-    const QDateTime emptyTime(EmptyDate, QTime(0, 0));
+    const QDateTime emptyTime(BlankDate(), QTime(0, 0));
     try {
         ++lineCounter_;
         lines_.last();
@@ -201,8 +195,8 @@ bool QuoteSession::AppendDescriptiveLine(const DocumentLine& line) {
         for (const auto& [column, value] : lineKey(lineCounter_))
             lines_.setValue(column, value);
         const LineValues own{{S("DESCART"), line.DescArt},     {S("DESCR_ESTESA"), line.DescrEstesa},
-                             {S("DA_DOCUMENTO"), EmptyDate},   {S("DATAORD"), emptyTime},
-                             {S("DATACONSEGNA"), EmptyDate},   {S("NU_DOCUMENTO"), S("UNSET")},
+                             {S("DA_DOCUMENTO"), BlankDate()}, {S("DATAORD"), emptyTime},
+                             {S("DATACONSEGNA"), BlankDate()}, {S("NU_DOCUMENTO"), S("UNSET")},
                              {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
                              {S("CAUSALE"), QString()},        {S("RIGORD"), 0},
                              {S("CONTROPARTITA"), 0},          {S("CDC"), 0},

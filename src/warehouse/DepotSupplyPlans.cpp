@@ -22,8 +22,6 @@ QString slot(const char* column, int i) {
     return S(column) + QString::number(i + 1);
 }
 
-const QDate EmptyDate = BlankDate();
-
 // The plan's key columns, for "where" clauses.
 const QString PlanKeySql = S("TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
 
@@ -69,8 +67,8 @@ QString zeroRowsInsertSql(bool missingOnly) {
 }
 
 db::Params zeroRowsParams(const records::TFTESTPMRecord& h) {
-    return planKey(h) + db::Params{h.TransNum.trimmed(),   h.act_week.date(),       EmptyDate,
-                                   EmptyDate.startOfDay(), h.Da_articolo.trimmed(), h.a_articolo.trimmed()};
+    return planKey(h) + db::Params{h.TransNum.trimmed(),     h.act_week.date(),       BlankDate(),
+                                   BlankDate().startOfDay(), h.Da_articolo.trimmed(), h.a_articolo.trimmed()};
 }
 
 QString errorText(const QString& context, const QString& message) {
@@ -132,7 +130,7 @@ records::TFTESTPMRecord NewDepotPlanHead(const records::TFTIPDOCRecord& type, co
     h.Causale = type.CAUSALE.trimmed();
     h.VALUTA = currency.trimmed();
     h.Nazionalita = S("N");
-    h.D_Ordine = h.DataRichiesta = h.DataEvasione = EmptyDate.startOfDay();
+    h.D_Ordine = h.DataRichiesta = h.DataEvasione = BlankDate().startOfDay();
     h.D_InizioTras = now;
     h.H_InizioTras = now.toString(S("hh"));
     h.M_InizioTras = now.toString(S("mm"));
