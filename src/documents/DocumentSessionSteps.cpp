@@ -86,18 +86,6 @@ void CloseEdit(DataModule& dm, bool& editTransaction, bool saved, DataSet& head,
     lines.close();
 }
 
-void OpenHeadForEdit(DataSet& head, const QString& tipo, const QString& cliFor, const QString& documentata,
-                     const QDate& date, const QString& number, const QString& table) {
-    head.close();
-    head.clearSql();
-    head.setSql(S("select * from ") + table + S(" where ") + DocumentKeySql(),
-                {tipo, cliFor, documentata, date, number});
-    head.setRequestLive(true);
-    head.open();
-    if (head.isEmpty()) throw db::DbError(S("Documento non trovato"));
-    head.edit();
-}
-
 QString HeadSearchError(const QString& reason) {
     return S("!!! ERRORE IN RICERCA BOLLA !!!!") + reason + S("\n\r") + S("!!!  ANNULLARE L'OPERAZIONE !!!!");
 }
@@ -110,23 +98,6 @@ db::Params HeadKey(const FieldGetter& field, const DataSet& head) {
 db::Params HeadKey(const FieldGetter& field, const DataSet& head, const QString& number) {
     return {field(S("TIPO")), field(S("C_CLIFOR")), field(S("DOCUMENTATA")), head.date(S("D_DOCUMENTO")),
             number};
-}
-
-void ReloadLines(const DataSet& head, DataSet& lines, const FieldGetter& field, bool live,
-                 const QString& table) {
-    if (!head.isOpen()) return;
-    try {
-        lines.close();
-        lines.clearSql();
-        lines.setSql(S("select * from ") + table + S(" where ") + DocumentKeySql() +
-                         S(" order by PROGRESSIVO"),
-                     HeadKey(field, head));
-        lines.setRequestLive(live);
-        lines.open();
-    } catch (const db::DbError& e) {
-        lines.close();
-        Messages::error(e.message());
-    }
 }
 
 void ResetHeadAmounts(const FieldSetter& set) {

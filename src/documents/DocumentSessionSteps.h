@@ -79,20 +79,12 @@ using FieldGetter = std::function<QString(const QString& column)>;
 // "TIPO = ? and C_CLIFOR = ? and DOCUMENTATA = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?"
 const QString& DocumentKeySql();
 
-// Reopens the FTESS row of the key live and puts it in edit; throws db::DbError, also when the
-// row is gone.
-void OpenHeadForEdit(DataSet& head, const QString& tipo, const QString& cliFor, const QString& documentata,
-                     const QDate& date, const QString& number,
-                     const QString& table = QStringLiteral("FTESS"));
 // The message shown when the head cannot be found or read.
 QString HeadSearchError(const QString& reason);
 
 // The key of the head in DocumentKeySql() order, under number (by default the head's own).
 db::Params HeadKey(const FieldGetter& field, const DataSet& head);
 db::Params HeadKey(const FieldGetter& field, const DataSet& head, const QString& number);
-// Reopens the lines of an open head in PROGRESSIVO order; a failure closes them (message shown).
-void ReloadLines(const DataSet& head, DataSet& lines, const FieldGetter& field, bool live,
-                 const QString& table = QStringLiteral("FDETS"));
 
 // The amounts of a new head start at zero, with no packages.
 void ResetHeadAmounts(const FieldSetter& set);

@@ -87,8 +87,6 @@ public:
     // Writes the document: the number, the head, the lines from firstProgressive, the CONAI
     // lines, stock, the schedule. A failure leaves nothing of the document written.
     docsteps::StepResult write(DocumentToWrite& doc, const DocumentWriterHooks& hooks = {});
-    // The progressive of the last line written.
-    int lastProgressive() const { return lastProgressive_; }
 
 private:
     docsteps::StepResult writeAll(DocumentToWrite& doc, const DocumentWriterHooks& hooks);
