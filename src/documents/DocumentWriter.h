@@ -7,7 +7,7 @@
 // what went wrong comes back in the StepResult, and a question is a hook its caller answers.
 // The document is written whole or not at all (a savepoint inside the caller's transaction).
 
-#include "documents/DocumentHeadRow.h"
+#include "app/records/DocumentHeadRow.h"
 #include "documents/DocumentLine.h"
 #include "documents/DocumentSessionSteps.h"
 

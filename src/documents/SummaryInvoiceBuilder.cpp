@@ -8,6 +8,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/records/DocumentHeadRow.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
@@ -560,30 +561,48 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
         }
     }
 
+    // The invoice's head from the blanks: what the run knows set, no parcel and no weight unit.
     auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
-    const QString err = dm_.ExecSql(
-        S("Errore in scrittura testata !"),
-        S("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
-          "NAZIONALITA, "
-          "RIF_BANCA, BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_AGENZIA_CODICE, BANCA_ABI_CAB, BANCA_CIN, "
-          "BANCA_IBAN, BANCA_SWIFT, BANCA_CODICE_ISO, BANCA_COD_BBAN, BANCA_N_CC, N_ORDINE, D_ORDINE, "
-          "L_DESTINAZIONE, A_MEZZO, CAUSALE, PORTO, N_COLLI, PESO, UM_PESO, ASPETTOBENI, D_INIZIOTRAS, "
-          "H_INIZIOTRAS, M_INIZIOTRAS, C_AGENTE, C_VETTORE, SCONTO, SPESE_NOIVA, DSPESE_NOIVA, SPESE_IVA, "
-          "PSPESE_IVA, TIP_SPESAN, COD_IVAN, TIP_SPESAI, COD_IVAI, BOLLI, DBOLLI, TOT_IMPONIBILE, "
-          "TOT_DOCUMENTO, TRANSNUM, VALUTA, NOTA1, NOTA2, NS_RIFERIMENTO, VS_RIFERIMENTO, SPESE_TRASPORTO, "
-          "RIF_REGF, DAT_REGF) values (?, ?, 'S', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '', "
-          "'', "
-          "'', '', 0, 0, '', '', ?, '00', '00', '', '', 0, ?, '', ?, ?, ?, ?, ?, ?, 0, '', 0, 0, ?, ?, ?, "
-          "'', "
-          "'', '', 0, ?, ?)"),
-        {h.TIPO,           h.C_CLIFOR,        p_.invoiceDate,   h.N_DOCUMENTO,   h.CO_PAGAMENTO,
-         h.NAZIONALITA,    h.RIF_BANCA,       h.BANCA_APPOGGIO, h.BANCA_AGENZIA, h.BANCA_AGENZIA_CODICE,
-         h.BANCA_ABI_CAB,  h.BANCA_CIN,       h.BANCA_IBAN,     h.BANCA_SWIFT,   h.BANCA_CODICE_ISO,
-         h.BANCA_COD_BBAN, h.BANCA_N_CC,      NoDate,           NoDate,          num(h.SPESE_NOIVA),
-         num(h.SPESE_IVA), num(h.PSPESE_IVA), h.TIP_SPESAN,     h.COD_IVAN,      h.TIP_SPESAI,
-         h.COD_IVAI,       h.TRANSNUM,        h.VALUTA,         h.NOTA1,         h.RIF_REGF,
-         p_.invoiceDate});
-    if (!err.isEmpty()) return fail(S("Errore in scrittura testata !"));
+    DocumentHeadRow row(HeadTable::Documents);
+    row.set(S("TIPO"), h.TIPO)
+        .set(S("C_CLIFOR"), h.C_CLIFOR)
+        .set(S("DOCUMENTATA"), h.DOCUMENTATA)
+        .set(S("D_DOCUMENTO"), p_.invoiceDate)
+        .set(S("N_DOCUMENTO"), h.N_DOCUMENTO)
+        .set(S("CO_PAGAMENTO"), h.CO_PAGAMENTO)
+        .set(S("NAZIONALITA"), h.NAZIONALITA)
+        .set(S("RIF_BANCA"), h.RIF_BANCA)
+        .set(S("BANCA_APPOGGIO"), h.BANCA_APPOGGIO)
+        .set(S("BANCA_AGENZIA"), h.BANCA_AGENZIA)
+        .set(S("BANCA_AGENZIA_CODICE"), h.BANCA_AGENZIA_CODICE)
+        .set(S("BANCA_ABI_CAB"), h.BANCA_ABI_CAB)
+        .set(S("BANCA_CIN"), h.BANCA_CIN)
+        .set(S("BANCA_IBAN"), h.BANCA_IBAN)
+        .set(S("BANCA_SWIFT"), h.BANCA_SWIFT)
+        .set(S("BANCA_CODICE_ISO"), h.BANCA_CODICE_ISO)
+        .set(S("BANCA_COD_BBAN"), h.BANCA_COD_BBAN)
+        .set(S("BANCA_N_CC"), h.BANCA_N_CC)
+        .set(S("N_COLLI"), 0)
+        .set(S("UM_PESO"), S(" "))
+        .set(S("SPESE_NOIVA"), num(h.SPESE_NOIVA))
+        .set(S("SPESE_IVA"), num(h.SPESE_IVA))
+        .set(S("PSPESE_IVA"), num(h.PSPESE_IVA))
+        .set(S("TIP_SPESAN"), h.TIP_SPESAN)
+        .set(S("COD_IVAN"), h.COD_IVAN)
+        .set(S("TIP_SPESAI"), h.TIP_SPESAI)
+        .set(S("COD_IVAI"), h.COD_IVAI)
+        .set(S("TRANSNUM"), h.TRANSNUM)
+        .set(S("VALUTA"), h.VALUTA)
+        .set(S("NOTA1"), h.NOTA1)
+        .set(S("RIF_REGF"), h.RIF_REGF)
+        .set(S("DAT_REGF"), p_.invoiceDate);
+    try {
+        db::Transaction* tx = dm_.transaction();
+        if (!tx) throw db::DbError(S("nessuna transazione aperta"));
+        InsertHeadRow(dm_.DB1(), *tx, row);
+    } catch (const db::DbError&) {
+        return fail(S("Errore in scrittura testata !"));
+    }
     return true;
 }
 

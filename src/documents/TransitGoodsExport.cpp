@@ -1,7 +1,6 @@
 #include "documents/TransitGoodsExport.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
@@ -65,16 +64,10 @@ bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QSt
               "gia' stato emesso"));
         return false;
     }
-    const auto type = GetTipoDoc(dm_, transit::ShippingDdtType);
-    if (!type) {
-        Messages::error(S("FATAL:BFC:DDT di spedizione a Fornitore non codificato !"));
+    if (!transitrows::ReadRunType(dm_, transit::ShippingDdtType,
+                                  S("FATAL:BFC:DDT di spedizione a Fornitore non codificato !"), ddtType_) ||
+        !transitrows::BeginRun(dm_))
         return false;
-    }
-    ddtType_ = *type;
-    if (const QString err = dm_.BeginDbTransaction(); !err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
     bool ok = false;
     if (const auto ddt = buildShippingDdt(row, supplier)) {
         const auto& [number, date] = *ddt;
@@ -201,12 +194,9 @@ bool TransitGoodsExport::ProFormaFromDocument(const ProFormaSource& source) {
 bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& filter,
                                   const TransitRowKey* row) {
     if (transitrows::RefuseOpenTransaction(dm_)) return false;
-    const auto type = GetTipoDoc(dm_, transit::ProFormaType);
-    if (!type) {
-        Messages::error(S("FATAL:Fattura PROFORMA non codificato !"));
+    if (!transitrows::ReadRunType(dm_, transit::ProFormaType, S("FATAL:Fattura PROFORMA non codificato !"),
+                                  proFormaType_))
         return false;
-    }
-    proFormaType_ = *type;
     // The pro-forma takes its source's number and date: one of them already there is not made again.
     try {
         if (dm_.ReadOne(
@@ -221,10 +211,7 @@ bool TransitGoodsExport::proForma(const ProFormaSource& source, const QString& f
         Messages::error(S("Errore apertura archivio:") + e.message());
         return false;
     }
-    if (const QString err = dm_.BeginDbTransaction(); !err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
+    if (!transitrows::BeginRun(dm_)) return false;
     bool ok = buildProForma(source, filter);
     if (!ok) {
         Messages::error(S("Attenzione ! Errore in generazione Fattura PRO-FORMA."));

@@ -2,7 +2,6 @@
 
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
-#include "app/data/DocumentTypes.h"
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
@@ -216,12 +215,9 @@ ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, cons
             return run;
         }
     }
-    const auto ddtType = GetTipoDoc(dm_, transit::ClientDdtType);
-    if (!ddtType) {
-        Messages::error(S("FATAL:DDT di C/L effettuato a Cliente  non codificato !"));
+    if (!transitrows::ReadRunType(dm_, transit::ClientDdtType,
+                                  S("FATAL:DDT di C/L effettuato a Cliente  non codificato !"), ddtType_))
         return run;
-    }
-    ddtType_ = *ddtType;
     QStringList clients;
     try {
         for (const db::Row& r :
@@ -271,8 +267,7 @@ ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, cons
             run.stepOk = false;
             break;
         }
-        if (const QString err = dm_.BeginDbTransaction(); !err.isEmpty()) {
-            Messages::error(err);
+        if (!transitrows::BeginRun(dm_)) {
             run.stepOk = false;
             break;
         }
@@ -412,16 +407,10 @@ bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
         Messages::info(S(" Nessuna DDT a Cliente per il carico selezionato"));
         return false;
     }
-    const auto invoiceType = GetTipoDoc(dm_, transit::ClientInvoiceType);
-    if (!invoiceType) {
-        Messages::error(S("FATAL:tipo Fattura non codificato !"));
+    if (!transitrows::ReadRunType(dm_, transit::ClientInvoiceType, S("FATAL:tipo Fattura non codificato !"),
+                                  invoiceType_) ||
+        !transitrows::BeginRun(dm_))
         return false;
-    }
-    invoiceType_ = *invoiceType;
-    if (const QString err = dm_.BeginDbTransaction(); !err.isEmpty()) {
-        Messages::error(err);
-        return false;
-    }
     bool ok = true;
     for (const db::Row& link : links) {
         if (link.text(S("DOCUMENTATA")).trimmed() != QLatin1String("N")) continue;

@@ -1,6 +1,7 @@
 #include "documents/TransitGoodsRows.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/DocumentTypes.h"
 #include "app/db/DbError.h"
 #include "app/db/Decimal.h"
 #include "app/records/PartnerRecords.h"
@@ -101,6 +102,24 @@ bool RefuseOpenTransaction(DataModule& dm) {
     if (!dm.InTransaction()) return false;
     Messages::error(QStringLiteral("Operazione non possibile: un altro documento è in corso di modifica su "
                                    "questa postazione. Concluderlo e riprovare."));
+    return true;
+}
+
+bool ReadRunType(DataModule& dm, const QString& code, const QString& missing, records::TFTIPDOCRecord& type) {
+    const auto read = GetTipoDoc(dm, code);
+    if (!read) {
+        Messages::error(missing);
+        return false;
+    }
+    type = *read;
+    return true;
+}
+
+bool BeginRun(DataModule& dm) {
+    if (const QString err = dm.BeginDbTransaction(); !err.isEmpty()) {
+        Messages::error(err);
+        return false;
+    }
     return true;
 }
 

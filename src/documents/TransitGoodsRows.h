@@ -8,7 +8,7 @@
 #include "app/data/Numbering.h"
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
-#include "documents/DocumentHeadRow.h"
+#include "app/records/DocumentHeadRow.h"
 #include "documents/DocumentWriter.h"
 
 #include <QDate>
@@ -25,7 +25,8 @@ class DataModule;
 
 namespace records {
 struct TFANACRecord;
-}
+struct TFTIPDOCRecord;
+} // namespace records
 
 namespace transitrows {
 
@@ -57,6 +58,11 @@ QString AskAlternativeDestination(const records::TFANACRecord& p);
 // A run owns the transactions it ends: while another one is open on the main connection (someone
 // else's work, neither to commit nor to roll back) it is refused. True after the message.
 bool RefuseOpenTransaction(DataModule& dm);
+// The document type a run writes, read into `type` at the run's start: false after `missing` is
+// shown when the type is not coded.
+bool ReadRunType(DataModule& dm, const QString& code, const QString& missing, records::TFTIPDOCRecord& type);
+// Begins the run's own transaction: false after the reason is shown.
+bool BeginRun(DataModule& dm);
 // Ends the run's transaction: committed when `ok` (a failing commit shown), else rolled back after
 // `failureText` when given. Whether it was committed.
 bool CommitOrRollBack(DataModule& dm, bool ok, const QString& failureText = {});

@@ -5,6 +5,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/records/DocumentHeadRow.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
@@ -212,28 +213,36 @@ std::optional<records::TFTESTPMRecord> SaveNewDepotPlan(DataModule& dm, const re
     const auto number = GetDefinitiveNumDoc(dm, type.NUME.trimmed());
     if (!number) return std::nullopt;
     head.N_Documento = head.TransNum = number->trimmed();
-    const QString insert = S(
-        "insert into FTESTPM (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, DA_ARTICOLO, "
-        "A_ARTICOLO, "
-        "DEPOSITO, ACT_WEEK, VS_RIFERIMENTO, TRANSNUM, CAUSALE, VALUTA, D_INIZIOTRAS, H_INIZIOTRAS, "
-        "M_INIZIOTRAS, DATARICHIESTA, DATAEVASIONE, D_ORDINE, RIF_BANCA, NAZIONALITA, CO_PAGAMENTO, "
-        "BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_ABI_CAB, BANCA_CIN, BANCA_IBAN, BANCA_SWIFT, CODICE_ISO, "
-        "N_ORDINE, NS_RIFERIMENTO, L_DESTINAZIONE, A_MEZZO, PORTO, UM_PESO, ASPETTOBENI, C_AGENTE, "
-        "C_VETTORE, "
-        "DSPESE_NOIVA, DBOLLI, NOTA1, NOTA2, N_COLLI, PESO, SCONTO, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, "
-        "BOLLI, "
-        "SPESE_TRASPORTO, TOT_IMPONIBILE, TOT_DOCUMENTO, VOLUME) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?, ?, 'V', 'N', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', "
-        "'', '', '', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
-    const QString error = dm.ExecSql(
-        S("POST ERROR"), insert,
-        planKey(head) +
-            db::Params{head.Documentata.trimmed(), head.Da_articolo.trimmed(), head.a_articolo.trimmed(),
-                       head.deposito.trimmed(), head.act_week, head.Vs_Riferimento, head.TransNum,
-                       head.Causale, head.VALUTA, head.D_InizioTras, head.H_InizioTras, head.M_InizioTras,
-                       head.DataRichiesta.date(), head.DataEvasione.date(), head.D_Ordine.date()});
-    if (!error.trimmed().isEmpty()) {
-        Messages::error(error);
+    // The plan's head from the blanks: its key, range, depot and week, its transport start, no
+    // parcel and no weight unit.
+    DocumentHeadRow row(HeadTable::DepotPlans);
+    row.set(S("TIPO"), head.Tipo.trimmed())
+        .set(S("C_CLIFOR"), head.C_CliFor.trimmed())
+        .set(S("D_DOCUMENTO"), head.D_Documento.date())
+        .set(S("N_DOCUMENTO"), head.N_Documento.trimmed())
+        .set(S("DOCUMENTATA"), head.Documentata.trimmed())
+        .set(S("DA_ARTICOLO"), head.Da_articolo.trimmed())
+        .set(S("A_ARTICOLO"), head.a_articolo.trimmed())
+        .set(S("DEPOSITO"), head.deposito.trimmed())
+        .set(S("ACT_WEEK"), head.act_week)
+        .set(S("VS_RIFERIMENTO"), head.Vs_Riferimento)
+        .set(S("TRANSNUM"), head.TransNum)
+        .set(S("CAUSALE"), head.Causale)
+        .set(S("VALUTA"), head.VALUTA)
+        .set(S("D_INIZIOTRAS"), head.D_InizioTras)
+        .set(S("H_INIZIOTRAS"), head.H_InizioTras)
+        .set(S("M_INIZIOTRAS"), head.M_InizioTras)
+        .set(S("DATARICHIESTA"), head.DataRichiesta.date())
+        .set(S("DATAEVASIONE"), head.DataEvasione.date())
+        .set(S("D_ORDINE"), head.D_Ordine.date())
+        .set(S("RIF_BANCA"), S("V"))
+        .set(S("NAZIONALITA"), S("N"))
+        .set(S("UM_PESO"), S(" "))
+        .set(S("N_COLLI"), 0);
+    try {
+        InsertHeadRow(scope.db(), scope.tx(), row);
+    } catch (const db::DbError& e) {
+        Messages::error(S("POST ERROR:") + e.message());
         return std::nullopt;
     }
     const QString rows = CreaRighe(dm, head);

@@ -117,8 +117,9 @@ TEST_F(DocumentWriterTest, HeadsTakeTheBlanksOfTheirTable) {
         {HeadTable::Documents, "OPERATORE", "NULL"},
         {HeadTable::Documents, "RIF_REGF", "NULL"},
         {HeadTable::Documents, "DAT_REGF", "NULL"},
+        {HeadTable::DepotPlans, "UM_PESO", "KG"},
     };
-    for (HeadTable t : {HeadTable::Orders, HeadTable::Documents}) {
+    for (HeadTable t : {HeadTable::Orders, HeadTable::Documents, HeadTable::DepotPlans}) {
         DocumentHeadRow head(t);
         head.set(L("TIPO"), L("OF")).set(L("C_CLIFOR"), L("F1")).set(L("D_DOCUMENTO"), QDate(2026, 3, 10));
         head.set(L("N_DOCUMENTO"), L("1"));
@@ -129,7 +130,7 @@ TEST_F(DocumentWriterTest, HeadsTakeTheBlanksOfTheirTable) {
         tx->commit();
     }
     for (const Case& c : cases) {
-        const QString table = c.table == HeadTable::Orders ? L("FTORD") : L("FTESS");
+        const QString table = DocumentHeadRow(c.table).table();
         EXPECT_EQ(column(L("select cast(") + L(c.column) + L(" as varchar(40)) from ") + table),
                   QStringList{L(c.stored)})
             << table.toStdString() << "." << c.column;

@@ -24,7 +24,8 @@ namespace quarvo::records {
     X(Text, C_Vettore) X(Num, Sconto) X(Num, Spese_NoIva) X(Text, DSpese_NoIva) \
     X(Num, Spese_Iva) X(Num, PSpese_Iva) X(Num, Bolli) X(Text, DBolli) \
     X(Num, Spese_trasporto) X(Num, Tot_Imponibile) X(Num, Tot_Documento) X(Text, TransNum) \
-    X(Text, VALUTA) X(Text, Nota1) X(Text, Nota2) X(Num, Volume)
+    X(Text, VALUTA) X(Text, Nota1) X(Text, Nota2) X(Num, Volume) \
+    X(Text, Rif_Banca)
 QUARVO_RECORD(TFTESTPMRecord, "FTESTPM", QUARVO_FIELDS_TFTESTPMRecord)
 QUARVO_READER(ReadFTESTPMRecord, TFTESTPMRecord)
 

@@ -1,8 +1,9 @@
-#include "documents/DocumentHeadRow.h"
+#include "app/records/DocumentHeadRow.h"
 
 #include "app/db/Database.h"
 #include "app/records/DocumentRecords.h"
 #include "app/records/OrderRecords.h"
+#include "app/records/ProductionRecords.h"
 #include "app/records/RecordFields.h"
 #include "app/util/DateHelpers.h"
 
@@ -21,9 +22,8 @@ bool oneOf(const QString& column, std::initializer_list<const char*> names) {
     return false;
 }
 
-// The blank of one column of the layout R, by its kind and, for a few, its name.
-template <class R> QVariant blankOf(const records::Field<R>& f) {
-    const QString column = QString::fromLatin1(f.column);
+// The blank of one column of the layout R, by its kind and, for a few, its name (upper case).
+template <class R> QVariant blankOf(const QString& column, const records::Field<R>& f) {
     if (oneOf(column, {"TIPO", "C_CLIFOR", "D_DOCUMENTO", "N_DOCUMENTO"})) return {};
     // None until the head has them.
     if (oneOf(column,
@@ -48,11 +48,39 @@ template <class R> QVariant blankOf(const records::Field<R>& f) {
         f.member);
 }
 
+// Some layouts name their columns in mixed case (FTESTPM's "Da_articolo"): the head names them
+// as the program writes them.
 template <class R> HeadColumns blanksOf() {
     HeadColumns c;
-    for (const auto& f : R::fields())
-        c.emplace_back(QString::fromLatin1(f.column), blankOf(f));
+    for (const auto& f : R::fields()) {
+        const QString column = QString::fromLatin1(f.column).toUpper();
+        c.emplace_back(column, blankOf(column, f));
+    }
     return c;
+}
+
+// The stored table of each kind of head, in the order of HeadTable.
+const QString& tableNameOf(HeadTable table) {
+    static const QString names[] = {QStringLiteral("FTESS"), QStringLiteral("FTORD"),
+                                    QStringLiteral("FTESTPM")};
+    return names[static_cast<int>(table)];
+}
+
+QString insertSqlOf(HeadTable table) {
+    QStringList names;
+    for (const auto& column : HeadDefaults(table))
+        names << column.first;
+    return QStringLiteral("insert into ") + tableNameOf(table) + QStringLiteral(" (") +
+           names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+           QStringList(names.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
+}
+
+// The insert of a head table: its text made once, so that a batch of many heads hands the
+// database the same statement every time.
+const QString& InsertSql(HeadTable table) {
+    static const QString sql[] = {insertSqlOf(HeadTable::Documents), insertSqlOf(HeadTable::Orders),
+                                  insertSqlOf(HeadTable::DepotPlans)};
+    return sql[static_cast<int>(table)];
 }
 
 } // namespace
@@ -60,15 +88,22 @@ template <class R> HeadColumns blanksOf() {
 const HeadColumns& HeadDefaults(HeadTable table) {
     static const HeadColumns documents = blanksOf<records::TFTESSRecord>();
     static const HeadColumns orders = blanksOf<records::TFTORDRecord>();
-    return table == HeadTable::Orders ? orders : documents;
+    static const HeadColumns depotPlans = blanksOf<records::TFTESTPMRecord>();
+    switch (table) {
+    case HeadTable::Orders:
+        return orders;
+    case HeadTable::DepotPlans:
+        return depotPlans;
+    case HeadTable::Documents:
+        break;
+    }
+    return documents;
 }
 
 DocumentHeadRow::DocumentHeadRow(HeadTable table) : kind_(table), columns_(HeadDefaults(table)) {}
 
 const QString& DocumentHeadRow::table() const {
-    static const QString ftess = QStringLiteral("FTESS");
-    static const QString ftord = QStringLiteral("FTORD");
-    return kind_ == HeadTable::Orders ? ftord : ftess;
+    return tableNameOf(kind_);
 }
 
 DocumentHeadRow& DocumentHeadRow::set(const QString& column, const QVariant& value) {
@@ -91,18 +126,12 @@ QString DocumentHeadRow::text(const QString& column) const {
 }
 
 void InsertHeadRow(db::Database& d, db::Transaction& tx, const DocumentHeadRow& head) {
-    QStringList names;
     db::Params values;
     values.reserve(head.columns().size());
-    for (const auto& [name, value] : head.columns()) {
-        names << name;
-        values.push_back(value);
-    }
-    d.execute(tx,
-              QStringLiteral("insert into ") + head.table() + QStringLiteral(" (") +
-                  names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-                  QStringList(names.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')'),
-              values);
+    for (const auto& column : head.columns())
+        values.push_back(column.second);
+    // For its effect only: the count of rows would be a round trip of its own on a server.
+    d.run(tx, InsertSql(head.kind()), values);
 }
 
 } // namespace quarvo
