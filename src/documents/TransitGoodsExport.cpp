@@ -157,14 +157,11 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
         doc.lines.push_back({line, {}, {}, {}});
     }
     // Each line's article moves out for its quantity.
-    const docsteps::StepResult written = transitrows::WriteDocument(
-        dm_, doc,
-        transitrows::ShippedStock{
-            transNum, transit::ShippingDdtType, *number, *date, supplier, causal, prompts_.pause, {}});
-    if (!written.ok) {
-        Messages::error(written.message);
+    if (!transitrows::WriteDocumentTold(
+            dm_, doc,
+            transitrows::ShippedStock{
+                transNum, transit::ShippingDdtType, *number, *date, supplier, causal, prompts_.pause, {}}))
         return std::nullopt;
-    }
     return std::pair{*number, *date};
 }
 
@@ -321,12 +318,7 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
         total += amount;
     }
     doc.head.set(S("TOT_IMPONIBILE"), dec(total)).set(S("TOT_DOCUMENTO"), dec(total));
-    const docsteps::StepResult written = transitrows::WriteDocument(dm_, doc);
-    if (!written.ok) {
-        Messages::error(written.message);
-        return false;
-    }
-    return true;
+    return transitrows::WriteDocumentTold(dm_, doc);
 }
 
 } // namespace quarvo

@@ -380,15 +380,10 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
     }
     doc.head.set(S("TOT_IMPONIBILE"), dec(total)).set(S("TOT_DOCUMENTO"), dec(total));
     // The article of each load line moves out, for the quantity chosen.
-    const docsteps::StepResult written = transitrows::WriteDocument(
+    return transitrows::WriteDocumentTold(
         dm_, doc,
         transitrows::ShippedStock{transNum, transit::ClientDdtType, ddtNumber, ddtDate, client,
                                   ddtType_.CAUSALE.trimmed(), prompts_.pause, moved});
-    if (!written.ok) {
-        Messages::error(written.message);
-        return false;
-    }
-    return true;
 }
 
 bool TransitGoodsImport::GenerateClientInvoices(const LoadingKey& load) {
@@ -591,12 +586,7 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
         }
     }
     doc.head.set(S("TOT_IMPONIBILE"), dec(net)).set(S("TOT_DOCUMENTO"), dec(gross.round(TotalDecimals())));
-    const docsteps::StepResult written = transitrows::WriteDocument(dm_, doc);
-    if (!written.ok) {
-        Messages::error(written.message);
-        return false;
-    }
-    return true;
+    return transitrows::WriteDocumentTold(dm_, doc);
 }
 
 } // namespace quarvo

@@ -211,4 +211,10 @@ docsteps::StepResult WriteDocument(DataModule& dm, DocumentToWrite& doc,
     return DocumentWriter(dm.DB1(), *tx).write(doc, hooks);
 }
 
+bool WriteDocumentTold(DataModule& dm, DocumentToWrite& doc, const std::optional<ShippedStock>& stock) {
+    const docsteps::StepResult written = WriteDocument(dm, doc, stock);
+    if (!written.ok) Messages::error(written.message);
+    return written.ok;
+}
+
 } // namespace quarvo::transitrows

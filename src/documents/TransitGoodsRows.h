@@ -104,6 +104,9 @@ struct ShippedStock {
 // stock movements. The StepResult says what failed (nothing shown).
 docsteps::StepResult WriteDocument(DataModule& dm, DocumentToWrite& doc,
                                    const std::optional<ShippedStock>& stock = std::nullopt);
+// The same for a run that tells the operator: what failed is shown. Whether it was written.
+bool WriteDocumentTold(DataModule& dm, DocumentToWrite& doc,
+                       const std::optional<ShippedStock>& stock = std::nullopt);
 
 } // namespace transitrows
 } // namespace quarvo
