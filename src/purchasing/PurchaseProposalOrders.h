@@ -18,7 +18,7 @@
 #include "app/db/Row.h"
 #include "app/db/SqlFragment.h"
 #include "documents/DocumentSession.h"
-#include "purchasing/SourceDocumentOrders.h"
+#include "sales/SourceDocumentOrders.h"
 
 #include <QDate>
 #include <QString>
