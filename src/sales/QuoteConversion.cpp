@@ -26,6 +26,8 @@ using sourcedoc::HeadKey;
 using sourcedoc::HeadKeySql;
 using sourcedoc::Quotes;
 
+const char* const NotGeneratedHeading = "Ordine cliente non generato: ";
+
 // The head columns the order takes from its quote as they are.
 const char* const CopiedHeadColumns[] = {
     "CO_PAGAMENTO", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE", "BANCA_ABI_CAB",
@@ -106,9 +108,7 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                         const QuoteOrderRequest& request, int transNum) {
     QuoteOrderResult out;
     const auto failed = [&out](const QString& why) {
-        out.ok = false;
-        out.message = S("Ordine cliente non generato: ") + why;
-        return out;
+        return sourcedoc::NotGenerated(out, NotGeneratedHeading, why);
     };
     std::optional<db::Row> quoteHead;
     std::vector<db::Row> staged;
@@ -149,12 +149,9 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
 
     const QDate orderDate = request.orderDate.isValid() ? request.orderDate : Clock::today();
     OrderSession order(dm);
-    if (!order.StartNew(*type)) return failed(S("l'ordine non puo' essere aperto !"));
-    order.setField(S("C_CLIFOR"), quote.cliFor);
-    if (!order.PartyChanged()) {
-        order.Close();
-        return failed(S("Cliente errato"));
-    }
+    if (const QString why = sourcedoc::OpenOrder(order, *type, quote.cliFor, "Cliente errato");
+        !why.isEmpty())
+        return failed(why);
     order.setField(S("D_DOCUMENTO"), orderDate);
     for (const char* column : CopiedHeadColumns) {
         const QVariant v = quoteHead->value(S(column));
@@ -195,22 +192,16 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                 {S("NU_DOCUMENTO"), quote.number},
                                 {S("TRANSNUM"), quote.number},
                                 {S("MOVITRANS"), docvalue::dec(Decimal(transNum))}};
-        if (const QString why = order.AppendSourcedLine(line, values); !why.isEmpty()) {
-            const QString left = sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), quote.cliFor);
-            return failed(
-                sourcedoc::WithDropFailure(S("riga ") + QString::number(progressivo) + S(": ") + why, left));
-        }
+        if (const QString why = sourcedoc::AppendLineOrDrop(dm, order, type->CODICE.trimmed(), quote.cliFor,
+                                                            progressivo, line, values);
+            !why.isEmpty())
+            return failed(why);
         ++out.lines;
     }
     // The order stored, and the quote's closing, head and lines, kept with it.
-    if (const QString why = sourcedoc::StoreOrder(dm, &order, type->CODICE.trimmed(), *claim, transNum, quote,
-                                                  sourcedoc::QuoteClaim, out.order, true);
-        !why.isEmpty()) {
-        out.lines = 0;
-        return failed(why);
-    }
-    out.ok = true;
-    return out;
+    const QString stored = sourcedoc::StoreOrder(dm, &order, type->CODICE.trimmed(), *claim, transNum, quote,
+                                                 sourcedoc::QuoteClaim, out.order, true);
+    return sourcedoc::AfterStore(out, NotGeneratedHeading, stored);
 }
 
 } // namespace quarvo

@@ -74,12 +74,7 @@ struct QuoteOrderRequest {
     bool takeDestination = false;
 };
 
-struct QuoteOrderResult {
-    bool ok = false;
-    QString message;       // why nothing was written
-    DocumentEditKey order; // the written order
-    int lines = 0;
-};
+using QuoteOrderResult = sourcedoc::OrderGeneration;
 
 // Writes the customer order from the ticked staged rows of `transNum` (each line naming the
 // quote line it comes from in TIPORD, NUMORD, DATAORD and RIGORD, the quote's number in TRANSNUM

@@ -140,6 +140,40 @@ QString WithDropFailure(const QString& failure, const QString& dropped) {
     return failure + S("\r\n") + dropped;
 }
 
+OrderGeneration NotGenerated(OrderGeneration out, const char* heading, const QString& why) {
+    out.ok = false;
+    out.message = S(heading) + why;
+    return out;
+}
+
+OrderGeneration AfterStore(OrderGeneration out, const char* heading, const QString& stored) {
+    if (!stored.isEmpty()) {
+        out.lines = 0;
+        return NotGenerated(std::move(out), heading, stored);
+    }
+    out.ok = true;
+    return out;
+}
+
+QString OpenOrder(OrderSession& order, const records::TFTIPDOCRecord& type, const QString& party,
+                  const char* partyRefusal) {
+    if (!order.StartNew(type)) return S("l'ordine non puo' essere aperto !");
+    order.setField(S("C_CLIFOR"), party);
+    if (!order.PartyChanged()) {
+        order.Close();
+        return S(partyRefusal);
+    }
+    return {};
+}
+
+QString AppendLineOrDrop(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
+                         qint64 row, const DocumentLine& line, const LineValues& source) {
+    const QString why = order.AppendSourcedLine(line, source);
+    if (why.isEmpty()) return {};
+    const QString left = DropOrder(dm, order, orderType, party);
+    return WithDropFailure(S("riga ") + QString::number(row) + S(": ") + why, left);
+}
+
 bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
                          DocumentEditKey& written, QString& failure, bool numberAsTransNum) {
     OrderSaveOptions options;

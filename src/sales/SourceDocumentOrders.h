@@ -96,6 +96,32 @@ bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const 
 // `failure` followed by what DropOrder could not remove, when anything.
 QString WithDropFailure(const QString& failure, const QString& dropped);
 
+// What the order made from a quote or a proposal gives back.
+struct OrderGeneration {
+    bool ok = false;
+    QString message;       // why nothing was written
+    DocumentEditKey order; // the written order
+    int lines = 0;
+};
+// `out` as a failure: nothing written, `heading` ("Ordine cliente non generato: ") and why.
+OrderGeneration NotGenerated(OrderGeneration out, const char* heading, const QString& why);
+// `out` once its order was stored (StoreOrder's answer in `stored`): generated when empty, else
+// nothing written, no line counted, and why under `heading`.
+OrderGeneration AfterStore(OrderGeneration out, const char* heading, const QString& stored);
+
+// Opens a new order of `type` for `party`, its head filled from the party as the order editor
+// fills it. Empty when open, else why: `partyRefusal` for a party the order does not take (the
+// session closed again).
+[[nodiscard]] QString OpenOrder(OrderSession& order, const records::TFTIPDOCRecord& type,
+                                const QString& party, const char* partyRefusal);
+
+// Appends line `row` of the source document to the order, with the source's own columns. Empty
+// when the order took it, else "riga N: " and why, the order dropped (DropOrder) and what the
+// drop left told after it.
+[[nodiscard]] QString AppendLineOrDrop(DataModule& dm, OrderSession& order, const QString& orderType,
+                                       const QString& party, qint64 row, const DocumentLine& line,
+                                       const LineValues& source);
+
 // Saves the order its lines were appended to (the order editor's save, no print) and closes its
 // session; its key goes into `written`. False when it failed: the provisional order dropped, the
 // reason in `failure`.
