@@ -43,7 +43,7 @@
 #include "orders/forms/OrderRowsEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "program/forms/ProgramAssembly.h"
-#include "purchasing/forms/QuoteEditor.h"
+#include "sales/forms/QuoteEditor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "app/db/Database.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
-#include "purchasing/forms/QuoteListForm.h"
+#include "sales/forms/QuoteListForm.h"
 
 #include <QApplication>
 #include <QTableView>

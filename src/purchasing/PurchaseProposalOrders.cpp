@@ -24,6 +24,8 @@ using sourcedoc::HeadKey;
 using sourcedoc::HeadKeySql;
 using sourcedoc::Proposals;
 
+const char* const NotGeneratedHeading = "Ordine a fornitore non generato: ";
+
 QString dateText(const QDate& d, const char* format) {
     return d.toString(QString::fromLatin1(format));
 }
@@ -151,9 +153,7 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
                                               const QString& orderType, int transNum) {
     ProposalOrderResult out;
     const auto failed = [&out](const QString& why) {
-        out.ok = false;
-        out.message = S("Ordine a fornitore non generato: ") + why;
-        return out;
+        return sourcedoc::NotGenerated(out, NotGeneratedHeading, why);
     };
     std::vector<db::Row> rows;
     std::optional<records::TFTIPDOCRecord> type;
@@ -182,12 +182,9 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
 
     OrderSession order(dm);
     if (!rows.empty()) {
-        if (!order.StartNew(*type)) return failed(S("l'ordine non puo' essere aperto !"));
-        order.setField(S("C_CLIFOR"), proposal.cliFor);
-        if (!order.PartyChanged()) {
-            order.Close();
-            return failed(S("Fornitore errato"));
-        }
+        if (const QString why = sourcedoc::OpenOrder(order, *type, proposal.cliFor, "Fornitore errato");
+            !why.isEmpty())
+            return failed(why);
         // The order is wanted by the earliest delivery date of its lines still to come, else by
         // the proposal's own, else today: an order always carries one.
         QDate requested;
@@ -220,24 +217,19 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
                                     {S("NUMORD"), proposal.number},
                                     {S("DATAORD"), proposal.date.startOfDay()},
                                     {S("RIGORD"), r.integer(S("PROGRESSIVO"))}};
-            if (const QString why = order.AppendSourcedLine(line, source); !why.isEmpty()) {
-                const QString left = sourcedoc::DropOrder(dm, order, type->CODICE.trimmed(), proposal.cliFor);
-                return failed(sourcedoc::WithDropFailure(
-                    S("riga ") + QString::number(r.integer(S("PROGRESSIVO"))) + S(": ") + why, left));
-            }
+            if (const QString why =
+                    sourcedoc::AppendLineOrDrop(dm, order, type->CODICE.trimmed(), proposal.cliFor,
+                                                r.integer(S("PROGRESSIVO")), line, source);
+                !why.isEmpty())
+                return failed(why);
             ++out.lines;
         }
     }
     // The order stored, when anything was chosen, and the proposal's closing kept with it.
-    if (const QString why =
-            sourcedoc::StoreOrder(dm, rows.empty() ? nullptr : &order, type->CODICE.trimmed(), *claim,
-                                  transNum, proposal, sourcedoc::ProposalClaim, out.order);
-        !why.isEmpty()) {
-        out.lines = 0;
-        return failed(why);
-    }
-    out.ok = true;
-    return out;
+    const QString stored =
+        sourcedoc::StoreOrder(dm, rows.empty() ? nullptr : &order, type->CODICE.trimmed(), *claim, transNum,
+                              proposal, sourcedoc::ProposalClaim, out.order);
+    return sourcedoc::AfterStore(out, NotGeneratedHeading, stored);
 }
 
 } // namespace quarvo

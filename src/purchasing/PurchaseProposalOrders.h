@@ -18,7 +18,7 @@
 #include "app/db/Row.h"
 #include "app/db/SqlFragment.h"
 #include "documents/DocumentSession.h"
-#include "purchasing/SourceDocumentOrders.h"
+#include "sales/SourceDocumentOrders.h"
 
 #include <QDate>
 #include <QString>
@@ -89,12 +89,7 @@ using StagedProposalChoice = StagedRowChoice;
 [[nodiscard]] QString SaveStagedChoices(DataModule& dm, int transNum, const DocumentEditKey& proposal,
                                         const std::vector<StagedProposalChoice>& choices);
 
-struct ProposalOrderResult {
-    bool ok = false;
-    QString message;       // why nothing was generated
-    DocumentEditKey order; // the written order
-    int lines = 0;
-};
+using ProposalOrderResult = sourcedoc::OrderGeneration;
 // Writes the supplier order of type `orderType` for the proposal's supplier from the ticked
 // staged rows of `transNum` (each line with TIPORD, NUMORD and DATAORD of the proposal and RIGORD
 // of its line), then closes the proposal (head and every open line), claimed before the order is

@@ -8,7 +8,7 @@
 // proposal is edited in a transaction of its own; a closed one (DOCUMENTATA "S") keeps its lines.
 
 #include "documents/DocumentLineStore.h"
-#include "purchasing/ProposalSessionBase.h"
+#include "sales/ProposalSessionBase.h"
 
 #include <QString>
 

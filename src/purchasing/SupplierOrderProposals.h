@@ -9,9 +9,9 @@
 // link back to the customer order in one transaction, the run's proposals held under lock.
 
 #include "app/db/Decimal.h"
-#include "purchasing/QuoteConversion.h"
-#include "purchasing/QuoteList.h"
 #include "purchasing/StockOutPlanning.h"
+#include "sales/QuoteConversion.h"
+#include "sales/QuoteList.h"
 
 #include <QDate>
 #include <QDateTime>

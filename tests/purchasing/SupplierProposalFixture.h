@@ -5,8 +5,8 @@
 // confirmed quote made a customer order by the conversion.
 
 #include "orders/OrderFixture.h"
-#include "purchasing/QuoteConversion.h"
 #include "purchasing/SupplierOrderProposals.h"
+#include "sales/QuoteConversion.h"
 
 namespace quarvo::test {
 

@@ -3,14 +3,20 @@
 #include "app/shell/CommandTable.h"
 #include "app/util/Messages.h"
 #include "orders/forms/OrderEditor.h"
+#include "purchasing/SupplierOrderProposals.h"
 #include "purchasing/forms/ClientMaterialForm.h"
 #include "purchasing/forms/StockOutPlanningForm.h"
+#include "purchasing/forms/SupplierProposalForm.h"
+#include "sales/forms/QuoteListForm.h"
 
 namespace quarvo {
 
 void RegisterPlanningCommands(CommandTable& commands, QWidget* parent,
                               PlanningCustomerPicker customerPicker) {
     ClientMaterialForm::setCustomerPicker(customerPicker);
+    // The confirmed quotes' supplier orders are proposed here, from the customer order made of
+    // the quote.
+    QuoteListForm::setSupplierOrders({QuoteSupplierOrderTypes, SupplierProposalForm::GenerateForQuote});
     commands.add(QStringLiteral("ordersFromPlanning"), [parent] {
         StockOutPlanningForm form(parent);
         // Each generated supplier order opens in the order editor, then the planning again.

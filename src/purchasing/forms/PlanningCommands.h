@@ -1,7 +1,8 @@
 #pragma once
 
 // The menu commands of the supply planning: the generation of orders from the planned
-// stock-outs and the material to request from clients, for all or for one client.
+// stock-outs and the material to request from clients, for all or for one client; and the
+// supplier orders the confirmed quotes' list offers.
 
 #include <QString>
 

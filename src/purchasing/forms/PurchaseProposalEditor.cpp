@@ -7,6 +7,8 @@
 
 namespace quarvo {
 
+template class ProposalEditorBase<PurchaseProposalSession>;
+
 PurchaseProposalEditor::PurchaseProposalEditor(DataModule& dm, QWidget* parent)
     : ProposalEditorBase(dm, parent,
                          {S("TFDOCPROPA"), S("Proposta d'acquisto "), proposalfield::ArticlesButton,

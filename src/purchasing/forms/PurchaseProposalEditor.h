@@ -9,11 +9,14 @@
 // command, pop-up included. Closing without saving asks first and rolls the edit back.
 
 #include "purchasing/PurchaseProposalSession.h"
-#include "purchasing/forms/ProposalEditorBase.h"
+#include "sales/forms/ProposalEditorBase.h"
 
 namespace quarvo {
 
 class DataModule;
+
+// Instantiated once, in the editor's source.
+extern template class ProposalEditorBase<PurchaseProposalSession>;
 
 class PurchaseProposalEditor : public ProposalEditorBase<PurchaseProposalSession> {
     Q_OBJECT

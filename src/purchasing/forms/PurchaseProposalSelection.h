@@ -7,7 +7,7 @@
 // "&Selezione e Chiudi Proposta Acquisto": the choices are written back to the staging table and
 // the proposal is listed in the caller's list. "&Annulla" (Esc) drops the choices.
 
-#include "purchasing/forms/StagedRowsDialog.h"
+#include "sales/forms/StagedRowsDialog.h"
 
 namespace quarvo {
 

@@ -1,5 +1,8 @@
 #include "purchasing/forms/SupplierProposalForm.h"
 
+#include "app/data/ArchiveCopy.h"
+#include "app/data/DataModule.h"
+#include "app/db/DbError.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
@@ -7,9 +10,11 @@
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/forms/ArticleSupplierList.h"
+#include "orders/forms/OrderEditor.h"
 #include "purchasing/forms/SelectionGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace quarvo {
 
@@ -216,6 +222,48 @@ void SupplierProposalForm::generate() {
 
 SupplierProposalForm::~SupplierProposalForm() {
     DisconnectFromChildren(this);
+}
+
+void SupplierProposalForm::GenerateForQuote(DataModule& dm, const QuoteKey& quote, const QString& orderType,
+                                            QWidget* parent) {
+    std::unique_ptr<SupplierProposalRun> run;
+    try {
+        if (LinkedSupplierOrderLines(dm, quote) > 0 &&
+            Messages::ask(SecondRunQuestion()) != Messages::Answer::Yes)
+            return;
+        run = std::make_unique<SupplierProposalRun>(dm);
+    } catch (const db::DbError& e) {
+        Messages::error(e.message());
+        return;
+    }
+    {
+        struct BusyCursor {
+            BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+        } busy;
+        if (const QString err = run->Fill(quote, orderType); !err.isEmpty()) {
+            Messages::error(err);
+            return;
+        }
+    }
+    SupplierProposalForm proposals(*run, parent);
+    // One order a pass, until the operator leaves the proposals.
+    for (;;) {
+        const std::optional<SupplierProposalRun::Outcome> made =
+            proposals.GeneraOrdiniFornitore(1, orderType);
+        if (!made || !made->order) break;
+        const DocumentEditKey& order = *made->order;
+        if (OrderEditor::EditDocument(order, parent)) continue;
+        if (Messages::ask(S(" Eliminare l'ordine appena generato ?")) != Messages::Answer::Yes) continue;
+        if (!ArchiveDocument(dm, ArchiveKind::Orders, order.number, S("N"), order.cliFor, order.tipo,
+                             order.date)) {
+            Messages::error(S("Errore in eliminazione Ordine !"));
+            continue;
+        }
+        Messages::info(S("Ordine eliminato"));
+        // Its proposals can be ordered again.
+        if (const QString err = run->Reopen(made->proposals); !err.isEmpty()) Messages::error(err);
+    }
 }
 
 } // namespace quarvo

@@ -18,6 +18,7 @@ class QLineEdit;
 
 namespace quarvo {
 
+class DataModule;
 class SelectionGrid;
 
 class SupplierProposalForm : public QDialog {
@@ -30,6 +31,13 @@ public:
     // when the operator made one (delivery dates moved back by `anticipationDays`).
     std::optional<SupplierProposalRun::Outcome> GeneraOrdiniFornitore(int anticipationDays,
                                                                       const QString& orderType);
+
+    // The quote list's "&Genera Ordine " on a confirmed quote: asks first when its supplier
+    // orders were made already, fills the run's proposals for `orderType` and shows them; each
+    // order generated opens in the order editor, and one left without saving may be deleted, its
+    // proposals then offered again. Until the operator leaves the proposals.
+    static void GenerateForQuote(DataModule& dm, const QuoteKey& quote, const QString& orderType,
+                                 QWidget* parent);
 
     enum Column { DataCol, CodArtCol, QtaCol, QtaRichCol, SelectCol, DescCol, SupplierCol, NameCol };
 

@@ -18,8 +18,8 @@
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "partners/forms/PaymentTermList.h"
-#include "purchasing/forms/QuoteEditor.h"
-#include "purchasing/forms/QuoteListForm.h"
+#include "sales/forms/QuoteEditor.h"
+#include "sales/forms/QuoteListForm.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalCloser.h"

@@ -13,9 +13,9 @@
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "purchasing/SupplierOrderProposals.h"
-#include "purchasing/forms/QuoteEditor.h"
-#include "purchasing/forms/QuoteListForm.h"
 #include "purchasing/forms/SupplierProposalForm.h"
+#include "sales/forms/QuoteEditor.h"
+#include "sales/forms/QuoteListForm.h"
 
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"

@@ -1,0 +1,190 @@
+#pragma once
+
+// What a customer quote and a purchase proposal share on their way to an order, without
+// widgets: the document's key in its tables, the order types offered, why a document cannot
+// become an order, its open lines staged in FDOCAP for the operator's choice, the staged rows
+// offered, the choices written back, the order written through the order editor's own save,
+// and the document's state (DOCUMENTATA) changed on its head and lines.
+
+#include "app/db/Decimal.h"
+#include "app/db/Row.h"
+#include "documents/DocumentSession.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quarvo {
+
+class DataModule;
+class OrderSession;
+
+namespace db {
+class Database;
+class Transaction;
+} // namespace db
+
+// One staged row as the operator left it.
+struct StagedRowChoice {
+    int progressivo = 0;
+    Decimal quantity;
+    bool selected = false;
+};
+
+namespace sourcedoc {
+
+// The tables of the document an order is made from.
+struct Tables {
+    const char* head;    // FTPREVC, FTPROPA
+    const char* lines;   // FDPREVC, FDPROPA
+    const char* parties; // FANAC, FANAF
+};
+inline constexpr Tables Quotes{"FTPREVC", "FDPREVC", "FANAC"};
+inline constexpr Tables Proposals{"FTPROPA", "FDPROPA", "FANAF"};
+
+// The document's key as a condition on a head, line or staged row, and its parameters.
+inline const QString HeadKeySql =
+    QStringLiteral("C_CLIFOR = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");
+db::Params HeadKey(const DocumentEditKey& key);
+
+// The order types of `cf` ("C" customers, "F" suppliers) with ORDINE "S", as (code,
+// description) by code. Throws db::DbError.
+std::vector<std::pair<QString, QString>> OrderTypes(DataModule& dm, const char* cf);
+
+// Why the document as stored cannot become an order: still under its provisional number,
+// gone, or closed already; empty when it can. Throws db::DbError.
+struct RefusalTexts {
+    const char* unconfirmed;
+    const char* notFound;
+    const char* closed;
+};
+QString Refusal(DataModule& dm, const Tables& tables, const DocumentEditKey& key, const RefusalTexts& texts);
+
+// The open lines of the document, of type `stagedType` (and of the key's own type when
+// `ofKeyType`), into FDOCAP under `transNum`, each ticked for its open quantity, in a
+// transaction of its own. False when they could not be staged (nothing staged).
+bool StageLines(DataModule& dm, const Tables& tables, int transNum, const DocumentEditKey& key,
+                const QString& stagedType, bool ofKeyType);
+
+// The staged rows of `transNum` offered to the operator: article rows or rows with a quantity,
+// with the line's delivery date (DATACONSEGNA), the head's NOTA1 (and VS_RIFERIMENTO when
+// `customerReference`), the party's name and the type's description (TIPODESCR), ordered by
+// `sortColumn` (DATACONSEGNA, CODART, SELEZIONA with the ticked first, VS_RIFERIMENTO when
+// `customerReference`; else as staged). Throws db::DbError.
+std::vector<db::Row> StagedRows(DataModule& dm, const Tables& tables, int transNum, const QString& sortColumn,
+                                bool customerReference);
+
+// Writes the choices back to the document's staged rows, in one transaction. Empty on success,
+// else "Errore in aggiornamento :" with the reason (nothing written).
+QString WriteChoices(DataModule& dm, int transNum, const DocumentEditKey& key,
+                     const std::vector<StagedRowChoice>& choices);
+
+// Sets DOCUMENTATA from `from` to `to` on the document's head, then on its lines, in `tx`; the
+// head must be in `from` as the statement reads it under its lock. False (nothing changed) when
+// it is not. Throws db::DbError: `failure` then names the step (`headText`, `linesText`).
+bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const DocumentEditKey& key,
+              const char* from, const char* to, QString& failure, const QString& headText,
+              const QString& linesText);
+
+// Closes the order's session and removes what it may have stored under its provisional number;
+// the database's message when that could not be removed, else empty.
+[[nodiscard]] QString DropOrder(DataModule& dm, OrderSession& order, const QString& orderType,
+                                const QString& party);
+// `failure` followed by what DropOrder could not remove, when anything.
+QString WithDropFailure(const QString& failure, const QString& dropped);
+
+// What the order made from a quote or a proposal gives back.
+struct OrderGeneration {
+    bool ok = false;
+    QString message;       // why nothing was written
+    DocumentEditKey order; // the written order
+    int lines = 0;
+};
+// `out` as a failure: nothing written, `heading` ("Ordine cliente non generato: ") and why.
+OrderGeneration NotGenerated(OrderGeneration out, const char* heading, const QString& why);
+// `out` once its order was stored (StoreOrder's answer in `stored`): generated when empty, else
+// nothing written, no line counted, and why under `heading`.
+OrderGeneration AfterStore(OrderGeneration out, const char* heading, const QString& stored);
+
+// Opens a new order of `type` for `party`, its head filled from the party as the order editor
+// fills it. Empty when open, else why: `partyRefusal` for a party the order does not take (the
+// session closed again).
+[[nodiscard]] QString OpenOrder(OrderSession& order, const records::TFTIPDOCRecord& type,
+                                const QString& party, const char* partyRefusal);
+
+// Appends line `row` of the source document to the order, with the source's own columns. Empty
+// when the order took it, else "riga N: " and why, the order dropped (DropOrder) and what the
+// drop left told after it.
+[[nodiscard]] QString AppendLineOrDrop(DataModule& dm, OrderSession& order, const QString& orderType,
+                                       const QString& party, qint64 row, const DocumentLine& line,
+                                       const LineValues& source);
+
+// Saves the order its lines were appended to (the order editor's save, no print) and closes its
+// session; its key goes into `written`. False when it failed: the provisional order dropped, the
+// reason in `failure`.
+bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
+                         DocumentEditKey& written, QString& failure, bool numberAsTransNum = false);
+
+// A transaction of its own on the second connection (attached for it when it was not, and
+// detached again at the end), beside the one the order is written in on the main connection.
+// Rolled back unless committed. Throws db::DbError when it cannot start.
+class SecondTransaction {
+public:
+    explicit SecondTransaction(DataModule& dm);
+    ~SecondTransaction();
+    SecondTransaction(const SecondTransaction&) = delete;
+    SecondTransaction& operator=(const SecondTransaction&) = delete;
+
+    db::Database& db() { return db_; }
+    db::Transaction& tx() { return *tx_; }
+    // Rolls back what was not committed, and lets the connection go when it was attached here.
+    void end();
+
+private:
+    bool wasConnected_;
+    db::Database& db_;
+    std::unique_ptr<db::Transaction> tx_;
+};
+
+// What a claim says when it fails.
+struct ClaimTexts {
+    const char* closed;   // closed already or meanwhile
+    const char* inUse;    // held by another workstation
+    const char* headText; // the head's closing failed: followed by the reason
+    const char* linesText;
+};
+inline constexpr ClaimTexts QuoteClaim{
+    "Preventivo gia' chiuso: l'ordine e' gia' stato generato !",
+    "il preventivo e' in uso su un'altra postazione (ordine in generazione o preventivo in modifica): "
+    "riprovare fra poco.",
+    "Errore chiusura Preventivo Testata:", "Errore chiusura Preventivo Dettagli:"};
+inline constexpr ClaimTexts ProposalClaim{
+    "Proposta d'acquisto gia' chiusa: l'ordine e' gia' stato generato !",
+    "la proposta e' in uso su un'altra postazione (ordine in generazione o proposta in modifica): "
+    "riprovare fra poco.",
+    "Errore chiusura Proposta Testata:", "Errore chiusura Proposta Dettagli:"};
+
+// The document claimed before its order is written: its head and lines closed (DOCUMENTATA "N"
+// to "S") in a transaction of its own on the second connection, the head's open state read again
+// under the statement's lock, held in `claim` until `KeepClaim`; dropped (rolled back) with it.
+// A second workstation converting or editing the document meets the lock and is refused before
+// it writes anything. Empty when claimed, else the refusal (nothing claimed).
+QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, const ClaimTexts& texts,
+              std::optional<SecondTransaction>& claim);
+
+// Saves the order its lines were appended to (`order`, none when nothing was chosen) as
+// `SaveOrderFromSource` does, its key into `written`, then keeps the claim: the staged rows of
+// `transNum` ticked for it marked loaded (CARICATO 1) and the claim committed. Should that fail,
+// the order just stored goes into the order archive again, since it must not stand beside an
+// open document, and the reason comes after `texts.headText`. Empty on success, else why
+// (`written` cleared, the claim dropped).
+// `numberAsTransNum`: the order head's TRANSNUM takes its definitive number.
+QString StoreOrder(DataModule& dm, OrderSession* order, const QString& orderType, SecondTransaction& claim,
+                   int transNum, const DocumentEditKey& key, const ClaimTexts& texts,
+                   DocumentEditKey& written, bool numberAsTransNum = false);
+
+} // namespace sourcedoc
+} // namespace quarvo

@@ -1,0 +1,208 @@
+// A quote becoming a customer order, without widgets: the staging of its open lines, the choices
+// written back (deselected rows, lowered quantities, refused quantities), the order written from
+// the ticked rows with the descriptive lines carried, and the quote closed whatever was ticked.
+#include "sales/QuoteConversion.h"
+
+#include "orders/OrderFixture.h"
+
+#include <vector>
+
+namespace quarvo::test {
+namespace {
+namespace QUARVO_TEST_FILE {
+
+class QuoteConversionTest : public OrderFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OrderFixture::SetUp());
+        // A customer order type offered by the conversion, without the CONAI notice lines.
+        tdb->exec(L("update FTIPDOC set ORDINE = 'S', RIGACONAI = 'N' where CODICE = 'OC'"));
+    }
+
+    // A confirmed quote of C1: ART1 x 2 at 10 (20), ART2 x 5 at 4 less 10% (18), and a descriptive
+    // line; paid "RD", wanted by the 20th of April.
+    QuoteKey quote(const char* number = "000007") {
+        tdb->exec(
+            L("insert into FTPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, CO_PAGAMENTO, "
+              "NOTA1, PORTO, DATARICHIESTA) values ('PRV', 'C1', ?, ?, 'N', 'RD', 'SIG. VERDI', 'F', ?)"),
+            {quoteDate, L(number), requested});
+        struct Line {
+            const char* article;
+            const char* description;
+            const char* qty;
+            const char* price;
+            const char* discount;
+            const char* amount;
+        };
+        const Line lines[] = {{"ART1", "ARTICOLO ART1", "2", "10", "0", "20"},
+                              {"ART2", "ARTICOLO ART2", "5", "4", "10", "18"},
+                              {"", "CONSEGNA FRANCO CANTIERE", "0", "0", "0", "0"}};
+        int n = 0;
+        for (const Line& l : lines)
+            tdb->exec(
+                L("insert into FDPREVC (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                  "DATACONSEGNA, CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, QTACONS, LIST_NETTO, "
+                  "SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, COD_IVA, IVA) values ('PRV', 'C1', ?, ?, ?, "
+                  "'N', ?, ?, ?, ?, 'PZ', ?, 0, ?, ?, 0, 0, ?, '22', 22)"),
+                {quoteDate, L(number), ++n, requested, *l.article ? QVariant(L(l.article)) : QVariant(),
+                 L(l.description), L(l.description), QVariant::fromValue(D(l.qty)),
+                 QVariant::fromValue(D(l.price)), QVariant::fromValue(D(l.discount)),
+                 QVariant::fromValue(D(l.amount))});
+        return {L("PRV"), L("N"), L("C1"), L(number), quoteDate};
+    }
+    int stage(const QuoteKey& key) {
+        EXPECT_EQ(StageQuoteLines(*dm, transNum, key), QString());
+        return transNum;
+    }
+    QuoteOrderResult generate(const QuoteKey& key) {
+        return GenerateOrderFromQuote(*dm, key, {L("OC"), orderDay, false}, transNum);
+    }
+    QStringList quoteStates() const {
+        return column("select DOCUMENTATA from FTPREVC") + column("select DOCUMENTATA from FDPREVC order by "
+                                                                  "PROGRESSIVO");
+    }
+    QStringList staging() const {
+        return column(
+            "select trim(PROGRESSIVO) || ':' || SELEZIONA || ':' || cast(QTA as numeric(18,3)) from FDOCAP "
+            "order by PROGRESSIVO");
+    }
+    // The order's lines as "number:article:qty:amount:back-reference".
+    QStringList orderLines() const {
+        return column(
+            "select trim(PROGRESSIVO) || ':' || coalesce(trim(CODART), '') || ':' || "
+            "cast(QTA as numeric(18,2)) || ':' || cast(IMPORTO as numeric(18,2)) || ':' || "
+            "trim(TIPORD) || '/' || trim(NUMORD) || '/' || trim(RIGORD) from FDORD order by PROGRESSIVO");
+    }
+
+    const QDate quoteDate{2026, 3, 5};
+    const QDate requested{2026, 4, 20};
+    const QDate orderDay{2026, 3, 10};
+    const int transNum = 9101;
+};
+
+TEST_F(QuoteConversionTest, TheOrderTakesTheChosenQuantitiesAndTheDescriptiveLineAndTheQuoteCloses) {
+    const QuoteKey key = quote();
+    stage(key);
+    // The descriptive line is staged, ticked, but not offered.
+    EXPECT_EQ(staging(), (QStringList{L("1:S:2.000"), L("2:S:5.000"), L("3:S:0.000")}));
+    const auto shown = StagedQuoteRows(*dm, transNum, L("DATACONSEGNA"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text(L("RAGIONESOCIALE")).trimmed(), L("ROSSI SRL"));
+    EXPECT_EQ(shown[1].date(L("DATACONSEGNA")), requested);
+
+    ASSERT_EQ(SaveStagedQuoteChoices(*dm, transNum, key, {{1, D("2"), true}, {2, D("3"), true}}), QString());
+    const QuoteOrderResult g = generate(key);
+    ASSERT_TRUE(g.ok) << g.message.toStdString();
+    EXPECT_EQ(g.order.tipo, L("OC"));
+    EXPECT_FALSE(g.order.number.startsWith(L("FSV")));
+    EXPECT_EQ(g.order.date, orderDay);
+    // The lowered quantity is priced again: 3 x 4 less 10%.
+    EXPECT_EQ(orderLines(),
+              (QStringList{L("1:ART1:2.00:20.00:PRV/000007/1"), L("2:ART2:3.00:10.80:PRV/000007/2"),
+                           L("3::0.00:0.00:PRV/000007/3")}));
+    EXPECT_EQ(column("select DESCART from FDORD where PROGRESSIVO = 3"),
+              QStringList{L("CONSEGNA FRANCO CANTIERE")});
+    const db::Row head = *dm->ReadOne(L("select * from FTORD"));
+    EXPECT_EQ(head.text(L("N_DOCUMENTO")).trimmed(), g.order.number);
+    EXPECT_EQ(head.text(L("VS_RIFERIMENTO")).trimmed(), L("000007"));
+    EXPECT_EQ(head.text(L("PORTO")).trimmed(), L("F"));
+    EXPECT_EQ(head.text(L("NOTA1")).trimmed(), L("SIG. VERDI"));
+    EXPECT_EQ(head.date(L("DATARICHIESTA")), requested);
+    EXPECT_EQ(head.text(L("L_DESTINAZIONE")).trimmed(), QString());
+    EXPECT_EQ(quoteStates(), (QStringList{L("S"), L("S"), L("S"), L("S")}));
+    // The quote now names its order, and converting it again is refused.
+    QuoteKey closed = key;
+    closed.documentata = L("S");
+    const auto found = FindOrderFromQuote(*dm, closed);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->number, g.order.number);
+    EXPECT_FALSE(QuoteOrderRefusal(*dm, key).isEmpty());
+    EXPECT_FALSE(generate(key).ok);
+    EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("1")});
+}
+
+TEST_F(QuoteConversionTest, ALineTheOrderRefusesIsNamedInTheResultAloneAndNothingIsWritten) {
+    const QuoteKey key = quote();
+    stage(key);
+    ASSERT_EQ(SaveStagedQuoteChoices(*dm, transNum, key, {{1, D("2"), true}, {2, D("5"), true}}), QString());
+    // The quoted article left the archive since: its line is refused as the line editor refuses it.
+    tdb->exec(L("delete from FART2 where CODART = 'ART1'"));
+    Messages::clear();
+    const QuoteOrderResult g = generate(key);
+    EXPECT_FALSE(g.ok);
+    EXPECT_EQ(g.message, L("Ordine cliente non generato: riga 1: Codice articolo inesistente !"));
+    // The conversion asks and shows nothing itself: its caller shows the result.
+    EXPECT_EQ(Messages::shownTexts(), QStringList{});
+    EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("0")});
+    EXPECT_EQ(column("select count(*) from FDORD"), QStringList{L("0")});
+    EXPECT_EQ(quoteStates(), (QStringList{L("N"), L("N"), L("N"), L("N")}));
+}
+
+TEST_F(QuoteConversionTest, ADeselectedRowStaysOutOfTheOrderYetItsQuoteLineCloses) {
+    const QuoteKey key = quote();
+    stage(key);
+    ASSERT_EQ(SaveStagedQuoteChoices(*dm, transNum, key, {{1, D("2"), false}, {2, D("5"), true}}), QString());
+    const QuoteOrderResult g = generate(key);
+    ASSERT_TRUE(g.ok) << g.message.toStdString();
+    // Numbered from 1 without gaps; the untouched quantity keeps the quoted amount.
+    EXPECT_EQ(orderLines(),
+              (QStringList{L("1:ART2:5.00:18.00:PRV/000007/2"), L("2::0.00:0.00:PRV/000007/3")}));
+    EXPECT_EQ(quoteStates(), (QStringList{L("S"), L("S"), L("S"), L("S")}));
+}
+
+struct RefusedChoice {
+    const char* name;
+    std::vector<StagedQuoteChoice> choices;
+    const char* message; // the start of the refusal
+    int row;             // the refused choice, -1 none
+};
+
+TEST_F(QuoteConversionTest, RefusedChoicesNameTheFieldAndWriteNothing) {
+    const QuoteKey key = quote();
+    stage(key);
+    const QStringList before = staging();
+    const std::vector<RefusedChoice> cases = {
+        {"above the quoted quantity", {{1, D("2"), true}, {2, D("6"), true}}, "Qta.:", 1},
+        {"zero", {{1, D("0"), true}, {2, D("5"), true}}, "Qta.:", 0},
+        {"negative", {{1, D("2"), true}, {2, D("-1"), true}}, "Qta.:", 1},
+        {"no row ticked", {{1, D("2"), false}, {2, D("5"), false}}, "Nessuna riga selezionata", -1},
+    };
+    for (const RefusedChoice& c : cases) {
+        SCOPED_TRACE(c.name);
+        int refused = -2;
+        const QString message = SaveStagedQuoteChoices(*dm, transNum, key, c.choices, &refused);
+        EXPECT_TRUE(message.startsWith(L(c.message))) << message.toStdString();
+        EXPECT_EQ(refused, c.row);
+        EXPECT_EQ(staging(), before);
+    }
+    // Nothing chosen in the staging cannot make an order either.
+    tdb->exec(L("update FDOCAP set SELEZIONA = 'N' where CODART is not null"));
+    EXPECT_FALSE(generate(key).ok);
+    EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("0")});
+    EXPECT_EQ(column("select count(*) from FDORD"), QStringList{L("0")});
+    EXPECT_EQ(quoteStates(), (QStringList{L("N"), L("N"), L("N"), L("N")}));
+}
+
+TEST_F(QuoteConversionTest, AQuoteNotConfirmedClosedOrLeftWithoutConvertingStaysOpenAndGivesNoOrder) {
+    // Under its provisional number: refused, nothing staged.
+    const QuoteKey provisional = quote("FSV00001");
+    EXPECT_FALSE(QuoteOrderRefusal(*dm, provisional).isEmpty());
+    EXPECT_EQ(StageQuoteLines(*dm, transNum, provisional), QString());
+    EXPECT_EQ(staging(), QStringList());
+    EXPECT_FALSE(generate(provisional).ok);
+    // Staged and left (the selection cancelled): the quote stays open, only the staging stays.
+    const QuoteKey key = quote();
+    stage(key);
+    EXPECT_EQ(QuoteOrderRefusal(*dm, key), QString());
+    // Closed by another workstation meanwhile: refused, no order left behind.
+    tdb->exec(L("update FTPREVC set DOCUMENTATA = 'S' where N_DOCUMENTO = '000007'"));
+    const QuoteOrderResult g = generate(key);
+    EXPECT_FALSE(g.ok);
+    EXPECT_TRUE(g.message.contains(L("chiuso"))) << g.message.toStdString();
+    EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("0")});
+    EXPECT_EQ(column("select count(*) from FDORD"), QStringList{L("0")});
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
+} // namespace quarvo::test
