@@ -116,15 +116,15 @@ bool isRareWord(DataModule& dm, const QString& word) {
 // The one word of the index that begins with `beginning`, or nothing when none or several do
 // (as far as the words ever written tell: a word no article holds any more still counts).
 QString onlyWordBeginningWith(DataModule& dm, const QString& beginning) {
-    const auto first = dm.ReadOne(QStringLiteral("select first 1 PAROLA from FART2_VOCABOLI where PAROLA "
-                                                 "starting with ? order by PAROLA"),
-                                  {beginning});
-    if (!first) return {};
-    const QString word = first->text(QStringLiteral("PAROLA"));
-    const auto next = dm.ReadOne(QStringLiteral("select first 1 PAROLA from FART2_VOCABOLI where PAROLA "
-                                                "starting with ? and PAROLA > ? order by PAROLA"),
-                                 {beginning, word});
-    return next ? QString() : word;
+    // The first word and the next other one, each found in a few entries of the index ("<>"
+    // leaves the range of the beginning to bound the walk, where ">" would walk to the end).
+    const auto row = dm.ReadOne(
+        QStringLiteral("select first 1 v.PAROLA, (select first 1 x.PAROLA from FART2_VOCABOLI x where "
+                       "x.PAROLA starting with ? and x.PAROLA <> v.PAROLA order by x.PAROLA) as ALTRA "
+                       "from FART2_VOCABOLI v where v.PAROLA starting with ? order by v.PAROLA"),
+        {beginning, beginning});
+    if (!row || !row->isNull(QStringLiteral("ALTRA"))) return {};
+    return row->text(QStringLiteral("PAROLA"));
 }
 
 // The conditions of the list on FART2 f: the kind and the start (on `orderColumn`, by default the
