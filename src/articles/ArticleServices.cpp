@@ -113,9 +113,25 @@ bool isRareWord(DataModule& dm, const QString& word) {
     return row && row->integer(QStringLiteral("N")) < RareWordArticles;
 }
 
-// The conditions of the list on FART2 f: the kind and the start.
-db::SqlFragment listConditions(const ArticlePickerQuery& q) {
-    const QString order = QStringLiteral("f.") + PickerColumnName(q.order);
+// The one word of the index that begins with `beginning`, or nothing when none or several do
+// (as far as the words ever written tell: a word no article holds any more still counts).
+QString onlyWordBeginningWith(DataModule& dm, const QString& beginning) {
+    // The first word and the next other one, each found in a few entries of the index ("<>"
+    // leaves the range of the beginning to bound the walk, where ">" would walk to the end).
+    const auto row = dm.ReadOne(
+        QStringLiteral("select first 1 v.PAROLA, (select first 1 x.PAROLA from FART2_VOCABOLI x where "
+                       "x.PAROLA starting with ? and x.PAROLA <> v.PAROLA order by x.PAROLA) as ALTRA "
+                       "from FART2_VOCABOLI v where v.PAROLA starting with ? order by v.PAROLA"),
+        {beginning, beginning});
+    if (!row || !row->isNull(QStringLiteral("ALTRA"))) return {};
+    return row->text(QStringLiteral("PAROLA"));
+}
+
+// The conditions of the list on FART2 f: the kind and the start (on `orderColumn`, by default the
+// order's own column of f).
+db::SqlFragment listConditions(const ArticlePickerQuery& q, const QString& orderColumn = {}) {
+    const QString order =
+        orderColumn.isEmpty() ? QStringLiteral("f.") + PickerColumnName(q.order) : orderColumn;
     db::SqlFragment s;
     if (q.nonGeneric)
         s.add(QStringLiteral(" and (f.MOVIMENTA is null or f.MOVIMENTA <> ?)"), {QStringLiteral("G")});
@@ -219,6 +235,21 @@ db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const 
         const WordSample sample = sampleWords(dm, words);
         words = sample.words;
         walk = sample.together && commonTogether(dm, q, words);
+    }
+    // In code order a lead word that is the beginning of one word only is read from the word
+    // index in its own order, which is the code's: the list stops at a screenful instead of
+    // reading every article of the word and sorting them.
+    const QString lead = !words.isEmpty() && !walk && q.order == PickerColumn::Code && !q.descending
+                             ? onlyWordBeginningWith(dm, words.first())
+                             : QString();
+    if (!lead.isEmpty()) {
+        s.add(QStringLiteral("FART2_PAROLE p join FART2 f on f.CODART = p.CODART where p.PAROLA = ?"),
+              {lead});
+        s.add(otherWords(words.mid(1), QStringLiteral("p")));
+        s.add(listConditions(q, QStringLiteral("p.CODART")));
+        s.add(extra);
+        if (ordered) s.add(QStringLiteral(" order by p.PAROLA, p.CODART"));
+        return s;
     }
     if (!words.isEmpty() && !walk) {
         s.add(QStringLiteral("(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?"),

@@ -385,6 +385,8 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
                             .arg(i);
             if (i % 150 == 7) d += QStringLiteral(" lucchetto");
             if (i == 200) d = QStringLiteral("Dado inoxidabile (lucchetto) T.E. 200");
+            // A word entered late that begins like one already there.
+            if (i == 450) d = QStringLiteral("Lucchettone ottone 450");
             const QString code = QStringLiteral("A%1").arg(999 - i, 4, 10, QLatin1Char('0'));
             db->execute(*tx,
                         QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA) values (?, ?, ?)"),
@@ -396,6 +398,7 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
     enter(0, 300);
     tdb->applyMigration(QStringLiteral("0106_article_words_list_column.sql"));
     tdb->applyMigration(QStringLiteral("0107_article_words_list.sql"));
+    tdb->applyMigration(QStringLiteral("0149_article_words_vocabulary_filled.sql"));
     enter(300, 600);
 
     // What the list must hold: the articles with, for every word searched, a word of two
@@ -404,6 +407,7 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
         std::vector<std::pair<QString, QString>> rows; // order value, code
         for (std::size_t i = 0; i < catalogue.size(); ++i) {
             if (q.nonGeneric && i % 40 == 1) continue;
+            if (q.start.isValid() && catalogue[i].first < q.start.toString()) continue;
             const QStringList own = SearchWords(catalogue[i].second);
             const bool all = std::all_of(q.words.begin(), q.words.end(), [&](const QString& w) {
                 return std::any_of(own.begin(), own.end(),
@@ -434,14 +438,24 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
         "bullone 42",           // a number of the description
         "dado vite",            // never together
         "t.e. 200",             // words of one letter are not words of the index
+        "ottone",               // one word
+        "lucchetto",            //   and the beginning of two, one of them entered late
+        "lucchetto ottone",     //
+        "ottone 450",           // the beginning of one word only, leading
+        "viteria ottone",       //
+        "dado zincato",         //
+        "200",                  //
+        "nessuna",              // a word in no article
+        "ottone nessuna",       //
     };
     for (const char* search : searches) {
-        for (int order = 0; order < 3; ++order) {
+        for (int order = 0; order < 4; ++order) {
             ArticlePickerQuery q;
             q.words = SearchWords(QString::fromLatin1(search));
             q.order = order == 1 ? PickerColumn::Description : PickerColumn::Code;
             q.descending = order == 1;
             q.nonGeneric = order == 2;
+            if (order == 3) q.start = QStringLiteral("A0500"); // from half way
             EXPECT_EQ(pickerCodes(q), expected(q)) << search << " order " << order;
         }
     }
