@@ -711,15 +711,13 @@ DocumentLine DocumentSession::editableLineAt(int index, bool anyAmount) const {
     return line;
 }
 
-bool DocumentSession::appendNumberedLine(const DocumentLine& line, const LineValues& own) {
-    if (!lines_.isOpen()) RefreshLines();
-    if (!lines_.isOpen()) return false;
-    ++lineCounter_;
+QString DocumentSession::appendLine(const DocumentLine& line, const LineValues& own) {
+    const int number = lineCounter_ + 1;
     try {
         lines_.last();
         lines_.insert();
-        SetNewLineDefaults(lines_);
-        for (const auto& [column, value] : lineKey(lineCounter_))
+        blankNewLine(lines_);
+        for (const auto& [column, value] : lineKey(number))
             lines_.setValue(column, value);
         LineIntoRow(line, lines_);
         for (const auto& [column, value] : own)
@@ -727,10 +725,25 @@ bool DocumentSession::appendNumberedLine(const DocumentLine& line, const LineVal
         postLine();
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
-        Messages::error(e.message());
-        return false;
+        return e.message();
     }
-    return true;
+    lineCounter_ = number;
+    return QString();
+}
+
+void DocumentSession::blankNewLine(DataSet& line) const {
+    SetNewLineDefaults(line);
+}
+
+bool DocumentSession::appendNumberedLine(const DocumentLine& line, const LineValues& own) {
+    if (!lines_.isOpen()) RefreshLines();
+    if (!lines_.isOpen()) return false;
+    const QString err = appendLine(line, own);
+    if (err.isEmpty()) return true;
+    // The number stays handed out.
+    ++lineCounter_;
+    Messages::error(err);
+    return false;
 }
 
 bool DocumentSession::deleteLineGivingStockBack(int index, const QString& savepoint) {
@@ -807,18 +820,25 @@ DocumentSession::LineChange DocumentSession::rewriteLineAt(int index, const Docu
     if (index < 0 || index >= lines_.recordCount() || !lineStorable(edited)) return LineChange::Refused;
     DocumentLine stored = edited;
     stored.DescrEstesa = StoredExtendedDescription(edited);
+    if (writeLineAt(index, stored, {}).isEmpty()) return LineChange::Written;
+    Messages::error(S("Errore in aggiornamento !"));
+    RefreshLines();
+    return LineChange::Failed;
+}
+
+QString DocumentSession::writeLineAt(int index, const DocumentLine& line, const LineValues& own) {
     try {
         lines_.moveTo(index);
         lines_.edit();
-        LineIntoRow(stored, lines_);
+        LineIntoRow(line, lines_);
+        for (const auto& [column, value] : own)
+            lines_.setValue(column, value);
         postLine();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Edit) lines_.cancel();
-        Messages::error(S("Errore in aggiornamento !"));
-        RefreshLines();
-        return LineChange::Failed;
+        return e.message();
     }
-    return LineChange::Written;
+    return QString();
 }
 
 } // namespace quarvo

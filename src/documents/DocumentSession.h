@@ -293,12 +293,23 @@ protected:
     // Writes the edited record into the line at `index` (its extended description as stored).
     enum class LineChange { Refused, Failed, Written };
     LineChange rewriteLineAt(int index, const DocumentLine& edited);
+    // Writes `line` and then `own` into the stored line at `index`. Empty once written, else the
+    // database's message: the line as it was, nothing shown.
+    [[nodiscard]] QString writeLineAt(int index, const DocumentLine& line, const LineValues& own);
+
+    // ---- lines appended under the next number ----
+    // Appends `line` (its extended description as given) under the number after the highest one
+    // handed out in the edit: the blank new line (blankNewLine), its key, the line through the one
+    // mapping, then `own` (the document's references). Empty once written, else the database's
+    // message: nothing written, nothing shown, the number handed out again.
+    [[nodiscard]] QString appendLine(const DocumentLine& line, const LineValues& own);
+    // A new line before its key and its line columns: the blanks of the common line table; a
+    // document whose lines keep columns of their own blanks those.
+    virtual void blankNewLine(DataSet& line) const;
 
     // ---- lines of a document edited in a transaction of its own (quotes, purchase proposals) ----
-    // Appends `line` (its extended description as given) under the number after the highest one
-    // handed out in the edit, its own columns then `own` (the document's references). A number
-    // handed out is never handed out again, even when its line is not written. False after the
-    // database's message (nothing written).
+    // appendLine once the lines are read, its message shown. A number handed out is never handed
+    // out again, even when its line is not written. False after the message (nothing written).
     bool appendNumberedLine(const DocumentLine& line, const LineValues& own);
     // Deletes the line at `index`; in a stored document of a stock-moving type its article gets
     // its quantity back, in the same work (under `savepoint` inside a caller's transaction). False

@@ -29,17 +29,6 @@ SupplierInvoiceEntry& invoiceEntry() {
     return entry;
 }
 
-using Values = std::vector<std::pair<QString, QVariant>>;
-
-void put(Values& values, const QString& column, const QVariant& value) {
-    for (auto& [c, v] : values)
-        if (c == column) {
-            v = value;
-            return;
-        }
-    values.emplace_back(column, value);
-}
-
 // A supplier line as the one line record: what FDETT shares with every line table is written
 // through the one mapping (DocumentLineRow), the supplier's code and the labels beside it.
 DocumentLine asDocumentLine(const ReceiptLine& l) {
@@ -467,44 +456,34 @@ DocumentLine LoadingDocumentSession::LineFor(const db::Row& row) const {
     return line;
 }
 
+void LoadingDocumentSession::blankNewLine(DataSet& line) const {
+    // What a receiving line keeps beside the shared line columns.
+    for (const auto& [column, value] : Columns{{S("CODARTFOR"), QString()},
+                                               {S("N_ETICHETTE"), 0},
+                                               {S("D_NOTA"), BlankDate()},
+                                               {S("N_NOTA"), QString()},
+                                               {S("DADOCUMENTARE"), S("N")},
+                                               {S("DOCUMENTA"), S("N")},
+                                               {S("TIPODOCUMENTO"), QString()},
+                                               {S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed()},
+                                               {S("DA_DOCUMENTO"), BlankDate()},
+                                               {S("NU_DOCUMENTO"), S("UNSET")},
+                                               {S("TIPORD"), QString()},
+                                               {S("NUMORD"), S("UNSET")},
+                                               {S("DATAORD"), BlankDate().startOfDay()},
+                                               {S("RIGORD"), 0},
+                                               {S("CAUSALE"), field(S("CAUSALE"))},
+                                               {S("MOVITRANS"), transNum_},
+                                               {S("TRANSNUM"), QString()}})
+        line.setValue(column, value);
+}
+
 QString LoadingDocumentSession::insertLine(const DocumentLine& line, const Columns& own) {
-    // The key and what a receiving line keeps beside the shared line columns.
-    Values values = lineKey(lineCounter_ + 1);
-    values.insert(values.end(), {{S("CODARTFOR"), QString()},
-                                 {S("N_ETICHETTE"), 0},
-                                 {S("D_NOTA"), BlankDate()},
-                                 {S("N_NOTA"), QString()},
-                                 {S("DADOCUMENTARE"), S("N")},
-                                 {S("DOCUMENTA"), S("N")},
-                                 {S("TIPODOCUMENTO"), QString()},
-                                 {S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed()},
-                                 {S("DA_DOCUMENTO"), BlankDate()},
-                                 {S("NU_DOCUMENTO"), S("UNSET")},
-                                 {S("TIPORD"), QString()},
-                                 {S("NUMORD"), S("UNSET")},
-                                 {S("DATAORD"), BlankDate().startOfDay()},
-                                 {S("RIGORD"), 0},
-                                 {S("CAUSALE"), field(S("CAUSALE"))},
-                                 {S("MOVITRANS"), transNum_},
-                                 {S("TRANSNUM"), QString()}});
-    for (const auto& [c, v] : own)
-        put(values, c, v);
     // The row as stored goes after the others: the lines are not read again for it (the first
     // line of the document reads them, in case they could not be read before).
     if (!lines_.isOpen()) RefreshLines();
     const bool appended = !lines().empty() && lines().back().integer(S("PROGRESSIVO")) < lineCounter_ + 1;
-    try {
-        lines_.last();
-        lines_.insert();
-        LineIntoRow(line, lines_);
-        for (const auto& [c, v] : values)
-            lines_.setValue(c, v);
-        postLine();
-    } catch (const db::DbError& e) {
-        if (lines_.state() == DataSet::State::Insert) lines_.cancel();
-        return e.message();
-    }
-    ++lineCounter_;
+    if (const QString err = appendLine(line, own); !err.isEmpty()) return err;
     if (appended)
         addToLinesTotal(lines_.decimal(S("IMPORTO")));
     else
@@ -516,20 +495,11 @@ QString LoadingDocumentSession::updateLine(int progressivo, const std::function<
                                            const Columns& own) {
     const db::Row* stored = lineRow(progressivo);
     if (!stored) return S("Record non trovato");
-    try {
-        lines_.moveTo(static_cast<int>(stored - lines().data()));
-        // The stored line changed as asked and written back through the one mapping.
-        DocumentLine line = LineFromRow(lines_.row());
-        change(line);
-        lines_.edit();
-        LineIntoRow(line, lines_);
-        for (const auto& [c, v] : own)
-            lines_.setValue(c, v);
-        postLine();
-    } catch (const db::DbError& e) {
-        if (lines_.state() == DataSet::State::Edit) lines_.cancel();
-        return e.message();
-    }
+    // The stored line changed as asked and written back through the one mapping.
+    DocumentLine line = LineFromRow(*stored);
+    change(line);
+    if (const QString err = writeLineAt(static_cast<int>(stored - lines().data()), line, own); !err.isEmpty())
+        return err;
     RecalcLinesTotal();
     return QString();
 }

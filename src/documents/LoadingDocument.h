@@ -283,8 +283,10 @@ private:
     QString headSearchError(const QString& reason) const override;
     QString headGoneReason() const override;
     // A line written through the one line mapping, with the receiving document's own columns
-    // (`own`) beside it: after the lines, or in place changed by `change`.
-    using Columns = std::vector<std::pair<QString, QVariant>>;
+    // (`own`) beside it: appended by the base (its blanks from blankNewLine) with the lines'
+    // total taken, or in place changed by `change`.
+    using Columns = LineValues;
+    void blankNewLine(DataSet& line) const override;
     [[nodiscard]] QString insertLine(const DocumentLine& line, const Columns& own);
     [[nodiscard]] QString updateLine(int progressivo, const std::function<void(DocumentLine&)>& change,
                                      const Columns& own = {});

@@ -256,6 +256,29 @@ TEST_F(LoadingDocumentTest, AStoredKeyIsTakenOverAndOnlyTheLinesOfTheEditAreCanc
     EXPECT_EQ(stock("VITE"), QStringLiteral("3"));
 }
 
+// A line the database refuses takes no number: the next line has it, the edit counts only the
+// lines it stored, and the refusal is handed back without being shown.
+TEST_F(LoadingDocumentTest, ALineTheDatabaseRefusesTakesNoNumber) {
+    LoadingDocumentSession s(*dm);
+    openHead(s);
+    DocumentLine tooLarge;
+    tooLarge.CodArt = QStringLiteral("VITE");
+    tooLarge.DescArt = QStringLiteral("VITE");
+    tooLarge.Qta = D("99999999999999999"); // QTA holds 14 digits before the point
+    Messages::clear();
+    EXPECT_FALSE(s.AddLine(tooLarge).isEmpty());
+    EXPECT_TRUE(Messages::lastText().isEmpty()) << Messages::lastText().toStdString();
+    EXPECT_TRUE(s.lines().empty());
+    ASSERT_EQ(s.AddReceiptLine(line("RV-1", "VITE", 3, "25.65")), QString());
+    ASSERT_EQ(s.lines().size(), 1u);
+    EXPECT_EQ(s.lines()[0].integer(QStringLiteral("PROGRESSIVO")), 1);
+    EXPECT_EQ(s.lines()[0].text(QStringLiteral("CODARTFOR")).trimmed(), QStringLiteral("RV-1"));
+    EXPECT_EQ(s.lines()[0].text(QStringLiteral("DOCUMENTATA")).trimmed(), QStringLiteral("N"));
+    EXPECT_EQ(s.addedLines(), 1);
+    EXPECT_EQ(s.linesTotal(), D("25.65"));
+    s.Close();
+}
+
 TEST_F(LoadingDocumentTest, DeletingAPostedLineReversesItsMovementAndADescriptiveOneJustGoes) {
     {
         LoadingDocumentSession s(*dm);

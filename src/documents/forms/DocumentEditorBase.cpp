@@ -645,7 +645,7 @@ PaymentBox DocumentEditorBase::addPaymentBox(QWidget* parent, const QString& cin
 
 ExpenseBox DocumentEditorBase::addExpenseBox(QWidget* parent, const QString& exemptCaption) {
     const ExpenseBox expenses =
-        BuildExpenseBox(parent, boxMaker(), exemptCaption,
+        BuildExpenseBox(parent, boxMaker(), {.exemptCaption = exemptCaption},
                         {[this] { pickExpenseType(true); }, [this] { pickExpenseType(false); },
                          [this] { pickExemptCode(); }, [this] { pickTaxedCode(); }});
     expenseBox_ = expenses.box;

@@ -62,8 +62,9 @@ struct HeadExpenseBoxes;
 // showLines() beyond the grid, the taxed rate's check (taxedRateLeft); and its own line sources
 // and save, ending in lineStored / enterNewLines and closeAfterSave. The payment and bank panel
 // and the nationality are the common head's: an editor without them (the receiving document,
-// whose session has no bank panel) builds a head of its own, which refreshHead and showEntry
-// then leave out. An editor on one page has no F6.
+// whose session has no bank panel) builds its head from the parts (HeadRows, and BuildExpenseBox
+// in its own shape) with plain boxes of its own, which refreshHead and showEntry then leave out.
+// An editor on one page has no F6.
 class DocumentEditorBase : public QDialog {
 public:
     // `session` is the derived editor's own; it is used only once the editor is made.

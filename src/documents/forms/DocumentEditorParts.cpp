@@ -55,11 +55,18 @@
 namespace quarvo {
 
 QLabel* HeadRows::put(const QString& caption, QWidget* a, QWidget* b, QWidget* c) {
+    QList<QWidget*> boxes{a};
+    for (QWidget* w : {b, c})
+        if (w) boxes << w;
+    return put(caption, boxes);
+}
+
+QLabel* HeadRows::put(const QString& caption, const QList<QWidget*>& boxes) {
     auto* label = new QLabel(caption, owner);
     grid->addWidget(label, row, 0);
-    grid->addWidget(a, row, 1);
-    if (b) grid->addWidget(b, row, 2);
-    if (c) grid->addWidget(c, row, 3);
+    int column = 1;
+    for (QWidget* w : boxes)
+        grid->addWidget(w, row, column++);
     ++row;
     return label;
 }
@@ -258,45 +265,62 @@ void SetBankFieldsEnabled(QWidget* paymentBox, bool enabled) {
     }
 }
 
-ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const QString& exemptCaption,
+ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const ExpenseBoxShape& shape,
                            const ExpensePicks& picks) {
     ExpenseBox x;
     auto* exp = new QGroupBox(S("Spese"), parent);
     x.box = exp;
-    exp->setObjectName(S("GBspese"));
+    exp->setObjectName(shape.name);
     auto* eg = new QGridLayout(exp);
     x.grid = eg;
-    eg->addWidget(new QLabel(exemptCaption, exp), 0, 0);
-    eg->addWidget(make.edit(S("Editspese_NoIva"), S("SPESE_NOIVA"), BoxKind::Number, 0), 0, 1);
-    eg->addWidget(make.lookup(headbox::ExemptType, S("TIP_SPESAN"), 12, picks.exemptType), 0, 2);
-    eg->addWidget(make.display(headbox::ExemptTypeText), 0, 3);
-    x.exemptRate = new QLineEdit(exp);
-    x.exemptRate->setObjectName(headbox::ExemptRate);
-    x.exemptRate->setReadOnly(true);
-    auto* exemptRateButton = new QPushButton(S("..."), exp);
-    exemptRateButton->setObjectName(S("BHAliq_NoIva"));
-    QObject::connect(exemptRateButton, &QPushButton::clicked, exp, [pick = picks.exemptCode] { pick(); });
-    eg->addWidget(x.exemptRate, 0, 4);
-    eg->addWidget(exemptRateButton, 0, 5);
-    auto* exemptCode = make.edit(S("DBCOD_IVAN"), S("COD_IVAN"), BoxKind::Text, 0);
-    exemptCode->setReadOnly(true);
-    eg->addWidget(exemptCode, 0, 6);
-    eg->addWidget(make.display(headbox::ExemptCodeText), 0, 7);
-    eg->addWidget(new QLabel(S("Spese soggette"), exp), 1, 0);
-    eg->addWidget(make.edit(S("EditSpese_Iva"), S("SPESE_IVA"), BoxKind::Number, 0), 1, 1);
-    eg->addWidget(make.lookup(headbox::TaxedType, S("TIP_SPESAI"), 12, picks.taxedType), 1, 2);
-    eg->addWidget(make.display(headbox::TaxedTypeText), 1, 3);
-    x.taxedRate = new QLineEdit(exp);
-    x.taxedRate->setObjectName(headbox::TaxedRate);
-    auto* taxedRateButton = new QPushButton(S("..."), exp);
-    taxedRateButton->setObjectName(S("BHAliq_Iva"));
-    QObject::connect(taxedRateButton, &QPushButton::clicked, exp, [pick = picks.taxedCode] { pick(); });
-    eg->addWidget(x.taxedRate, 1, 4);
-    eg->addWidget(taxedRateButton, 1, 5);
-    auto* taxedCode = make.edit(S("DBCOD_IVAI"), S("COD_IVAI"), BoxKind::Text, 0);
-    taxedCode->setReadOnly(true);
-    eg->addWidget(taxedCode, 1, 6);
-    eg->addWidget(make.display(headbox::TaxedCodeText), 1, 7);
+    const struct {
+        QString caption, amount, amountColumn, type, typeColumn, typeText, rate, pick, code, codeColumn,
+            codeText;
+        const QStringList& captions;
+        const std::function<void()>& typePick;
+        const std::function<void()>& codePick;
+        QLineEdit** rateBox;
+    } rows[] = {
+        {shape.exemptCaption, shape.exemptAmount, S("SPESE_NOIVA"), headbox::ExemptType, S("TIP_SPESAN"),
+         headbox::ExemptTypeText, headbox::ExemptRate, shape.exemptPick, S("DBCOD_IVAN"), S("COD_IVAN"),
+         headbox::ExemptCodeText, shape.exemptCaptions, picks.exemptType, picks.exemptCode, &x.exemptRate},
+        {S("Spese soggette"), S("EditSpese_Iva"), S("SPESE_IVA"), headbox::TaxedType, S("TIP_SPESAI"),
+         headbox::TaxedTypeText, headbox::TaxedRate, shape.taxedPick, S("DBCOD_IVAI"), S("COD_IVAI"),
+         headbox::TaxedCodeText, shape.taxedCaptions, picks.taxedType, picks.taxedCode, &x.taxedRate}};
+    int r = 0;
+    for (const auto& row : rows) {
+        int column = 0;
+        const auto put = [&](QWidget* w) { eg->addWidget(w, r, column++); };
+        const auto caption = [&](int i) {
+            if (i < row.captions.size()) put(new QLabel(row.captions.at(i), exp));
+        };
+        const auto pick = [&] {
+            auto* button = new QPushButton(S("..."), exp);
+            button->setObjectName(row.pick);
+            QObject::connect(button, &QPushButton::clicked, exp, [pick = row.codePick] { pick(); });
+            put(button);
+        };
+        put(new QLabel(row.caption, exp));
+        put(make.edit(row.amount, row.amountColumn, BoxKind::Number, 0));
+        caption(0);
+        put(make.lookup(row.type, row.typeColumn, 12, row.typePick));
+        put(make.display(row.typeText));
+        caption(1);
+        auto* rate = new QLineEdit(exp);
+        rate->setObjectName(row.rate);
+        // The exempt rate is 0.
+        rate->setReadOnly(row.rateBox == &x.exemptRate);
+        *row.rateBox = rate;
+        put(rate);
+        if (!shape.pickBesideCode) pick();
+        caption(2);
+        auto* code = make.edit(row.code, row.codeColumn, BoxKind::Text, 0);
+        code->setReadOnly(true);
+        put(code);
+        if (shape.pickBesideCode) pick();
+        if (shape.codeTexts) put(make.display(row.codeText));
+        ++r;
+    }
     return x;
 }
 

@@ -39,13 +39,15 @@ namespace quarvo {
 
 class DataSet;
 
-// The rows of a head page or of a group in it: a caption and up to three boxes a row.
+// The rows of a head page or of a group in it: a caption and its boxes a row.
 struct HeadRows {
     QWidget* owner = nullptr;
     QGridLayout* grid = nullptr;
     int row = 0;
     // The caption's label, put before the boxes of the next row.
     QLabel* put(const QString& caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr);
+    // A row of more boxes (a caption among them is a label).
+    QLabel* put(const QString& caption, const QList<QWidget*>& boxes);
 };
 
 // How a head box reads its text.
@@ -76,8 +78,22 @@ PaymentBox BuildPaymentBox(QWidget* parent, const HeadBoxMaker& make, const QStr
 // Enables the bank rows of the payment box; its first row, the payment term, stays enabled.
 void SetBankFieldsEnabled(QWidget* paymentBox, bool enabled);
 
-// The expenses group (GBspese): the exempt row (captioned `exemptCaption`) and the taxed row,
-// each with its expense type, rate and VAT code. The taxed rate is typed: its check is the caller's.
+// The expenses group: the exempt row and the taxed row, each with its amount, its expense type
+// (the maker's lookup), its rate and its VAT code, picked by a button. The taxed rate is typed:
+// its check is the caller's. `shape` tells where a head's group differs from the common one.
+struct ExpenseBoxShape {
+    QString name = QStringLiteral("GBspese");
+    QString exemptAmount = QStringLiteral("Editspese_NoIva");
+    QString exemptCaption{};
+    // The captions before the type, the rate and the code of each row (none by default).
+    QStringList exemptCaptions{}, taxedCaptions{};
+    // The VAT codes' descriptions beside them.
+    bool codeTexts = true;
+    // The VAT code's pick button beside the code, not beside the rate, and its names.
+    bool pickBesideCode = false;
+    QString exemptPick = QStringLiteral("BHAliq_NoIva");
+    QString taxedPick = QStringLiteral("BHAliq_Iva");
+};
 struct ExpenseBox {
     QGroupBox* box = nullptr;
     QGridLayout* grid = nullptr;
@@ -87,7 +103,7 @@ struct ExpenseBox {
 struct ExpensePicks {
     std::function<void()> exemptType, taxedType, exemptCode, taxedCode;
 };
-ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const QString& exemptCaption,
+ExpenseBox BuildExpenseBox(QWidget* parent, const HeadBoxMaker& make, const ExpenseBoxShape& shape,
                            const ExpensePicks& picks);
 
 struct EditorPages {

@@ -59,9 +59,9 @@ const char* const kDetail[6][2] = {{"LIST_NETTO", "Listino Netto"}, {"SCONTO_P1"
                                    {"SCONTO_P2", "%Sc.2"},          {"SCONTO_P3", "%Sc.3"},
                                    {"IMPORTO", "Importo Totale"},   {"QTA", "Quantità"}};
 
-QLineEdit* edit(QWidget* parent, const char* name) {
+QLineEdit* edit(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(S(name));
+    e->setObjectName(name);
     return e;
 }
 
@@ -106,32 +106,23 @@ void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
     // ---- head ----
     auto* head = new QGroupBox(page);
     head->setObjectName(S("PanTestata"));
-    auto* hg = new QGridLayout(head);
-    partyLabel_ = new QLabel(S("Fornitore"), head);
-    partyLabel_->setObjectName(S("lblParty"));
-    partyEdit_ = edit(head, "editc_clifor");
+    partyEdit_ = edit(head, loadbox::Party);
     partyEdit_->setMaxLength(15);
     partyButton_ = button(head, "btnClifor", "...");
     partyButton_->setFocusPolicy(Qt::NoFocus);
     partyName_ = NewDisplayEdit(head, S("EDescC_Clifor"));
-    dateEdit_ = edit(head, "EditD_Documento");
+    dateEdit_ = edit(head, loadbox::Date);
     dateEdit_->setInputMask(S("99/99/9999;_"));
-    numberEdit_ = edit(head, "EditN_Documento");
+    auto* numberLabel = new QLabel(S("Num.Doc."), head);
+    numberEdit_ = edit(head, loadbox::Number);
     numberEdit_->setMaxLength(32);
     headOk_ = button(head, "BTtestataok", "&Ok!");
     headCancel_ = button(head, "BBannulla1", "&Annulla");
     headButton_ = button(head, "BBTestata", "&Testata ( F9 )");
-    hg->addWidget(partyLabel_, 0, 0);
-    hg->addWidget(partyEdit_, 0, 1);
-    hg->addWidget(partyButton_, 0, 2);
-    hg->addWidget(partyName_, 0, 3, 1, 3);
-    hg->addWidget(new QLabel(S("Data Doc."), head), 1, 0);
-    hg->addWidget(dateEdit_, 1, 1);
-    hg->addWidget(new QLabel(S("Num.Doc."), head), 1, 2);
-    hg->addWidget(numberEdit_, 1, 3);
-    hg->addWidget(headOk_, 1, 4);
-    hg->addWidget(headCancel_, 1, 5);
-    hg->addWidget(headButton_, 1, 6);
+    HeadRows rows{head, new QGridLayout(head)};
+    partyLabel_ = rows.put(S("Fornitore"), partyEdit_, partyButton_, partyName_);
+    partyLabel_->setObjectName(S("lblParty"));
+    rows.put(S("Data Doc."), {dateEdit_, numberLabel, numberEdit_, headOk_, headCancel_, headButton_});
     layout->addWidget(head);
     connect(partyButton_, &QPushButton::clicked, this, [this] { pickParty(); });
     connect(partyEdit_, &QLineEdit::editingFinished, this, [this] { partyLeft(); });
@@ -139,66 +130,65 @@ void LoadingDocumentEditor::buildHeadPage(QWidget* page) {
     connect(headCancel_, &QPushButton::clicked, this, [this] { reject(); });
     connect(headButton_, &QPushButton::clicked, this, [this] { BackToHead(); });
 
-    // ---- expenses ----
-    expenseBox_ = new QGroupBox(S("Spese"), page);
-    QGroupBox* expenses_ = expenseBox_;
-    expenses_->setObjectName(S("PanSpese"));
-    auto* eg = new QGridLayout(expenses_);
-    exemptAmount_ = edit(expenses_, "EditSpese_NoIva");
-    exemptType_ = edit(expenses_, "DBTIP_SPESAN");
-    auto* exemptTypeButton = button(expenses_, "btnTipSpesaN", "...");
-    exemptTypeText_ = NewDisplayEdit(expenses_, S("edescriTipoSpese_NoIva"));
-    exemptCode_ = edit(expenses_, "DBCOD_IVAN");
-    exemptCode_->setReadOnly(true);
-    auto* exemptCodeButton = button(expenses_, "btnCodIvaN", "...");
-    exemptRate_ = edit(expenses_, "cxAliq_NoIva");
+    // ---- expenses: the common group in the receiving head's shape, its boxes plain ----
+    HeadBoxMaker plain;
+    plain.edit = [this](const QString& name, const QString&, BoxKind, int) { return edit(this, name); };
+    plain.lookup = [this](const QString& name, const QString&, int, std::function<void()> pick) -> QWidget* {
+        // The type box and its list button, each in the tab order.
+        auto* type = new QWidget(this);
+        auto* row = new QHBoxLayout(type);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(edit(type, name));
+        auto* list = new QPushButton(S("..."), type);
+        list->setObjectName(name == loadbox::ExemptType ? S("btnTipSpesaN") : S("btnTipSpesaI"));
+        connect(list, &QPushButton::clicked, this, std::move(pick));
+        row->addWidget(list);
+        return type;
+    };
+    plain.display = [this](const QString& name) { return NewDisplayEdit(this, name); };
+    const ExpenseBox expenses = BuildExpenseBox(
+        page, plain,
+        {.name = S("PanSpese"),
+         .exemptAmount = loadbox::ExemptAmount,
+         .exemptCaption = S("Spese esenti"),
+         .exemptCaptions = {S("Tipo spesa"), S("Aliquota=0"), S("Cod./Descrizione esenzione")},
+         .taxedCaptions = {S("Tipo spesa"), S("Aliquota"), S("Cod.IVA")},
+         .codeTexts = false,
+         .pickBesideCode = true,
+         .exemptPick = S("btnCodIvaN"),
+         .taxedPick = S("btnCodIvaI")},
+        {[this] { pickExpense(true); }, [this] { pickExpense(false); }, [this] { pickExemptVatCode(); },
+         [this] { pickTaxedVatCode(true); }});
+    expenseBox_ = expenses.box;
+    exemptRate_ = expenses.exemptRate;
+    taxedRate_ = expenses.taxedRate;
     exemptRate_->setText(S("0"));
-    exemptRate_->setReadOnly(true);
-    taxedAmount_ = edit(expenses_, "EditSpese_Iva");
-    taxedType_ = edit(expenses_, "DBTIPO_SPESAI");
-    auto* taxedTypeButton = button(expenses_, "btnTipSpesaI", "...");
-    taxedTypeText_ = NewDisplayEdit(expenses_, S("edescriTipoSpese_Iva"));
-    taxedRate_ = edit(expenses_, "cxAliq_Iva");
-    taxedCode_ = edit(expenses_, "DBCOD_IVAI");
-    taxedCode_->setReadOnly(true);
-    auto* taxedCodeButton = button(expenses_, "btnCodIvaI", "...");
-    stampDuty_ = edit(expenses_, "editBolli");
+    const auto box = [this](const QString& name) { return findChild<QLineEdit*>(name); };
+    const auto pick = [this](const char* name) { return findChild<QPushButton*>(S(name)); };
+    exemptAmount_ = box(loadbox::ExemptAmount);
+    exemptType_ = box(loadbox::ExemptType);
+    exemptTypeText_ = box(headbox::ExemptTypeText);
+    exemptCode_ = box(S("DBCOD_IVAN"));
+    taxedAmount_ = box(loadbox::TaxedAmount);
+    taxedType_ = box(loadbox::TaxedType);
+    taxedTypeText_ = box(headbox::TaxedTypeText);
+    taxedCode_ = box(S("DBCOD_IVAI"));
+    // The exempt rate, only shown, comes after the exempt code in the tab order.
+    setTabOrder(pick("btnCodIvaN"), exemptRate_);
+    stampDuty_ = edit(expenseBox_, headbox::StampDuty);
     SetNumberField(exemptAmount_, S("Spese esenti"), NumberFormat::numeric(18, 4));
     SetNumberField(taxedAmount_, S("Spese soggette"), NumberFormat::numeric(18, 4));
     SetNumberField(taxedRate_, S("Aliquota"), NumberFormat::numeric(18, 4));
     SetNumberField(stampDuty_, S("Bolli"), NumberFormat::numeric(18, 4));
-    // A row: the amount, the expense type with its list and description, the rate, the VAT code
-    // with its list.
-    const auto expenseRow = [eg, expenses_](int row,
-                                            const QList<std::pair<QString, QList<QWidget*>>>& parts) {
-        int column = 0;
-        for (const auto& [caption, boxes] : parts) {
-            eg->addWidget(new QLabel(caption, expenses_), row, column++);
-            for (QWidget* w : boxes)
-                eg->addWidget(w, row, column++);
-        }
-    };
-    expenseRow(0, {{S("Spese esenti"), {exemptAmount_}},
-                   {S("Tipo spesa"), {exemptType_, exemptTypeButton, exemptTypeText_}},
-                   {S("Aliquota=0"), {exemptRate_}},
-                   {S("Cod./Descrizione esenzione"), {exemptCode_, exemptCodeButton}}});
-    expenseRow(1, {{S("Spese soggette"), {taxedAmount_}},
-                   {S("Tipo spesa"), {taxedType_, taxedTypeButton, taxedTypeText_}},
-                   {S("Aliquota"), {taxedRate_}},
-                   {S("Cod.IVA"), {taxedCode_, taxedCodeButton}}});
-    eg->addWidget(new QLabel(S("Bolli "), expenses_), 2, 0);
-    eg->addWidget(stampDuty_, 2, 1);
-    layout->addWidget(expenses_);
-    exemptGroup_ = {exemptType_, exemptTypeButton, exemptRate_, exemptCodeButton};
-    taxedGroup_ = {taxedType_, taxedTypeButton, taxedRate_, taxedCodeButton};
+    expenses.grid->addWidget(new QLabel(S("Bolli "), expenseBox_), 2, 0);
+    expenses.grid->addWidget(stampDuty_, 2, 1);
+    layout->addWidget(expenseBox_);
+    exemptGroup_ = {exemptType_, pick("btnTipSpesaN"), exemptRate_, pick("btnCodIvaN")};
+    taxedGroup_ = {taxedType_, pick("btnTipSpesaI"), taxedRate_, pick("btnCodIvaI")};
     connect(exemptAmount_, &QLineEdit::editingFinished, this, [this] { expenseAmountLeft(true); });
     connect(taxedAmount_, &QLineEdit::editingFinished, this, [this] { expenseAmountLeft(false); });
     connect(exemptType_, &QLineEdit::editingFinished, this, [this] { expenseTypeLeft(true); });
     connect(taxedType_, &QLineEdit::editingFinished, this, [this] { expenseTypeLeft(false); });
-    connect(exemptTypeButton, &QPushButton::clicked, this, [this] { pickExpense(true); });
-    connect(taxedTypeButton, &QPushButton::clicked, this, [this] { pickExpense(false); });
-    connect(exemptCodeButton, &QPushButton::clicked, this, [this] { pickExemptVatCode(); });
-    connect(taxedCodeButton, &QPushButton::clicked, this, [this] { pickTaxedVatCode(true); });
     connect(taxedRate_, &QLineEdit::editingFinished, this, [this] { rateLeft(); });
     connect(stampDuty_, &QLineEdit::editingFinished, this, [this] {
         if (const auto v = typed(stampDuty_)) session_.setField(S("BOLLI"), QVariant::fromValue(*v));
@@ -285,8 +275,8 @@ void LoadingDocumentEditor::buildBottom(QBoxLayout* layout) {
     totals->setObjectName(S("PanTotali"));
     auto* tl = new QHBoxLayout(totals);
     taxableLabel_ = new QLabel(S("Totale imponibile "), totals);
-    taxable_ = edit(totals, "cxTot_imponibile");
-    total_ = edit(totals, "DBEdit1");
+    taxable_ = edit(totals, loadbox::Taxable);
+    total_ = edit(totals, loadbox::Total);
     SetNumberField(taxable_, S("Totale imponibile"), NumberFormat::numeric(18, 4));
     SetNumberField(total_, S("Totale documento"), NumberFormat::numeric(18, 4));
     euroLabel_ = new QLabel(S("Euro"), totals);

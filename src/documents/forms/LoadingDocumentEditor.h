@@ -10,9 +10,12 @@
 // (a failure keeps the editor open); closing otherwise removes what the edit added.
 //
 // On the editor base (DocumentEditorBase) with the head and the lines on one page and without the
-// common head's payment, bank and expense groups: the base keeps the shared boxes and buttons,
-// the status bar, the lines grid (filled with the receiving lines' own columns), the entries,
-// the close and the display of a failed session step.
+// common head's payment and bank group: the base keeps the shared boxes and buttons, the status
+// bar, the lines grid (filled with the receiving lines' own columns), the entries, the close and
+// the display of a failed session step. The head's rows and its expenses group are the editor
+// parts' (HeadRows, BuildExpenseBox in the receiving head's shape); their boxes are plain, read
+// into the head at "&Ok!", and the expenses are checked by the editor's own rules on leaving each
+// box.
 
 #include "documents/DocumentLine.h"
 #include "documents/LoadingDocument.h"

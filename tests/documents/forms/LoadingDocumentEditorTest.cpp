@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -217,6 +218,27 @@ TEST_F(LoadingEditorRoad, HeadAmountsAreTakenAsTypedOrRefusedNamingTheBox) {
     ASSERT_TRUE(editor.session().inLines()) << Messages::lastText().toStdString();
     EXPECT_EQ(editor.session().amount(QStringLiteral("BOLLI")), Decimal::fromString(QStringLiteral("2.5")));
     EXPECT_EQ(editor.session().amount(QStringLiteral("SPESE_IVA")), Decimal(10));
+    editor.session().Close();
+}
+
+// The expenses as the operator goes through them with TAB, each box with its caption before it.
+TEST_F(LoadingEditorRoad, TheExpensesKeepTheirTabOrderAndCaptions) {
+    LoadingDocumentEditor editor(*dm);
+    ASSERT_TRUE(editor.OpenNew(*GetTipoDoc(*dm, QStringLiteral("BCF")), LoadingMode::New));
+    QStringList order;
+    for (QWidget* w = part<QLineEdit>(&editor, "EditSpese_NoIva"); order.size() < 13;
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty()) order << w->objectName();
+    EXPECT_EQ(order.join(QLatin1Char(' ')),
+              QStringLiteral("EditSpese_NoIva DBTIP_SPESAN btnTipSpesaN DBCOD_IVAN btnCodIvaN cxAliq_NoIva "
+                             "EditSpese_Iva DBTIPO_SPESAI btnTipSpesaI cxAliq_Iva DBCOD_IVAI btnCodIvaI "
+                             "editBolli"));
+    QStringList captions;
+    for (QLabel* l : part<QGroupBox>(&editor, "PanSpese")->findChildren<QLabel*>())
+        captions << l->text();
+    EXPECT_EQ(captions.join(QLatin1Char('|')),
+              QStringLiteral("Spese esenti|Tipo spesa|Aliquota=0|Cod./Descrizione esenzione|Spese soggette|"
+                             "Tipo spesa|Aliquota|Cod.IVA|Bolli "));
     editor.session().Close();
 }
 
