@@ -21,10 +21,7 @@
 
 namespace quarvo {
 
-namespace db {
-class Database;
-class Transaction;
-} // namespace db
+// (db::Database and db::Transaction are declared with the head mapping.)
 
 // One line of a document to write: the line, and what only its batch keeps beside it (a
 // source reference, a causal). The key and PROGRESSIVO are the writer's.
