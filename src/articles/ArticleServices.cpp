@@ -127,11 +127,9 @@ QString onlyWordBeginningWith(DataModule& dm, const QString& beginning) {
     return row->text(QStringLiteral("PAROLA"));
 }
 
-// The conditions of the list on FART2 f: the kind and the start (on `orderColumn`, by default the
-// order's own column of f).
-db::SqlFragment listConditions(const ArticlePickerQuery& q, const QString& orderColumn = {}) {
-    const QString order =
-        orderColumn.isEmpty() ? QStringLiteral("f.") + PickerColumnName(q.order) : orderColumn;
+// The conditions of the list on FART2 f: the kind and the start.
+db::SqlFragment listConditions(const ArticlePickerQuery& q) {
+    const QString order = QStringLiteral("f.") + PickerColumnName(q.order);
     db::SqlFragment s;
     if (q.nonGeneric)
         s.add(QStringLiteral(" and (f.MOVIMENTA is null or f.MOVIMENTA <> ?)"), {QStringLiteral("G")});
@@ -236,18 +234,21 @@ db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const 
         words = sample.words;
         walk = sample.together && commonTogether(dm, q, words);
     }
-    // In code order a lead word that is the beginning of one word only is read from the word
-    // index in its own order, which is the code's: the list stops at a screenful instead of
-    // reading every article of the word and sorting them.
-    const QString lead = !words.isEmpty() && !walk && q.order == PickerColumn::Code && !q.descending
-                             ? onlyWordBeginningWith(dm, words.first())
-                             : QString();
+    // A list in code order from its top whose lead word is the beginning of one word only reads
+    // that word's rows of the word index in their own order, which is the code's: it stops at a
+    // screenful instead of reading every article of the word and sorting them. From a start or
+    // under a further condition on the code the engine would rather range over the code, so
+    // those keep the read below.
+    const bool fromTop = !(q.start.isValid() && !q.start.isNull()) && extra.sql.isEmpty();
+    const QString lead =
+        !words.isEmpty() && !walk && fromTop && q.order == PickerColumn::Code && !q.descending
+            ? onlyWordBeginningWith(dm, words.first())
+            : QString();
     if (!lead.isEmpty()) {
         s.add(QStringLiteral("FART2_PAROLE p join FART2 f on f.CODART = p.CODART where p.PAROLA = ?"),
               {lead});
         s.add(otherWords(words.mid(1), QStringLiteral("p")));
-        s.add(listConditions(q, QStringLiteral("p.CODART")));
-        s.add(extra);
+        s.add(listConditions(q));
         if (ordered) s.add(QStringLiteral(" order by p.PAROLA, p.CODART"));
         return s;
     }

@@ -463,6 +463,26 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
 
 // ---- upgrade ----
 
+TEST_F(ArticleServicesTest, AnOlderDatabaseGetsTheListOfWordsThatTwoWordSearchesAsk) {
+    // The word index as it was before the list of words.
+    tdb->applyMigration(QStringLiteral("0107_article_words_list.sql"));
+    tdb->exec(QStringLiteral("DROP TABLE FART2_VOCABOLI"));
+    article(QStringLiteral("B1"), QStringLiteral("VITE VECCHIA"));
+    article(QStringLiteral("B2"), QStringLiteral("VITERIA VECCHIA"));
+    article(QStringLiteral("B3"), QStringLiteral("DADO VECCHIO"));
+    tdb->applyMigration(QStringLiteral("0148_article_words_vocabulary.sql"));
+    tdb->applyMigration(QStringLiteral("0149_article_words_vocabulary_filled.sql"));
+    ArticlePickerQuery q;
+    q.order = PickerColumn::Code;
+    q.words = SearchWords(QStringLiteral("vecchia vite"));
+    EXPECT_EQ(pickerCodes(q), (QStringList{"B1", "B2"}));
+    // A word written after the upgrade that begins like one before.
+    article(QStringLiteral("A1"), QStringLiteral("VITE VECCHIAIA"));
+    EXPECT_EQ(pickerCodes(q), (QStringList{"A1", "B1", "B2"}));
+    q.words = SearchWords(QStringLiteral("vecchio"));
+    EXPECT_EQ(pickerCodes(q), (QStringList{"B3"}));
+}
+
 TEST(ArticlesUpgrade, AnOlderDatabaseGetsTheGenericsTheBillColumnsAndTheWordIndex) {
     test::TestDatabase tdb;
     for (const char* statement :
