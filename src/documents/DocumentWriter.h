@@ -39,7 +39,7 @@ struct LineToWrite {
 QStringList LineTableColumns(const QString& table);
 
 struct DocumentToWrite {
-    explicit DocumentToWrite(HeadTable table) : head(table) {}
+    explicit DocumentToWrite(HeadRowTable table) : head(table) {}
 
     DocumentHeadRow head;
     // The line table ("FDORD", "FDETS") and the columns of the mapping it is written with

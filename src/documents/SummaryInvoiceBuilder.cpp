@@ -563,7 +563,7 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
 
     // The invoice's head from the blanks: what the run knows set, no parcel and no weight unit.
     auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
-    DocumentHeadRow row(HeadTable::Documents);
+    DocumentHeadRow row(HeadRowTable::Documents);
     row.set(S("TIPO"), h.TIPO)
         .set(S("C_CLIFOR"), h.C_CLIFOR)
         .set(S("DOCUMENTATA"), h.DOCUMENTATA)

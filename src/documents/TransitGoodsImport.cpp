@@ -487,7 +487,7 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
     const QString fcl = invoiceType_.CODICE.trimmed();
     const QString causal = invoiceType_.CAUSALE.trimmed();
     const Decimal zero;
-    DocumentHeadRow head(HeadTable::Documents);
+    DocumentHeadRow head(HeadRowTable::Documents);
     head.set(S("TIPO"), fcl)
         .set(S("N_DOCUMENTO"), invoiceNumber)
         .set(S("C_CLIFOR"), h.text(S("C_CLIFOR")))

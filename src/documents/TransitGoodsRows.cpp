@@ -54,7 +54,7 @@ DocumentHeadRow PartnerHead(const QString& tipo, const QString& party, const QDa
     const auto bank = [ownBank](const QString& own, const QString& partner) {
         return ownBank ? own : partner;
     };
-    DocumentHeadRow h(HeadTable::Documents);
+    DocumentHeadRow h(HeadRowTable::Documents);
     h.set(QStringLiteral("TIPO"), tipo)
         .set(QStringLiteral("C_CLIFOR"), party)
         .set(QStringLiteral("D_DOCUMENTO"), date)

@@ -428,7 +428,7 @@ QString WriteSupplierOrder(DataModule& dm, SupplierOrderHead& h, const std::vect
     const auto optional = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
     db::Transaction* tx = dm.transaction();
     if (!tx) return S("Errore inserimento testata per ordine:nessuna transazione aperta");
-    DocumentToWrite doc(HeadTable::Orders);
+    DocumentToWrite doc(HeadRowTable::Orders);
     doc.head.set(S("TIPO"), h.tipo)
         .set(S("C_CLIFOR"), h.supplier)
         .set(S("D_DOCUMENTO"), h.date)

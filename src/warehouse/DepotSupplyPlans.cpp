@@ -215,7 +215,7 @@ std::optional<records::TFTESTPMRecord> SaveNewDepotPlan(DataModule& dm, const re
     head.N_Documento = head.TransNum = number->trimmed();
     // The plan's head from the blanks: its key, range, depot and week, its transport start, no
     // parcel and no weight unit.
-    DocumentHeadRow row(HeadTable::DepotPlans);
+    DocumentHeadRow row(HeadRowTable::DepotPlans);
     row.set(S("TIPO"), head.Tipo.trimmed())
         .set(S("C_CLIFOR"), head.C_CliFor.trimmed())
         .set(S("D_DOCUMENTO"), head.D_Documento.date())

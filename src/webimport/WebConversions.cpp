@@ -526,7 +526,7 @@ QVariant storedDate(const QDateTime& at) {
 // The head of a web order as written: the order's values on the blanks of an order head. A web
 // order keeps no parcels, no weight unit and blank expense columns.
 DocumentHeadRow orderHeadRow(const records::TFTORDRecord& h) {
-    DocumentHeadRow row(HeadTable::Orders);
+    DocumentHeadRow row(HeadRowTable::Orders);
     row.set(S("TIPO"), h.TIPO)
         .set(S("C_CLIFOR"), h.C_CLIFOR)
         .set(S("D_DOCUMENTO"), storedDate(h.D_DOCUMENTO))

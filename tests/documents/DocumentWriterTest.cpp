@@ -52,7 +52,7 @@ protected:
 
     // A supplier order of one article line and one text line; the number is drawn from ORDF.
     DocumentToWrite order(const QString& supplier) const {
-        DocumentToWrite doc(HeadTable::Orders);
+        DocumentToWrite doc(HeadRowTable::Orders);
         doc.head.set(L("TIPO"), L("OF"))
             .set(L("C_CLIFOR"), supplier)
             .set(L("D_DOCUMENTO"), QDate(2026, 3, 10))
@@ -94,32 +94,32 @@ protected:
 
 TEST_F(DocumentWriterTest, HeadsTakeTheBlanksOfTheirTable) {
     struct Case {
-        HeadTable table;
+        HeadRowTable table;
         const char* column;
         const char* stored; // as text, "NULL" for none
     } cases[] = {
-        {HeadTable::Orders, "DOCUMENTATA", "N"},
-        {HeadTable::Orders, "N_COLLI", "1"},
-        {HeadTable::Orders, "UM_PESO", "KG"},
-        {HeadTable::Orders, "H_INIZIOTRAS", "00"},
-        {HeadTable::Orders, "D_INIZIOTRAS", "1900-01-01"},
-        {HeadTable::Orders, "DATAEVASIONE", "1900-01-01"},
-        {HeadTable::Orders, "NS_RIFERIMENTO", ""},
-        {HeadTable::Orders, "TOT_DOCUMENTO", "0.0000"},
-        {HeadTable::Orders, "TIP_SPESAN", "NULL"},
-        {HeadTable::Documents, "DOCUMENTATA", "N"},
-        {HeadTable::Documents, "N_COLLI", "1"},
-        {HeadTable::Documents, "M_INIZIOTRAS", "00"},
-        {HeadTable::Documents, "D_ORDINE", "1900-01-01"},
-        {HeadTable::Documents, "C_VETTORE", ""},
-        {HeadTable::Documents, "SPESE_TRASPORTO", "0.0000"},
-        {HeadTable::Documents, "COD_IVAI", "NULL"},
-        {HeadTable::Documents, "OPERATORE", "NULL"},
-        {HeadTable::Documents, "RIF_REGF", "NULL"},
-        {HeadTable::Documents, "DAT_REGF", "NULL"},
-        {HeadTable::DepotPlans, "UM_PESO", "KG"},
+        {HeadRowTable::Orders, "DOCUMENTATA", "N"},
+        {HeadRowTable::Orders, "N_COLLI", "1"},
+        {HeadRowTable::Orders, "UM_PESO", "KG"},
+        {HeadRowTable::Orders, "H_INIZIOTRAS", "00"},
+        {HeadRowTable::Orders, "D_INIZIOTRAS", "1900-01-01"},
+        {HeadRowTable::Orders, "DATAEVASIONE", "1900-01-01"},
+        {HeadRowTable::Orders, "NS_RIFERIMENTO", ""},
+        {HeadRowTable::Orders, "TOT_DOCUMENTO", "0.0000"},
+        {HeadRowTable::Orders, "TIP_SPESAN", "NULL"},
+        {HeadRowTable::Documents, "DOCUMENTATA", "N"},
+        {HeadRowTable::Documents, "N_COLLI", "1"},
+        {HeadRowTable::Documents, "M_INIZIOTRAS", "00"},
+        {HeadRowTable::Documents, "D_ORDINE", "1900-01-01"},
+        {HeadRowTable::Documents, "C_VETTORE", ""},
+        {HeadRowTable::Documents, "SPESE_TRASPORTO", "0.0000"},
+        {HeadRowTable::Documents, "COD_IVAI", "NULL"},
+        {HeadRowTable::Documents, "OPERATORE", "NULL"},
+        {HeadRowTable::Documents, "RIF_REGF", "NULL"},
+        {HeadRowTable::Documents, "DAT_REGF", "NULL"},
+        {HeadRowTable::DepotPlans, "UM_PESO", "KG"},
     };
-    for (HeadTable t : {HeadTable::Orders, HeadTable::Documents, HeadTable::DepotPlans}) {
+    for (HeadRowTable t : {HeadRowTable::Orders, HeadRowTable::Documents, HeadRowTable::DepotPlans}) {
         DocumentHeadRow head(t);
         head.set(L("TIPO"), L("OF")).set(L("C_CLIFOR"), L("F1")).set(L("D_DOCUMENTO"), QDate(2026, 3, 10));
         head.set(L("N_DOCUMENTO"), L("1"));

@@ -59,14 +59,14 @@ template <class R> HeadColumns blanksOf() {
     return c;
 }
 
-// The stored table of each kind of head, in the order of HeadTable.
-const QString& tableNameOf(HeadTable table) {
+// The stored table of each kind of head, in the order of HeadRowTable.
+const QString& tableNameOf(HeadRowTable table) {
     static const QString names[] = {QStringLiteral("FTESS"), QStringLiteral("FTORD"),
                                     QStringLiteral("FTESTPM")};
     return names[static_cast<int>(table)];
 }
 
-QString insertSqlOf(HeadTable table) {
+QString insertSqlOf(HeadRowTable table) {
     QStringList names;
     for (const auto& column : HeadDefaults(table))
         names << column.first;
@@ -77,30 +77,30 @@ QString insertSqlOf(HeadTable table) {
 
 // The insert of a head table: its text made once, so that a batch of many heads hands the
 // database the same statement every time.
-const QString& InsertSql(HeadTable table) {
-    static const QString sql[] = {insertSqlOf(HeadTable::Documents), insertSqlOf(HeadTable::Orders),
-                                  insertSqlOf(HeadTable::DepotPlans)};
+const QString& InsertSql(HeadRowTable table) {
+    static const QString sql[] = {insertSqlOf(HeadRowTable::Documents), insertSqlOf(HeadRowTable::Orders),
+                                  insertSqlOf(HeadRowTable::DepotPlans)};
     return sql[static_cast<int>(table)];
 }
 
 } // namespace
 
-const HeadColumns& HeadDefaults(HeadTable table) {
+const HeadColumns& HeadDefaults(HeadRowTable table) {
     static const HeadColumns documents = blanksOf<records::TFTESSRecord>();
     static const HeadColumns orders = blanksOf<records::TFTORDRecord>();
     static const HeadColumns depotPlans = blanksOf<records::TFTESTPMRecord>();
     switch (table) {
-    case HeadTable::Orders:
+    case HeadRowTable::Orders:
         return orders;
-    case HeadTable::DepotPlans:
+    case HeadRowTable::DepotPlans:
         return depotPlans;
-    case HeadTable::Documents:
+    case HeadRowTable::Documents:
         break;
     }
     return documents;
 }
 
-DocumentHeadRow::DocumentHeadRow(HeadTable table) : kind_(table), columns_(HeadDefaults(table)) {}
+DocumentHeadRow::DocumentHeadRow(HeadRowTable table) : kind_(table), columns_(HeadDefaults(table)) {}
 
 const QString& DocumentHeadRow::table() const {
     return tableNameOf(kind_);

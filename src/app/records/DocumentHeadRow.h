@@ -27,7 +27,7 @@ class Database;
 class Transaction;
 } // namespace db
 
-enum class HeadTable {
+enum class HeadRowTable {
     Documents,  // FTESS: delivery notes and invoices
     Orders,     // FTORD: customer and supplier orders
     DepotPlans, // FTESTPM: depot supply plans
@@ -38,9 +38,9 @@ using HeadColumns = std::vector<std::pair<QString, QVariant>>;
 
 class DocumentHeadRow {
 public:
-    explicit DocumentHeadRow(HeadTable table);
+    explicit DocumentHeadRow(HeadRowTable table);
 
-    HeadTable kind() const { return kind_; }
+    HeadRowTable kind() const { return kind_; }
     // "FTESS", "FTORD" or "FTESTPM".
     const QString& table() const;
     // Sets one column; a name the head table lacks throws std::logic_error (a program fault).
@@ -52,13 +52,13 @@ public:
     const HeadColumns& columns() const { return columns_; }
 
 private:
-    HeadTable kind_;
+    HeadRowTable kind_;
     HeadColumns columns_;
 };
 
 // The head columns of a table with their blanks (the key columns NULL: every head sets them).
 // The names are upper case, as the program writes them.
-const HeadColumns& HeadDefaults(HeadTable table);
+const HeadColumns& HeadDefaults(HeadRowTable table);
 
 // Inserts the head, every column bound, by one statement per head table (prepared once and kept
 // by the database). Throws db::DbError.
