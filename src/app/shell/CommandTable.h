@@ -14,6 +14,10 @@
 
 namespace quarvo {
 
+namespace records {
+struct TFTIPDOCRecord;
+} // namespace records
+
 class CommandTable : public QObject {
     Q_OBJECT
 public:
@@ -40,5 +44,12 @@ private:
     QHash<QString, Handler> handlers_;
     QStringList refused_;
 };
+
+// A command that opens new documents of the type `typeCode` one after another (each saved one
+// starts the next) until `openNew` says its editor was left. A type missing from the table is
+// fatal: the program is asked to close.
+CommandTable::Handler NewDocumentsCommand(const QString& typeCode,
+                                          std::function<bool(const records::TFTIPDOCRecord&)> openNew,
+                                          std::function<void()> requestClose);
 
 } // namespace quarvo

@@ -1,10 +1,6 @@
 #include "purchasing/forms/PurchaseProposalCommands.h"
 
-#include "app/data/DataModule.h"
-#include "app/data/DocumentTypes.h"
-#include "app/db/DbError.h"
 #include "app/shell/CommandTable.h"
-#include "app/util/Messages.h"
 #include "partners/forms/PartnerList.h"
 #include "purchasing/forms/PurchaseProposalEditor.h"
 #include "purchasing/forms/PurchaseProposalList.h"
@@ -13,24 +9,14 @@ namespace quarvo {
 
 void RegisterPurchaseProposalCommands(CommandTable& commands, QWidget* parent,
                                       std::function<void()> requestClose) {
-    commands.add(QStringLiteral("newPurchaseProposal"), [parent, requestClose] {
-        const QString code = QStringLiteral("PRA");
-        std::optional<records::TFTIPDOCRecord> type;
-        try {
-            type = GetTipoDoc(DM1(), code);
-        } catch (const db::DbError& e) {
-            Messages::error(e.message());
-            return;
-        }
-        if (!type) {
-            Messages::fatal(QStringLiteral("FATAL: TipoDoc:") + code + QStringLiteral(" non ritrovato !"));
-            if (requestClose) requestClose();
-            return;
-        }
-        // Each saved proposal starts the next one.
-        while (PurchaseProposalEditor::NewDocument(*type, parent)) {
-        }
-    });
+    // Each saved proposal starts the next one.
+    commands.add(QStringLiteral("newPurchaseProposal"),
+                 NewDocumentsCommand(
+                     QStringLiteral("PRA"),
+                     [parent](const records::TFTIPDOCRecord& type) {
+                         return PurchaseProposalEditor::NewDocument(type, parent);
+                     },
+                     requestClose));
     const auto bySupplier = [parent](bool confirmed) {
         return [parent, confirmed] {
             const std::optional<PartnerChoice> supplier = SelectFornitore(parent);
