@@ -1,12 +1,12 @@
 #include "partners/forms/PaymentChangeDialog.h"
 
 #include "app/data/DataModule.h"
+#include "app/framework/forms/BusyCursor.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,14 +24,6 @@
 namespace quarvo {
 
 namespace {
-
-// The hourglass while the documents are read or written.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Marked documents on silver, the others on white.
 class MarkDelegate : public QStyledItemDelegate {
@@ -172,7 +164,7 @@ bool PaymentChangeDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PaymentChangeDialog::loadDocuments() {
-    WaitCursor wait;
+    BusyCursor wait;
     try {
         documentsGrid->setRows(
             ReadOpenDocumentsWithOtherPayment(*DataModule::instance(), customerCode_, newPaymentCode_));
@@ -215,7 +207,7 @@ void PaymentChangeDialog::changeSelected() {
     if (selection_.empty()) return;
     QString error;
     {
-        WaitCursor wait;
+        BusyCursor wait;
         error = ChangeDocumentsPayment(*DataModule::instance(), selection_, newPaymentCode_);
     }
     if (error.isEmpty())

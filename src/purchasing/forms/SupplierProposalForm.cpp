@@ -3,6 +3,7 @@
 #include "app/data/ArchiveCopy.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/BusyCursor.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
@@ -14,7 +15,6 @@
 #include "purchasing/forms/SelectionGrid.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -237,10 +237,7 @@ void SupplierProposalForm::GenerateForQuote(DataModule& dm, const QuoteKey& quot
         return;
     }
     {
-        struct BusyCursor {
-            BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-            ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-        } busy;
+        BusyCursor busy;
         if (const QString err = run->Fill(quote, orderType); !err.isEmpty()) {
             Messages::error(err);
             return;

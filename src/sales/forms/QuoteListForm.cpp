@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/forms/BusyCursor.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
@@ -16,7 +17,6 @@
 #include "sales/forms/QuoteOrderDialog.h"
 #include "warehouse/StockPosting.h"
 
-#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,12 +55,6 @@ QListWidget* newOrderTypeList(QWidget* parent, const std::function<std::vector<Q
 }
 
 const QString ListCaption = S("LISTA PROPOSTE D'ORDINE ");
-
-// The cursor busy while the list works.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
