@@ -59,7 +59,6 @@ OrderSaveResult Save::archiveConfirmed() {
     if (isNew_ && !moveStock()) return rekeyFailed();
     // the head under its number, then the commit
     s_.setField(S("N_DOCUMENTO"), docNumber_);
-    if (o_.numberAsTransNum) s_.setField(S("TRANSNUM"), docNumber_);
     const records::TFTORDRecord stored = headRecord();
     if (!s_.PostAndReopenHead().isEmpty()) return rekeyFailed();
     if (!passed(docsteps::Commit(dm_))) return rekeyFailed();
@@ -160,26 +159,6 @@ OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options
                           const DocumentOutputHooks& hooks) {
     return docsteps::GuardedSave<OrderSaveResult>(
         session, [&] { return Save(session, options, hooks).run(); }, true);
-}
-
-QString DropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party,
-                             const QString& number) {
-    for (const char* table : {"FDORD", "FTORD"})
-        if (QString failed = dm.ExecSql(S("Pulizia ordine provvisorio"),
-                                        S("delete from ") + S(table) +
-                                            S(" where TIPO = ? and C_CLIFOR = ? and N_DOCUMENTO = ?"),
-                                        {tipo, party, number});
-            !failed.isEmpty())
-            return failed;
-    return QString();
-}
-
-QString SaveFailureText(const DocumentSaveResult& r) {
-    QStringList texts;
-    if (r.validationFailed) texts << r.message;
-    for (const SaveNotice& n : r.notices)
-        texts << n.text;
-    return texts.join(S(" - "));
 }
 
 } // namespace quarvo

@@ -16,7 +16,6 @@
 
 namespace quarvo {
 
-class DataModule;
 class OrderSession;
 
 struct OrderSaveOptions {
@@ -26,8 +25,6 @@ struct OrderSaveOptions {
     // "&Aggiorna Senza Stampa(F5)": a text-mode type is printed through its layout all the same;
     // from "Stampa  (F7)" it is not printed at all.
     bool fromUpdateButton = false;
-    // The head's TRANSNUM takes the definitive number (an order written from a quote).
-    bool numberAsTransNum = false;
     // Shows (true, text) or hides (false) the editor's wait notice; may be empty.
     std::function<void(bool busy, const QString& text)> showWait;
 };
@@ -38,13 +35,5 @@ using OrderSaveResult = DocumentSaveResult;
 // handed back in the result for the editor to show.
 OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options,
                           const DocumentOutputHooks& hooks = DocumentOutput());
-
-// For callers that write an order from another document without an operator at the editor:
-// the order a save left under its provisional number removed, so that nothing of it stays (the
-// database's message when it could not be, else empty)...
-[[nodiscard]] QString DropProvisionalOrder(DataModule& dm, const QString& tipo, const QString& party,
-                                           const QString& number);
-// ...and the save's refusal and notices as one text.
-[[nodiscard]] QString SaveFailureText(const DocumentSaveResult& r);
 
 } // namespace quarvo

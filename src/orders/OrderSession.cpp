@@ -76,6 +76,21 @@ bool OrderSession::StartNew(const records::TFTIPDOCRecord& type) {
     return true;
 }
 
+bool OrderSession::StartHead(const records::TFTIPDOCRecord& type) {
+    beginNew(type);
+    applyOrderTypeState();
+    if (!openNewHead()) return false;
+    rules_.setDisplay(ordfield::DestinationText, QString());
+    return true;
+}
+
+DocumentHeadRow OrderSession::HeadRow() const {
+    DocumentHeadRow row(HeadRowTable::Orders);
+    for (const auto& [column, blank] : HeadDefaults(HeadRowTable::Orders))
+        if (head_.isOpen() && head_.hasField(column)) row.set(column, head_.value(column));
+    return row;
+}
+
 bool OrderSession::StartExisting(const OrderKey& key) {
     const ExistingOpen opened = startExistingOwnEdit(key, [this] { applyOrderTypeState(); });
     if (opened == ExistingOpen::Opened) RefreshTaxableTotal();
@@ -272,23 +287,6 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
     // The lines written are already in lines(), each with its amount in the kept sum.
     RefreshTaxableTotal();
     return ok;
-}
-
-QString OrderSession::AppendSourcedLine(const DocumentLine& line, const LineValues& source) {
-    if (QString refusal = lineRefusal(line); !refusal.isEmpty()) return refusal;
-    DocumentLine stored = line;
-    if (line.IsArticolo) stored.DescrEstesa = StoredExtendedDescription(stored);
-    stored.DescrEstesa = stored.DescrEstesa.trimmed();
-    LineValues values{{S("DA_DOCUMENTO"), BlankDate()},
-                      {S("NU_DOCUMENTO"), S("UNSET")},
-                      {S("CAUSALE"), field(S("CAUSALE"))},
-                      {S("TRANSNUM"), startNumber_}};
-    values.insert(values.end(), source.begin(), source.end());
-    QString error;
-    if (!appendRow(++lineCounter_, values, &stored, &error) && error.isEmpty())
-        error = S("Errore inserimento riga ");
-    RefreshTaxableTotal();
-    return error;
 }
 
 bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector& select) {

@@ -11,6 +11,7 @@
 // line with the components the supplier still needs, confirmed by the operator.
 
 #include "app/db/Decimal.h"
+#include "app/records/DocumentHeadRow.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineStore.h"
 #include "documents/DocumentSession.h"
@@ -57,6 +58,14 @@ public:
     // A new order of the type: provisional number (committed at once), edit transaction, head
     // with its defaults. False (message shown) when the editor cannot open.
     bool StartNew(const records::TFTIPDOCRecord& type);
+    // A new order's head alone, for an order another document gives (a quote, a purchase
+    // proposal) and the document writer stores: the type's defaults and first checks as StartNew
+    // gives them, without a number and without a transaction; nothing is stored. False (message
+    // shown) when the head table cannot be opened.
+    bool StartHead(const records::TFTIPDOCRecord& type);
+    // The head as it stands, every column of the order head mapping (a column the head left
+    // unset is NULL, as its insert leaves it).
+    DocumentHeadRow HeadRow() const;
     // An existing order in a transaction of its own; false (message shown) when its type is
     // unknown. A head that cannot be read opens empty with headError() set.
     bool StartExisting(const OrderKey& key);
@@ -88,11 +97,9 @@ public:
     // A line the line editor would refuse (LineStoreError) is refused with its message. False
     // when an append failed (message shown by the caller: "Errore in acquisizione dettaglio !").
     bool AppendLineFromRigBol(const DocumentLine& line, const PartsSelector& select = {});
-    // A line taken from another document (a purchase proposal's line): stored as the line
-    // editor's, with `source` (TIPORD, NUMORD, DATAORD, RIGORD of the line it comes from) in place
-    // of the defaults. The refusal or failure, shown to nobody (its caller has no operator);
-    // empty when written.
-    [[nodiscard]] QString AppendSourcedLine(const DocumentLine& line, const LineValues& source);
+    // Why the line editor would refuse a line taken from another document (its description too
+    // long, or what the line store refuses); empty when it may be stored. Nothing is shown.
+    [[nodiscard]] QString SourcedLineRefusal(const DocumentLine& line) const { return lineRefusal(line); }
     // The record the line editor changes for the line at `index`.
     DocumentLine LineRecordAt(int index) const;
     // Writes the edited record into the line at `index`; false after the line editor's refusal

@@ -11,8 +11,7 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "documents/StagedDocuments.h"
-#include "orders/OrderSave.h"
-#include "orders/OrderSession.h"
+#include "orders/SourcedOrder.h"
 
 namespace quarvo {
 
@@ -180,10 +179,9 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
         !refusal.isEmpty())
         return failed(refusal);
 
-    OrderSession order(dm);
+    SourcedOrder order(dm);
     if (!rows.empty()) {
-        if (const QString why = sourcedoc::OpenOrder(order, *type, proposal.cliFor, "Fornitore errato");
-            !why.isEmpty())
+        if (const QString why = order.Open(*type, proposal.cliFor, S("Fornitore errato")); !why.isEmpty())
             return failed(why);
         // The order is wanted by the earliest delivery date of its lines still to come, else by
         // the proposal's own, else today: an order always carries one.
@@ -217,18 +215,14 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
                                     {S("NUMORD"), proposal.number},
                                     {S("DATAORD"), proposal.date.startOfDay()},
                                     {S("RIGORD"), r.integer(S("PROGRESSIVO"))}};
-            if (const QString why =
-                    sourcedoc::AppendLineOrDrop(dm, order, type->CODICE.trimmed(), proposal.cliFor,
-                                                r.integer(S("PROGRESSIVO")), line, source);
-                !why.isEmpty())
+            if (const QString why = order.AddLine(r.integer(S("PROGRESSIVO")), line, source); !why.isEmpty())
                 return failed(why);
             ++out.lines;
         }
     }
     // The order stored, when anything was chosen, and the proposal's closing kept with it.
-    const QString stored =
-        sourcedoc::StoreOrder(dm, rows.empty() ? nullptr : &order, type->CODICE.trimmed(), *claim, transNum,
-                              proposal, sourcedoc::ProposalClaim, out.order);
+    const QString stored = sourcedoc::StoreOrder(dm, rows.empty() ? nullptr : &order, *claim, transNum,
+                                                 proposal, sourcedoc::ProposalClaim, out.order);
     return sourcedoc::AfterStore(out, NotGeneratedHeading, stored);
 }
 

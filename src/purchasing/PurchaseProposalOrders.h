@@ -10,7 +10,8 @@
 // lock of the statement that closes its head, in a transaction of its own held until the order
 // is committed. A proposal closed meanwhile, or held by another workstation (generating or
 // editing it), is refused and nothing is written: no order, no archived copy, no number drawn.
-// The order is written through the order editor's own save (SaveOrder), without print. Should
+// The order is written as a SourcedOrder (its head built as the order editor builds it, the whole
+// order through the one document writer in one transaction), without print. Should
 // the closing still fail once the order is committed, the order goes into the order archive
 // again. A failure anywhere leaves the proposal open and no order behind, and says why.
 

@@ -10,8 +10,7 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "documents/StagedDocuments.h"
-#include "orders/OrderSave.h"
-#include "orders/OrderSession.h"
+#include "orders/SourcedOrder.h"
 
 #include <algorithm>
 #include <map>
@@ -148,9 +147,8 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         return failed(refusal);
 
     const QDate orderDate = request.orderDate.isValid() ? request.orderDate : Clock::today();
-    OrderSession order(dm);
-    if (const QString why = sourcedoc::OpenOrder(order, *type, quote.cliFor, "Cliente errato");
-        !why.isEmpty())
+    SourcedOrder order(dm);
+    if (const QString why = order.Open(*type, quote.cliFor, S("Cliente errato")); !why.isEmpty())
         return failed(why);
     order.setField(S("D_DOCUMENTO"), orderDate);
     for (const char* column : CopiedHeadColumns) {
@@ -192,15 +190,12 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                 {S("NU_DOCUMENTO"), quote.number},
                                 {S("TRANSNUM"), quote.number},
                                 {S("MOVITRANS"), docvalue::dec(Decimal(transNum))}};
-        if (const QString why = sourcedoc::AppendLineOrDrop(dm, order, type->CODICE.trimmed(), quote.cliFor,
-                                                            progressivo, line, values);
-            !why.isEmpty())
-            return failed(why);
+        if (const QString why = order.AddLine(progressivo, line, values); !why.isEmpty()) return failed(why);
         ++out.lines;
     }
     // The order stored, and the quote's closing, head and lines, kept with it.
-    const QString stored = sourcedoc::StoreOrder(dm, &order, type->CODICE.trimmed(), *claim, transNum, quote,
-                                                 sourcedoc::QuoteClaim, out.order, true);
+    const QString stored =
+        sourcedoc::StoreOrder(dm, &order, *claim, transNum, quote, sourcedoc::QuoteClaim, out.order);
     return sourcedoc::AfterStore(out, NotGeneratedHeading, stored);
 }
 

@@ -2,9 +2,10 @@
 
 // A quote becomes a customer order, without widgets: the quote's open lines staged in FDOCAP
 // under a fresh stock transaction number for the operator's choice (every row ticked with its
-// quoted quantity), the choices written back, then the order written through the order editor's
-// own save (SaveOrder, without print) from the ticked rows and the descriptive lines, and the
-// quote closed, head and every line, whatever was ticked.
+// quoted quantity), the choices written back, then the order written from the ticked rows and
+// the descriptive lines (SourcedOrder: its head built as the order editor builds it, the whole
+// order written through the one document writer in one transaction), and the quote closed, head
+// and every line, whatever was ticked.
 //
 // Before its order is written the quote is claimed: its open state is read again under the lock
 // of the statement that closes its head, in a transaction of its own held until the order is

@@ -8,8 +8,7 @@
 #include "app/db/Transaction.h"
 #include "documents/DocumentValues.h"
 #include "documents/StagedDocuments.h"
-#include "orders/OrderSave.h"
-#include "orders/OrderSession.h"
+#include "orders/SourcedOrder.h"
 
 namespace quarvo::sourcedoc {
 
@@ -128,18 +127,6 @@ bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const 
     return true;
 }
 
-QString DropOrder(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party) {
-    const QString provisional = order.startNumber();
-    order.Close();
-    return DropProvisionalOrder(dm, orderType, party, provisional);
-}
-
-QString WithDropFailure(const QString& failure, const QString& dropped) {
-    // A server given up says so once: the same message is not told twice.
-    if (dropped.isEmpty() || failure.contains(dropped)) return failure;
-    return failure + S("\r\n") + dropped;
-}
-
 OrderGeneration NotGenerated(OrderGeneration out, const char* heading, const QString& why) {
     out.ok = false;
     out.message = S(heading) + why;
@@ -153,41 +140,6 @@ OrderGeneration AfterStore(OrderGeneration out, const char* heading, const QStri
     }
     out.ok = true;
     return out;
-}
-
-QString OpenOrder(OrderSession& order, const records::TFTIPDOCRecord& type, const QString& party,
-                  const char* partyRefusal) {
-    if (!order.StartNew(type)) return S("l'ordine non puo' essere aperto !");
-    order.setField(S("C_CLIFOR"), party);
-    if (!order.PartyChanged()) {
-        order.Close();
-        return S(partyRefusal);
-    }
-    return {};
-}
-
-QString AppendLineOrDrop(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
-                         qint64 row, const DocumentLine& line, const LineValues& source) {
-    const QString why = order.AppendSourcedLine(line, source);
-    if (why.isEmpty()) return {};
-    const QString left = DropOrder(dm, order, orderType, party);
-    return WithDropFailure(S("riga ") + QString::number(row) + S(": ") + why, left);
-}
-
-bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
-                         DocumentEditKey& written, QString& failure, bool numberAsTransNum) {
-    OrderSaveOptions options;
-    options.numberAsTransNum = numberAsTransNum;
-    const DocumentSaveResult saved = SaveOrder(order, options, DocumentOutputHooks{});
-    if (saved.outcome != DocumentSaveResult::Outcome::Saved) {
-        const QString left = DropOrder(dm, order, orderType, party);
-        failure = WithDropFailure(SaveFailureText(saved), left);
-        return false;
-    }
-    written = {order.field(S("TIPO")), order.field(S("DOCUMENTATA")), order.field(S("C_CLIFOR")),
-               order.docNumber(), order.head().date(S("D_DOCUMENTO"))};
-    order.Close();
-    return true;
 }
 
 SecondTransaction::SecondTransaction(DataModule& dm) : wasConnected_(dm.isIBDB1Connected()), db_(dm.IBDB1()) {
@@ -231,14 +183,14 @@ QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, 
     return {};
 }
 
-QString StoreOrder(DataModule& dm, OrderSession* order, const QString& orderType, SecondTransaction& claim,
-                   int transNum, const DocumentEditKey& key, const ClaimTexts& texts,
-                   DocumentEditKey& written, bool numberAsTransNum) {
+QString StoreOrder(DataModule& dm, SourcedOrder* order, SecondTransaction& claim, int transNum,
+                   const DocumentEditKey& key, const ClaimTexts& texts, DocumentEditKey& written) {
     written = {};
-    if (QString why;
-        order && !SaveOrderFromSource(dm, *order, orderType, key.cliFor, written, why, numberAsTransNum)) {
-        claim.end();
-        return why;
+    if (order) {
+        if (const QString why = order->Write(written); !why.isEmpty()) {
+            claim.end();
+            return why;
+        }
     }
     db::Params staged{transNum};
     const db::Params k = HeadKey(key);

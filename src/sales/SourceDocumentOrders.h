@@ -3,8 +3,9 @@
 // What a customer quote and a purchase proposal share on their way to an order, without
 // widgets: the document's key in its tables, the order types offered, why a document cannot
 // become an order, its open lines staged in FDOCAP for the operator's choice, the staged rows
-// offered, the choices written back, the order written through the order editor's own save,
-// and the document's state (DOCUMENTATA) changed on its head and lines.
+// offered, the choices written back, the order stored (SourcedOrder: through the one document
+// writer) beside the claim on the document, and the document's state (DOCUMENTATA) changed on
+// its head and lines.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
@@ -20,7 +21,7 @@
 namespace quarvo {
 
 class DataModule;
-class OrderSession;
+class SourcedOrder;
 
 namespace db {
 class Database;
@@ -89,13 +90,6 @@ bool SetState(db::Database& d, db::Transaction& tx, const Tables& tables, const 
               const char* from, const char* to, QString& failure, const QString& headText,
               const QString& linesText);
 
-// Closes the order's session and removes what it may have stored under its provisional number;
-// the database's message when that could not be removed, else empty.
-[[nodiscard]] QString DropOrder(DataModule& dm, OrderSession& order, const QString& orderType,
-                                const QString& party);
-// `failure` followed by what DropOrder could not remove, when anything.
-QString WithDropFailure(const QString& failure, const QString& dropped);
-
 // What the order made from a quote or a proposal gives back.
 struct OrderGeneration {
     bool ok = false;
@@ -108,25 +102,6 @@ OrderGeneration NotGenerated(OrderGeneration out, const char* heading, const QSt
 // `out` once its order was stored (StoreOrder's answer in `stored`): generated when empty, else
 // nothing written, no line counted, and why under `heading`.
 OrderGeneration AfterStore(OrderGeneration out, const char* heading, const QString& stored);
-
-// Opens a new order of `type` for `party`, its head filled from the party as the order editor
-// fills it. Empty when open, else why: `partyRefusal` for a party the order does not take (the
-// session closed again).
-[[nodiscard]] QString OpenOrder(OrderSession& order, const records::TFTIPDOCRecord& type,
-                                const QString& party, const char* partyRefusal);
-
-// Appends line `row` of the source document to the order, with the source's own columns. Empty
-// when the order took it, else "riga N: " and why, the order dropped (DropOrder) and what the
-// drop left told after it.
-[[nodiscard]] QString AppendLineOrDrop(DataModule& dm, OrderSession& order, const QString& orderType,
-                                       const QString& party, qint64 row, const DocumentLine& line,
-                                       const LineValues& source);
-
-// Saves the order its lines were appended to (the order editor's save, no print) and closes its
-// session; its key goes into `written`. False when it failed: the provisional order dropped, the
-// reason in `failure`.
-bool SaveOrderFromSource(DataModule& dm, OrderSession& order, const QString& orderType, const QString& party,
-                         DocumentEditKey& written, QString& failure, bool numberAsTransNum = false);
 
 // A transaction of its own on the second connection (attached for it when it was not, and
 // detached again at the end), beside the one the order is written in on the main connection.
@@ -175,16 +150,13 @@ inline constexpr ClaimTexts ProposalClaim{
 QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, const ClaimTexts& texts,
               std::optional<SecondTransaction>& claim);
 
-// Saves the order its lines were appended to (`order`, none when nothing was chosen) as
-// `SaveOrderFromSource` does, its key into `written`, then keeps the claim: the staged rows of
-// `transNum` ticked for it marked loaded (CARICATO 1) and the claim committed. Should that fail,
-// the order just stored goes into the order archive again, since it must not stand beside an
-// open document, and the reason comes after `texts.headText`. Empty on success, else why
-// (`written` cleared, the claim dropped).
-// `numberAsTransNum`: the order head's TRANSNUM takes its definitive number.
-QString StoreOrder(DataModule& dm, OrderSession* order, const QString& orderType, SecondTransaction& claim,
-                   int transNum, const DocumentEditKey& key, const ClaimTexts& texts,
-                   DocumentEditKey& written, bool numberAsTransNum = false);
+// Writes the order its lines were taken into (`order`, none when nothing was chosen), its key
+// into `written`, then keeps the claim: the staged rows of `transNum` ticked for it marked loaded
+// (CARICATO 1) and the claim committed. Should that fail, the order just stored goes into the
+// order archive again, since it must not stand beside an open document, and the reason comes
+// after `texts.headText`. Empty on success, else why (`written` cleared, the claim dropped).
+QString StoreOrder(DataModule& dm, SourcedOrder* order, SecondTransaction& claim, int transNum,
+                   const DocumentEditKey& key, const ClaimTexts& texts, DocumentEditKey& written);
 
 } // namespace sourcedoc
 } // namespace quarvo

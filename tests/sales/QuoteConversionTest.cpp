@@ -138,6 +138,79 @@ TEST_F(QuoteConversionTest, ALineTheOrderRefusesIsNamedInTheResultAloneAndNothin
     EXPECT_EQ(quoteStates(), (QStringList{L("N"), L("N"), L("N"), L("N")}));
 }
 
+// The database refuses the order half way, at an article line, at a CONAI line or at its head:
+// nothing of the order stays, no number of any series (definitive or provisional) is spent, and
+// the quote stays open, so that the same choice gives its order once the refusal is gone.
+TEST_F(QuoteConversionTest, AnOrderRefusedHalfWayLeavesNoOrderNoNumberSpentAndTheQuoteOpen) {
+    tdb->exec(L("create exception REFUSED 'rifiutato'"));
+    // Each case is told apart by the order's date.
+    tdb->exec(L("create trigger FDORD_REFUSE for FDORD before insert as begin "
+                "if ((new.D_DOCUMENTO = '2026-03-11' and new.CODART = 'ART2') or "
+                "(new.D_DOCUMENTO = '2026-03-12' and new.DESCART starting with '-- OVE')) then "
+                "exception REFUSED; end"));
+    tdb->exec(L("create trigger FTORD_REFUSE for FTORD before insert as begin "
+                "if (new.D_DOCUMENTO = '2026-03-13') then exception REFUSED; end"));
+    const auto numbering = [this] {
+        QStringList rows;
+        for (const char* table : {"FNUMDOC", "FNUMDOC_FSV"})
+            for (const db::Row& r : dm->ReadRows(L("select * from ") + L(table))) {
+                QStringList values;
+                for (const QVariant& v : r.values())
+                    values << v.toString();
+                rows << values.join(u'|');
+            }
+        rows.sort();
+        return rows.join(u'\n');
+    };
+    const QuoteKey key = quote();
+    stage(key);
+    ASSERT_EQ(SaveStagedQuoteChoices(*dm, transNum, key, {{1, D("2"), true}, {2, D("5"), true}}), QString());
+    const QString series = numbering();
+    struct Case {
+        const char* refused;
+        QDate day;
+        const char* conai;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an article line", {2026, 3, 11}, "N", "Ordine cliente non generato: riga 2: "},
+        {"a CONAI line",
+         {2026, 3, 12},
+         "S",
+         "Ordine cliente non generato: Errore inserimento dettagli descrittivi !"},
+        {"the head",
+         {2026, 3, 13},
+         "N",
+         "Ordine cliente non generato: FATAL ERROR:Errore inserimento testata:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        tdb->exec(L("update FTIPDOC set RIGACONAI = ? where CODICE = 'OC'"), {L(c.conai)});
+        Messages::clear();
+        const QuoteOrderResult g = GenerateOrderFromQuote(*dm, key, {L("OC"), c.day, false}, transNum);
+        EXPECT_FALSE(g.ok);
+        EXPECT_TRUE(g.message.startsWith(L(c.message))) << g.message.toStdString();
+        EXPECT_TRUE(g.message.contains(L("rifiutato"))) << g.message.toStdString();
+        EXPECT_EQ(Messages::shownTexts(), QStringList{});
+        EXPECT_EQ(column("select count(*) from FTORD"), QStringList{L("0")});
+        EXPECT_EQ(column("select count(*) from FDORD"), QStringList{L("0")});
+        EXPECT_EQ(numbering(), series);
+        EXPECT_EQ(quoteStates(), (QStringList{L("N"), L("N"), L("N"), L("N")}));
+        EXPECT_FALSE(dm->InTransaction());
+    }
+    // Once free: the order, its CONAI lines under its own number, no provisional one anywhere.
+    tdb->exec(L("update FTIPDOC set RIGACONAI = 'S' where CODICE = 'OC'"));
+    const QuoteOrderResult g = generate(key);
+    ASSERT_TRUE(g.ok) << g.message.toStdString();
+    EXPECT_EQ(column("select trim(PROGRESSIVO) || ':' || trim(TRANSNUM) from FDORD order by PROGRESSIVO"),
+              (QStringList{L("1:000007"), L("2:000007"), L("3:000007"), L("4:") + g.order.number,
+                           L("5:") + g.order.number}));
+    EXPECT_EQ(column("select trim(TRANSNUM) from FTORD"), QStringList{g.order.number});
+    EXPECT_EQ(column("select count(*) from FNUMDOC_FSV"), QStringList{L("0")})
+        << "no provisional number drawn";
+    EXPECT_EQ(quoteStates(), (QStringList{L("S"), L("S"), L("S"), L("S")}));
+}
+
 TEST_F(QuoteConversionTest, ADeselectedRowStaysOutOfTheOrderYetItsQuoteLineCloses) {
     const QuoteKey key = quote();
     stage(key);

@@ -1,0 +1,172 @@
+#include "orders/SourcedOrder.h"
+
+#include "app/data/DataModule.h"
+#include "app/data/TransactionScope.h"
+#include "app/util/DateHelpers.h"
+#include "app/util/TextHelpers.h"
+#include "documents/ConaiLines.h"
+#include "documents/DocumentLineRow.h"
+#include "documents/DocumentSessionSteps.h"
+#include "documents/DocumentValues.h"
+#include "documents/PurchasedArticles.h"
+#include "orders/OrderSession.h"
+#include "warehouse/StockPosting.h"
+
+#include <optional>
+
+namespace quarvo {
+
+using docvalue::dec;
+using docvalue::is;
+using docvalue::S;
+
+namespace {
+
+const QString TransNum = QStringLiteral("TRANSNUM");
+const QString MoviTrans = QStringLiteral("MOVITRANS");
+
+// Sets `column` in `values`, in place when it is there already.
+void setColumn(LineValues& values, const QString& column, const QVariant& value) {
+    for (auto& [name, v] : values)
+        if (name == column) {
+            v = value;
+            return;
+        }
+    values.emplace_back(column, value);
+}
+
+void dropColumn(LineValues& values, const QString& column) {
+    std::erase_if(values, [&column](const auto& c) { return c.first == column; });
+}
+
+} // namespace
+
+SourcedOrder::SourcedOrder(DataModule& dm) : dm_(dm), head_(std::make_unique<OrderSession>(dm)) {}
+
+SourcedOrder::~SourcedOrder() = default;
+
+QString SourcedOrder::Open(const records::TFTIPDOCRecord& type, const QString& party,
+                           const QString& partyRefusal) {
+    lines_.clear();
+    if (!head_->StartHead(type)) return S("l'ordine non puo' essere aperto !");
+    head_->setField(S("C_CLIFOR"), party);
+    if (!head_->PartyChanged()) {
+        head_->Close();
+        return partyRefusal;
+    }
+    return {};
+}
+
+void SourcedOrder::setField(const QString& column, const QVariant& value) {
+    head_->setField(column, value);
+}
+
+LineValues SourcedOrder::lineDefaults(const QString& causal) const {
+    const QDate none = BlankDate();
+    const QVariant zero = dec(Decimal());
+    // TRANSNUM stays NULL until the order's number is drawn.
+    return {{S("DA_DOCUMENTO"), none},       {S("DATAORD"), none.startOfDay()}, {S("RIGORD"), 0},
+            {MoviTrans, zero},               {S("QTAESE"), zero},              {S("QTACONS"), zero},
+            {S("NU_DOCUMENTO"), S("UNSET")}, {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
+            {TransNum, QVariant()},          {S("CAUSALE"), causal}};
+}
+
+QString SourcedOrder::AddLine(qint64 row, const DocumentLine& line, const LineValues& source) {
+    if (const QString refusal = head_->SourcedLineRefusal(line); !refusal.isEmpty())
+        return S("riga ") + QString::number(row) + S(": ") + refusal;
+    LineToWrite l;
+    l.line = line;
+    if (line.IsArticolo) l.line.DescrEstesa = StoredExtendedDescription(l.line);
+    l.line.DescrEstesa = l.line.DescrEstesa.trimmed();
+    l.own = lineDefaults(head_->field(S("CAUSALE")));
+    for (const auto& [column, value] : source)
+        setColumn(l.own, column, value);
+    // Its failure names the line, followed by the database's reason.
+    l.error = S("riga ") + QString::number(row) + S(": ");
+    lines_.push_back(std::move(l));
+    // The head's taxable total follows its lines, as in the order editor.
+    Decimal total;
+    for (const LineToWrite& taken : lines_)
+        total += taken.line.Importo;
+    head_->setField(S("TOT_IMPONIBILE"), QVariant::fromValue(KeepLineAmount(total)));
+    return {};
+}
+
+QString SourcedOrder::Write(DocumentEditKey& written) {
+    written = {};
+    // The order save's checks, the lines aside: they are written with the head, not before it.
+    HeadCheck check = head_->CheckHeadTexts();
+    if (check.ok) check = head_->ValidateHead(true, false);
+    if (!check.ok) return check.message;
+
+    const records::TFTIPDOCRecord type = head_->type();
+    DocumentToWrite doc(HeadRowTable::Orders);
+    doc.head = head_->HeadRow();
+    doc.lineTable = S("FDORD");
+    doc.lineColumns = LineTableColumns(doc.lineTable);
+    doc.lineCommon = {{S("DOCUMENTATA"), head_->field(S("DOCUMENTATA"))}};
+    // The head's TRANSNUM is the order's own number: it has no provisional one.
+    doc.headNumberColumns = {S("N_DOCUMENTO"), TransNum};
+    doc.lineNumberColumns = {S("N_DOCUMENTO")};
+    doc.headError = S("FATAL ERROR:Errore inserimento testata:");
+    doc.lines = lines_;
+    if (is(type.RIGACONAI, "S"))
+        for (DocumentLine conai : ConaiLines()) {
+            // A descriptive line as the order editor appends one: no causal, no reference.
+            conai.DescArt = conai.DescrEstesa.left(80);
+            doc.lines.push_back({conai, lineDefaults(QString()), {}, ConaiLinesError()});
+        }
+
+    TransactionScope scope(dm_);
+    if (!scope.ok()) return scope.error();
+    const bool moves = is(type.MOVIMAG, "S");
+    int transNum = 0;
+    if (moves) {
+        transNum = GetNextTransNum(dm_);
+        if (transNum == -1) return S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError();
+        doc.lineCommon.emplace_back(MoviTrans, dec(Decimal(transNum)));
+        for (LineToWrite& l : doc.lines)
+            dropColumn(l.own, MoviTrans);
+    }
+
+    DocumentWriterHooks hooks;
+    hooks.drawNumber = [this, &type, &doc](QString& error) -> std::optional<QString> {
+        QString number;
+        QString told;
+        const Tell tell = [&told](const QString& text) { told = text; };
+        if (!docsteps::TakeDocumentNumber(dm_, type, true, QString(), number, false, tell)) {
+            error = told.isEmpty() ? S("Numerazione dell'ordine non disponibile.") : told;
+            return std::nullopt;
+        }
+        for (LineToWrite& l : doc.lines)
+            for (auto& [column, value] : l.own)
+                if (column == TransNum && value.isNull()) value = number;
+        return number;
+    };
+    int movement = 0;
+    if (moves)
+        hooks.postStock = [this, &type, &doc, transNum, &movement](const DocumentLine& line, int progressive) {
+            const QString article = line.CodArt.trimmed();
+            const QString party = doc.head.text(S("C_CLIFOR"));
+            const QDate date = doc.head.value(S("D_DOCUMENTO")).toDate();
+            if (!article.isEmpty() && !line.Qta.isZero() &&
+                !PostStockMovement(dm_, transNum, ++movement, doc.head.text(S("TIPO")),
+                                   doc.head.text(S("N_DOCUMENTO")), date, progressive, party, article,
+                                   doc.head.text(S("CAUSALE")), line.Qta))
+                return docsteps::StepFailed(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
+            // The register is a statistic: its failure is told by it and the order goes on.
+            if (is(type.AGGIORNAVENDUTO, "S") && !line.Qta.isZero())
+                (void)UpdateVenduto(dm_, party, article, line.DescArt.trimmed(),
+                                    Decimal::divide(line.Importo, line.Qta, 6), line.Qta, date);
+            return docsteps::StepResult();
+        };
+    if (const docsteps::StepResult step = DocumentWriter(scope.db(), scope.tx()).write(doc, hooks); !step.ok)
+        return step.message;
+    if (const QString err = scope.commit(); !err.isEmpty()) return err;
+    written = {doc.head.text(S("TIPO")), doc.head.text(S("DOCUMENTATA")), doc.head.text(S("C_CLIFOR")),
+               doc.head.text(S("N_DOCUMENTO")), doc.head.value(S("D_DOCUMENTO")).toDate()};
+    head_->Close();
+    return {};
+}
+
+} // namespace quarvo
