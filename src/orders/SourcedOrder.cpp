@@ -65,10 +65,17 @@ LineValues SourcedOrder::lineDefaults(const QString& causal) const {
     const QDate none = BlankDate();
     const QVariant zero = dec(Decimal());
     // TRANSNUM stays NULL until the order's number is drawn.
-    return {{S("DA_DOCUMENTO"), none},       {S("DATAORD"), none.startOfDay()}, {S("RIGORD"), 0},
-            {MoviTrans, zero},               {S("QTAESE"), zero},              {S("QTACONS"), zero},
-            {S("NU_DOCUMENTO"), S("UNSET")}, {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
-            {TransNum, QVariant()},          {S("CAUSALE"), causal}};
+    return {{S("DA_DOCUMENTO"), none},
+            {S("DATAORD"), none.startOfDay()},
+            {S("RIGORD"), 0},
+            {MoviTrans, zero},
+            {S("QTAESE"), zero},
+            {S("QTACONS"), zero},
+            {S("NU_DOCUMENTO"), S("UNSET")},
+            {S("TIPORD"), QString()},
+            {S("NUMORD"), QString()},
+            {TransNum, QVariant()},
+            {S("CAUSALE"), causal}};
 }
 
 QString SourcedOrder::AddLine(qint64 row, const DocumentLine& line, const LineValues& source) {
@@ -135,7 +142,7 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
         QString told;
         const Tell tell = [&told](const QString& text) { told = text; };
         if (!docsteps::TakeDocumentNumber(dm_, type, true, QString(), number, false, tell)) {
-            error = told.isEmpty() ? S("Numerazione dell'ordine non disponibile.") : told;
+            error = told.isEmpty() ? S("Numerazione dell'ordine non disponibile: riprovare fra poco.") : told;
             return std::nullopt;
         }
         for (LineToWrite& l : doc.lines)
@@ -145,7 +152,8 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
     };
     int movement = 0;
     if (moves)
-        hooks.postStock = [this, &type, &doc, transNum, &movement](const DocumentLine& line, int progressive) {
+        hooks.postStock = [this, &type, &doc, transNum, &movement](const DocumentLine& line,
+                                                                   int progressive) {
             const QString article = line.CodArt.trimmed();
             const QString party = doc.head.text(S("C_CLIFOR"));
             const QDate date = doc.head.value(S("D_DOCUMENTO")).toDate();
