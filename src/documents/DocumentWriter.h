@@ -1,11 +1,11 @@
 #pragma once
 
 // The one writer of a document a batch makes (supplier orders of the stock-out planning, goods in
-// transit, and any batch after them): its head through DocumentHeadRow, its lines through
-// DocumentLineRow, the number drawn when asked, the CONAI closing lines when the type asks,
-// stock and the schedule posted through the caller's hooks. It asks nothing and shows nothing:
-// what went wrong comes back in the StepResult, and a question is a hook its caller answers.
-// The document is written whole or not at all (a savepoint inside the caller's transaction).
+// transit, the month-end invoices, and any batch after them): its head through DocumentHeadRow, its lines
+// through DocumentLineRow, the number drawn when asked, the CONAI closing lines when the type asks, stock and
+// the schedule posted through the caller's hooks. It asks nothing and shows nothing: what went wrong comes
+// back in the StepResult, and a question is a hook its caller answers. The document is written whole or not
+// at all (a savepoint inside the caller's transaction).
 
 #include "app/records/DocumentHeadRow.h"
 #include "documents/DocumentLine.h"
