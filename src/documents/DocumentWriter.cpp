@@ -6,6 +6,9 @@
 #include "app/db/DbError.h"
 #include "documents/DocumentLineRow.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace quarvo {
 
 namespace {
@@ -27,18 +30,88 @@ QStringList LineTableColumns(const QString& table) {
 
 DocumentWriter::DocumentWriter(db::Database& d, db::Transaction& tx) : d_(d), tx_(tx) {}
 
+DocumentWriter::~DocumentWriter() {
+    try {
+        abandon();
+    } catch (...) {
+        // The caller's transaction still undoes it.
+    }
+}
+
 docsteps::StepResult DocumentWriter::write(DocumentToWrite& doc, const DocumentWriterHooks& hooks) {
+    if (auto step = begin(doc, hooks); !step.ok) return step;
+    for (const LineToWrite& l : doc.lines)
+        if (auto step = append(l); !step.ok) return step;
+    if (auto step = appendConai(); !step.ok) return step;
+    return finish();
+}
+
+docsteps::StepResult DocumentWriter::begin(DocumentToWrite& doc, const DocumentWriterHooks& hooks) {
+    if (doc_) throw std::logic_error("DocumentWriter::begin: the document before is not finished");
     try {
         d_.run(tx_, QStringLiteral("savepoint ") + Savepoint);
     } catch (const db::DbError& e) {
-        return docsteps::StepFailed(failureText(doc.headError, e.message()));
+        return docsteps::StepFailed(doc.headReason ? failureText(doc.headError, e.message()) : doc.headError);
     }
+    doc_ = &doc;
+    hooks_ = hooks;
     docsteps::StepResult result;
     try {
-        result = writeAll(doc, hooks);
+        result = writeHead();
     } catch (const db::DbError& e) {
         result = docsteps::StepFailed(e.message());
     }
+    return result.ok ? result : end(result);
+}
+
+docsteps::StepResult DocumentWriter::append(const LineToWrite& line) {
+    requireWriting();
+    docsteps::StepResult result;
+    try {
+        result = writeLine(line);
+    } catch (const db::DbError& e) {
+        result = docsteps::StepFailed(e.message());
+    }
+    return result.ok ? result : end(result);
+}
+
+docsteps::StepResult DocumentWriter::appendConai() {
+    requireWriting();
+    if (!doc_->conai) return {};
+    docsteps::StepResult refused;
+    try {
+        if (AppendConaiLines(
+                [&](const DocumentLine& l) {
+                    refused = writeLine({l, {}, {}, {}});
+                    return refused.ok;
+                },
+                doc_->conaiBlankFirst))
+            return {};
+    } catch (const db::DbError& e) {
+        refused = docsteps::StepFailed(e.message());
+    }
+    return end(refused);
+}
+
+docsteps::StepResult DocumentWriter::finish() {
+    requireWriting();
+    docsteps::StepResult result;
+    try {
+        if (hooks_.schedule) result = hooks_.schedule(doc_->head);
+    } catch (const db::DbError& e) {
+        result = docsteps::StepFailed(e.message());
+    }
+    return end(result);
+}
+
+void DocumentWriter::abandon() {
+    if (doc_) end(docsteps::StepFailed(QString()));
+}
+
+docsteps::StepResult DocumentWriter::end(docsteps::StepResult result) {
+    doc_ = nullptr;
+    hooks_ = {};
+    key_.clear();
     try {
         if (!result.ok) d_.run(tx_, QStringLiteral("rollback to savepoint ") + Savepoint);
         d_.run(tx_, QStringLiteral("release savepoint ") + Savepoint + QStringLiteral(" only"));
@@ -49,10 +122,15 @@ docsteps::StepResult DocumentWriter::write(DocumentToWrite& doc, const DocumentW
     return result;
 }
 
-docsteps::StepResult DocumentWriter::writeAll(DocumentToWrite& doc, const DocumentWriterHooks& hooks) {
-    if (hooks.drawNumber) {
+void DocumentWriter::requireWriting() const {
+    if (!doc_) throw std::logic_error("DocumentWriter: no document begun");
+}
+
+docsteps::StepResult DocumentWriter::writeHead() {
+    DocumentToWrite& doc = *doc_;
+    if (hooks_.drawNumber) {
         QString error;
-        const std::optional<QString> number = hooks.drawNumber(error);
+        const std::optional<QString> number = hooks_.drawNumber(error);
         if (!number) return docsteps::StepFailed(error);
         for (const QString& column : doc.headNumberColumns)
             doc.head.set(column, *number);
@@ -70,45 +148,38 @@ docsteps::StepResult DocumentWriter::writeAll(DocumentToWrite& doc, const Docume
     try {
         InsertHeadRow(d_, tx_, doc.head);
     } catch (const db::DbError& e) {
-        return docsteps::StepFailed(failureText(doc.headError, e.message()));
+        return docsteps::StepFailed(doc.headReason ? failureText(doc.headError, e.message()) : doc.headError);
     }
+    key_.clear();
+    for (const char* column : {"TIPO", "C_CLIFOR", "D_DOCUMENTO", "N_DOCUMENTO"}) {
+        const QString name = QString::fromLatin1(column);
+        key_.emplace_back(name, doc.head.value(name));
+    }
+    lineColumns_ = !doc.lineColumns.isEmpty() ? doc.lineColumns : LineTableColumns(doc.lineTable);
     lastProgressive_ = doc.firstProgressive - 1;
-    for (const LineToWrite& l : doc.lines)
-        if (auto step = writeLine(doc, l, hooks); !step.ok) return step;
-    if (doc.conai) {
-        docsteps::StepResult refused;
-        const bool written = AppendConaiLines(
-            [&](const DocumentLine& l) {
-                refused = writeLine(doc, {l, {}, {}, {}}, hooks);
-                return refused.ok;
-            },
-            doc.conaiBlankFirst);
-        if (!written) return refused;
-    }
-    if (hooks.schedule) return hooks.schedule(doc.head);
     return {};
 }
 
-docsteps::StepResult DocumentWriter::writeLine(const DocumentToWrite& doc, const LineToWrite& l,
-                                               const DocumentWriterHooks& hooks) {
+docsteps::StepResult DocumentWriter::writeLine(const LineToWrite& l) {
+    const DocumentToWrite& doc = *doc_;
     const int progressive = ++lastProgressive_;
-    HeadColumns columns{{QStringLiteral("TIPO"), doc.head.value(QStringLiteral("TIPO"))},
-                        {QStringLiteral("C_CLIFOR"), doc.head.value(QStringLiteral("C_CLIFOR"))},
-                        {QStringLiteral("D_DOCUMENTO"), doc.head.value(QStringLiteral("D_DOCUMENTO"))},
-                        {QStringLiteral("N_DOCUMENTO"), doc.head.value(QStringLiteral("N_DOCUMENTO"))},
-                        {QStringLiteral("PROGRESSIVO"), progressive}};
-    columns.insert(columns.end(), doc.lineCommon.begin(), doc.lineCommon.end());
+    HeadColumns columns = key_;
+    columns.reserve(key_.size() + 1 + doc.lineCommon.size() + l.own.size());
+    columns.emplace_back(QStringLiteral("PROGRESSIVO"), progressive);
+    const auto ownHas = [&l](const QString& name) {
+        return std::any_of(l.own.begin(), l.own.end(), [&name](const auto& c) { return c.first == name; });
+    };
+    for (const auto& common : doc.lineCommon)
+        if (l.own.empty() || !ownHas(common.first)) columns.push_back(common);
     columns.insert(columns.end(), l.own.begin(), l.own.end());
-    const QStringList& mapped = !l.columns.isEmpty()         ? l.columns
-                                : !doc.lineColumns.isEmpty() ? doc.lineColumns
-                                                             : LineTableColumns(doc.lineTable);
+    const QStringList& mapped = !l.columns.isEmpty() ? l.columns : lineColumns_;
     try {
         InsertLineRow(d_, tx_, doc.lineTable, l.line, mapped, columns);
     } catch (const db::DbError& e) {
         const QString& what = l.error.isEmpty() ? doc.lineError : l.error;
         return docsteps::StepFailed(doc.lineReason ? failureText(what, e.message()) : what);
     }
-    if (hooks.postStock) return hooks.postStock(l.line, progressive);
+    if (hooks_.postStock) return hooks_.postStock(l.line, progressive);
     return {};
 }
 

@@ -8,7 +8,6 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
-#include "app/records/DocumentHeadRow.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
@@ -18,6 +17,7 @@
 #include "documents/DocumentBankControl.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentTotals.h"
+#include "documents/DocumentWriter.h"
 #include "documents/EInvoiceData.h"
 #include "documents/LineAgents.h"
 #include "partners/Destinations.h"
@@ -141,16 +141,6 @@ void MatchOrBlank(Selection& s, const QString& column, const QString& value) {
     }
 }
 
-// The columns of a line that an invoice line keeps (FDETS has no delivery date).
-const QStringList& InvoiceLineColumns() {
-    static const QStringList columns = [] {
-        QStringList c = LineColumnNames();
-        c.removeAll(S("DATACONSEGNA"));
-        return c;
-    }();
-    return columns;
-}
-
 } // namespace
 
 SummarySwitches SummarySwitchesFromSettings() {
@@ -248,6 +238,8 @@ struct SummaryInvoiceBuilder::Invoice {
     Decimal total;
     bool printed = true;
     bool outputWritten = false;
+    // Writes the invoice's head and lines, under a savepoint inside the invoice's own.
+    DocumentWriter* writer = nullptr;
 };
 
 SummaryInvoiceBuilder::SummaryInvoiceBuilder(DataModule& dm, const SummaryRunParams& params,
@@ -463,12 +455,26 @@ bool SummaryInvoiceBuilder::buildInvoice(Group& grp, const std::vector<SummaryNo
     if (!scope.ok()) return fail(scope.error());
 
     Invoice inv;
-    inv.number = NuovoNumeroFattura();
-    if (inv.number.isEmpty()) return fail(S("Errore in lettura numero documento !"));
-    write(S("Fattura (") + p_.type.CODICE.trimmed() + S(") n.:") + inv.number);
     inv.agents = p_.type.Gest_age.trimmed() != QLatin1String("N");
     inv.counterAccount = p_.type.CONTROPARTITA.trimmed() == QLatin1String("S");
-    if (!writeHead(grp, inv)) return false;
+    DocumentToWrite doc(HeadRowTable::Documents);
+    prepareInvoice(grp, inv, doc);
+    // Declared after the scope: an invoice left half-written is undone by the writer first.
+    DocumentWriter writer(scope.db(), scope.tx());
+    inv.writer = &writer;
+    DocumentWriterHooks hooks;
+    hooks.drawNumber = [&](QString& error) -> std::optional<QString> {
+        inv.number = NuovoNumeroFattura();
+        if (inv.number.isEmpty()) {
+            error = S("Errore in lettura numero documento !");
+            return std::nullopt;
+        }
+        write(S("Fattura (") + p_.type.CODICE.trimmed() + S(") n.:") + inv.number);
+        inv.head.N_DOCUMENTO = inv.number;
+        inv.head.TRANSNUM = inv.number;
+        return inv.number;
+    };
+    if (const docsteps::StepResult head = writer.begin(doc, hooks); !head.ok) return fail(head.message);
 
     int done = 0;
     for (const SummaryNote& note : notes) {
@@ -502,14 +508,13 @@ bool SummaryInvoiceBuilder::buildInvoice(Group& grp, const std::vector<SummaryNo
     return !aborted_;
 }
 
-bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
+void SummaryInvoiceBuilder::prepareInvoice(Group& grp, Invoice& inv, DocumentToWrite& doc) {
     records::TFTESSRecord& h = inv.head;
     const records::TFANACRecord& c = grp.customer;
     h.TIPO = p_.type.CODICE.trimmed();
     h.C_CLIFOR = grp.g.customer;
     h.DOCUMENTATA = S("S");
     h.D_DOCUMENTO = dayStart(p_.invoiceDate);
-    h.N_DOCUMENTO = inv.number;
     h.CO_PAGAMENTO = c.PAGAMENTO;
     h.NAZIONALITA = c.NAZIONALITA;
     h.RIF_BANCA = grp.g.rifBanca;
@@ -523,7 +528,6 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
     h.BANCA_CODICE_ISO = c.BANCA_CODICE_ISO;
     h.BANCA_COD_BBAN = c.BANCA_COD_BBAN;
     h.BANCA_N_CC = c.BANCA_N_CC;
-    h.TRANSNUM = inv.number;
     h.VALUTA = ValutaDitta();
     if (p_.type.RIGACONAI.trimmed() == QLatin1String("S") &&
         p_.type.TIPOSTAMPA.trimmed() == QLatin1String("M"))
@@ -561,14 +565,13 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
         }
     }
 
-    // The invoice's head from the blanks: what the run knows set, no parcel and no weight unit.
+    // The invoice's head from the blanks: what the run knows set, no parcel and no weight unit;
+    // the number (N_DOCUMENTO, TRANSNUM) is the writer's to set once drawn.
     auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
-    DocumentHeadRow row(HeadRowTable::Documents);
-    row.set(S("TIPO"), h.TIPO)
+    doc.head.set(S("TIPO"), h.TIPO)
         .set(S("C_CLIFOR"), h.C_CLIFOR)
         .set(S("DOCUMENTATA"), h.DOCUMENTATA)
         .set(S("D_DOCUMENTO"), p_.invoiceDate)
-        .set(S("N_DOCUMENTO"), h.N_DOCUMENTO)
         .set(S("CO_PAGAMENTO"), h.CO_PAGAMENTO)
         .set(S("NAZIONALITA"), h.NAZIONALITA)
         .set(S("RIF_BANCA"), h.RIF_BANCA)
@@ -591,19 +594,33 @@ bool SummaryInvoiceBuilder::writeHead(Group& grp, Invoice& inv) {
         .set(S("COD_IVAN"), h.COD_IVAN)
         .set(S("TIP_SPESAI"), h.TIP_SPESAI)
         .set(S("COD_IVAI"), h.COD_IVAI)
-        .set(S("TRANSNUM"), h.TRANSNUM)
         .set(S("VALUTA"), h.VALUTA)
         .set(S("NOTA1"), h.NOTA1)
         .set(S("RIF_REGF"), h.RIF_REGF)
         .set(S("DAT_REGF"), p_.invoiceDate);
-    try {
-        db::Transaction* tx = dm_.transaction();
-        if (!tx) throw db::DbError(S("nessuna transazione aperta"));
-        InsertHeadRow(dm_.DB1(), *tx, row);
-    } catch (const db::DbError&) {
-        return fail(S("Errore in scrittura testata !"));
-    }
-    return true;
+    doc.headNumberColumns = {S("N_DOCUMENTO"), S("TRANSNUM")};
+    doc.headError = S("Errore in scrittura testata !");
+    doc.headReason = false;
+
+    // Every line: invoiced, no order reference; a line of the invoice's own (a text) refers to
+    // no delivery note, a note's line names its note.
+    doc.lineTable = S("FDETS");
+    doc.lineColumns = LineTableColumns(doc.lineTable);
+    doc.lineCommon = {{S("DOCUMENTATA"), S("S")},
+                      {S("DA_DOCUMENTO"), NoDate},
+                      {S("NU_DOCUMENTO"), S("UNSET")},
+                      {S("TIPORD"), QString()},
+                      {S("NUMORD"), QString()},
+                      {S("DATAORD"), dayStart(NoDate)},
+                      {S("RIGORD"), 0}};
+    doc.lineNumberColumns = {S("N_DOCUMENTO"), S("TRANSNUM")};
+    doc.lineError = S("Errore inserimento riga ");
+    doc.lineReason = false;
+    // The CONAI notice closes the lines of an invoice printed in text mode (the others carry it
+    // in their head's note), after a blank line.
+    doc.conai = p_.sw.gestioneEstesa && p_.type.RIGACONAI.trimmed() == QLatin1String("S") &&
+                p_.type.TIPOSTAMPA.trimmed() == QLatin1String("T");
+    doc.conaiBlankFirst = true;
 }
 
 void SummaryInvoiceBuilder::applyVatRegime(const Group& grp, DocumentLine& line) const {
@@ -617,24 +634,11 @@ void SummaryInvoiceBuilder::applyVatRegime(const Group& grp, DocumentLine& line)
     }
 }
 
-void SummaryInvoiceBuilder::insertLine(const Invoice& inv, const DocumentLine& line, const QDate& noteDate,
-                                       const QString& noteNumber) {
-    db::Transaction* tx = dm_.transaction();
-    if (!tx) throw db::DbError(S("nessuna transazione aperta"));
-    InsertLineRow(dm_.DB1(), *tx, S("FDETS"), line, InvoiceLineColumns(),
-                  {{S("TIPO"), inv.head.TIPO},
-                   {S("C_CLIFOR"), inv.head.C_CLIFOR},
-                   {S("DOCUMENTATA"), S("S")},
-                   {S("D_DOCUMENTO"), inv.head.D_DOCUMENTO.date()},
-                   {S("N_DOCUMENTO"), inv.number},
-                   {S("PROGRESSIVO"), inv.lines},
-                   {S("DA_DOCUMENTO"), noteDate},
-                   {S("NU_DOCUMENTO"), noteNumber},
-                   {S("TIPORD"), QString()},
-                   {S("NUMORD"), QString()},
-                   {S("DATAORD"), dayStart(NoDate)},
-                   {S("RIGORD"), 0},
-                   {S("TRANSNUM"), inv.number}});
+bool SummaryInvoiceBuilder::insertNoteLine(Invoice& inv, const DocumentLine& line, const SummaryNote& note,
+                                           const QString& error) {
+    const docsteps::StepResult step = inv.writer->append(
+        {line, {{S("DA_DOCUMENTO"), note.date}, {S("NU_DOCUMENTO"), note.number}}, {}, error});
+    return step.ok || fail(step.message);
 }
 
 // InsertDescri
@@ -644,10 +648,8 @@ bool SummaryInvoiceBuilder::insertDescri(Invoice& inv, const QString& text) {
     DocumentLine l;
     l.DescArt = text;
     l.DescrEstesa = text;
-    try {
-        insertLine(inv, l, NoDate, S("UNSET"));
-    } catch (const db::DbError&) {
-        Messages::error(S("Errore inserimento riga "));
+    if (const docsteps::StepResult step = inv.writer->append({l, {}, {}, {}}); !step.ok) {
+        Messages::error(step.message);
         return false;
     }
     return true;
@@ -731,11 +733,8 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
         ref.DescrEstesa = ref.DescrEstesa.trimmed() + S(" ") + destination.trimmed();
     }
     applyVatRegime(grp, ref);
-    try {
-        insertLine(inv, ref, note.date, note.number);
-    } catch (const db::DbError&) {
-        return fail(S("Errore in scrittura dettagli prog:") + QString::number(inv.lines));
-    }
+    if (!insertNoteLine(inv, ref, note, S("Errore in scrittura dettagli prog:") + QString::number(inv.lines)))
+        return false;
     if (!carryLines(grp, inv, note)) return false;
 
     const QString headErr =
@@ -814,11 +813,7 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
             l.Cdc = 0;
             if (!inv.agents) ClearLineAgents(l.Agenti);
             applyVatRegime(grp, l);
-            try {
-                insertLine(inv, l, note.date, note.number);
-            } catch (const db::DbError&) {
-                return fail(S("Errore in inserimento dettaglio fatt.!"));
-            }
+            if (!insertNoteLine(inv, l, note, S("Errore in inserimento dettaglio fatt.!"))) return false;
         }
 
         // Every line of the note, carried or not, is marked as invoiced by this invoice.
@@ -842,10 +837,13 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
 bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
     const QString tipoStampa = p_.type.TIPOSTAMPA.trimmed();
     const bool text = tipoStampa == QLatin1String("T");
-    if (p_.sw.gestioneEstesa && p_.type.RIGACONAI.trimmed() == QLatin1String("S") && text) {
-        if (!AppendConaiLines([&](const DocumentLine& line) { return insertDescri(inv, line.DescrEstesa); },
-                              true))
-            return fail(ConaiLinesError());
+    const docsteps::StepResult conai = inv.writer->appendConai();
+    // The lines after the CONAI ones go on from the number of the last of them.
+    linesWritten_ += inv.writer->lastProgressive() - inv.lines;
+    inv.lines = inv.writer->lastProgressive();
+    if (!conai.ok) {
+        Messages::error(conai.message);
+        return fail(ConaiLinesError());
     }
     if (grp.weights && inv.weight > Decimal() && p_.sw.gestioneEstesa) {
         if (!insertDescri(inv, QString()) ||
@@ -862,6 +860,8 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
                 return fail(S("Errore inserimento descrizioni esenzione/regime sostitutivo IVA:") +
                             S("Errore inserimento riga "));
     }
+    // The invoice's lines are all written.
+    if (const docsteps::StepResult written = inv.writer->finish(); !written.ok) return fail(written.message);
 
     // The rate check and the totals need the amounts only; a text printout needs whole lines.
     std::vector<records::TFDETSRecord> lines;

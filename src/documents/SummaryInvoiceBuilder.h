@@ -33,6 +33,7 @@ namespace quarvo {
 
 class DataModule;
 class DocumentTotals;
+struct DocumentToWrite;
 
 // Which customers a run takes and how their delivery notes are grouped.
 enum class SummaryKind {
@@ -182,14 +183,16 @@ private:
     bool startGroup(const BillingGroup& g, Group& grp);
     std::vector<SummaryNote> readNotes(const Group& grp);
     bool buildInvoice(Group& grp, const std::vector<SummaryNote>& notes);
-    bool writeHead(Group& grp, Invoice& inv);
+    // The invoice's head (all but its number) and what every line of it carries.
+    void prepareInvoice(Group& grp, Invoice& inv, DocumentToWrite& doc);
     bool addNote(Group& grp, Invoice& inv, const SummaryNote& note);
     bool carryLines(Group& grp, Invoice& inv, const SummaryNote& note);
+    // A text line of the invoice's own; false (message shown) when refused.
     bool insertDescri(Invoice& inv, const QString& text);
-    // Writes the invoice's line number inv.lines, taken from the delivery note of that date and
-    // number (or "UNSET" for a line of the invoice's own). Throws db::DbError.
-    void insertLine(const Invoice& inv, const DocumentLine& line, const QDate& noteDate,
-                    const QString& noteNumber);
+    // A line carried from a delivery note, referring to it; false (`error` shown, aborted) when
+    // refused.
+    bool insertNoteLine(Invoice& inv, const DocumentLine& line, const SummaryNote& note,
+                        const QString& error);
     bool closeInvoice(Group& grp, Invoice& inv);
     void applyVatRegime(const Group& grp, DocumentLine& line) const;
     void discardOutput(const Invoice& inv);

@@ -212,6 +212,86 @@ TEST_F(DocumentWriterTest, AFailingLineLeavesNothingOfItsDocument) {
     }
 }
 
+TEST_F(DocumentWriterTest, WrittenAStepAtATimeTheDocumentIsWholeOrNothing) {
+    // How the document ends: finished, a line after the CONAI ones refused, the caller's own step
+    // failed (abandoned), or the writer gone before the end.
+    enum class End { Finished, LineRefused, Abandoned, Dropped };
+    struct Case {
+        const char* name;
+        End end;
+    } cases[] = {
+        {"finished", End::Finished},
+        {"line after the CONAI lines refused", End::LineRefused},
+        {"abandoned by its caller", End::Abandoned},
+        {"writer gone unfinished", End::Dropped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tdb->exec(L("delete from FDORD"));
+        tdb->exec(L("delete from FTORD"));
+        tdb->exec(L("delete from FNUMDOC where ND_CODICE = 'MARK'"));
+        const qint64 before = series();
+        TransactionScope scope(*dm);
+        ASSERT_TRUE(scope.ok());
+        {
+            DocumentWriter writer(dm->DB1(), scope.tx());
+            DocumentToWrite doc = order(L("F1"));
+            doc.conai = true;
+            doc.conaiBlankFirst = true;
+            // The note lines refer to no source; the caller's line names its own.
+            doc.lineCommon.emplace_back(L("TIPORD"), L("-"));
+            ASSERT_TRUE(writer.begin(doc, numbered()).ok);
+            ASSERT_TRUE(writer.append(doc.lines[0]).ok);
+            // A row of the caller's own between two lines, in the same transaction.
+            dm->DB1().execute(scope.tx(), L("insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, "
+                                            "ND_FITTIZIO) values ('MARK', ' ', 1, 0)"));
+            LineToWrite own = doc.lines[1];
+            own.own = {{L("TIPORD"), L("OC")}};
+            ASSERT_TRUE(writer.append(own).ok);
+            ASSERT_TRUE(writer.appendConai().ok);
+            LineToWrite closing{{}, {}, {}, L("Errore riga di chiusura")};
+            closing.line.IsArticolo = false;
+            closing.line.DescArt = L("TOTALE COLLI 3");
+            if (c.end == End::LineRefused) closing.own = {{L("TIPORD"), L("TOO LONG FOR ITS COLUMN")}};
+            const docsteps::StepResult last = writer.append(closing);
+            EXPECT_EQ(last.ok, c.end != End::LineRefused);
+            if (c.end == End::LineRefused) {
+                EXPECT_TRUE(last.message.startsWith(L("Errore riga di chiusura")))
+                    << last.message.toStdString();
+                EXPECT_FALSE(writer.writing());
+            }
+            if (c.end == End::Finished) {
+                EXPECT_TRUE(writer.finish().ok);
+            }
+            if (c.end == End::Abandoned) writer.abandon();
+        }
+        ASSERT_TRUE(scope.commit().isEmpty());
+
+        if (c.end == End::Finished) {
+            EXPECT_EQ(series(), before + 1);
+            EXPECT_EQ(column(L("select count(*) from FTORD")), QStringList{L("1")});
+            // Numbered in the order written, the line after the CONAI ones last; a line's own
+            // column over the document's.
+            EXPECT_EQ(
+                column(L("select PROGRESSIVO || '|' || trim(TIPORD) || '|' || trim(coalesce(DESCART, '')) "
+                         "from FDORD order by PROGRESSIVO")),
+                (QStringList{L("1|-|VITE TESTA ESAGONALE"), L("2|OC|CONSEGNA AL MAGAZZINO 2"), L("3|-|"),
+                             L("4|-|-- CONTRIBUTO CONAI ASSOLTO --"), L("5|-|-- OVE DOVUTO --"),
+                             L("6|-|TOTALE COLLI 3")}));
+            EXPECT_EQ(column(L("select ND_CODICE from FNUMDOC where ND_CODICE = 'MARK'")),
+                      QStringList{L("MARK")});
+        } else {
+            // Nothing of the document, nor the caller's row written since it began; the number back.
+            EXPECT_EQ(column(L("select count(*) from FTORD")), QStringList{L("0")});
+            EXPECT_EQ(column(L("select count(*) from FDORD")), QStringList{L("0")});
+            EXPECT_EQ(column(L("select count(*) from FNUMDOC where ND_CODICE = 'MARK'")),
+                      QStringList{L("0")});
+            EXPECT_EQ(series(), before);
+        }
+        EXPECT_TRUE(Messages::shown().empty()) << Messages::lastText().toStdString();
+    }
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
