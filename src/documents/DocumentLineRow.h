@@ -5,8 +5,8 @@
 // orders, FDPREVC of quotes, and the receiving documents to come). A document's session writes a
 // line with LineIntoRow after its own key columns and before its own references; it reads one
 // back with LineFromRow and adds what only it keeps (a delivery note's defect code). A row
-// written by a statement of its own (the staging of order rows, the month-end invoices) goes
-// through InsertLineRow, and an order row taken into a document becomes its line through
+// written by a statement of its own (the staging of order rows, the lines of the document
+// writer) goes through InsertLineRow, and an order row taken into a document becomes its line through
 // LineFromOrderRow.
 //
 // The columns: CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1..3, IMPORTO,

@@ -82,7 +82,9 @@ docsteps::StepResult DocumentWriter::appendConai() {
     try {
         if (AppendConaiLines(
                 [&](const DocumentLine& l) {
-                    refused = writeLine({l, {}, {}, {}});
+                    LineToWrite conai = doc_->conaiLine;
+                    conai.line = l;
+                    refused = writeLine(conai);
                     return refused.ok;
                 },
                 doc_->conaiBlankFirst))

@@ -53,6 +53,9 @@ struct DocumentToWrite {
     // The CONAI closing lines after the document's own (descriptive lines with lineCommon).
     bool conai = false;
     bool conaiBlankFirst = false;
+    // What each CONAI line carries beside its text: own columns, mapped columns, its message
+    // (a descriptive line's blanks where the table keeps them).
+    LineToWrite conaiLine;
     int firstProgressive = 1;
 
     // When drawNumber is set, the number it gives goes into these head and line columns before

@@ -13,6 +13,7 @@
 #include "warehouse/StockPosting.h"
 
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
@@ -37,6 +38,15 @@ void setColumn(LineValues& values, const QString& column, const QVariant& value)
 
 void dropColumn(LineValues& values, const QString& column) {
     std::erase_if(values, [&column](const auto& c) { return c.first == column; });
+}
+
+// Every line the order writes: its own and the template of its CONAI lines.
+std::vector<LineToWrite*> linesOf(DocumentToWrite& doc) {
+    std::vector<LineToWrite*> out;
+    for (LineToWrite& l : doc.lines)
+        out.push_back(&l);
+    out.push_back(&doc.conaiLine);
+    return out;
 }
 
 } // namespace
@@ -117,12 +127,10 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
     doc.lineNumberColumns = {S("N_DOCUMENTO")};
     doc.headError = S("FATAL ERROR:Errore inserimento testata:");
     doc.lines = lines_;
-    if (is(type.RIGACONAI, "S"))
-        for (DocumentLine conai : ConaiLines()) {
-            // A descriptive line as the order editor appends one: no causal, no reference.
-            conai.DescArt = conai.DescrEstesa.left(80);
-            doc.lines.push_back({conai, lineDefaults(QString()), {}, ConaiLinesError()});
-        }
+    // The CONAI lines as the order editor appends a descriptive line: no causal, no reference.
+    doc.conai = is(type.RIGACONAI, "S");
+    doc.conaiLine.own = lineDefaults(QString());
+    doc.conaiLine.error = ConaiLinesError();
 
     TransactionScope scope(dm_);
     if (!scope.ok()) return scope.error();
@@ -132,8 +140,8 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
         transNum = GetNextTransNum(dm_);
         if (transNum == -1) return S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError();
         doc.lineCommon.emplace_back(MoviTrans, dec(Decimal(transNum)));
-        for (LineToWrite& l : doc.lines)
-            dropColumn(l.own, MoviTrans);
+        for (LineToWrite* l : linesOf(doc))
+            dropColumn(l->own, MoviTrans);
     }
 
     DocumentWriterHooks hooks;
@@ -145,8 +153,8 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
             error = told.isEmpty() ? S("Numerazione dell'ordine non disponibile: riprovare fra poco.") : told;
             return std::nullopt;
         }
-        for (LineToWrite& l : doc.lines)
-            for (auto& [column, value] : l.own)
+        for (LineToWrite* l : linesOf(doc))
+            for (auto& [column, value] : l->own)
                 if (column == TransNum && value.isNull()) value = number;
         return number;
     };

@@ -13,6 +13,7 @@
 #include "articles/ProductClasses.h"
 #include "articles/SupplierArticleLinks.h"
 #include "documents/DocumentLineRow.h"
+#include "documents/DocumentWriter.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerCardData.h"
 #include "partners/PartyIban.h"
@@ -585,9 +586,8 @@ DocumentLine webLine(const records::TFTORDRecord& h, const db::Row& l, int accou
     return x;
 }
 
-// The stored order row: the order's own columns, then the line's through the line mapping.
-db::Row orderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account, Rounding& round,
-                  const WebImportDefaults& d) {
+// An order row's own columns (its key, references and blanks), the line's aside.
+db::Row orderRow(const records::TFTORDRecord& h, int n) {
     records::TFDORDRecord x;
     x.TIPO = h.TIPO;
     x.C_CLIFOR = h.C_CLIFOR;
@@ -601,17 +601,29 @@ db::Row orderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int a
     x.DATAORD = h.D_DOCUMENTO;
     x.CAUSALE = S("ORC");
     x.DA_DOCUMENTO = blankDay();
-    db::Row row = records::rowOf(x);
-    LineIntoRow(webLine(h, l, account, round, d), row);
-    return row;
+    return records::rowOf(x);
+}
+
+// Line `n` of a new order as the document writer takes it: the web line, and beside it the
+// order row's own columns the writer does not give (the key, PROGRESSIVO and the line's are its).
+LineToWrite newOrderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account,
+                         Rounding& round, const WebImportDefaults& d) {
+    static const QStringList writers = [] {
+        QStringList c = LineTableColumns(S("FDORD"));
+        c << S("TIPO") << S("C_CLIFOR") << S("D_DOCUMENTO") << S("N_DOCUMENTO") << S("PROGRESSIVO");
+        return c;
+    }();
+    LineToWrite x;
+    x.line = webLine(h, l, account, round, d);
+    const db::Row own = orderRow(h, n);
+    for (int i = 0; i < own.columnCount(); ++i)
+        if (!writers.contains(own.columnName(i))) x.own.emplace_back(own.columnName(i), own.value(i));
+    return x;
 }
 
 QString orderText(const records::TFTORDRecord& h) {
     return h.TIPO + S(" ") + h.C_CLIFOR + S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO);
 }
-
-QString writeLines(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
-                   Rounding& round, bool customer, bool missingOnly);
 
 // The head and its lines. Empty, or the error that ends the phase.
 QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
@@ -619,42 +631,48 @@ QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLin
     c.log((customer ? S("-- Nuovo ordine CLIENTE N.: ") : S("-- Nuovo ordine FORNITORE N.: ")) + h.TIPO +
           S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) +
           S(" C.CL.:") + h.C_CLIFOR);
-    try {
-        InsertHeadRow(c.db(), c.tx(), orderHeadRow(h));
-    } catch (const db::DbError& e) {
-        return S("FTORD-INS:") + orderText(h) + S(":") + CrLf + e.message();
+    DocumentToWrite doc(HeadRowTable::Orders);
+    doc.head = orderHeadRow(h);
+    doc.lineTable = S("FDORD");
+    doc.headError = S("FTORD-INS:") + orderText(h) + S(":") + CrLf;
+    int n = 0;
+    for (const db::Row& l : lines.rows) {
+        doc.lines.push_back(newOrderLine(h, l, ++n, account, round, c.defaults()));
+        doc.lines.back().error = S("FDORD-INS:") + orderText(h) + S(" ") + QString::number(n) + S(":") + CrLf;
     }
-    return writeLines(c, h, lines, account, round, customer, false);
+    if (const docsteps::StepResult written = DocumentWriter(c.db(), c.tx()).write(doc); !written.ok)
+        return written.message;
+    if (customer)
+        for (const db::Row& l : lines.rows)
+            c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
+    return {};
 }
 
-// The lines of an order numbered from 1; with `missingOnly` a line already there stays as it
+// The lines an order converted before lacks, numbered from 1; a line already there stays as it
 // is. Empty, or the error that ends the phase.
-QString writeLines(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
-                   Rounding& round, bool customer, bool missingOnly) {
+QString writeMissingLines(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
+                          Rounding& round, bool customer) {
     int n = 1;
     for (const db::Row& l : lines.rows) {
-        const db::Row x = orderLine(h, l, n, account, round, c.defaults());
+        LineToWrite x = newOrderLine(h, l, n, account, round, c.defaults());
         const Existence line = OrderLineExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO, n);
         if (!line.ok()) return line.error;
         const QString lineText = orderText(h) + S(" ") + QString::number(n);
-        if (missingOnly && line.exists) {
+        if (line.exists) {
             if (customer) c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
             ++n;
             continue;
         }
+        // Written as the document writer writes the lines of a new order.
+        x.own.insert(x.own.begin(), {{S("TIPO"), h.TIPO},
+                                     {S("C_CLIFOR"), h.C_CLIFOR},
+                                     {S("D_DOCUMENTO"), h.D_DOCUMENTO},
+                                     {S("N_DOCUMENTO"), h.N_DOCUMENTO},
+                                     {S("PROGRESSIVO"), n}});
         try {
-            if (line.exists) {
-                if (records::updateRow(c.db(), c.tx(), S("FDORD"), x,
-                                       {S("TIPO"), S("C_CLIFOR"), S("N_DOCUMENTO"), S("D_DOCUMENTO"),
-                                        S("DOCUMENTATA"), S("RIGORD")},
-                                       {h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO, S("N"), n}) == 0)
-                    return S("FDORD relocate for update codfor:") + lineText;
-            } else {
-                records::insertRow(c.db(), c.tx(), S("FDORD"), x);
-            }
+            InsertLineRow(c.db(), c.tx(), S("FDORD"), x.line, LineTableColumns(S("FDORD")), x.own);
         } catch (const db::DbError& e) {
-            return (line.exists ? S("FDORD-EDIT:") : S("FDORD-INS:")) + lineText + S(":") + CrLf +
-                   e.message();
+            return S("FDORD-INS:") + lineText + S(":") + CrLf + e.message();
         }
         if (customer) c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
         ++n;
@@ -705,7 +723,7 @@ QString completeOrder(PhaseContext& c, const records::TFTORDRecord& h, int webOr
         pending = true;
         return {};
     }
-    if (QString e = writeLines(c, h, lines, account, round, customer, true); !e.isEmpty()) return e;
+    if (QString e = writeMissingLines(c, h, lines, account, round, customer); !e.isEmpty()) return e;
     c.log(S("-- ORDINE ") + what + S(" COMPLETATO") + shortBy);
     logDropped(c, what, lines);
     return {};
