@@ -131,29 +131,31 @@ bool Save::moveStock() {
         tell(e.message());
         return false;
     }
-    const bool sold = is(type_.AGGIORNAVENDUTO, "S");
-    const QString party = s_.field(S("C_CLIFOR"));
-    const QDate date = s_.head().date(S("D_DOCUMENTO"));
     int counter = 0;
-    for (const db::Row& line : lines) {
-        const QString article = line.text(S("CODART")).trimmed();
-        const Decimal qty = line.decimal(S("QTA"));
-        if (!article.isEmpty() && !qty.isZero()) {
-            ++counter;
-            if (!PostStockMovement(dm_, transNum_, counter, s_.field(S("TIPO")), docNumber_, date,
-                                   static_cast<int>(line.integer(S("PROGRESSIVO"))), party, article,
-                                   line.text(S("CAUSALE")).trimmed(), qty))
-                return false;
-        }
-        // The register is a statistic: its failure is shown and the save goes on.
-        if (sold && !qty.isZero())
-            (void)UpdateVenduto(dm_, party, article, line.text(S("DESCART")).trimmed(),
-                                Decimal::divide(line.decimal(S("IMPORTO")), qty, 6), qty, date);
-    }
+    for (const db::Row& line : lines)
+        if (!PostOrderLineStock(dm_, type_, transNum_, counter,
+                                {s_.field(S("TIPO")), docNumber_, s_.field(S("C_CLIFOR")),
+                                 line.text(S("CODART")).trimmed(), line.text(S("CAUSALE")).trimmed(),
+                                 line.text(S("DESCART")).trimmed(), s_.head().date(S("D_DOCUMENTO")),
+                                 static_cast<int>(line.integer(S("PROGRESSIVO"))), line.decimal(S("QTA")),
+                                 line.decimal(S("IMPORTO"))}))
+            return false;
     return true;
 }
 
 } // namespace
+
+bool PostOrderLineStock(DataModule& dm, const records::TFTIPDOCRecord& type, int transNum, int& counter,
+                        const OrderLineStock& line) {
+    if (!line.article.isEmpty() && !line.qty.isZero() &&
+        !PostStockMovement(dm, transNum, ++counter, line.tipo, line.number, line.date, line.progressive,
+                           line.party, line.article, line.causal, line.qty))
+        return false;
+    if (is(type.AGGIORNAVENDUTO, "S") && !line.qty.isZero())
+        (void)UpdateVenduto(dm, line.party, line.article, line.description,
+                            Decimal::divide(line.amount, line.qty, 6), line.qty, line.date);
+    return true;
+}
 
 OrderSaveResult SaveOrder(OrderSession& session, const OrderSaveOptions& options,
                           const DocumentOutputHooks& hooks) {

@@ -8,7 +8,11 @@
 // that fails or is not confirmed rolls the second transaction back and leaves the editor open
 // on the order stored under its opening number.
 
+#include "app/db/Decimal.h"
+#include "app/records/FirmRecords.h"
 #include "documents/DocumentOutputHooks.h"
+
+#include <QDate>
 
 #include <QString>
 
@@ -16,6 +20,7 @@
 
 namespace quarvo {
 
+class DataModule;
 class OrderSession;
 
 struct OrderSaveOptions {
@@ -30,6 +35,19 @@ struct OrderSaveOptions {
 };
 
 using OrderSaveResult = DocumentSaveResult;
+
+// One line of an order as its stock sees it.
+struct OrderLineStock {
+    QString tipo, number, party, article, causal, description;
+    QDate date;
+    int progressive = 0;
+    Decimal qty, amount;
+};
+// The line's stock movement (an article with a quantity: movement `counter`, counted up, of
+// `transNum`) and, when the type keeps it, the sold register (a statistic: its failure is shown
+// and the order goes on). False when the movement was refused.
+bool PostOrderLineStock(DataModule& dm, const records::TFTIPDOCRecord& type, int transNum, int& counter,
+                        const OrderLineStock& line);
 
 // Saves the order of the session. Every message is shown here but a refused validation,
 // handed back in the result for the editor to show.

@@ -8,7 +8,7 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
-#include "documents/PurchasedArticles.h"
+#include "orders/OrderSave.h"
 #include "orders/OrderSession.h"
 #include "warehouse/StockPosting.h"
 
@@ -162,18 +162,12 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
     if (moves)
         hooks.postStock = [this, &type, &doc, transNum, &movement](const DocumentLine& line,
                                                                    int progressive) {
-            const QString article = line.CodArt.trimmed();
-            const QString party = doc.head.text(S("C_CLIFOR"));
-            const QDate date = doc.head.value(S("D_DOCUMENTO")).toDate();
-            if (!article.isEmpty() && !line.Qta.isZero() &&
-                !PostStockMovement(dm_, transNum, ++movement, doc.head.text(S("TIPO")),
-                                   doc.head.text(S("N_DOCUMENTO")), date, progressive, party, article,
-                                   doc.head.text(S("CAUSALE")), line.Qta))
+            if (!PostOrderLineStock(
+                    dm_, type, transNum, movement,
+                    {doc.head.text(S("TIPO")), doc.head.text(S("N_DOCUMENTO")), doc.head.text(S("C_CLIFOR")),
+                     line.CodArt.trimmed(), doc.head.text(S("CAUSALE")), line.DescArt.trimmed(),
+                     doc.head.value(S("D_DOCUMENTO")).toDate(), progressive, line.Qta, line.Importo}))
                 return docsteps::StepFailed(S("ATTENZIONE !AGGIORNAMENTO QTA DI MAGAZZINO NON CORRETTA !!"));
-            // The register is a statistic: its failure is told by it and the order goes on.
-            if (is(type.AGGIORNAVENDUTO, "S") && !line.Qta.isZero())
-                (void)UpdateVenduto(dm_, party, article, line.DescArt.trimmed(),
-                                    Decimal::divide(line.Importo, line.Qta, 6), line.Qta, date);
             return docsteps::StepResult();
         };
     if (const docsteps::StepResult step = DocumentWriter(scope.db(), scope.tx()).write(doc, hooks); !step.ok)
