@@ -74,7 +74,7 @@ void SourcedOrder::setField(const QString& column, const QVariant& value) {
 LineValues SourcedOrder::lineDefaults(const QString& causal) const {
     const QDate none = BlankDate();
     const QVariant zero = dec(Decimal());
-    // TRANSNUM stays NULL until the order's number is drawn.
+    // No TRANSNUM: a line whose source gives none takes the order's number from the writer.
     return {{S("DA_DOCUMENTO"), none},
             {S("DATAORD"), none.startOfDay()},
             {S("RIGORD"), 0},
@@ -84,7 +84,6 @@ LineValues SourcedOrder::lineDefaults(const QString& causal) const {
             {S("NU_DOCUMENTO"), S("UNSET")},
             {S("TIPORD"), QString()},
             {S("NUMORD"), QString()},
-            {TransNum, QVariant()},
             {S("CAUSALE"), causal}};
 }
 
@@ -122,9 +121,10 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
     doc.lineTable = S("FDORD");
     doc.lineColumns = LineTableColumns(doc.lineTable);
     doc.lineCommon = {{S("DOCUMENTATA"), head_->field(S("DOCUMENTATA"))}};
-    // The head's TRANSNUM is the order's own number: it has no provisional one.
+    // TRANSNUM is the order's own number, on the head and on each line whose source gives none:
+    // the order has no provisional one.
     doc.headNumberColumns = {S("N_DOCUMENTO"), TransNum};
-    doc.lineNumberColumns = {S("N_DOCUMENTO")};
+    doc.lineNumberColumns = {S("N_DOCUMENTO"), TransNum};
     doc.headError = S("FATAL ERROR:Errore inserimento testata:");
     doc.lines = lines_;
     // The CONAI lines as the order editor appends a descriptive line: no causal, no reference.
@@ -145,7 +145,7 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
     }
 
     DocumentWriterHooks hooks;
-    hooks.drawNumber = [this, &type, &doc](QString& error) -> std::optional<QString> {
+    hooks.drawNumber = [this, &type](QString& error) -> std::optional<QString> {
         QString number;
         QString told;
         const Tell tell = [&told](const QString& text) { told = text; };
@@ -153,9 +153,6 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
             error = told.isEmpty() ? S("Numerazione dell'ordine non disponibile: riprovare fra poco.") : told;
             return std::nullopt;
         }
-        for (LineToWrite* l : linesOf(doc))
-            for (auto& [column, value] : l->own)
-                if (column == TransNum && value.isNull()) value = number;
         return number;
     };
     int movement = 0;
