@@ -92,8 +92,9 @@ using StagedProposalChoice = StagedRowChoice;
 using ProposalOrderResult = sourcedoc::OrderGeneration;
 // Writes the supplier order of type `orderType` for the proposal's supplier from the ticked
 // staged rows of `transNum` (each line with TIPORD, NUMORD and DATAORD of the proposal and RIGORD
-// of its line), then closes the proposal (head and every open line), all in one transaction. Nothing is shown
-// here: a failure comes back in `message`, the proposal open and no order written.
+// of its line), then closes the proposal (head and every open line), all in one transaction.
+// Nothing is shown here: a failure comes back in `message`, the proposal open and no order
+// written.
 ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
                                               const QString& orderType, int transNum);
 
