@@ -225,9 +225,7 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
         lp.waitForFinished(kStartMs);
         return QStringLiteral("il comando di stampa \"%1\" non ha risposto in %2 secondi: controllare se la "
                               "stampa è nella coda \"%3\"")
-            .arg(command)
-            .arg(kSubmitMs / 1000)
-            .arg(queue);
+            .arg(command, QString::number(kSubmitMs / 1000), queue);
     }
     if (lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0) {
         // Taken, but a stopped queue keeps it: the operator would believe it printed.
@@ -239,9 +237,7 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     const QString refusal =
         lp.exitStatus() == QProcess::NormalExit
             ? QStringLiteral("la coda di stampa \"%1\" ha rifiutato la stampa (codice %2 del comando \"%3\")")
-                  .arg(queue)
-                  .arg(lp.exitCode())
-                  .arg(command)
+                  .arg(queue, QString::number(lp.exitCode()), command)
             : QStringLiteral("il comando di stampa \"%1\" si è interrotto").arg(command);
     return queueProblem(queue, refusal);
 }

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -713,12 +714,14 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
         EXPECT_TRUE(TextPrint().TextPrintError);
         EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore invio dati alla stampante"));
     }
-    // A printer that cannot be opened.
+    // A printer that cannot be opened, and why.
     Settings().TextPrinter = tdb->programFolder() + L("missing/folder/lp0");
     text::LayoutTextPrint obj(*dm);
     EXPECT_FALSE(obj.Init({}, {}, L("BO"), true, false));
     EXPECT_TRUE(TextPrint().TextPrintError);
-    EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante"));
+    EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante: la cartella ") +
+                                                  QFileInfo(Settings().TextPrinter).absolutePath() +
+                                                  L(" non esiste"));
     // The printer the operator chooses, or none.
     QString chosen = outPath();
     SetTextPrinterChooser([&chosen](QString& name) {
