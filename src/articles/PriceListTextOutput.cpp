@@ -36,9 +36,6 @@ QString sendToQueue(const QString& queue, const QByteArray& bytes) {
 // opened, written and closed as every text print is.
 class SharedTextOutputSink : public ArticleTextSink {
 public:
-    ~SharedTextOutputSink() override {
-        if (text::IsOutputOpen()) (void)text::ClosePrinterPort();
-    }
     QString open() override {
         text::TextPrint().TextPrintError = false;
         text::TextPrint().TextPrintErrorText.clear();
