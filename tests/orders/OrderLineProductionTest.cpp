@@ -1,8 +1,8 @@
 // What of an order line is in production, counted once for everybody: the line schedule's open
 // quantity and the open production orders of the plans, as the backlog and the open orders list
 // them, as "Sit.&Prod." groups them by line (a work centre and an assembly line apart), and as
-// "In produ&Z." reads what is left (or refuses the line, naming where it is). The plan rows are made by the plan's own services: put in,
-// deposited (with scrap), deleted.
+// "In produ&Z." reads what is left (or refuses the line, naming where it is). The plan rows are
+// made by the plan's own services: put in, deposited (with scrap), deleted.
 #include "app/data/OrderLineProduction.h"
 
 #include "BacklogFixture.h"
@@ -26,9 +26,11 @@ protected:
         BacklogFixture::SetUp();
         // What the program makes at its first start, and the work centre and assembly line of the
         // lines form.
-        tdb->exec(L("insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values ('XOP', "
-                    "'XOP', 0, 0)"));
-        for (const auto& [code, type] : {std::pair{"C01", WorkCentreType}, std::pair{"L1", AssemblyLineType}}) {
+        tdb->exec(
+            L("insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values ('XOP', "
+              "'XOP', 0, 0)"));
+        for (const auto& [code, type] :
+             {std::pair{"C01", WorkCentreType}, std::pair{"L1", AssemblyLineType}}) {
             records::TFLINEERecord l = NewLine(type);
             l.LINEA = L(code);
             l.STABILIMENTO = L("SEDE");
@@ -81,10 +83,8 @@ TEST_F(OrderLineProductionTest, WhatIsPlannedCountsOnceInEveryListAndInWhatIsLef
     const Case cases[] = {
         {"nothing in production", [](int, QStringList&) {}, "0", "0", "100", "90", false},
         {"partly planned",
-         [&](int n, QStringList& where) {
-             where << place("C01", "CM", plan("C01", n, "60"), "60");
-         },
-         "0", "60", "40", "30", false},
+         [&](int n, QStringList& where) { where << place("C01", "CM", plan("C01", n, "60"), "60"); }, "0",
+         "60", "40", "30", false},
         {"planned in full on a work centre and a line",
          [&](int n, QStringList& where) {
              where << place("C01", "CM", plan("C01", n, "60"), "60");
@@ -99,11 +99,11 @@ TEST_F(OrderLineProductionTest, WhatIsPlannedCountsOnceInEveryListAndInWhatIsLef
          },
          "0", "65", "5", "-5", false},
         {"plan row settled by its deposits",
-         [&](int n, QStringList&) { deposit("C01", plan("C01", n, "100"), "100", "0"); },
-         "0", "0", "0", "-10", false},
+         [&](int n, QStringList&) { deposit("C01", plan("C01", n, "100"), "100", "0"); }, "0", "0", "0",
+         "-10", false},
         {"plan row settled with scrap",
-         [&](int n, QStringList&) { deposit("C01", plan("C01", n, "100"), "90", "10"); },
-         "0", "0", "10", "0", false},
+         [&](int n, QStringList&) { deposit("C01", plan("C01", n, "100"), "90", "10"); }, "0", "0", "10", "0",
+         false},
         {"plan row deleted",
          [&](int n, QStringList&) {
              const QString number = plan("L1", n, "100");
@@ -185,7 +185,8 @@ TEST_F(OrderLineProductionTest, WhatIsPlannedCountsOnceInEveryListAndInWhatIsLef
             QStringList expected = where;
             if (D(c.scheduled) > Decimal(0)) {
                 ASSERT_EQ(told.size(), where.size() + 1);
-                EXPECT_TRUE(told.back().startsWith(L("linea LM1, programma di linea, ordine "))) << told.back().toStdString();
+                EXPECT_TRUE(told.back().startsWith(L("linea LM1, programma di linea, ordine ")))
+                    << told.back().toStdString();
                 told.removeLast();
             }
             EXPECT_EQ(told, expected);
@@ -208,8 +209,10 @@ TEST_F(OrderLineProductionTest, WhatIsPlannedCountsOnceInEveryListAndInWhatIsLef
 TEST_F(OrderLineProductionTest, ALineGoneOrSettledIsRefusedAsSuch) {
     line("OC", "1", 1, "ART1", "100");
     tdb->exec(L("update FDORD set DOCUMENTATA = 'S'"));
-    EXPECT_EQ(ReadProductionRest(*dm, key("OC", "1", 1), ToProduceRule::AfterAvailable).refusal, OrderLineClosed);
-    EXPECT_EQ(ReadProductionRest(*dm, key("OC", "1", 2), ToProduceRule::AfterAvailable).refusal, OrderLineGone);
+    EXPECT_EQ(ReadProductionRest(*dm, key("OC", "1", 1), ToProduceRule::AfterAvailable).refusal,
+              OrderLineClosed);
+    EXPECT_EQ(ReadProductionRest(*dm, key("OC", "1", 2), ToProduceRule::AfterAvailable).refusal,
+              OrderLineGone);
 }
 
 } // namespace QUARVO_TEST_FILE

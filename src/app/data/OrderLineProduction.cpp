@@ -39,10 +39,11 @@ QString placesText(const std::vector<ProductionPlace>& where) {
 
 std::optional<OrderLineProduction> readLine(DataModule& dm, const OrderLineKey& key) {
     const QString f = S("fdord");
-    const auto r = dm.ReadOne(S("SELECT fdord.CODART, fdord.DOCUMENTATA, fdord.QTA, fdord.QTACONS, fdord.QTAESE, ") +
-                                  ScheduledQtySql(f) + S(" AS SCHEDULED, ") + PlannedQtySql(f) +
-                                  S(" AS PLANNED FROM FDORD fdord") + S(LineByKey),
-                              keyParams(key));
+    const auto r =
+        dm.ReadOne(S("SELECT fdord.CODART, fdord.DOCUMENTATA, fdord.QTA, fdord.QTACONS, fdord.QTAESE, ") +
+                       ScheduledQtySql(f) + S(" AS SCHEDULED, ") + PlannedQtySql(f) +
+                       S(" AS PLANNED FROM FDORD fdord") + S(LineByKey),
+                   keyParams(key));
     if (!r) return std::nullopt;
     OrderLineProduction l;
     l.article = r->text(S("CODART")).trimmed();
@@ -111,7 +112,8 @@ std::optional<OrderLineProduction> ReadOrderLineProduction(DataModule& dm, const
 std::optional<OrderLineProduction> LockOrderLineProduction(DataModule& dm, const OrderLineKey& key) {
     db::Transaction* tx = dm.transaction();
     if (!tx) throw std::logic_error("LockOrderLineProduction outside a transaction");
-    if (!dm.DB1().queryOne(*tx, S("SELECT fdord.DOCUMENTATA FROM FDORD fdord") + S(LineByKey) + S(" WITH LOCK"),
+    if (!dm.DB1().queryOne(*tx,
+                           S("SELECT fdord.DOCUMENTATA FROM FDORD fdord") + S(LineByKey) + S(" WITH LOCK"),
                            keyParams(key)))
         return std::nullopt;
     // Read in the same transaction: what another workstation committed before the lock counts.
@@ -143,16 +145,18 @@ std::vector<ProductionPlace> WhereInProduction(DataModule& dm, const OrderLineKe
         p.qty = r.decimal(S("QTA"));
         out.push_back(p);
     }
-    for (const db::Row& r : dm.ReadRows(
-             S("SELECT fsp.PS_LINEA, fsp.PS_TIPOLINEA, fsp.PS_TIPORDP, fsp.PS_NUMORDP, "
-               "fsp.PS_QTA - fsp.PS_QTA_VERS AS QTA FROM FDORD fdord JOIN FSPRODUZ fsp ON ") +
-                 scheduleRowsOfLine(S("fsp"), S("fdord")) + S(LineByKey) + S(" ORDER BY fsp.PS_LINEA, fsp.PS_ID"),
-             keyParams(key))) {
+    for (const db::Row& r :
+         dm.ReadRows(S("SELECT fsp.PS_LINEA, fsp.PS_TIPOLINEA, fsp.PS_TIPORDP, fsp.PS_NUMORDP, "
+                       "fsp.PS_QTA - fsp.PS_QTA_VERS AS QTA FROM FDORD fdord JOIN FSPRODUZ fsp ON ") +
+                         scheduleRowsOfLine(S("fsp"), S("fdord")) + S(LineByKey) +
+                         S(" ORDER BY fsp.PS_LINEA, fsp.PS_ID"),
+                     keyParams(key))) {
         ProductionPlace p;
         p.plan = false;
         p.line = r.text(S("PS_LINEA")).trimmed();
         p.lineKind = r.text(S("PS_TIPOLINEA")).trimmed();
-        p.order = (r.text(S("PS_TIPORDP")).trimmed() + u' ' + QString::number(r.integer(S("PS_NUMORDP")))).trimmed();
+        p.order = (r.text(S("PS_TIPORDP")).trimmed() + u' ' + QString::number(r.integer(S("PS_NUMORDP"))))
+                      .trimmed();
         p.qty = r.decimal(S("QTA"));
         out.push_back(p);
     }
@@ -164,8 +168,8 @@ QString AllInProductionMessage(const std::vector<ProductionPlace>& where) {
 }
 
 QString AboveRestMessage(const Decimal& rest, const std::vector<ProductionPlace>& where) {
-    QString text = S("Qta da Produrre > di quella ancora da produrre della riga ordine (") + quantity(rest) +
-                   S(") !");
+    QString text =
+        S("Qta da Produrre > di quella ancora da produrre della riga ordine (") + quantity(rest) + S(") !");
     if (!where.empty()) text += QStringLiteral("\nGià in produzione:\n") + placesText(where);
     return text;
 }

@@ -117,7 +117,8 @@ protected:
                      QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
                  }});
             QTest::keyClick(f, Qt::Key_Insert);
-            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1) << Messages::lastText().toStdString();
+            ASSERT_EQ(part<QTableWidget>(f, "linesGrid")->rowCount(), 1)
+                << Messages::lastText().toStdString();
             whenModal<PrintConfirmDialog>([](PrintConfirmDialog* d) {
                 QTest::mouseClick(part<QPushButton>(d, "yesButton"), Qt::LeftButton);
             });
@@ -128,8 +129,10 @@ protected:
             QTest::keyClick(f, Qt::Key_F5);
         });
         item->trigger();
-        ASSERT_EQ(column(("select cast(QTA as integer) from FDORD where TIPO = '" + std::string(type) + "'").c_str()),
-                  QStringList{L("100")});
+        ASSERT_EQ(
+            column(
+                ("select cast(QTA as integer) from FDORD where TIPO = '" + std::string(type) + "'").c_str()),
+            QStringList{L("100")});
         Messages::clear();
     }
 
@@ -163,7 +166,8 @@ protected:
         Messages::clear();
         click(form, "toProductionButton");
         EXPECT_EQ(Messages::lastText(), AllInProductionMessage(placesOf(type)));
-        EXPECT_TRUE(Messages::lastText().contains(L("centro di lavoro C01, piano di produzione, ordine XOP")));
+        EXPECT_TRUE(
+            Messages::lastText().contains(L("centro di lavoro C01, piano di produzione, ordine XOP")));
     }
 
     // "Sit.&Prod.": C01 listed with the quantity planned, its plan opened with the line's orders.
@@ -191,9 +195,9 @@ protected:
     // The plan rows of the orders of `type` as "In produ&Z." names them.
     std::vector<ProductionPlace> placesOf(const char* type) {
         std::vector<ProductionPlace> out;
-        for (const db::Row& r : dm->ReadRows(
-                 L("select DP_NUMORDP, DP_QTA_RICHIESTA from FPPRODUZ where DP_TIPO = ? order by DP_PRIORITA"),
-                 {L(type)}))
+        for (const db::Row& r : dm->ReadRows(L("select DP_NUMORDP, DP_QTA_RICHIESTA from FPPRODUZ where "
+                                               "DP_TIPO = ? order by DP_PRIORITA"),
+                                             {L(type)}))
             out.push_back({true, L("C01"), L("CM"), r.text(L("DP_NUMORDP")).trimmed(),
                            r.decimal(L("DP_QTA_RICHIESTA"))});
         return out;
@@ -206,10 +210,11 @@ protected:
         return out;
     }
     QStringList planned(const char* type) {
-        return column(("select trim(DP_LINEA) || ' ' || cast(DP_QTA_RICHIESTA as integer) from FPPRODUZ where "
-                       "DP_TIPO = '" +
-                       std::string(type) + "' order by DP_PRIORITA")
-                          .c_str());
+        return column(
+            ("select trim(DP_LINEA) || ' ' || cast(DP_QTA_RICHIESTA as integer) from FPPRODUZ where "
+             "DP_TIPO = '" +
+             std::string(type) + "' order by DP_PRIORITA")
+                .c_str());
     }
 };
 
@@ -278,8 +283,9 @@ TEST_F(OrderLineToPlanRoad, ThePlanPicksOnlyWhatIsLeftOfALine) {
             Messages::clear();
             click(b, "selectButton");
             EXPECT_TRUE(b->isVisible());
-            EXPECT_TRUE(Messages::lastText().startsWith(L("La riga ordine è già tutta in produzione:\ncentro di "
-                                                          "lavoro C01, piano di produzione, ordine XOP")))
+            EXPECT_TRUE(
+                Messages::lastText().startsWith(L("La riga ordine è già tutta in produzione:\ncentro di "
+                                                  "lavoro C01, piano di produzione, ordine XOP")))
                 << Messages::lastText().toStdString();
             click(b, "cancelButton");
         });
@@ -325,8 +331,9 @@ TEST_F(OrderLineToPlanRoad, TheOpenAndTheInternalOrdersPlanALineOnce) {
         entry->trigger();
         EXPECT_TRUE(shown);
         EXPECT_EQ(planned(list.type), QStringList{L("C01 100")});
-        EXPECT_EQ(column(("select count(*) from FDORD where TIPO = '" + std::string(list.type) + "'").c_str()),
-                  QStringList{L("1")});
+        EXPECT_EQ(
+            column(("select count(*) from FDORD where TIPO = '" + std::string(list.type) + "'").c_str()),
+            QStringList{L("1")});
     }
     EXPECT_EQ(column("select count(*) from FSPRODUZ"), QStringList{L("0")});
     EXPECT_FALSE(dm->InTransaction());
