@@ -100,11 +100,10 @@ QString certificateRefusal(const QList<QSslError>& faults, const QByteArray& fin
 
 } // namespace
 
-// The certificate the firm trusts: its fingerprints, and the certificates of its file, which
-// also vouch as authorities for a server whose certificate they signed.
+// The certificate the firm trusts, by its fingerprint (of each certificate its file holds): the
+// server must present that one itself; what it may have signed is not trusted.
 struct WebDataClient::Trust {
     QSet<QByteArray> fingerprints;
-    QList<QSslCertificate> certificates;
     QString error; // why the setting names no certificate
 };
 
@@ -225,14 +224,14 @@ const WebDataClient::Trust& WebDataClient::trust() {
         return t;
     }
     const QByteArray bytes = file.read(1024 * 1024);
-    t.certificates = QSslCertificate::fromData(bytes, QSsl::Pem);
-    if (t.certificates.isEmpty()) t.certificates = QSslCertificate::fromData(bytes, QSsl::Der);
-    if (t.certificates.isEmpty()) {
+    QList<QSslCertificate> certificates = QSslCertificate::fromData(bytes, QSsl::Pem);
+    if (certificates.isEmpty()) certificates = QSslCertificate::fromData(bytes, QSsl::Der);
+    if (certificates.isEmpty()) {
         t.error = S("il file %1, indicato in %2, non contiene un certificato (PEM o DER)")
                       .arg(named, kCertificateSetting);
         return t;
     }
-    for (const QSslCertificate& c : t.certificates)
+    for (const QSslCertificate& c : certificates)
         t.fingerprints.insert(c.digest(QCryptographicHash::Sha256));
     return t;
 }
@@ -282,11 +281,6 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (trusted && !trusted->certificates.isEmpty()) {
-        QSslConfiguration tls = request.sslConfiguration();
-        tls.addCaCertificates(trusted->certificates);
-        request.setSslConfiguration(tls);
-    }
     if (!address_.user.isEmpty())
         request.setRawHeader("Authorization",
                              "Basic " +
@@ -317,8 +311,8 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     QByteArray serverFingerprint;
     QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError>& errors) {
         certificateFaults = errors;
-        QSslCertificate server = reply->sslConfiguration().peerCertificate();
-        if (server.isNull() && !errors.isEmpty()) server = errors.first().certificate();
+        // The server's own certificate, never one of its chain.
+        const QSslCertificate server = reply->sslConfiguration().peerCertificate();
         serverFingerprint = server.isNull() ? QByteArray() : server.digest(QCryptographicHash::Sha256);
         if (trusted && !serverFingerprint.isEmpty() && trusted->fingerprints.contains(serverFingerprint) &&
             onlyUnvouched(errors))
