@@ -1,8 +1,9 @@
 // Every production value a card or dialog refuses (a quantity to produce of 0 or below, a
 // cadence or a time below 0) its service refuses too, with the same words naming the field, and
 // neither writes anything: the order confirmations of the plan and of the line schedule, the
-// machine, line and work-phase cards.
+// machine, line and work-phase cards, the lines editor of the schedule.
 #include "app/data/DataModule.h"
+#include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
@@ -17,6 +18,7 @@
 #include "production/forms/MachineCard.h"
 #include "production/forms/NewScheduleOrderDialog.h"
 #include "production/forms/OrderConfirmDialog.h"
+#include "production/forms/ScheduleLineList.h"
 #include "production/forms/WorkPhaseCard.h"
 
 #include "support/FormDriver.h"
@@ -306,6 +308,33 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
         EXPECT_EQ(written(), before);
     }
     EXPECT_FALSE(dm->InTransaction());
+}
+
+// The lines editor refuses lead days of the requests below 0 (they would be asked for after the
+// order starts), on the column named, and stores nothing.
+TEST_F(ProductionValues, TheLinesEditorRefusesRequestLeadDaysBelowZero) {
+    const QStringList before = written();
+    const qint64 lines = LineScheduleSeed(*dm).count("select count(*) from FSLINEE");
+    bool refused = false;
+    whenModal<ScheduleLineList>([&](ScheduleLineList* list) {
+        press(list, Qt::Key_F8);
+        auto* row = part<GridEditRow>(list, "masterEditRow");
+        typeInto(row, L("PL_LINEA"), L("LM9"));
+        typeInto(row, L("PL_DESCRI"), L("MONTAGGIO SEDIE"));
+        typeInto(row, L("PL_ANTICIPO_FIGLI"), L("-2"));
+        Messages::clear();
+        press(list, Qt::Key_F9);
+        EXPECT_TRUE(editing(*list));
+        EXPECT_EQ(Messages::lastText(), L("GG Anticipo Richieste: non sono ammessi valori negativi"));
+        EXPECT_EQ(row->currentColumn(), row->columnOf(L("PL_ANTICIPO_FIGLI")));
+        refused = true;
+        press(list, Qt::Key_Escape);
+        list->reject();
+    });
+    ScheduleLineList(ScheduleAssemblyType).browse();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(LineScheduleSeed(*dm).count("select count(*) from FSLINEE"), lines);
+    EXPECT_EQ(written(), before);
 }
 
 // An order an earlier build stored with a cadence below 0 stops the planner with the order and
