@@ -237,11 +237,11 @@ TEST_F(WebConversion, WebUsersBecomeCustomersAndSuppliersWithTheirBanks) {
                     "coalesce(trim(NS_BANCA_N_CC), '') from FANAF where C_CLIFOR = 'F008'")),
               L("IT60X05428111010000001234567||"));
     for (const char* said : {"-- IBAN NON VALIDO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN "
-                             "italiano ha 27 caratteri, ne "
-                             "sono stati scritti 26! CONSERVATO PER INTERO, SENZA ABI, CAB E CONTO",
+                             "italiano ha 27 caratteri, ne sono stati scritti 26! CONSERVATO PER "
+                             "INTERO, SENZA ABI, CAB E CONTO",
                              "-- IBAN NON VALIDO FORNIT.:F008 - IBAN (DATI NS. BANCA) errato: un IBAN "
-                             "italiano ha 27 caratteri, ne "
-                             "sono stati scritti 28! CONSERVATO PER INTERO, SENZA ABI, CAB E CONTO"})
+                             "italiano ha 27 caratteri, ne sono stati scritti 28! CONSERVATO PER "
+                             "INTERO, SENZA ABI, CAB E CONTO"})
         EXPECT_TRUE(logText.contains(L(said))) << said << "\n" << logText.toStdString();
     // Roles without a party, and a user without accounting code: the latter waits, logged.
     EXPECT_EQ(count(L("select 1 from FANAC where C_CLIFOR in ('X004', 'X006')")), 0);
