@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quarvo::webimport {
 
 namespace {
@@ -22,15 +24,25 @@ const QStringList& markedTables() {
     return t;
 }
 
+// The rows are marked a hundred at a time: on a server each statement is a call across the
+// network, and a phase may visit tens of thousands of rows.
 QString markRows(PhaseContext& c, const QDateTime& at) {
+    const int chunk = 100;
     for (const auto& [table, ids] : c.visitedRows()) {
         if (!markedTables().contains(table)) return S(":tabella non ammessa ") + table;
-        const QString sql = S("update ") + table +
-                            S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID = ? and "
-                              "(WB_SINC is null or WB_SINC < 2)");
+        if (ids.empty()) continue;
+        QString sql = S("update ") + table + S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID in (?");
+        for (int i = 1; i < chunk; ++i)
+            sql += S(", ?");
+        sql += S(") and (WB_SINC is null or WB_SINC < 2)");
         try {
-            for (int id : ids)
-                c.db().execute(c.tx(), sql, {at, id});
+            for (size_t from = 0; from < ids.size(); from += chunk) {
+                db::Params params{at};
+                // The last chunk repeats its last ID: one statement for every chunk.
+                for (size_t i = from; i < from + chunk; ++i)
+                    params.push_back(ids[std::min(i, ids.size() - 1)]);
+                c.db().execute(c.tx(), sql, params);
+            }
         } catch (const db::DbError& e) {
             return S(":") + e.message();
         }

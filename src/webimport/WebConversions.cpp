@@ -673,18 +673,36 @@ db::Params orderKey(const records::TFTORDRecord& h) {
 }
 
 // Each order line keeps the web line it came from (FDORD_WEB), so that a later run completes
-// the order with the web lines it lacks, whatever their place. Empty, or the error that ends the
-// phase.
+// the order with the web lines it lacks, whatever their place. For a new order, what an order of
+// its key deleted since kept is forgotten first. One statement for each fifty lines: on a server
+// each statement is a call across the network. Empty, or the error that ends the phase.
 QString rememberWebLines(PhaseContext& c, const records::TFTORDRecord& h,
-                         const std::vector<std::pair<int, int>>& webLineAndProgressive) {
-    try {
-        for (const auto& [webLine, progressive] : webLineAndProgressive)
-            c.db().execute(c.tx(),
-                           S("insert into FDORD_WEB (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, ID_DORD, "
-                             "PROGRESSIVO) values (?, ?, ?, ?, ?, ?)"),
-                           {h.TIPO, h.C_CLIFOR, h.D_DOCUMENTO, h.N_DOCUMENTO, webLine, progressive});
-    } catch (const db::DbError& e) {
-        return S("FDORD_WEB-INS:") + orderText(h) + S(":") + CrLf + e.message();
+                         const std::vector<std::pair<int, int>>& webLineAndProgressive, bool newOrder) {
+    const size_t chunk = 50;
+    for (size_t from = 0; from < webLineAndProgressive.size() || (newOrder && from == 0); from += chunk) {
+        const size_t to = std::min(from + chunk, webLineAndProgressive.size());
+        QString sql =
+            S("execute block (T type of column FDORD_WEB.TIPO = ?, C type of column FDORD_WEB.C_CLIFOR = ?, "
+              "D type of column FDORD_WEB.D_DOCUMENTO = ?, N type of column FDORD_WEB.N_DOCUMENTO = ?");
+        db::Params params{h.TIPO, h.C_CLIFOR, h.D_DOCUMENTO, h.N_DOCUMENTO};
+        QString body;
+        if (newOrder && from == 0)
+            body += S("delete from FDORD_WEB where TIPO = :T and C_CLIFOR = :C and D_DOCUMENTO = :D and "
+                      "N_DOCUMENTO = :N; ");
+        for (size_t i = from; i < to; ++i) {
+            sql += S(", I%1 integer = ?, P%1 integer = ?").arg(i - from);
+            params.push_back(webLineAndProgressive[i].first);
+            params.push_back(webLineAndProgressive[i].second);
+            body +=
+                S("insert into FDORD_WEB (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, ID_DORD, PROGRESSIVO) "
+                  "values (:T, :C, :D, :N, :I%1, :P%1); ")
+                    .arg(i - from);
+        }
+        try {
+            c.db().execute(c.tx(), sql + S(") as begin ") + body + S("end"), params);
+        } catch (const db::DbError& e) {
+            return S("FDORD_WEB-INS:") + orderText(h) + S(":") + CrLf + e.message();
+        }
     }
     return {};
 }
@@ -708,13 +726,7 @@ QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLin
     }
     if (const docsteps::StepResult done = DocumentWriter(c.db(), c.tx()).write(doc); !done.ok)
         return done.message;
-    // What an order of this key deleted since kept of its web lines is not this order's.
-    try {
-        c.db().execute(c.tx(), S("delete from FDORD_WEB where ") + S(OrderKey), orderKey(h));
-    } catch (const db::DbError& e) {
-        return S("FDORD_WEB-DEL:") + orderText(h) + S(":") + CrLf + e.message();
-    }
-    if (QString e = rememberWebLines(c, h, written); !e.isEmpty()) return e;
+    if (QString e = rememberWebLines(c, h, written, true); !e.isEmpty()) return e;
     if (customer)
         for (const db::Row& l : lines.rows)
             c.visited(S("UM_DORD"), webLineId(l));
@@ -743,7 +755,7 @@ QString writeMissingLines(PhaseContext& c, const records::TFTORDRecord& h,
         }
         written.emplace_back(webLineId(*l), n);
     }
-    return rememberWebLines(c, h, written);
+    return rememberWebLines(c, h, written, false);
 }
 
 void logDropped(PhaseContext& c, const QString& what, const WebLines& lines) {
