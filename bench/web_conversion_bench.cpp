@@ -7,7 +7,7 @@
 // Then the order conversions on n/4, n/2 and n staged web orders of two lines each (n = 20,000),
 // every order shipped elsewhere half of the time and one supplier order each: the customer orders
 // and the supplier orders each timed on their own, and their growth per doubling of the orders,
-// goal at most 2.4 (linear is 2.0).
+// goal at most 2.4 (linear is 2.0); on the embedded engine the growth in CPU time too.
 // Usage: web_conversion_bench [--server] [--smoke] [articles=50000] [customers=10000] [runs=3]
 //        [orders=20000]
 
@@ -28,6 +28,7 @@
 #include <QDate>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -185,67 +186,68 @@ void stageOrders(db::Database& db, int orders) {
     tx->commit();
 }
 
-// The orders as the download leaves them: nothing converted.
-void resetOrders(db::Database& db) {
-    auto tx = db.begin();
-    for (const char* sql : {"delete from FDORD", "delete from FTORD", "delete from FLUDE",
-                            "delete from FDORD_WEB", "update UM_TORD set WB_SINC = 0, WB_LAST_SINC = null",
-                            "update UM_DORD set WB_SINC = 0, WB_LAST_SINC = null",
-                            "update UM_ORDF set WB_SINC = 0, WB_LAST_SINC = null"})
-        db.execute(*tx, S(sql));
-    tx->commit();
-}
-
 struct OrderTimes {
     double customers = 0;
     double suppliers = 0;
+    // The CPU time of this process (on the embedded engine, the engine's work too): what other
+    // load on the machine disturbs least.
+    double customersCpu = 0;
+    double suppliersCpu = 0;
 };
 
-// The two order phases on `orders` staged orders, each the best of `runs`, on a database of its
-// own.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// The two order phases on `orders` staged orders, each the best of `runs`, each run on a
+// database of its own (no rows of an earlier run left for the engine to clear away meanwhile).
 OrderTimes orderPhases(Target& target, int orders, int runs) {
-    const QString path = target.freshDatabase(QStringLiteral("weborders%1").arg(orders));
-    db::Database seeding;
-    AttachDatabase(seeding, path, target.password());
-    stageOrderParties(seeding);
-    stageOrders(seeding, orders);
-    DataModule dm;
-    dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
-    webimport::WebDataClient client(webimport::WebServiceAddress{});
-    {
+    OrderTimes best;
+    for (int r = 0; r < runs; ++r) {
+        const QString path = target.freshDatabase(QStringLiteral("weborders%1_%2").arg(orders).arg(r));
+        db::Database seeding;
+        AttachDatabase(seeding, path, target.password());
+        stageOrderParties(seeding);
+        stageOrders(seeding, orders);
+        DataModule dm;
+        dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
+        webimport::WebDataClient client(webimport::WebServiceAddress{});
         webimport::WebImportRun run(dm, client);
         QString error = webimport::ConvertWebArticles(run);
         if (error.isEmpty()) error = webimport::ConvertWebUsers(run);
         if (!error.isEmpty()) throw std::runtime_error("parties: " + error.toStdString());
-    }
-    OrderTimes best;
-    for (int r = 0; r < runs; ++r) {
-        resetOrders(seeding);
-        webimport::WebImportRun run(dm, client);
-        QString error;
+        double cpu = cpuMs();
         const double customers = timeMs([&] { error = webimport::ConvertWebCustomerOrders(run); });
+        const double customersCpu = cpuMs() - cpu;
         if (!error.isEmpty()) throw std::runtime_error("customer orders: " + error.toStdString());
+        cpu = cpuMs();
         const double suppliers = timeMs([&] { error = webimport::ConvertWebSupplierOrders(run); });
+        const double suppliersCpu = cpuMs() - cpu;
         if (!error.isEmpty()) throw std::runtime_error("supplier orders: " + error.toStdString());
         auto tx = seeding.begin(true);
         const qint64 heads = seeding.queryOne(*tx, S("select count(*) as N from FTORD"))->integer(S("N"));
         const qint64 lines = seeding.queryOne(*tx, S("select count(*) as N from FDORD"))->integer(S("N"));
         tx->commit();
-        std::printf("    %d orders, run %d: customer orders %.1f ms, supplier orders %.1f ms (%lld heads, "
-                    "%lld lines)\n",
-                    orders, r + 1, customers, suppliers, static_cast<long long>(heads),
-                    static_cast<long long>(lines));
+        std::printf("    %d orders, run %d: customer orders %.1f ms (cpu %.1f), supplier orders %.1f ms (cpu "
+                    "%.1f) (%lld heads, %lld lines)\n",
+                    orders, r + 1, customers, customersCpu, suppliers, suppliersCpu,
+                    static_cast<long long>(heads), static_cast<long long>(lines));
         if (heads != 2LL * orders || lines != 4LL * orders)
             throw std::runtime_error("the order conversions did not write every order");
         if (r == 0 || customers < best.customers) best.customers = customers;
         if (r == 0 || suppliers < best.suppliers) best.suppliers = suppliers;
+        if (r == 0 || customersCpu < best.customersCpu) best.customersCpu = customersCpu;
+        if (r == 0 || suppliersCpu < best.suppliersCpu) best.suppliersCpu = suppliersCpu;
+        dm.DataModuleDestroy();
     }
-    dm.DataModuleDestroy();
     return best;
 }
 
-// The growth of each doubling of the orders against the goal.
-void printGrowth(const char* phase, const std::vector<int>& sizes, const std::vector<double>& ms) {
+// The growth of each doubling of the orders, against the goal when `judged`.
+void printGrowth(const char* phase, const std::vector<int>& sizes, const std::vector<double>& ms,
+                 bool judged = true) {
     const double goal = 2.4;
     bool within = true;
     std::printf("  growth per doubling, %s:", phase);
@@ -254,7 +256,10 @@ void printGrowth(const char* phase, const std::vector<int>& sizes, const std::ve
         within = within && growth <= goal;
         std::printf(" %d -> %d: %.2f;", sizes[i - 1], sizes[i], growth);
     }
-    std::printf(" (linear 2.00, goal at most %.2f) %s\n", goal, within ? "within goal" : "ABOVE goal");
+    if (judged)
+        std::printf(" (linear 2.00, goal at most %.2f) %s\n", goal, within ? "within goal" : "ABOVE goal");
+    else
+        std::printf(" (linear 2.00)\n");
 }
 
 } // namespace
@@ -316,16 +321,24 @@ int main(int argc, char** argv) {
         std::printf("Web order conversions on %s: %d/%d/%d web orders of two lines, one supplier order "
                     "each\n",
                     qPrintable(target.name()), sizes[0], sizes[1], sizes[2]);
-        std::vector<double> customerMs, supplierMs;
+        std::vector<double> customerMs, supplierMs, customerCpu, supplierCpu;
         for (int n : sizes) {
             const OrderTimes t = orderPhases(target, n, runs);
-            std::printf("  %6d orders: customer orders %9.1f ms, supplier orders %9.1f ms\n", n, t.customers,
-                        t.suppliers);
+            std::printf(
+                "  %6d orders: customer orders %9.1f ms (cpu %.1f), supplier orders %9.1f ms (cpu %.1f)\n", n,
+                t.customers, t.customersCpu, t.suppliers, t.suppliersCpu);
             customerMs.push_back(t.customers);
             supplierMs.push_back(t.suppliers);
+            customerCpu.push_back(t.customersCpu);
+            supplierCpu.push_back(t.suppliersCpu);
         }
         printGrowth("customer orders", sizes, customerMs);
         printGrowth("supplier orders", sizes, supplierMs);
+        if (!target.isServer()) {
+            // The same in CPU time, to read beside the above on a machine busy with other work.
+            printGrowth("customer orders (cpu)", sizes, customerCpu, false);
+            printGrowth("supplier orders (cpu)", sizes, supplierCpu, false);
+        }
     } catch (const std::exception& e) {
         return failed(e);
     }
