@@ -54,8 +54,8 @@ void FillNewLineRow(DataSet& row, const LineValues& values, const DocumentHeadRu
     if (rules) rules->ApplyExemptionToLine(row);
 }
 
-QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
-                      const DocumentHeadRules* rules, const DocumentLine* line) {
+QString InsertLineWithDefaults(DataModule& dm, const QString& table, const LineValues& values,
+                               const DocumentHeadRules* rules, const DocumentLine* line) {
     DataSet row(&dm);
     QString err;
     if (!OpenTableForInsert(table, row, err)) return err;

@@ -35,12 +35,13 @@ void ClearLineAgents(DataSet& row);
 // then `values`, then the exemption rules of `rules` when given. Throws db::DbError.
 void FillNewLineRow(DataSet& row, const LineValues& values, const DocumentHeadRules* rules = nullptr,
                     const DocumentLine* line = nullptr);
-// Inserts one row into `table`: defaults first, then the columns of `line` when given, then
-// `values`, then the exemption rules of `rules` when given. Empty on success, else the database
-// message; nothing is left behind.
-[[nodiscard]] QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
-                                    const DocumentHeadRules* rules = nullptr,
-                                    const DocumentLine* line = nullptr);
+// Inserts one row into `table` as an editor stores a new line: every default first, then the
+// columns of `line` when given, then `values`, then the exemption rules of `rules` when given.
+// Empty on success, else the database message; nothing is left behind. (The document writer's
+// statements write only the mapped columns and their own: InsertMappedLine, DocumentLineRow.h.)
+[[nodiscard]] QString InsertLineWithDefaults(DataModule& dm, const QString& table, const LineValues& values,
+                                             const DocumentHeadRules* rules = nullptr,
+                                             const DocumentLine* line = nullptr);
 
 // The stock movements of the lines of one modified document: the transaction number is drawn
 // at the first movement and kept for the others. (The delivery note draws its number when the

@@ -95,7 +95,7 @@ QString NoteImport::append(LineValues values, const Decimal& amount, const Decim
                  {S("TRANSNUM"), s_.startNumber()},
                  {S("CAUSALE"), s_.field(S("CAUSALE"))}};
     v.insert(v.end(), values.begin(), values.end());
-    const QString err = InsertLineRow(dm_, S("FDETS"), v, &s_.rules(), line);
+    const QString err = InsertLineWithDefaults(dm_, S("FDETS"), v, &s_.rules(), line);
     if (err.isEmpty()) {
         // The rate as an exact fraction, and the running total at the decimals of its column: a
         // quotient at the default division scale would carry 15 decimals into every later sum.

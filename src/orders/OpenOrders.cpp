@@ -115,10 +115,10 @@ std::optional<int> AppendOrderLine(DataModule& dm, const OpenOrderHead& head, co
         // In the caller's transaction, or a short one of its own.
         db::Database& d = dm.DB1();
         if (db::Transaction* open = dm.transaction()) {
-            InsertLineRow(d, *open, S("FDORD"), stored, columns, own);
+            InsertMappedLine(d, *open, S("FDORD"), stored, columns, own);
         } else {
             auto tx = d.begin();
-            InsertLineRow(d, *tx, S("FDORD"), stored, columns, own);
+            InsertMappedLine(d, *tx, S("FDORD"), stored, columns, own);
             tx->commit();
         }
     } catch (const db::DbError& e) {

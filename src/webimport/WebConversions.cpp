@@ -749,7 +749,7 @@ QString writeMissingLines(PhaseContext& c, const records::TFTORDRecord& h,
                                      {S("N_DOCUMENTO"), h.N_DOCUMENTO},
                                      {S("PROGRESSIVO"), n}});
         try {
-            InsertLineRow(c.db(), c.tx(), S("FDORD"), x.line, LineTableColumns(S("FDORD")), x.own);
+            InsertMappedLine(c.db(), c.tx(), S("FDORD"), x.line, LineTableColumns(S("FDORD")), x.own);
         } catch (const db::DbError& e) {
             return S("FDORD-INS:") + orderText(h) + S(" ") + QString::number(n) + S(":") + CrLf + e.message();
         }
