@@ -6,6 +6,7 @@
 #include "app/db/DbError.h"
 #include "app/records/DocumentHeadRow.h"
 #include "app/records/OrderRecords.h"
+#include "app/records/PartnerRecords.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
@@ -485,31 +486,24 @@ QString convertUser(PhaseContext& c, const db::Row& r) {
 
 // ---------------------------------------------------------------- orders
 
-struct PartyOfOrder {
-    QString code;
-    QString nationality;
-    const db::Row* row = nullptr;
-};
+// The party of a web order as the order's row carries it (its columns named P_...): its code,
+// nationality and bank.
+records::TFANACRecord orderParty(const db::Row& r) {
+    records::TFANACRecord p;
+    for (const records::Field<records::TFANACRecord>& f : records::TFANACRecord::fields()) {
+        const QByteArray column = QByteArrayLiteral("P_") + f.column;
+        if (r.has(QString::fromLatin1(column)))
+            records::readField(r, records::Field<records::TFANACRecord>{column.constData(), f.member}, p);
+    }
+    return p;
+}
 
-records::TFTORDRecord orderHead(const PartyOfOrder& party) {
+records::TFTORDRecord orderHead(const records::TFANACRecord& party) {
     records::TFTORDRecord h;
-    const db::Row& r = *party.row;
-    auto bank = [&](const char* column) { return r.text(S("P_") + S(column)); };
-    h.C_CLIFOR = party.code;
+    h.C_CLIFOR = party.C_CLIFOR;
     h.DOCUMENTATA = S("N");
     h.VALUTA = S("EU");
-    h.BANCA_APPOGGIO = bank("BANCA_APPOGGIO");
-    h.BANCA_AGENZIA = bank("BANCA_AGENZIA");
-    h.BANCA_ABI_CAB = bank("BANCA_ABI_CAB");
-    h.BANCA_CIN = bank("BANCA_CIN");
-    h.BANCA_SWIFT = bank("BANCA_SWIFT");
-    h.BANCA_CODICE_ISO = bank("BANCA_CODICE_ISO");
-    h.BANCA_N_CC = bank("BANCA_N_CC");
-    h.BANCA_COD_BBAN = bank("BANCA_COD_BBAN");
-    h.BANCA_AGENZIA_CODICE = bank("BANCA_AGENZIA_CODICE");
-    // The whole IBAN, as the party keeps it in BANCA_COD_BBAN.
-    h.BANCA_IBAN = bank("BANCA_COD_BBAN");
-    h.NAZIONALITA = party.nationality;
+    h.NAZIONALITA = party.NAZIONALITA;
     h.D_INIZIOTRAS = blankDay();
     return h;
 }
@@ -565,9 +559,10 @@ QVariant storedDate(const QDateTime& at) {
     return at.isValid() ? at : db::zeroDateTime();
 }
 
-// The head of a web order as written: the order's values on the blanks of an order head. A web
-// order keeps no parcels, no weight unit and blank expense columns.
-DocumentHeadRow orderHeadRow(const records::TFTORDRecord& h) {
+// The head of a web order as written: the order's values on the blanks of an order head, with
+// the party's own bank and its IBAN whole. A web order keeps no parcels, no weight unit and
+// blank expense columns.
+DocumentHeadRow orderHeadRow(const records::TFTORDRecord& h, const records::TFANACRecord& party) {
     DocumentHeadRow row(HeadRowTable::Orders);
     row.set(S("TIPO"), h.TIPO)
         .set(S("C_CLIFOR"), h.C_CLIFOR)
@@ -589,16 +584,7 @@ DocumentHeadRow orderHeadRow(const records::TFTORDRecord& h) {
         .set(S("NAZIONALITA"), h.NAZIONALITA)
         .set(S("N_COLLI"), 0)
         .set(S("UM_PESO"), QString());
-    row.set(S("BANCA_APPOGGIO"), h.BANCA_APPOGGIO)
-        .set(S("BANCA_AGENZIA"), h.BANCA_AGENZIA)
-        .set(S("BANCA_ABI_CAB"), h.BANCA_ABI_CAB)
-        .set(S("BANCA_CIN"), h.BANCA_CIN)
-        .set(S("BANCA_SWIFT"), h.BANCA_SWIFT)
-        .set(S("BANCA_CODICE_ISO"), h.BANCA_CODICE_ISO)
-        .set(S("BANCA_N_CC"), h.BANCA_N_CC)
-        .set(S("BANCA_COD_BBAN"), h.BANCA_COD_BBAN)
-        .set(S("BANCA_AGENZIA_CODICE"), h.BANCA_AGENZIA_CODICE)
-        .set(S("BANCA_IBAN"), h.BANCA_IBAN);
+    SetHeadBank(row, party, PartyBankSide::Party, HeadIban::Whole);
     for (const char* column : {"TIP_SPESAN", "COD_IVAN", "TIP_SPESAI", "COD_IVAI"})
         row.set(S(column), QString());
     return row;
@@ -708,13 +694,13 @@ QString rememberWebLines(PhaseContext& c, const records::TFTORDRecord& h,
 }
 
 // The head and its lines. Empty, or the error that ends the phase.
-QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
-                   Rounding& round, bool customer) {
+QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const records::TFANACRecord& party,
+                   const WebLines& lines, int account, Rounding& round, bool customer) {
     c.log((customer ? S("-- Nuovo ordine CLIENTE N.: ") : S("-- Nuovo ordine FORNITORE N.: ")) + h.TIPO +
           S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) +
           S(" C.CL.:") + h.C_CLIFOR);
     DocumentToWrite doc(HeadRowTable::Orders);
-    doc.head = orderHeadRow(h);
+    doc.head = orderHeadRow(h, party);
     doc.lineTable = S("FDORD");
     doc.headError = S("FTORD-INS:") + orderText(h) + S(":") + CrLf;
     std::vector<std::pair<int, int>> written;
@@ -848,7 +834,7 @@ const char* const PartyBankColumns =
     "p.BANCA_APPOGGIO as P_BANCA_APPOGGIO, p.BANCA_AGENZIA as P_BANCA_AGENZIA, "
     "p.BANCA_ABI_CAB as P_BANCA_ABI_CAB, p.BANCA_CIN as P_BANCA_CIN, "
     "p.BANCA_SWIFT as P_BANCA_SWIFT, p.BANCA_CODICE_ISO as P_BANCA_CODICE_ISO, "
-    "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
+    "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_IBAN as P_BANCA_IBAN, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
     "p.BANCA_AGENZIA_CODICE as P_BANCA_AGENZIA_CODICE";
 
 struct DestinationCode {
@@ -898,7 +884,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
               QString::number(r.integer(S("ID_FATTDETS"))) + S(")"));
         return {};
     }
-    PartyOfOrder party{r.text(S("P_C_CLIFOR")), r.text(S("P_NAZIONALITA")), &r};
+    const records::TFANACRecord party = orderParty(r);
     records::TFTORDRecord h = orderHead(party);
     h.TIPO = d.WebCustomerOrderType;
     h.CO_PAGAMENTO = d.WebPaymentCode;
@@ -910,7 +896,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
     h.H_INIZIOTRAS = h.M_INIZIOTRAS = S("00");
 
     records::TFLUDERecord dest;
-    dest.CODCLI = party.code;
+    dest.CODCLI = party.C_CLIFOR;
     const QString shipName = r.text(S("TO_IN_SRAGIONE_SOCIALE"));
     dest.RAGIONESOCIALE =
         (shipName.isEmpty() ? r.text(S("TO_IN_SCOGNOME")) + S(" ") + r.text(S("TO_IN_SNOME")) : shipName)
@@ -939,7 +925,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + tooLong);
         return {};
     }
-    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
+    const int account = party.NAZIONALITA.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
                                                                           : d.CustomerLineAccountForeign;
     const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
     if (!head.ok()) return head.error;
@@ -972,7 +958,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         writeDestination = !code.held;
     }
     c.visited(S("UM_TORD"), id);
-    if (QString e = writeOrder(c, h, lines, account, round, true); !e.isEmpty()) return e;
+    if (QString e = writeOrder(c, h, party, lines, account, round, true); !e.isEmpty()) return e;
     logDropped(c, what, lines);
     if (writeDestination) {
         const Existence known = DestinationExists(c, dest.CODCLI, dest.CODDEST);
@@ -999,7 +985,7 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
                          S(")")));
         return {};
     }
-    PartyOfOrder party{r.text(S("P_C_CLIFOR")), r.text(S("P_NAZIONALITA")), &r};
+    const records::TFANACRecord party = orderParty(r);
     records::TFTORDRecord h = orderHead(party);
     h.TIPO = d.WebSupplierOrderType;
     h.CO_PAGAMENTO = d.WebPaymentCode;
@@ -1025,7 +1011,7 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + tooLong);
         return {};
     }
-    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
+    const int account = party.NAZIONALITA.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
                                                                           : d.SupplierLineAccountForeign;
     const int webOrder = static_cast<int>(r.integer(S("ID_ORDINE")));
     const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
@@ -1044,7 +1030,7 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         return {};
     }
     c.visited(S("UM_ORDF"), id);
-    if (QString e = writeOrder(c, h, lines, account, round, false); !e.isEmpty()) return e;
+    if (QString e = writeOrder(c, h, party, lines, account, round, false); !e.isEmpty()) return e;
     logDropped(c, what, lines);
     c.counted();
     return {};
