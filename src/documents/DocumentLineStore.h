@@ -26,7 +26,8 @@ struct DocumentLine;
 
 using LineValues = std::vector<std::pair<QString, QVariant>>;
 
-// The defaults of a new line row: texts empty, dates 01/01/1900, numbers 0, agents cleared.
+// The defaults of a new line row: texts empty, dates 01/01/1900, numbers 0, agents cleared; its
+// references as NewLineDefaults gives them, with NU_DOCUMENTO still empty.
 // Without `clearVatCode` COD_IVA is left as the row has it (the delivery note sets it itself).
 void SetNewLineDefaults(DataSet& row, bool clearVatCode = true);
 void ClearLineAgents(DataSet& row);

@@ -15,6 +15,7 @@
 #include "articles/SupplierArticleLinks.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentWriter.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerCardData.h"
 #include "partners/PartyIban.h"
@@ -613,38 +614,17 @@ DocumentLine webLine(const records::TFTORDRecord& h, const db::Row& l, int accou
     return x;
 }
 
-// An order row's own columns (its key, references and blanks), the line's aside.
-db::Row orderRow(const records::TFTORDRecord& h, int n) {
-    records::TFDORDRecord x;
-    x.TIPO = h.TIPO;
-    x.C_CLIFOR = h.C_CLIFOR;
-    x.D_DOCUMENTO = h.D_DOCUMENTO;
-    x.N_DOCUMENTO = h.N_DOCUMENTO;
-    x.PROGRESSIVO = n;
-    x.RIGORD = n;
-    x.DOCUMENTATA = S("N");
-    x.TIPORD = h.TIPO;
-    x.NUMORD = h.N_DOCUMENTO;
-    x.DATAORD = h.D_DOCUMENTO;
-    x.CAUSALE = S("ORC");
-    x.DA_DOCUMENTO = blankDay();
-    return records::rowOf(x);
-}
-
 // Line `n` of a new order as the document writer takes it: the web line, and beside it the
 // order row's own columns the writer does not give (the key, PROGRESSIVO and the line's are its).
+// A web order's row names the order itself and its own line as its source, with no "UNSET" mark.
 LineToWrite newOrderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account,
                          Rounding& round, const WebImportDefaults& d) {
-    static const QStringList writers = [] {
-        QStringList c = LineTableColumns(S("FDORD"));
-        c << S("TIPO") << S("C_CLIFOR") << S("D_DOCUMENTO") << S("N_DOCUMENTO") << S("PROGRESSIVO");
-        return c;
-    }();
     LineToWrite x;
     x.line = webLine(h, l, account, round, d);
-    const db::Row own = orderRow(h, n);
-    for (int i = 0; i < own.columnCount(); ++i)
-        if (!writers.contains(own.columnName(i))) x.own.emplace_back(own.columnName(i), own.value(i));
+    x.own = NewLineDefaults(S("FDORD"), NoOrderMark::None);
+    x.own.insert(x.own.begin(), {S("DOCUMENTATA"), S("N")});
+    SetSourceOrderLine(x.own, h.TIPO, h.N_DOCUMENTO, h.D_DOCUMENTO, n);
+    SetLineColumn(x.own, S("CAUSALE"), S("ORC"));
     return x;
 }
 
