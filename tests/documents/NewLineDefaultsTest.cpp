@@ -29,8 +29,8 @@ protected:
         auto tx = d.begin();
         InsertMappedLine(d, *tx, table, DocumentLine{}, {}, own);
         tx->commit();
-        const auto rows =
-            tdb->query(L("select * from ") + table + L(" where N_DOCUMENTO = '00001' and PROGRESSIVO = ?"), {n});
+        const auto rows = tdb->query(
+            L("select * from ") + table + L(" where N_DOCUMENTO = '00001' and PROGRESSIVO = ?"), {n});
         EXPECT_EQ(rows.size(), 1u);
         return rows.empty() ? db::Row() : rows.front();
     }
