@@ -20,6 +20,7 @@
 #include "documents/DocumentLineStore.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
 #include "warehouse/StockCausals.h"
@@ -301,13 +302,14 @@ bool DeliveryNoteSession::StoreNewLine(const DocumentLine& line) {
         lineRowDefaults();
         setLineKey(lineCounter_);
         LineIntoRow(storedLine(line), lines_);
-        lines_.setValue(S("DA_DOCUMENTO"), sourceOrderMode_ ? sourceOrderDate_ : BlankDate());
-        lines_.setValue(S("NU_DOCUMENTO"), quality            ? line.CodDifetto
-                                           : sourceOrderMode_ ? sourceOrderNumber_
-                                                              : S("UNSET"));
-        lines_.setValue(S("DATAORD"), Clock::now());
-        lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
-        lines_.setValue(S("TRANSNUM"), startNumber_);
+        LineValues typed = NewLineDefaults(S("FDETS"), NoOrderMark::Number, EntryTime::Now);
+        SetLineHead(typed, field(S("CAUSALE")), startNumber_);
+        // Taken in source order mode, the line names the order's document; a quality
+        // document's line keeps its defect code in the document number.
+        if (sourceOrderMode_) SetSourceDocument(typed, sourceOrderNumber_, sourceOrderDate_);
+        if (quality) SetLineColumn(typed, S("NU_DOCUMENTO"), line.CodDifetto);
+        for (const auto& [column, value] : typed)
+            lines_.setValue(column, value);
         ApplyExemptionToLine(lines_);
         postLine();
     } catch (const db::DbError& e) {
@@ -398,14 +400,15 @@ bool DeliveryNoteSession::AddReferenceLine(int& counter, const QString& text, co
         const QString stored = text.left(80);
         lines_.setValue(S("DESCART"), stored);
         lines_.setValue(S("DESCR_ESTESA"), stored);
-        lines_.setValue(S("DA_DOCUMENTO"), sourced ? date.date() : BlankDate());
-        lines_.setValue(S("NU_DOCUMENTO"), sourced ? number : S("UNSET"));
-        lines_.setValue(S("TIPORD"), kind);
-        lines_.setValue(S("NUMORD"), number);
-        lines_.setValue(S("DATAORD"), date);
-        lines_.setValue(S("TRANSNUM"), startNumber_);
-        lines_.setValue(S("MOVITRANS"), dec(Decimal(stockTransNum_)));
-        lines_.setValue(S("CAUSALE"), field(S("CAUSALE")));
+        // The source document; a reference without its number names no document, only the
+        // kind and date it was given.
+        LineValues references = NewLineDefaults(S("FDETS"));
+        SetSourceOrderLine(references, kind, number, date);
+        if (sourced) SetSourceDocument(references, number, date.date());
+        SetLineHead(references, field(S("CAUSALE")), startNumber_);
+        SetLineColumn(references, S("MOVITRANS"), dec(Decimal(stockTransNum_)));
+        for (const auto& [column, value] : references)
+            lines_.setValue(column, value);
         ApplyExemptionToLine(lines_);
         postLine();
         return true;
@@ -605,9 +608,11 @@ bool DeliveryNoteSession::appendSaveLine(int& counter, const std::function<void(
         lines_.insert();
         lineRowDefaults();
         setLineKey(counter);
+        LineValues references = NewLineDefaults(S("FDETS"));
+        SetLineColumn(references, S("TRANSNUM"), startNumber_);
+        for (const auto& [column, value] : references)
+            lines_.setValue(column, value);
         fill();
-        lines_.setValue(S("NU_DOCUMENTO"), S("UNSET"));
-        lines_.setValue(S("TRANSNUM"), startNumber_);
         postLine();
     } catch (const db::DbError&) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();

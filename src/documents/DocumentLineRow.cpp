@@ -172,8 +172,8 @@ const LineInsertPlan& lineInsertPlan(const QString& table, const QStringList& co
 
 } // namespace
 
-void InsertLineRow(db::Database& d, db::Transaction& tx, const QString& table, const DocumentLine& line,
-                   const QStringList& columns, const std::vector<std::pair<QString, QVariant>>& own) {
+void InsertMappedLine(db::Database& d, db::Transaction& tx, const QString& table, const DocumentLine& line,
+                      const QStringList& columns, const std::vector<std::pair<QString, QVariant>>& own) {
     QStringList names;
     names.reserve(static_cast<qsizetype>(own.size()));
     db::Params values;

@@ -6,7 +6,7 @@
 // line with LineIntoRow after its own key columns and before its own references; it reads one
 // back with LineFromRow and adds what only it keeps (a delivery note's defect code). A row
 // written by a statement of its own (the staging of order rows, the lines of the document
-// writer) goes through InsertLineRow, and an order row taken into a document becomes its line through
+// writer) goes through InsertMappedLine, and an order row taken into a document becomes its line through
 // LineFromOrderRow.
 //
 // The columns: CODART, DESCART, DESCR_ESTESA, UNMISURA, QTA, LIST_NETTO, SCONTO_P1..3, IMPORTO,
@@ -57,11 +57,13 @@ void LineIntoRow(const DocumentLine& line, DataSet& row);
 // Every column of the mapping, in its order.
 QStringList LineColumnNames();
 
-// Inserts one row into `table`: the caller's own columns (`own`: key, references) and the
-// columns of the line among `columns`. An empty extended description is stored as NULL (no
-// blob). The column names come from the program, never from input. Throws db::DbError.
-void InsertLineRow(db::Database& d, db::Transaction& tx, const QString& table, const DocumentLine& line,
-                   const QStringList& columns, const std::vector<std::pair<QString, QVariant>>& own);
+// Inserts one row into `table` with one statement: the caller's own columns (`own`: key,
+// references) and the columns of the line among `columns`, nothing else (no defaults, no
+// exemption rules: an editor's new line goes through InsertLineWithDefaults, DocumentLineStore.h). An empty
+// extended description is stored as NULL (no blob). The column names come from the program, never from input.
+// Throws db::DbError.
+void InsertMappedLine(db::Database& d, db::Transaction& tx, const QString& table, const DocumentLine& line,
+                      const QStringList& columns, const std::vector<std::pair<QString, QVariant>>& own);
 
 // How a line taken from an order row holds its price: the row's list price with the amount
 // priced by the rule (issued documents), or the net price in the list price column with the

@@ -9,6 +9,7 @@
 #include "documents/DocumentHeadRules.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
+#include "documents/NewLineDefaults.h"
 #include "warehouse/StockPosting.h"
 
 namespace quarvo {
@@ -17,20 +18,19 @@ using docvalue::dec;
 using docvalue::S;
 
 void SetNewLineDefaults(DataSet& row, bool clearVatCode) {
-    const QDate empty = BlankDate();
     for (const char* text :
-         {"TIPO", "C_CLIFOR", "DOCUMENTATA", "N_DOCUMENTO", "CODART", "DESCART", "DESCR_ESTESA", "UNMISURA",
-          "NU_DOCUMENTO", "TIPORD", "NUMORD", "TRANSNUM", "CAUSALE"})
+         {"TIPO", "C_CLIFOR", "DOCUMENTATA", "N_DOCUMENTO", "CODART", "DESCART", "DESCR_ESTESA", "UNMISURA"})
         row.setValue(S(text), QString());
     if (clearVatCode) row.setValue(S("COD_IVA"), QString());
-    row.setValue(S("D_DOCUMENTO"), empty);
-    row.setValue(S("DA_DOCUMENTO"), empty);
-    row.setValue(S("DATAORD"), empty.startOfDay());
-    for (const char* zero : {"PROGRESSIVO", "RIGORD", "CONTROPARTITA", "CDC"})
+    row.setValue(S("D_DOCUMENTO"), BlankDate());
+    for (const char* zero : {"PROGRESSIVO", "CONTROPARTITA", "CDC"})
         row.setValue(S(zero), 0);
-    for (const char* zero :
-         {"QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA", "MOVITRANS"})
+    for (const char* zero : {"QTA", "LIST_NETTO", "SCONTO_P1", "SCONTO_P2", "SCONTO_P3", "IMPORTO", "IVA"})
         row.setValue(S(zero), dec(Decimal()));
+    // The reference columns every line table has (FDETS's), blank and not yet marked as of no
+    // order: the road that fills the row marks it.
+    for (const auto& [column, value] : NewLineDefaults(S("FDETS"), NoOrderMark::None))
+        row.setValue(column, value);
     ClearLineAgents(row);
 }
 
@@ -54,8 +54,8 @@ void FillNewLineRow(DataSet& row, const LineValues& values, const DocumentHeadRu
     if (rules) rules->ApplyExemptionToLine(row);
 }
 
-QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
-                      const DocumentHeadRules* rules, const DocumentLine* line) {
+QString InsertLineWithDefaults(DataModule& dm, const QString& table, const LineValues& values,
+                               const DocumentHeadRules* rules, const DocumentLine* line) {
     DataSet row(&dm);
     QString err;
     if (!OpenTableForInsert(table, row, err)) return err;

@@ -26,7 +26,8 @@ struct DocumentLine;
 
 using LineValues = std::vector<std::pair<QString, QVariant>>;
 
-// The defaults of a new line row: texts empty, dates 01/01/1900, numbers 0, agents cleared.
+// The defaults of a new line row: texts empty, dates 01/01/1900, numbers 0, agents cleared; its
+// references as NewLineDefaults gives them, with NU_DOCUMENTO still empty.
 // Without `clearVatCode` COD_IVA is left as the row has it (the delivery note sets it itself).
 void SetNewLineDefaults(DataSet& row, bool clearVatCode = true);
 void ClearLineAgents(DataSet& row);
@@ -35,12 +36,13 @@ void ClearLineAgents(DataSet& row);
 // then `values`, then the exemption rules of `rules` when given. Throws db::DbError.
 void FillNewLineRow(DataSet& row, const LineValues& values, const DocumentHeadRules* rules = nullptr,
                     const DocumentLine* line = nullptr);
-// Inserts one row into `table`: defaults first, then the columns of `line` when given, then
-// `values`, then the exemption rules of `rules` when given. Empty on success, else the database
-// message; nothing is left behind.
-[[nodiscard]] QString InsertLineRow(DataModule& dm, const QString& table, const LineValues& values,
-                                    const DocumentHeadRules* rules = nullptr,
-                                    const DocumentLine* line = nullptr);
+// Inserts one row into `table` as an editor stores a new line: every default first, then the
+// columns of `line` when given, then `values`, then the exemption rules of `rules` when given.
+// Empty on success, else the database message; nothing is left behind. (The document writer's
+// statements write only the mapped columns and their own: InsertMappedLine, DocumentLineRow.h.)
+[[nodiscard]] QString InsertLineWithDefaults(DataModule& dm, const QString& table, const LineValues& values,
+                                             const DocumentHeadRules* rules = nullptr,
+                                             const DocumentLine* line = nullptr);
 
 // The stock movements of the lines of one modified document: the transaction number is drawn
 // at the first movement and kept for the others. (The delivery note draws its number when the

@@ -176,7 +176,7 @@ docsteps::StepResult DocumentWriter::writeLine(const LineToWrite& l) {
     columns.insert(columns.end(), l.own.begin(), l.own.end());
     const QStringList& mapped = !l.columns.isEmpty() ? l.columns : lineColumns_;
     try {
-        InsertLineRow(d_, tx_, doc.lineTable, l.line, mapped, columns);
+        InsertMappedLine(d_, tx_, doc.lineTable, l.line, mapped, columns);
     } catch (const db::DbError& e) {
         const QString& what = l.error.isEmpty() ? doc.lineError : l.error;
         return docsteps::StepFailed(doc.lineReason ? failureText(what, e.message()) : what);

@@ -14,6 +14,7 @@
 #include "documents/DocumentLineStore.h"
 #include "documents/DocumentValues.h"
 #include "documents/InvoiceSession.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/Banks.h"
 #include "partners/BillingMonths.h"
 #include "partners/Destinations.h"
@@ -57,9 +58,10 @@ private:
         qint64 account = 0;
     };
 
-    // The values every line of the import shares; `values` adds its own.
+    // The values every line of the import shares, naming the note (its line `noteLine` for a
+    // copied line); `values` adds its own.
     QString append(LineValues values, const Decimal& amount, const Decimal& rate,
-                   const DocumentLine* line = nullptr);
+                   const DocumentLine* line = nullptr, qint64 noteLine = 0);
     QString appendRecord(DocumentLine line, const Decimal& amount, const Decimal& qty);
     QString addDescriptive(const QString& text);
     QString copyLine(const db::Row& r, qint64 account);
@@ -83,7 +85,7 @@ QString NoteImport::lineVatCode(const QString& code) const {
 }
 
 QString NoteImport::append(LineValues values, const Decimal& amount, const Decimal& rate,
-                           const DocumentLine* line) {
+                           const DocumentLine* line, qint64 noteLine) {
     const int number = s_.NextLineNumber();
     LineValues v{{S("TIPO"), s_.field(S("TIPO"))},
                  {S("C_CLIFOR"), s_.field(S("C_CLIFOR"))},
@@ -91,11 +93,14 @@ QString NoteImport::append(LineValues values, const Decimal& amount, const Decim
                  {S("DOCUMENTATA"), s_.field(S("DOCUMENTATA"))},
                  {S("D_DOCUMENTO"), s_.head().date(S("D_DOCUMENTO"))},
                  {S("N_DOCUMENTO"), s_.field(S("N_DOCUMENTO"))},
-                 {S("PROGRESSIVO"), number},
-                 {S("TRANSNUM"), s_.startNumber()},
-                 {S("CAUSALE"), s_.field(S("CAUSALE"))}};
+                 {S("PROGRESSIVO"), number}};
+    // Every line names the note it comes from (its line `noteLine` when copied from one).
+    LineValues references = NewLineDefaults(S("FDETS"));
+    SetSourceOrder(references, note_.tipo, note_.number, note_.date.startOfDay(), noteLine);
+    SetLineHead(references, s_.field(S("CAUSALE")), s_.startNumber());
+    v.insert(v.end(), references.begin(), references.end());
     v.insert(v.end(), values.begin(), values.end());
-    const QString err = InsertLineRow(dm_, S("FDETS"), v, &s_.rules(), line);
+    const QString err = InsertLineWithDefaults(dm_, S("FDETS"), v, &s_.rules(), line);
     if (err.isEmpty()) {
         // The rate as an exact fraction, and the running total at the decimals of its column: a
         // quotient at the default division scale would carry 15 decimals into every later sum.
@@ -107,14 +112,7 @@ QString NoteImport::append(LineValues values, const Decimal& amount, const Decim
 }
 
 QString NoteImport::addDescriptive(const QString& text) {
-    return append({{S("DESCART"), text},
-                   {S("DESCR_ESTESA"), text},
-                   {S("DA_DOCUMENTO"), note_.date},
-                   {S("NU_DOCUMENTO"), note_.number},
-                   {S("TIPORD"), note_.tipo},
-                   {S("NUMORD"), note_.number},
-                   {S("DATAORD"), note_.date.startOfDay()}},
-                  Decimal(), Decimal());
+    return append({{S("DESCART"), text}, {S("DESCR_ESTESA"), text}}, Decimal(), Decimal());
 }
 
 QString NoteImport::appendRecord(DocumentLine line, const Decimal& amount, const Decimal& qty) {
@@ -125,12 +123,7 @@ QString NoteImport::appendRecord(DocumentLine line, const Decimal& amount, const
     line.Qta = qty;
     line.Importo = KeepLineAmount(amount);
     ClearLineAgents(line.Agenti);
-    return append({{S("DA_DOCUMENTO"), note_.date},
-                   {S("DATAORD"), note_.date.startOfDay()},
-                   {S("NU_DOCUMENTO"), note_.number},
-                   {S("NUMORD"), note_.number},
-                   {S("TIPORD"), note_.tipo}},
-                  KeepLineAmount(amount), vat, &line);
+    return append({}, KeepLineAmount(amount), vat, &line);
 }
 
 QString NoteImport::copyLine(const db::Row& r, qint64 account) {
@@ -142,13 +135,7 @@ QString NoteImport::copyLine(const db::Row& r, qint64 account) {
     line.Importo = amount;
     line.Contropartita = account;
     if (s_.agentsMode() == QLatin1String("N")) ClearLineAgents(line.Agenti);
-    return append({{S("DA_DOCUMENTO"), note_.date},
-                   {S("NU_DOCUMENTO"), note_.number},
-                   {S("TIPORD"), note_.tipo},
-                   {S("NUMORD"), note_.number},
-                   {S("DATAORD"), note_.date.startOfDay()},
-                   {S("RIGORD"), static_cast<int>(r.integer(S("PROGRESSIVO")))}},
-                  amount, vat, &line);
+    return append({}, amount, vat, &line, r.integer(S("PROGRESSIVO")));
 }
 
 NoteImport::Expense NoteImport::readExpense(const db::Row& head, const char* amount, const char* type,

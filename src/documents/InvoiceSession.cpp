@@ -17,6 +17,7 @@
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
 #include "documents/EInvoiceData.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PartnerSave.h"
 
@@ -407,12 +408,9 @@ bool InvoiceSession::AppendLine(const DocumentLine& line, const Tell& tell) {
     const bool stock =
         movesStock() && line.IsArticolo && !line.CodArt.trimmed().isEmpty() && !line.Qta.isZero();
     LineValues v = lineKey(number);
-    v.insert(v.end(), {{S("DA_DOCUMENTO"), BlankDate()},
-                       {S("NU_DOCUMENTO"), S("UNSET")},
-                       {S("DATAORD"), Clock::now()},
-                       {S("RIGORD"), 0},
-                       {S("TRANSNUM"), startNumber_},
-                       {S("CAUSALE"), field(S("CAUSALE"))}});
+    LineValues typed = NewLineDefaults(S("FDETS"), NoOrderMark::Number, EntryTime::Now);
+    SetLineHead(typed, field(S("CAUSALE")), startNumber_);
+    v.insert(v.end(), typed.begin(), typed.end());
     // A new descriptive line is stored without the blanks around its text.
     DocumentLine stored = line;
     stored.DescrEstesa = line.IsArticolo ? StoredExtendedDescription(line) : line.DescrEstesa.trimmed();

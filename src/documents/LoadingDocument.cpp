@@ -12,6 +12,7 @@
 #include "app/util/NumberInput.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/LinePrice.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
 #include "warehouse/StockPosting.h"
@@ -458,23 +459,15 @@ DocumentLine LoadingDocumentSession::LineFor(const db::Row& row) const {
 
 void LoadingDocumentSession::blankNewLine(DataSet& line) const {
     // What a receiving line keeps beside the shared line columns.
-    for (const auto& [column, value] : Columns{{S("CODARTFOR"), QString()},
-                                               {S("N_ETICHETTE"), 0},
-                                               {S("D_NOTA"), BlankDate()},
-                                               {S("N_NOTA"), QString()},
-                                               {S("DADOCUMENTARE"), S("N")},
-                                               {S("DOCUMENTA"), S("N")},
-                                               {S("TIPODOCUMENTO"), QString()},
-                                               {S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed()},
-                                               {S("DA_DOCUMENTO"), BlankDate()},
-                                               {S("NU_DOCUMENTO"), S("UNSET")},
-                                               {S("TIPORD"), QString()},
-                                               {S("NUMORD"), S("UNSET")},
-                                               {S("DATAORD"), BlankDate().startOfDay()},
-                                               {S("RIGORD"), 0},
-                                               {S("CAUSALE"), field(S("CAUSALE"))},
-                                               {S("MOVITRANS"), transNum_},
-                                               {S("TRANSNUM"), QString()}})
+    Columns columns{{S("CODARTFOR"), QString()},     {S("N_ETICHETTE"), 0},
+                    {S("D_NOTA"), BlankDate()},      {S("N_NOTA"), QString()},
+                    {S("DADOCUMENTARE"), S("N")},    {S("DOCUMENTA"), S("N")},
+                    {S("TIPODOCUMENTO"), QString()}, {S("DOCUMENTATA"), type_.DOCUMENTATO.trimmed()}};
+    NewLineColumns references = NewLineDefaults(S("FDETT"), NoOrderMark::NumberAndOrder);
+    SetLineColumn(references, S("CAUSALE"), field(S("CAUSALE")));
+    SetLineColumn(references, S("MOVITRANS"), transNum_);
+    columns.insert(columns.end(), references.begin(), references.end());
+    for (const auto& [column, value] : columns)
         line.setValue(column, value);
 }
 

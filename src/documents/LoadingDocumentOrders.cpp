@@ -14,6 +14,7 @@
 #include "documents/DocumentValues.h"
 #include "documents/LinePrice.h"
 #include "documents/LoadingDocument.h"
+#include "documents/NewLineDefaults.h"
 #include "documents/StagedDocuments.h"
 #include "warehouse/StockPosting.h"
 
@@ -132,13 +133,12 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
         DocumentLine line = LineFromOrderRow(r, r.decimal(S("QTA")), UnroundedRule(), OrderRowPrice::Net);
         line.Contropartita = account;
         line.Cdc = 0;
-        const QString err = insertLine(line, {{S("DA_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
-                                              {S("NU_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
-                                              {S("TIPORD"), r.text(S("TIPO")).trimmed()},
-                                              {S("NUMORD"), r.text(S("N_DOCUMENTO")).trimmed()},
-                                              {S("DATAORD"), r.date(S("D_DOCUMENTO")).startOfDay()},
-                                              {S("RIGORD"), r.integer(S("PROGRESSIVO"))},
-                                              {S("TRANSNUM"), field(S("N_DOCUMENTO"))}});
+        // The line names the order row it was staged from.
+        LineValues own;
+        SetSourceOrder(own, r.text(S("TIPO")).trimmed(), r.text(S("N_DOCUMENTO")).trimmed(),
+                       r.date(S("D_DOCUMENTO")).startOfDay(), r.integer(S("PROGRESSIVO")));
+        SetLineColumn(own, S("TRANSNUM"), field(S("N_DOCUMENTO")));
+        const QString err = insertLine(line, own);
         if (!err.isEmpty()) return dropPick(err);
     }
     const QString err = dm_.ExecSql(S("FDOCAP"),

@@ -81,18 +81,18 @@ void StageOrderRow(db::Database& d, db::Transaction& tx, int transNum, const QSt
     static const QStringList columns{S("CODART"),    S("DESCART"),    S("DESCR_ESTESA"), S("UNMISURA"),
                                      S("QTA"),       S("LIST_NETTO"), S("SCONTO_P1"),    S("SCONTO_P2"),
                                      S("SCONTO_P3"), S("IMPORTO"),    S("IVA"),          S("COD_IVA")};
-    InsertLineRow(d, tx, S("FDOCAP"), line, columns,
-                  {{S("TRANSNUM"), transNum},
-                   {S("TIPO"), tipo},
-                   {S("C_CLIFOR"), r.text(S("C_CLIFOR")).trimmed()},
-                   {S("D_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
-                   {S("N_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
-                   {S("DOCUMENTATA"), documentata},
-                   {S("PROGRESSIVO"), r.integer(S("PROGRESSIVO"))},
-                   {S("QTARICH"), dec(quantity)},
-                   {S("SELEZIONA"), S("S")},
-                   {S("SALDOFORZATO"), S("N")},
-                   {S("CARICATO"), 0}});
+    InsertMappedLine(d, tx, S("FDOCAP"), line, columns,
+                     {{S("TRANSNUM"), transNum},
+                      {S("TIPO"), tipo},
+                      {S("C_CLIFOR"), r.text(S("C_CLIFOR")).trimmed()},
+                      {S("D_DOCUMENTO"), r.date(S("D_DOCUMENTO"))},
+                      {S("N_DOCUMENTO"), r.text(S("N_DOCUMENTO")).trimmed()},
+                      {S("DOCUMENTATA"), documentata},
+                      {S("PROGRESSIVO"), r.integer(S("PROGRESSIVO"))},
+                      {S("QTARICH"), dec(quantity)},
+                      {S("SELEZIONA"), S("S")},
+                      {S("SALDOFORZATO"), S("N")},
+                      {S("CARICATO"), 0}});
 }
 
 } // namespace quarvo

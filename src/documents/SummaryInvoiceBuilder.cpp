@@ -20,6 +20,7 @@
 #include "documents/DocumentWriter.h"
 #include "documents/EInvoiceData.h"
 #include "documents/LineAgents.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -46,8 +47,6 @@ QString dmy(const QDate& d) {
 QString twoDecimals(const Decimal& d) {
     return d.round(2).toString(2);
 }
-
-const QDate NoDate = BlankDate();
 
 // The start of a day as the records hold dates; made through the db layer, which keeps the few
 // last made (every line of a run carries the same few days).
@@ -583,13 +582,8 @@ void SummaryInvoiceBuilder::prepareInvoice(Group& grp, Invoice& inv, DocumentToW
     // no delivery note, a note's line names its note.
     doc.lineTable = S("FDETS");
     doc.lineColumns = LineTableColumns(doc.lineTable);
-    doc.lineCommon = {{S("DOCUMENTATA"), S("S")},
-                      {S("DA_DOCUMENTO"), NoDate},
-                      {S("NU_DOCUMENTO"), S("UNSET")},
-                      {S("TIPORD"), QString()},
-                      {S("NUMORD"), QString()},
-                      {S("DATAORD"), dayStart(NoDate)},
-                      {S("RIGORD"), 0}};
+    doc.lineCommon = NewLineSourceColumns();
+    doc.lineCommon.insert(doc.lineCommon.begin(), {S("DOCUMENTATA"), S("S")});
     doc.lineNumberColumns = {S("N_DOCUMENTO"), S("TRANSNUM")};
     doc.lineError = S("Errore inserimento riga ");
     doc.lineReason = false;

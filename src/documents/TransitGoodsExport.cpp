@@ -7,6 +7,7 @@
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/LoadingDocument.h"
+#include "documents/NewLineDefaults.h"
 #include "documents/TransitGoodsRows.h"
 #include "partners/PartnerLookups.h"
 #include "warehouse/StockPosting.h"
@@ -284,10 +285,10 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
           "DBOLLI",      "SPESE_TRASPORTO", "VALUTA",       "NOTA1",        "NOTA2",      "VOLUME",
           "PESO_NETTO",  "PESO_IMBALLO"})
         h.set(S(col), head.value(S(col)));
-    DocumentToWrite doc = transitrows::TransitDocument(std::move(h), {{S("DOCUMENTATA"), S("S")},
-                                                                      {S("TRANSNUM"), source.number},
-                                                                      {S("MOVITRANS"), dec(zero)},
-                                                                      {S("CAUSALE"), causal}});
+    // The lines carry the note's number and causal, no stock transaction.
+    Columns common{{S("DOCUMENTATA"), S("S")}, {S("MOVITRANS"), dec(zero)}};
+    SetLineHead(common, causal, source.number);
+    DocumentToWrite doc = transitrows::TransitDocument(std::move(h), std::move(common));
     doc.lineError = S("Errore inserimento dettaglio:");
     doc.lines.push_back(transitrows::DescriptionLine(
         S(" Rif. Ddt N.") + source.number + S(" del ") + source.date.toString(S("dd/MM/yyyy")), false));
@@ -306,15 +307,11 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
         line.CodArt = code;
         line.ListNetto = price;
         line.Importo = amount;
-        doc.lines.push_back({line,
-                             {{S("DA_DOCUMENTO"), source.date},
-                              {S("NU_DOCUMENTO"), source.number},
-                              {S("TIPORD"), source.tipo},
-                              {S("NUMORD"), source.number},
-                              {S("DATAORD"), QDateTime(source.date, QTime(0, 0))},
-                              {S("RIGORD"), l.value(S("PROGRESSIVO"))}},
-                             {},
-                             {}});
+        // The line names the note's line it copies.
+        Columns copied;
+        SetSourceOrder(copied, source.tipo, source.number, QDateTime(source.date, QTime(0, 0)),
+                       l.integer(S("PROGRESSIVO")));
+        doc.lines.push_back({line, copied, {}, {}});
         total += amount;
     }
     doc.head.set(S("TOT_IMPONIBILE"), dec(total)).set(S("TOT_DOCUMENTO"), dec(total));

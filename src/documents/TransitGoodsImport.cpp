@@ -11,6 +11,7 @@
 #include "articles/ArticleServices.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/IssuedDocuments.h"
+#include "documents/NewLineDefaults.h"
 #include "documents/TransitGoodsRows.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -536,10 +537,10 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
                             "PESO_NETTO",
                             "PESO_IMBALLO"})
         head.set(S(col), h.value(S(col)));
-    DocumentToWrite doc = transitrows::TransitDocument(std::move(head), {{S("DOCUMENTATA"), S("S")},
-                                                                         {S("TRANSNUM"), invoiceNumber},
-                                                                         {S("MOVITRANS"), dec(zero)},
-                                                                         {S("CAUSALE"), causal}});
+    // An invoice moves no stock: its lines carry its number and causal, no stock transaction.
+    Columns common{{S("DOCUMENTATA"), S("S")}, {S("MOVITRANS"), dec(zero)}};
+    SetLineHead(common, causal, invoiceNumber);
+    DocumentToWrite doc = transitrows::TransitDocument(std::move(head), std::move(common));
     doc.headError = S("Errore inserimento testata per Fattura ");
     doc.lineError = S("Errore inserimento dettaglio:");
     LineToWrite reference = transitrows::DescriptionLine(
@@ -563,15 +564,11 @@ bool TransitGoodsImport::BuildClientInvoice(const QString& client, const QString
         line.Cdc = noted.Cdc;
         line.Agenti[0].number = noted.Agenti[0].number;
         line.Iva = rate;
-        doc.lines.push_back({line,
-                             {{S("DA_DOCUMENTO"), ddtDate},
-                              {S("NU_DOCUMENTO"), ddtNumber},
-                              {S("TIPORD"), ddtType},
-                              {S("NUMORD"), ddtNumber},
-                              {S("DATAORD"), QDateTime(ddtDate, QTime(0, 0))},
-                              {S("RIGORD"), l.value(S("PROGRESSIVO"))}},
-                             {},
-                             {}});
+        // The line names the note's line it invoices.
+        Columns source;
+        SetSourceOrder(source, ddtType, ddtNumber, QDateTime(ddtDate, QTime(0, 0)),
+                       l.integer(S("PROGRESSIVO")));
+        doc.lines.push_back({line, source, {}, {}});
         net += amount;
         gross += amount * (Decimal::fromUnits(1, 0) + Decimal::divide(rate, Decimal::fromUnits(100, 0), 6));
     }

@@ -9,6 +9,7 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
+#include "documents/NewLineDefaults.h"
 #include "warehouse/StockPosting.h"
 
 #include <QDateTime>
@@ -148,12 +149,8 @@ LineToWrite DescriptionLine(const QString& text, bool withVatCode) {
     l.columns.removeAll(QStringLiteral("CODART"));
     l.columns.removeAll(QStringLiteral("UNMISURA"));
     if (!withVatCode) l.columns.removeAll(QStringLiteral("COD_IVA"));
-    l.own = {{QStringLiteral("DA_DOCUMENTO"), UnsetDate()},
-             {QStringLiteral("DATAORD"), QDateTime(UnsetDate(), QTime(0, 0))},
-             {QStringLiteral("NU_DOCUMENTO"), QStringLiteral("UNSET")},
-             {QStringLiteral("TIPORD"), QString()},
-             {QStringLiteral("NUMORD"), QString()},
-             {QStringLiteral("RIGORD"), 0}};
+    // The causal and stock transaction stay the document's (its common columns).
+    l.own = NewLineSourceColumns();
     return l;
 }
 
@@ -166,15 +163,10 @@ DocumentLine CopiedLine(const db::Row& row) {
 }
 
 Columns ShippedLineColumns(const QString& number, int transNum, const QString& causal) {
-    return {{QStringLiteral("DA_DOCUMENTO"), UnsetDate()},
-            {QStringLiteral("NU_DOCUMENTO"), QStringLiteral("UNSET")},
-            {QStringLiteral("TIPORD"), QString()},
-            {QStringLiteral("NUMORD"), QStringLiteral("UNSET")},
-            {QStringLiteral("DATAORD"), Clock::now()},
-            {QStringLiteral("RIGORD"), 0},
-            {QStringLiteral("TRANSNUM"), number},
-            {QStringLiteral("MOVITRANS"), QVariant::fromValue(Decimal::fromUnits(transNum, 0))},
-            {QStringLiteral("CAUSALE"), causal}};
+    Columns columns = NewLineDefaults(QStringLiteral("FDETS"), NoOrderMark::NumberAndOrder, EntryTime::Now);
+    SetLineHead(columns, causal, number);
+    SetLineColumn(columns, QStringLiteral("MOVITRANS"), QVariant::fromValue(Decimal::fromUnits(transNum, 0)));
+    return columns;
 }
 
 docsteps::StepResult WriteDocument(DataModule& dm, DocumentToWrite& doc,

@@ -6,20 +6,16 @@
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/db/Transaction.h"
-#include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/PartnerLookups.h"
 
 namespace quarvo {
 
 namespace {
-
-QVariant dec(const Decimal& v) {
-    return QVariant::fromValue(v);
-}
 
 db::Params headParams(const OpenOrderHead& h) {
     return {h.tipo, h.cliFor, h.date, h.number};
@@ -93,32 +89,26 @@ std::optional<int> AppendOrderLine(DataModule& dm, const OpenOrderHead& head, co
                                      S("DATACONSEGNA")};
     DocumentLine stored = line;
     stored.DescrEstesa = StoredExtendedDescription(line).trimmed();
-    const std::vector<std::pair<QString, QVariant>> own{
-        {S("TIPO"), head.tipo},
-        {S("C_CLIFOR"), head.cliFor},
-        {S("DOCUMENTATA"), head.documentata.isEmpty() ? S("N") : head.documentata},
-        {S("N_DOCUMENTO"), head.number},
-        {S("D_DOCUMENTO"), head.date},
-        {S("PROGRESSIVO"), number},
-        {S("QTAESE"), dec(Decimal())},
-        {S("QTACONS"), dec(Decimal())},
-        {S("DA_DOCUMENTO"), BlankDate()},
-        {S("NU_DOCUMENTO"), S("UNSET")},
-        {S("TIPORD"), QString()},
-        {S("NUMORD"), S("UNSET")},
-        {S("DATAORD"), Clock::now()},
-        {S("RIGORD"), 0},
-        {S("CAUSALE"), head.causale},
-        {S("TRANSNUM"), head.number}};
+    NewLineColumns own{{S("TIPO"), head.tipo},
+                       {S("C_CLIFOR"), head.cliFor},
+                       {S("DOCUMENTATA"), head.documentata.isEmpty() ? S("N") : head.documentata},
+                       {S("N_DOCUMENTO"), head.number},
+                       {S("D_DOCUMENTO"), head.date},
+                       {S("PROGRESSIVO"), number}};
+    NewLineColumns references = NewLineDefaults(S("FDORD"), NoOrderMark::NumberAndOrder, EntryTime::Now);
+    SetLineHead(references, head.causale, head.number);
+    // An open order's line leaves its stock transaction unwritten.
+    DropLineColumn(references, S("MOVITRANS"));
+    own.insert(own.end(), references.begin(), references.end());
     error.clear();
     try {
         // In the caller's transaction, or a short one of its own.
         db::Database& d = dm.DB1();
         if (db::Transaction* open = dm.transaction()) {
-            InsertLineRow(d, *open, S("FDORD"), stored, columns, own);
+            InsertMappedLine(d, *open, S("FDORD"), stored, columns, own);
         } else {
             auto tx = d.begin();
-            InsertLineRow(d, *tx, S("FDORD"), stored, columns, own);
+            InsertMappedLine(d, *tx, S("FDORD"), stored, columns, own);
             tx->commit();
         }
     } catch (const db::DbError& e) {

@@ -19,6 +19,7 @@
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
 #include "documents/EInvoiceData.h"
+#include "documents/NewLineDefaults.h"
 #include "orders/ContractWorkReference.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
@@ -533,21 +534,25 @@ void OrderRowsSession::applyExemption(DataSet& line) {
     rules_.ApplyExemptionToLine(line, linesExemptLoaded_ ? linesExempt_ : rules_.exemption().exempt);
 }
 
+LineValues OrderRowsSession::newLineValues(NoOrderMark mark, EntryTime entered) const {
+    LineValues values = NewLineDefaults(S("FDETS"), mark, entered);
+    SetLineHead(values, field(S("CAUSALE")), startNumber_);
+    SetLineColumn(values, S("MOVITRANS"), dec(Decimal(tab_)));
+    return values;
+}
+
+LineValues OrderRowsSession::orderLineValues(const SelectedDocument& order, qint64 orderLine) const {
+    LineValues values = newLineValues(NoOrderMark::Number, EntryTime::None);
+    SetSourceOrder(values, order.tipo.trimmed(), order.nDocumento.trimmed(), order.dDocumento, orderLine);
+    return values;
+}
+
 bool OrderRowsSession::addReferenceLine(const SelectedDocument& order, const QString& text, QString& error) {
     ++lineCounter_;
     try {
-        insertLine(lineCounter_,
-                   {{S("DESCART"), text.left(80)},
-                    {S("DESCR_ESTESA"), text},
-                    {S("DA_DOCUMENTO"), order.dDocumento.date()},
-                    {S("DATAORD"), order.dDocumento},
-                    {S("NU_DOCUMENTO"), order.nDocumento.trimmed()},
-                    {S("NUMORD"), order.nDocumento.trimmed()},
-                    {S("TIPORD"), order.tipo.trimmed()},
-                    {S("TRANSNUM"), startNumber_},
-                    {S("MOVITRANS"), dec(Decimal(tab_))},
-                    {S("CAUSALE"), field(S("CAUSALE"))}},
-                   nullptr);
+        LineValues values = orderLineValues(order, 0);
+        values.insert(values.end(), {{S("DESCART"), text.left(80)}, {S("DESCR_ESTESA"), text}});
+        insertLine(lineCounter_, values, nullptr);
         return true;
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
@@ -577,16 +582,7 @@ bool OrderRowsSession::insertStagedLine(const db::Row& staged, const SelectedDoc
                 line.Agenti = LineFromRow(*row).Agenti;
         }
         ++lineCounter_;
-        insertLine(lineCounter_,
-                   {{S("DA_DOCUMENTO"), order.dDocumento.date()},
-                    {S("DATAORD"), order.dDocumento},
-                    {S("NU_DOCUMENTO"), order.nDocumento.trimmed()},
-                    {S("NUMORD"), order.nDocumento.trimmed()},
-                    {S("TIPORD"), order.tipo.trimmed()},
-                    {S("RIGORD"), grouping_ ? 0 : staged.integer(S("PROGRESSIVO"))},
-                    {S("TRANSNUM"), startNumber_},
-                    {S("MOVITRANS"), dec(Decimal(tab_))},
-                    {S("CAUSALE"), field(S("CAUSALE"))}},
+        insertLine(lineCounter_, orderLineValues(order, grouping_ ? 0 : staged.integer(S("PROGRESSIVO"))),
                    &line);
     } catch (const db::DbError& e) {
         if (lines_.state() == DataSet::State::Insert) lines_.cancel();
@@ -838,17 +834,7 @@ bool OrderRowsSession::AppendLine(const DocumentLine& line, const Tell& tell) {
     stored.Importo = KeepLineAmount(line.Importo);
     ++lineCounter_;
     try {
-        insertLine(lineCounter_,
-                   {{S("DA_DOCUMENTO"), BlankDate()},
-                    {S("NU_DOCUMENTO"), S("UNSET")},
-                    {S("TIPORD"), QString()},
-                    {S("NUMORD"), S("UNSET")},
-                    {S("DATAORD"), Clock::now()},
-                    {S("RIGORD"), 0},
-                    {S("TRANSNUM"), startNumber_},
-                    {S("MOVITRANS"), dec(Decimal(tab_))},
-                    {S("CAUSALE"), field(S("CAUSALE"))}},
-                   &stored);
+        insertLine(lineCounter_, newLineValues(NoOrderMark::NumberAndOrder, EntryTime::Now), &stored);
     } catch (const db::DbError& e) {
         TellOrShow(tell, e.message());
         return undo();

@@ -16,6 +16,7 @@
 #include "documents/DocumentSession.h"
 #include "documents/InvoiceSession.h"
 #include "documents/JobOrderBuffer.h"
+#include "documents/NewLineDefaults.h"
 #include "documents/SelectedDocumentList.h"
 #include "orders/OrderConsumption.h"
 #include "orders/OrderRowsStaging.h"
@@ -216,6 +217,10 @@ private:
     void applyExemption(DataSet& line);
     // One line appended to the lines dataset after the key and defaults; throws db::DbError.
     void insertLine(int number, const LineValues& values, const DocumentLine* line);
+    // A new line's references: the document's causal, numbers and stock transaction, and for a
+    // line of an order the order (its line `orderLine`, 0 for a reference line).
+    LineValues newLineValues(NoOrderMark mark, EntryTime entered) const;
+    LineValues orderLineValues(const SelectedDocument& order, qint64 orderLine) const;
     bool addReferenceLine(const SelectedDocument& order, const QString& text, QString& error);
     bool insertStagedLine(const db::Row& staged, const SelectedDocument& order, const Decimal& quantity,
                           QString& error);

@@ -14,6 +14,7 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerChecks.h"
 #include "warehouse/StockBalances.h"
@@ -217,8 +218,6 @@ bool OrderSession::appendRow(int number, const LineValues& values, const Documen
         lines_.insert();
         SetNewLineDefaults(lines_);
         lines_.setValue(S("DATACONSEGNA"), BlankDate());
-        lines_.setValue(S("QTAESE"), dec(Decimal()));
-        lines_.setValue(S("QTACONS"), dec(Decimal()));
         for (const auto& [column, value] : lineKey(number))
             lines_.setValue(column, value);
         if (line) LineIntoRow(*line, lines_);
@@ -264,13 +263,9 @@ bool OrderSession::AppendLineFromRigBol(const DocumentLine& line, const PartsSel
         }
     }
     ++lineCounter_;
-    bool ok = appendRow(lineCounter_,
-                        {{S("DA_DOCUMENTO"), BlankDate()},
-                         {S("NU_DOCUMENTO"), S("UNSET")},
-                         {S("DATAORD"), Clock::now()},
-                         {S("CAUSALE"), field(S("CAUSALE"))},
-                         {S("TRANSNUM"), startNumber_}},
-                        &stored);
+    LineValues typed = NewLineDefaults(S("FDORD"), NoOrderMark::Number, EntryTime::Now);
+    SetLineHead(typed, field(S("CAUSALE")), startNumber_);
+    bool ok = appendRow(lineCounter_, typed, &stored);
     if (ok && materials) ok = appendMaterials(line, select);
     if (ok && scope) {
         const QString err = scope->commit();
@@ -301,10 +296,9 @@ bool OrderSession::appendMaterials(const DocumentLine& line, const PartsSelector
     if (!ask) return true;
     if (select) select(entries);
     if (entries.empty()) return true;
-    const LineValues common{{S("DA_DOCUMENTO"), BlankDate()},    {S("NU_DOCUMENTO"), S("UNSET")},
-                            {S("NUMORD"), S("UNSET")},           {S("DATAORD"), BlankDate().startOfDay()},
-                            {S("CAUSALE"), field(S("CAUSALE"))}, {S("DATACONSEGNA"), line.DataConsegna},
-                            {S("TRANSNUM"), startNumber_}};
+    LineValues common = NewLineDefaults(S("FDORD"), NoOrderMark::NumberAndOrder);
+    SetLineHead(common, field(S("CAUSALE")), startNumber_);
+    common.push_back({S("DATACONSEGNA"), line.DataConsegna});
     const auto append = [&](const QString& text, const Decimal& qty) {
         LineValues values = common;
         values.push_back({S("DESCART"), text.left(80)});
@@ -431,12 +425,11 @@ bool OrderSession::AppendDescriptiveLine(const QString& text, int& number, QStri
     error.clear();
     ++number;
     lineCounter_ = std::max(lineCounter_, number);
-    if (!appendRow(number,
-                   {{S("DESCART"), text.left(80)},
-                    {S("DESCR_ESTESA"), text},
-                    {S("NU_DOCUMENTO"), S("UNSET")},
-                    {S("TRANSNUM"), startNumber_}},
-                   nullptr)) {
+    // A descriptive line carries no causal.
+    LineValues values = NewLineDefaults(S("FDORD"));
+    SetLineColumn(values, S("TRANSNUM"), startNumber_);
+    values.insert(values.end(), {{S("DESCART"), text.left(80)}, {S("DESCR_ESTESA"), text}});
+    if (!appendRow(number, values, nullptr)) {
         error = S("Errore inserimento riga ");
         return false;
     }

@@ -8,6 +8,7 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentSessionSteps.h"
 #include "documents/DocumentValues.h"
+#include "documents/NewLineDefaults.h"
 #include "orders/OrderSave.h"
 #include "orders/OrderSession.h"
 #include "warehouse/StockPosting.h"
@@ -25,20 +26,6 @@ namespace {
 
 const QString TransNum = QStringLiteral("TRANSNUM");
 const QString MoviTrans = QStringLiteral("MOVITRANS");
-
-// Sets `column` in `values`, in place when it is there already.
-void setColumn(LineValues& values, const QString& column, const QVariant& value) {
-    for (auto& [name, v] : values)
-        if (name == column) {
-            v = value;
-            return;
-        }
-    values.emplace_back(column, value);
-}
-
-void dropColumn(LineValues& values, const QString& column) {
-    std::erase_if(values, [&column](const auto& c) { return c.first == column; });
-}
 
 // Every line the order writes: its own and the template of its CONAI lines.
 std::vector<LineToWrite*> linesOf(DocumentToWrite& doc) {
@@ -72,19 +59,11 @@ void SourcedOrder::setField(const QString& column, const QVariant& value) {
 }
 
 LineValues SourcedOrder::lineDefaults(const QString& causal) const {
-    const QDate none = BlankDate();
-    const QVariant zero = dec(Decimal());
+    NewLineColumns values = NewLineDefaults(S("FDORD"));
+    SetLineColumn(values, S("CAUSALE"), causal);
     // No TRANSNUM: a line whose source gives none takes the order's number from the writer.
-    return {{S("DA_DOCUMENTO"), none},
-            {S("DATAORD"), none.startOfDay()},
-            {S("RIGORD"), 0},
-            {MoviTrans, zero},
-            {S("QTAESE"), zero},
-            {S("QTACONS"), zero},
-            {S("NU_DOCUMENTO"), S("UNSET")},
-            {S("TIPORD"), QString()},
-            {S("NUMORD"), QString()},
-            {S("CAUSALE"), causal}};
+    DropLineColumn(values, TransNum);
+    return values;
 }
 
 QString SourcedOrder::AddLine(qint64 row, const DocumentLine& line, const LineValues& source) {
@@ -96,7 +75,7 @@ QString SourcedOrder::AddLine(qint64 row, const DocumentLine& line, const LineVa
     l.line.DescrEstesa = l.line.DescrEstesa.trimmed();
     l.own = lineDefaults(head_->field(S("CAUSALE")));
     for (const auto& [column, value] : source)
-        setColumn(l.own, column, value);
+        SetLineColumn(l.own, column, value);
     // Its failure names the line, followed by the database's reason.
     l.error = S("riga ") + QString::number(row) + S(": ");
     lines_.push_back(std::move(l));
@@ -141,7 +120,7 @@ QString SourcedOrder::Write(DocumentEditKey& written) {
         if (transNum == -1) return S("ERRORE GENERAZIONE MOVIMENTI:") + LastXtrError();
         doc.lineCommon.emplace_back(MoviTrans, dec(Decimal(transNum)));
         for (LineToWrite* l : linesOf(doc))
-            dropColumn(l->own, MoviTrans);
+            DropLineColumn(l->own, MoviTrans);
     }
 
     DocumentWriterHooks hooks;

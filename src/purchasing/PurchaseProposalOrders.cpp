@@ -11,6 +11,7 @@
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
+#include "documents/NewLineDefaults.h"
 #include "documents/StagedDocuments.h"
 #include "orders/SourcedOrder.h"
 
@@ -211,10 +212,10 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
             } catch (const db::DbError& e) {
                 return failed(e.message());
             }
-            const LineValues source{{S("TIPORD"), proposal.tipo},
-                                    {S("NUMORD"), proposal.number},
-                                    {S("DATAORD"), proposal.date.startOfDay()},
-                                    {S("RIGORD"), r.integer(S("PROGRESSIVO"))}};
+            // The line names the proposal's line; it keeps no source document.
+            LineValues source;
+            SetSourceOrderLine(source, proposal.tipo, proposal.number, proposal.date.startOfDay(),
+                               r.integer(S("PROGRESSIVO")));
             if (const QString why = order.AddLine(r.integer(S("PROGRESSIVO")), line, source); !why.isEmpty())
                 return failed(why);
             ++out.lines;

@@ -7,6 +7,7 @@
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/PartnerChecks.h"
 
 #include <algorithm>
@@ -96,17 +97,9 @@ bool PurchaseProposalSession::AppendLine(const DocumentLine& line) {
         Messages::warning(refusal);
         return false;
     }
-    return appendEnteredLine(line, {{S("QTAESE"), dec(Decimal())},
-                                    {S("QTACONS"), dec(Decimal())},
-                                    {S("DA_DOCUMENTO"), BlankDate()},
-                                    {S("NU_DOCUMENTO"), S("UNSET")},
-                                    {S("TIPORD"), QString()},
-                                    {S("NUMORD"), QString()},
-                                    {S("RIGORD"), 0},
-                                    {S("DATAORD"), Clock::now()},
-                                    {S("CAUSALE"), field(S("CAUSALE"))},
-                                    {S("MOVITRANS"), dec(Decimal())},
-                                    {S("TRANSNUM"), startNumber_}});
+    LineValues typed = NewLineDefaults(lineTable(), NoOrderMark::Number, EntryTime::Now);
+    SetLineHead(typed, field(S("CAUSALE")), startNumber_);
+    return appendEnteredLine(line, typed);
 }
 
 QString PurchaseProposalSession::modifyRefusal(const DocumentLine& edited) const {
@@ -120,29 +113,15 @@ QString PurchaseProposalSession::AppendDescriptiveLine(int number, const QString
         columns << column;
         values.push_back(value);
     }
-    const LineValues own{{S("DESCART"), text.left(80)},
-                         {S("DESCR_ESTESA"), text},
-                         {S("DATACONSEGNA"), BlankDate()},
-                         {S("CODART"), QString()},
-                         {S("UNMISURA"), QString()},
-                         {S("QTA"), dec(Decimal())},
-                         {S("QTAESE"), dec(Decimal())},
-                         {S("QTACONS"), dec(Decimal())},
-                         {S("LIST_NETTO"), dec(Decimal())},
-                         {S("SCONTO_P1"), dec(Decimal())},
-                         {S("SCONTO_P2"), dec(Decimal())},
-                         {S("SCONTO_P3"), dec(Decimal())},
-                         {S("IMPORTO"), dec(Decimal())},
-                         {S("IVA"), dec(Decimal())},
-                         {S("DA_DOCUMENTO"), BlankDate()},
-                         {S("NU_DOCUMENTO"), S("UNSET")},
-                         {S("TIPORD"), QString()},
-                         {S("NUMORD"), QString()},
-                         {S("DATAORD"), BlankDate().startOfDay()},
-                         {S("RIGORD"), 0},
-                         {S("CAUSALE"), QString()},
-                         {S("MOVITRANS"), dec(Decimal())},
-                         {S("TRANSNUM"), startNumber_}};
+    LineValues own{
+        {S("DESCART"), text.left(80)},     {S("DESCR_ESTESA"), text},        {S("DATACONSEGNA"), BlankDate()},
+        {S("CODART"), QString()},          {S("UNMISURA"), QString()},       {S("QTA"), dec(Decimal())},
+        {S("LIST_NETTO"), dec(Decimal())}, {S("SCONTO_P1"), dec(Decimal())}, {S("SCONTO_P2"), dec(Decimal())},
+        {S("SCONTO_P3"), dec(Decimal())},  {S("IMPORTO"), dec(Decimal())},   {S("IVA"), dec(Decimal())}};
+    // A descriptive line carries no causal.
+    LineValues references = NewLineDefaults(lineTable());
+    SetLineColumn(references, S("TRANSNUM"), startNumber_);
+    own.insert(own.end(), references.begin(), references.end());
     for (const auto& [column, value] : own) {
         columns << column;
         values.push_back(value);

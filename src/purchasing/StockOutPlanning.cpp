@@ -12,6 +12,7 @@
 #include "articles/ArticleServices.h"
 #include "documents/DocumentWriter.h"
 #include "documents/LinePrice.h"
+#include "documents/NewLineDefaults.h"
 
 #include <QVariant>
 
@@ -444,13 +445,11 @@ QString WriteSupplierOrder(DataModule& dm, SupplierOrderHead& h, const std::vect
     for (const char* unwritten : {"CONTROPARTITA", "CDC"})
         doc.lineColumns.removeAll(S(unwritten));
     doc.lineColumns.removeIf([](const QString& c) { return c.startsWith(S("BP_")); });
-    const QVariant zero = V(Decimal());
-    doc.lineCommon = {{S("DOCUMENTATA"), S("N")}, {S("QTAESE"), zero},
-                      {S("QTACONS"), zero},       {S("DA_DOCUMENTO"), h.date},
-                      {S("DATAORD"), h.date},     {S("NU_DOCUMENTO"), h.number},
-                      {S("NUMORD"), h.number},    {S("TRANSNUM"), h.number},
-                      {S("TIPORD"), h.tipo},      {S("RIGORD"), 0},
-                      {S("CAUSALE"), h.causale},  {S("MOVITRANS"), zero}};
+    // Each line names the order itself as its source.
+    doc.lineCommon = NewLineDefaults(doc.lineTable);
+    SetSourceOrder(doc.lineCommon, h.tipo, h.number, h.date.startOfDay());
+    SetLineHead(doc.lineCommon, h.causale, h.number);
+    doc.lineCommon.insert(doc.lineCommon.begin(), {S("DOCUMENTATA"), S("N")});
     doc.headNumberColumns = {S("N_DOCUMENTO"), S("TRANSNUM")};
     doc.lineNumberColumns = {S("N_DOCUMENTO"), S("NU_DOCUMENTO"), S("NUMORD"), S("TRANSNUM")};
     for (const SupplierOrderLine& l : lines)

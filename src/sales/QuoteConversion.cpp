@@ -12,6 +12,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
+#include "documents/NewLineDefaults.h"
 #include "documents/StagedDocuments.h"
 #include "orders/SourcedOrder.h"
 
@@ -203,14 +204,10 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         } catch (const db::DbError& e) {
             return failed(e.message());
         }
-        const LineValues values{{S("TIPORD"), quote.tipo},
-                                {S("NUMORD"), quote.number},
-                                {S("DATAORD"), quote.date.startOfDay()},
-                                {S("RIGORD"), progressivo},
-                                {S("DA_DOCUMENTO"), quote.date},
-                                {S("NU_DOCUMENTO"), quote.number},
-                                {S("TRANSNUM"), quote.number},
-                                {S("MOVITRANS"), docvalue::dec(Decimal(transNum))}};
+        LineValues values;
+        SetSourceOrder(values, quote.tipo, quote.number, quote.date.startOfDay(), progressivo);
+        SetLineColumn(values, S("TRANSNUM"), quote.number);
+        SetLineColumn(values, S("MOVITRANS"), docvalue::dec(Decimal(transNum)));
         if (const QString why = order.AddLine(progressivo, line, values); !why.isEmpty()) return failed(why);
         ++out.lines;
     }

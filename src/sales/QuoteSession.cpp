@@ -11,6 +11,7 @@
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "documents/LinePrice.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/PartnerChecks.h"
 
 #include <algorithm>
@@ -95,14 +96,9 @@ HeadCheck QuoteSession::ValidateHead(bool checks, bool needLines) {
 // ---- lines ----
 
 bool QuoteSession::AppendLine(const DocumentLine& line) {
-    return appendEnteredLine(line, {{S("QTAESE"), dec(Decimal())},
-                                    {S("QTACONS"), dec(Decimal())},
-                                    {S("DA_DOCUMENTO"), BlankDate()},
-                                    {S("NU_DOCUMENTO"), S("UNSET")},
-                                    {S("DATAORD"), Clock::now()},
-                                    {S("CAUSALE"), field(S("CAUSALE"))},
-                                    {S("MOVITRANS"), dec(Decimal())},
-                                    {S("TRANSNUM"), startNumber_}});
+    LineValues typed = NewLineDefaults(lineTable(), NoOrderMark::Number, EntryTime::Now);
+    SetLineHead(typed, field(S("CAUSALE")), startNumber_);
+    return appendEnteredLine(line, typed);
 }
 
 // ---- assembly ----
@@ -186,7 +182,6 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
 bool QuoteSession::AppendDescriptiveLine(const DocumentLine& line) {
     if (!lines_.isOpen()) RefreshLines();
     if (!lines_.isOpen()) return false;
-    const QDateTime emptyTime(BlankDate(), QTime(0, 0));
     try {
         ++lineCounter_;
         lines_.last();
@@ -194,13 +189,14 @@ bool QuoteSession::AppendDescriptiveLine(const DocumentLine& line) {
         SetNewLineDefaults(lines_);
         for (const auto& [column, value] : lineKey(lineCounter_))
             lines_.setValue(column, value);
-        const LineValues own{{S("DESCART"), line.DescArt},     {S("DESCR_ESTESA"), line.DescrEstesa},
-                             {S("DA_DOCUMENTO"), BlankDate()}, {S("DATAORD"), emptyTime},
-                             {S("DATACONSEGNA"), BlankDate()}, {S("NU_DOCUMENTO"), S("UNSET")},
-                             {S("TIPORD"), QString()},         {S("NUMORD"), QString()},
-                             {S("CAUSALE"), QString()},        {S("RIGORD"), 0},
-                             {S("CONTROPARTITA"), 0},          {S("CDC"), 0},
-                             {S("MOVITRANS"), dec(Decimal())}, {S("TRANSNUM"), startNumber_}};
+        // A descriptive line carries no causal.
+        LineValues own = NewLineDefaults(lineTable());
+        SetLineColumn(own, S("TRANSNUM"), startNumber_);
+        own.insert(own.end(), {{S("DESCART"), line.DescArt},
+                               {S("DESCR_ESTESA"), line.DescrEstesa},
+                               {S("DATACONSEGNA"), BlankDate()},
+                               {S("CONTROPARTITA"), 0},
+                               {S("CDC"), 0}});
         for (const auto& [column, value] : own)
             lines_.setValue(column, value);
         postLine();

@@ -6,6 +6,7 @@
 #include "app/db/DbError.h"
 #include "app/records/DocumentHeadRow.h"
 #include "app/records/OrderRecords.h"
+#include "app/records/PartnerRecords.h"
 #include "app/records/RecordFields.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
@@ -14,6 +15,7 @@
 #include "articles/SupplierArticleLinks.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentWriter.h"
+#include "documents/NewLineDefaults.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerCardData.h"
 #include "partners/PartyIban.h"
@@ -485,31 +487,24 @@ QString convertUser(PhaseContext& c, const db::Row& r) {
 
 // ---------------------------------------------------------------- orders
 
-struct PartyOfOrder {
-    QString code;
-    QString nationality;
-    const db::Row* row = nullptr;
-};
+// The party of a web order as the order's row carries it (its columns named P_...): its code,
+// nationality and bank.
+records::TFANACRecord orderParty(const db::Row& r) {
+    records::TFANACRecord p;
+    for (const records::Field<records::TFANACRecord>& f : records::TFANACRecord::fields()) {
+        const QByteArray column = QByteArrayLiteral("P_") + f.column;
+        if (r.has(QString::fromLatin1(column)))
+            records::readField(r, records::Field<records::TFANACRecord>{column.constData(), f.member}, p);
+    }
+    return p;
+}
 
-records::TFTORDRecord orderHead(const PartyOfOrder& party) {
+records::TFTORDRecord orderHead(const records::TFANACRecord& party) {
     records::TFTORDRecord h;
-    const db::Row& r = *party.row;
-    auto bank = [&](const char* column) { return r.text(S("P_") + S(column)); };
-    h.C_CLIFOR = party.code;
+    h.C_CLIFOR = party.C_CLIFOR;
     h.DOCUMENTATA = S("N");
     h.VALUTA = S("EU");
-    h.BANCA_APPOGGIO = bank("BANCA_APPOGGIO");
-    h.BANCA_AGENZIA = bank("BANCA_AGENZIA");
-    h.BANCA_ABI_CAB = bank("BANCA_ABI_CAB");
-    h.BANCA_CIN = bank("BANCA_CIN");
-    h.BANCA_SWIFT = bank("BANCA_SWIFT");
-    h.BANCA_CODICE_ISO = bank("BANCA_CODICE_ISO");
-    h.BANCA_N_CC = bank("BANCA_N_CC");
-    h.BANCA_COD_BBAN = bank("BANCA_COD_BBAN");
-    h.BANCA_AGENZIA_CODICE = bank("BANCA_AGENZIA_CODICE");
-    // The whole IBAN, as the party keeps it in BANCA_COD_BBAN.
-    h.BANCA_IBAN = bank("BANCA_COD_BBAN");
-    h.NAZIONALITA = party.nationality;
+    h.NAZIONALITA = party.NAZIONALITA;
     h.D_INIZIOTRAS = blankDay();
     return h;
 }
@@ -565,9 +560,10 @@ QVariant storedDate(const QDateTime& at) {
     return at.isValid() ? at : db::zeroDateTime();
 }
 
-// The head of a web order as written: the order's values on the blanks of an order head. A web
-// order keeps no parcels, no weight unit and blank expense columns.
-DocumentHeadRow orderHeadRow(const records::TFTORDRecord& h) {
+// The head of a web order as written: the order's values on the blanks of an order head, with
+// the party's own bank and its IBAN whole. A web order keeps no parcels, no weight unit and
+// blank expense columns.
+DocumentHeadRow orderHeadRow(const records::TFTORDRecord& h, const records::TFANACRecord& party) {
     DocumentHeadRow row(HeadRowTable::Orders);
     row.set(S("TIPO"), h.TIPO)
         .set(S("C_CLIFOR"), h.C_CLIFOR)
@@ -589,16 +585,7 @@ DocumentHeadRow orderHeadRow(const records::TFTORDRecord& h) {
         .set(S("NAZIONALITA"), h.NAZIONALITA)
         .set(S("N_COLLI"), 0)
         .set(S("UM_PESO"), QString());
-    row.set(S("BANCA_APPOGGIO"), h.BANCA_APPOGGIO)
-        .set(S("BANCA_AGENZIA"), h.BANCA_AGENZIA)
-        .set(S("BANCA_ABI_CAB"), h.BANCA_ABI_CAB)
-        .set(S("BANCA_CIN"), h.BANCA_CIN)
-        .set(S("BANCA_SWIFT"), h.BANCA_SWIFT)
-        .set(S("BANCA_CODICE_ISO"), h.BANCA_CODICE_ISO)
-        .set(S("BANCA_N_CC"), h.BANCA_N_CC)
-        .set(S("BANCA_COD_BBAN"), h.BANCA_COD_BBAN)
-        .set(S("BANCA_AGENZIA_CODICE"), h.BANCA_AGENZIA_CODICE)
-        .set(S("BANCA_IBAN"), h.BANCA_IBAN);
+    SetHeadBank(row, party, PartyBankSide::Party, HeadIban::Whole);
     for (const char* column : {"TIP_SPESAN", "COD_IVAN", "TIP_SPESAI", "COD_IVAI"})
         row.set(S(column), QString());
     return row;
@@ -627,38 +614,17 @@ DocumentLine webLine(const records::TFTORDRecord& h, const db::Row& l, int accou
     return x;
 }
 
-// An order row's own columns (its key, references and blanks), the line's aside.
-db::Row orderRow(const records::TFTORDRecord& h, int n) {
-    records::TFDORDRecord x;
-    x.TIPO = h.TIPO;
-    x.C_CLIFOR = h.C_CLIFOR;
-    x.D_DOCUMENTO = h.D_DOCUMENTO;
-    x.N_DOCUMENTO = h.N_DOCUMENTO;
-    x.PROGRESSIVO = n;
-    x.RIGORD = n;
-    x.DOCUMENTATA = S("N");
-    x.TIPORD = h.TIPO;
-    x.NUMORD = h.N_DOCUMENTO;
-    x.DATAORD = h.D_DOCUMENTO;
-    x.CAUSALE = S("ORC");
-    x.DA_DOCUMENTO = blankDay();
-    return records::rowOf(x);
-}
-
 // Line `n` of a new order as the document writer takes it: the web line, and beside it the
 // order row's own columns the writer does not give (the key, PROGRESSIVO and the line's are its).
+// A web order's row names the order itself and its own line as its source, with no "UNSET" mark.
 LineToWrite newOrderLine(const records::TFTORDRecord& h, const db::Row& l, int n, int account,
                          Rounding& round, const WebImportDefaults& d) {
-    static const QStringList writers = [] {
-        QStringList c = LineTableColumns(S("FDORD"));
-        c << S("TIPO") << S("C_CLIFOR") << S("D_DOCUMENTO") << S("N_DOCUMENTO") << S("PROGRESSIVO");
-        return c;
-    }();
     LineToWrite x;
     x.line = webLine(h, l, account, round, d);
-    const db::Row own = orderRow(h, n);
-    for (int i = 0; i < own.columnCount(); ++i)
-        if (!writers.contains(own.columnName(i))) x.own.emplace_back(own.columnName(i), own.value(i));
+    x.own = NewLineDefaults(S("FDORD"), NoOrderMark::None);
+    x.own.insert(x.own.begin(), {S("DOCUMENTATA"), S("N")});
+    SetSourceOrderLine(x.own, h.TIPO, h.N_DOCUMENTO, h.D_DOCUMENTO, n);
+    SetLineColumn(x.own, S("CAUSALE"), S("ORC"));
     return x;
 }
 
@@ -708,13 +674,13 @@ QString rememberWebLines(PhaseContext& c, const records::TFTORDRecord& h,
 }
 
 // The head and its lines. Empty, or the error that ends the phase.
-QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
-                   Rounding& round, bool customer) {
+QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const records::TFANACRecord& party,
+                   const WebLines& lines, int account, Rounding& round, bool customer) {
     c.log((customer ? S("-- Nuovo ordine CLIENTE N.: ") : S("-- Nuovo ordine FORNITORE N.: ")) + h.TIPO +
           S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) +
           S(" C.CL.:") + h.C_CLIFOR);
     DocumentToWrite doc(HeadRowTable::Orders);
-    doc.head = orderHeadRow(h);
+    doc.head = orderHeadRow(h, party);
     doc.lineTable = S("FDORD");
     doc.headError = S("FTORD-INS:") + orderText(h) + S(":") + CrLf;
     std::vector<std::pair<int, int>> written;
@@ -749,7 +715,7 @@ QString writeMissingLines(PhaseContext& c, const records::TFTORDRecord& h,
                                      {S("N_DOCUMENTO"), h.N_DOCUMENTO},
                                      {S("PROGRESSIVO"), n}});
         try {
-            InsertLineRow(c.db(), c.tx(), S("FDORD"), x.line, LineTableColumns(S("FDORD")), x.own);
+            InsertMappedLine(c.db(), c.tx(), S("FDORD"), x.line, LineTableColumns(S("FDORD")), x.own);
         } catch (const db::DbError& e) {
             return S("FDORD-INS:") + orderText(h) + S(" ") + QString::number(n) + S(":") + CrLf + e.message();
         }
@@ -848,7 +814,7 @@ const char* const PartyBankColumns =
     "p.BANCA_APPOGGIO as P_BANCA_APPOGGIO, p.BANCA_AGENZIA as P_BANCA_AGENZIA, "
     "p.BANCA_ABI_CAB as P_BANCA_ABI_CAB, p.BANCA_CIN as P_BANCA_CIN, "
     "p.BANCA_SWIFT as P_BANCA_SWIFT, p.BANCA_CODICE_ISO as P_BANCA_CODICE_ISO, "
-    "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
+    "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_IBAN as P_BANCA_IBAN, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
     "p.BANCA_AGENZIA_CODICE as P_BANCA_AGENZIA_CODICE";
 
 struct DestinationCode {
@@ -898,7 +864,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
               QString::number(r.integer(S("ID_FATTDETS"))) + S(")"));
         return {};
     }
-    PartyOfOrder party{r.text(S("P_C_CLIFOR")), r.text(S("P_NAZIONALITA")), &r};
+    const records::TFANACRecord party = orderParty(r);
     records::TFTORDRecord h = orderHead(party);
     h.TIPO = d.WebCustomerOrderType;
     h.CO_PAGAMENTO = d.WebPaymentCode;
@@ -910,7 +876,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
     h.H_INIZIOTRAS = h.M_INIZIOTRAS = S("00");
 
     records::TFLUDERecord dest;
-    dest.CODCLI = party.code;
+    dest.CODCLI = party.C_CLIFOR;
     const QString shipName = r.text(S("TO_IN_SRAGIONE_SOCIALE"));
     dest.RAGIONESOCIALE =
         (shipName.isEmpty() ? r.text(S("TO_IN_SCOGNOME")) + S(" ") + r.text(S("TO_IN_SNOME")) : shipName)
@@ -939,7 +905,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + tooLong);
         return {};
     }
-    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
+    const int account = party.NAZIONALITA.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
                                                                           : d.CustomerLineAccountForeign;
     const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
     if (!head.ok()) return head.error;
@@ -972,7 +938,7 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         writeDestination = !code.held;
     }
     c.visited(S("UM_TORD"), id);
-    if (QString e = writeOrder(c, h, lines, account, round, true); !e.isEmpty()) return e;
+    if (QString e = writeOrder(c, h, party, lines, account, round, true); !e.isEmpty()) return e;
     logDropped(c, what, lines);
     if (writeDestination) {
         const Existence known = DestinationExists(c, dest.CODCLI, dest.CODDEST);
@@ -999,7 +965,7 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
                          S(")")));
         return {};
     }
-    PartyOfOrder party{r.text(S("P_C_CLIFOR")), r.text(S("P_NAZIONALITA")), &r};
+    const records::TFANACRecord party = orderParty(r);
     records::TFTORDRecord h = orderHead(party);
     h.TIPO = d.WebSupplierOrderType;
     h.CO_PAGAMENTO = d.WebPaymentCode;
@@ -1025,7 +991,7 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + tooLong);
         return {};
     }
-    const int account = party.nationality.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
+    const int account = party.NAZIONALITA.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
                                                                           : d.SupplierLineAccountForeign;
     const int webOrder = static_cast<int>(r.integer(S("ID_ORDINE")));
     const Existence head = OrderHeadExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO);
@@ -1044,7 +1010,7 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         return {};
     }
     c.visited(S("UM_ORDF"), id);
-    if (QString e = writeOrder(c, h, lines, account, round, false); !e.isEmpty()) return e;
+    if (QString e = writeOrder(c, h, party, lines, account, round, false); !e.isEmpty()) return e;
     logDropped(c, what, lines);
     c.counted();
     return {};

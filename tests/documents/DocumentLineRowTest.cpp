@@ -53,7 +53,7 @@ protected:
         const LineValues key{{L("TIPO"), L("BOL")},          {L("C_CLIFOR"), L("C1")},
                              {L("DOCUMENTATA"), L("N")},     {L("D_DOCUMENTO"), QDate(2026, 3, 10)},
                              {L("N_DOCUMENTO"), L("00001")}, {L("PROGRESSIVO"), n}};
-        const QString err = InsertLineRow(*dm, t, key, nullptr, &line);
+        const QString err = InsertLineWithDefaults(*dm, t, key, nullptr, &line);
         EXPECT_TRUE(err.isEmpty()) << err.toStdString();
         const auto rows =
             tdb->query(L("select * from ") + t + L(" where N_DOCUMENTO = '00001' and PROGRESSIVO = ?"), {n});

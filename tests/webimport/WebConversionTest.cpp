@@ -383,6 +383,36 @@ TEST_F(WebConversion, WebOrdersBecomeCustomerAndSupplierOrdersOnce) {
 
 // The order lines' first page comes back cut after one row, without a length: the run asks
 // again after it, and every order gets every line.
+// A customer entered in the office keeps a foreign IBAN as its country and check digits apart
+// from the rest: the web order's head carries it whole, as every document takes a party's bank.
+TEST_F(WebConversion, AWebOrderCarriesTheCustomersForeignIbanWhole) {
+    tdb->exec(L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, BANCA_IBAN, BANCA_COD_BBAN, "
+                "BANCA_SWIFT) values ('C001', 'MUELLER GMBH', 'E', 'DE89', '370400440532013000', "
+                "'COBADEFFXXX')"));
+    user(1, "C001", 0); // a web user of the office's customer: no card of its own
+    user(5, "F0005", 4);
+    article(1, 5, "ART1", "F-1");
+    set("um_tord", 1,
+        {{"ID_FATTDETS", L("1")},
+         {"TO_NUM_ORD", L("42")},
+         {"TO_DATA_ORD", L("20260305")},
+         {"TO_TOT_IMPONIBILE", L("25")},
+         {"TO_TOT_DOCUMENTO", L("30.5")}});
+    set("um_dord", 10,
+        {{"ID_TORD", L("1")},
+         {"ID_FORNITORE", L("5")},
+         {"DO_COD_INTERNO", L("ART1")},
+         {"DO_DESC_ART", L("Vite")},
+         {"DO_QTA", L("2")},
+         {"DO_PZ_IMPON_UNI", L("12.5")},
+         {"DO_PZ_IMPON_TOT", L("25")},
+         {"DO_IVA", L("22")}});
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(one(L("select trim(BANCA_IBAN) || '|' || trim(BANCA_COD_BBAN) || '|' || trim(BANCA_SWIFT) || "
+                    "'|' || trim(NAZIONALITA) from FTORD where TIPO = 'CAW' and C_CLIFOR = 'C001'")),
+              L("DE89370400440532013000|DE89370400440532013000|COBADEFFXXX|E"));
+}
+
 TEST_F(WebConversion, AnOrderLinesPageCutShortLosesNoLine) {
     user(1, "C001", 16);
     user(5, "F0005", 4);
