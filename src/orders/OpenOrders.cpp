@@ -8,6 +8,7 @@
 #include "app/db/Transaction.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
@@ -16,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QVariant dec(const Decimal& v) {
-    return QVariant::fromValue(v);
-}
 
 db::Params headParams(const OpenOrderHead& h) {
     return {h.tipo, h.cliFor, h.date, h.number};
