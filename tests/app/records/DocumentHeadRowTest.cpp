@@ -43,9 +43,9 @@ TEST(HeadBank, TheHeadTakesTheSideItNamesWithTheNationality) {
     const records::TFANACRecord p = twoBanks();
     const auto columns = [](const DocumentHeadRow& h) {
         QStringList out;
-        for (const char* c : {"NAZIONALITA", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE",
-                              "BANCA_ABI_CAB", "BANCA_CIN", "BANCA_IBAN", "BANCA_N_CC", "BANCA_SWIFT",
-                              "BANCA_CODICE_ISO", "RIF_BANCA"})
+        for (const char* c :
+             {"NAZIONALITA", "BANCA_APPOGGIO", "BANCA_AGENZIA", "BANCA_AGENZIA_CODICE", "BANCA_ABI_CAB",
+              "BANCA_CIN", "BANCA_IBAN", "BANCA_N_CC", "BANCA_SWIFT", "BANCA_CODICE_ISO", "RIF_BANCA"})
             out << h.text(L(c));
         return out.join(u'|');
     };
@@ -54,7 +54,8 @@ TEST(HeadBank, TheHeadTakesTheSideItNamesWithTheNationality) {
     SetHeadBank(firms, p, PartyBankSide::Firm);
     // Whose bank it is stays the caller's: the blank of the table.
     EXPECT_EQ(columns(own), L("E|UNI|FIL. MILANO|010|0200801600|K|IT18|000100012345|UNCRITMM|ITA|"));
-    EXPECT_EQ(columns(firms), L("E|BPM|AG. BERGAMO CENTRO|001|0542811101|X|IT60|000000123456|BAPPIT21001|IT|"));
+    EXPECT_EQ(columns(firms),
+              L("E|BPM|AG. BERGAMO CENTRO|001|0542811101|X|IT60|000000123456|BAPPIT21001|IT|"));
 }
 
 TEST(HeadBank, AForeignIbanReachesTheHeadWhole) {
