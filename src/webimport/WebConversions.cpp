@@ -41,10 +41,6 @@ QDateTime blankDay() {
     return QDateTime(BlankDate(), QTime(0, 0));
 }
 
-QString dmy(const QDateTime& at) {
-    return at.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 QDateTime today() {
     return QDateTime(Clock::today(), QTime(0, 0));
 }
@@ -663,7 +659,7 @@ LineToWrite newOrderLine(const records::TFTORDRecord& h, const db::Row& l, int n
 }
 
 QString orderText(const records::TFTORDRecord& h) {
-    return h.TIPO + S(" ") + h.C_CLIFOR + S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO);
+    return h.TIPO + S(" ") + h.C_CLIFOR + S(" ") + h.N_DOCUMENTO + S(" ") + DateText(h.D_DOCUMENTO.date());
 }
 
 // The key of an order head, as OrderKey binds it.
@@ -711,8 +707,8 @@ QString rememberWebLines(PhaseContext& c, const records::TFTORDRecord& h,
 QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
                    Rounding& round, bool customer) {
     c.log((customer ? S("-- Nuovo ordine CLIENTE N.: ") : S("-- Nuovo ordine FORNITORE N.: ")) + h.TIPO +
-          S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) +
-          S(" C.CL.:") + h.C_CLIFOR);
+          S(" ") + h.N_DOCUMENTO + S(" ") + DateText(h.D_DOCUMENTO.date()) + S(" D.PAG.:") +
+          DateText(h.DATAEVASIONE.date()) + S(" C.CL.:") + h.C_CLIFOR);
     DocumentToWrite doc(HeadRowTable::Orders);
     doc.head = orderHeadRow(h);
     doc.lineTable = S("FDORD");
@@ -838,7 +834,7 @@ QString wrongDate(std::initializer_list<std::tuple<const char*, QDateTime, bool>
             if (required) return S(what) + S(" MANCANTE");
             continue;
         }
-        if (!IsDocumentDate(at.date())) return S(what) + S(" ") + dmy(at) + S(" ERRATA");
+        if (!IsDocumentDate(at.date())) return S(what) + S(" ") + DateText(at.date()) + S(" ERRATA");
     }
     return {};
 }
