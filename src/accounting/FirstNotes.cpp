@@ -3,6 +3,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/data/SubAccounts.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/TaxIdChecks.h"
 #include "partners/PaymentTerms.h"
@@ -27,7 +28,6 @@ const QStringList& movementColumns() {
 }
 
 db::Params movementValues(const records::TFPNBARecord& m) {
-    auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
     const QString protocol = m.N_PROTOCOLLO.trimmed().isEmpty() ? S(" ") : m.N_PROTOCOLLO;
     return {protocol,
             m.CONTO.trimmed(),
@@ -40,9 +40,9 @@ db::Params movementValues(const records::TFPNBARecord& m) {
             m.C_FORNITORE,
             m.N_DOCUMENTO,
             m.DATA_DOCUMENTO,
-            num(m.T_DOCUMENTO),
-            num(m.IMPORTO_ATTIVO),
-            num(m.IMPORTO_PASSIVO),
+            dec(m.T_DOCUMENTO),
+            dec(m.IMPORTO_ATTIVO),
+            dec(m.IMPORTO_PASSIVO),
             m.C_PAGAMENTO,
             m.VALUTA,
             m.TIPO,

@@ -16,10 +16,6 @@ using report::ReportText;
 
 namespace {
 
-QString dotted(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
 const int RightAligned = int(Qt::AlignRight | Qt::AlignVCenter);
 
 } // namespace
@@ -72,7 +68,8 @@ ReceiptsDueReport::ReceiptsDueReport(std::vector<DueReceiptRow> rows, const QDat
     : rows_(std::move(rows)), from_(from), to_(to), printDate_(printDate), versionText_(versionText) {}
 
 QString ReceiptsDueReport::title(const QDate& from, const QDate& to) {
-    return S("Ricevute bancarie in scadenza (") + dotted(from) + S(" - ") + dotted(to) + S(")");
+    return S("Ricevute bancarie in scadenza (") + DottedDateText(from) + S(" - ") + DottedDateText(to) +
+           S(")");
 }
 
 ReportDocument ReceiptsDueReport::build() const {

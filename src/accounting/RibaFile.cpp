@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
 
@@ -66,10 +67,6 @@ QString lines(const QString& text, int width, int count) {
     for (int i = 0; i < count; ++i)
         out += blank(i < parts.size() ? parts.at(i).trimmed() : QString(), width);
     return out;
-}
-
-QVariant num(const Decimal& d) {
-    return QVariant::fromValue(d);
 }
 
 // One receipt: the selected rows of one customer, due date and customer bank.
@@ -525,8 +522,8 @@ RibaDefinitiveResult PassaInPrimaNota(DataModule& dm, const RibaSelection& s,
                                 r.text(S("DESCRIZIONE1")), r.text(S("DESCRIZIONE2")), r.text(S("C_CLIENTE")),
                                 r.text(S("C_FORNITORE")), r.text(S("N_DOCUMENTO")),
                                 protocollo.trimmed().isEmpty() ? S(" ") : protocollo, date("DATA_DOCUMENTO"),
-                                num(r.decimal(S("T_DOCUMENTO"))), num(r.decimal(S("IMPORTO_ATTIVO"))),
-                                num(r.decimal(S("IMPORTO_PASSIVO"))), r.text(S("C_PAGAMENTO")),
+                                dec(r.decimal(S("T_DOCUMENTO"))), dec(r.decimal(S("IMPORTO_ATTIVO"))),
+                                dec(r.decimal(S("IMPORTO_PASSIVO"))), r.text(S("C_PAGAMENTO")),
                                 r.text(S("T_INSERIMENTO")), r.text(S("VALUTA"))});
         }
         for (const db::Row& r : rows) {

@@ -7,6 +7,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/TaxIdChecks.h"
 #include "partners/PaymentTerms.h"
@@ -49,7 +50,6 @@ QVariant dateValue(const QDateTime& d) {
 }
 
 db::Params itemValues(const records::TFSCADRecord& r) {
-    auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
     return {r.N_PROTOCOLLO.trimmed().isEmpty() ? S(" ") : r.N_PROTOCOLLO,
             r.CONTO.trimmed(),
             r.C_SOTTOCONTO.trimmed(),
@@ -62,9 +62,9 @@ db::Params itemValues(const records::TFSCADRecord& r) {
             r.C_FORNITORE.trimmed().isEmpty() ? S(" ") : r.C_FORNITORE.trimmed(),
             r.N_DOCUMENTO,
             dateValue(r.DATA_DOCUMENTO),
-            num(r.T_DOCUMENTO),
-            num(r.IMPORTO_ATTIVO),
-            num(r.IMPORTO_PASSIVO),
+            dec(r.T_DOCUMENTO),
+            dec(r.IMPORTO_ATTIVO),
+            dec(r.IMPORTO_PASSIVO),
             r.C_PAGAMENTO.trimmed(),
             r.T_INSERIMENTO,
             r.VALUTA,

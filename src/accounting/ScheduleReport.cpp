@@ -17,14 +17,6 @@ using report::ReportDocument;
 using report::ReportFont;
 using report::ReportText;
 
-namespace {
-
-QString dotted(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
-} // namespace
-
 QString FixedTwo(const Decimal& value) {
     return value.toString(2);
 }
@@ -114,7 +106,7 @@ ReportDocument ScheduleReport::build() const {
     const ReportFont small = ReportFont::normal(7);
     ReportBand& h = doc.pageHeader;
     h.add(ReportText::at({0, 6, 80, 7}, S("SCADENZARIO"), ReportFont::bolded(12)));
-    h.add(ReportText::at({80, 6, 60, 7}, dotted(data_.from) + S(" - ") + dotted(data_.to),
+    h.add(ReportText::at({80, 6, 60, 7}, DottedDateText(data_.from) + S(" - ") + DottedDateText(data_.to),
                          ReportFont::bolded(9)));
     h.add(ReportText::at({160, 6, 60, 7}, S("Totale Saldo Precedente:"), ReportFont::bolded(9), right));
     h.add(ReportText::at({220, 6, 30, 7}, FixedTwo(data_.opening), ReportFont::bolded(9), right));

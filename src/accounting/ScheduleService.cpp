@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -14,10 +15,6 @@ namespace {
 
 QString blankIfEmpty(const QString& s) {
     return s.trimmed().isEmpty() ? S(" ") : s;
-}
-
-QVariant num(const Decimal& d) {
-    return QVariant::fromValue(d);
 }
 
 // The columns both the schedule and the first notes take, in this order.
@@ -105,9 +102,9 @@ bool ScheduleService::addInstallments(const TRecXScad& doc) {
             params.push_back(doc.NumDoc);
             params.push_back(blankIfEmpty(doc.NumProtocollo));
             params.push_back(doc.DataDoc);
-            params.push_back(num(doc.TotDoc));
-            params.push_back(num(doc.Attivo ? r.Importo : Decimal(0)));
-            params.push_back(num(doc.Attivo ? Decimal(0) : r.Importo));
+            params.push_back(dec(doc.TotDoc));
+            params.push_back(dec(doc.Attivo ? r.Importo : Decimal(0)));
+            params.push_back(dec(doc.Attivo ? Decimal(0) : r.Importo));
             params.push_back(doc.CodPagamento);
             params.push_back(doc.TipoInserimento);
             params.push_back(ValutaDitta());

@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "app/util/TextHelpers.h"
@@ -17,10 +18,6 @@ namespace quarvo {
 namespace {
 
 const QString Generic = QStringLiteral("G");
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 BomLine lineFrom(const db::Row& r) {
     BomLine l;

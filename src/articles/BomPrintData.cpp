@@ -4,16 +4,13 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
 
 namespace quarvo {
 
 namespace {
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 struct Explosion {
     db::Database& db;

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 
 namespace quarvo {
@@ -21,8 +22,8 @@ db::Params values(const CostSnapshot& v, const db::Params& keys, bool keysFirst)
 } // namespace
 
 QString DuplicateStoricoText(const QDate& day) {
-    return QStringLiteral("Attenzione ! Storico articolo per data ") +
-           day.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" gia' esistente");
+    return QStringLiteral("Attenzione ! Storico articolo per data ") + DateText(day) +
+           QStringLiteral(" gia' esistente");
 }
 
 bool IsStoricoVuoto(DataModule& dm) {

@@ -3,6 +3,7 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 
 #include <QVariant>
 
@@ -16,10 +17,6 @@ std::optional<db::Row> firstOf(DataModule& dm, const QString& sql, const db::Par
     } catch (const db::DbError&) {
         return std::nullopt;
     }
-}
-
-QVariant num(const Decimal& d) {
-    return QVariant::fromValue(d);
 }
 
 } // namespace
@@ -82,8 +79,8 @@ bool UpdateUltimoAcquisto(DataModule& dm, const records::TFART1Record& l) {
                  QStringLiteral("update FART1 set ULTIMO_LIST_NETTO = ?, ULTIMO_SCONTO_P1 = ?, "
                                 "ULTIMO_SCONTO_P2 = ?, ULTIMO_SCONTO_P3 = ?, ULTIMO_IMPORTO = ? "
                                 "where CODART = ? and CODARTFOR = ? and CODFOR = ?"),
-                 {num(l.ULTIMO_LIST_NETTO), num(l.ULTIMO_SCONTO_P1), num(l.ULTIMO_SCONTO_P2),
-                  num(l.ULTIMO_SCONTO_P3), num(l.ULTIMO_IMPORTO), l.CODART, l.CODARTFOR, l.CODFOR})
+                 {dec(l.ULTIMO_LIST_NETTO), dec(l.ULTIMO_SCONTO_P1), dec(l.ULTIMO_SCONTO_P2),
+                  dec(l.ULTIMO_SCONTO_P3), dec(l.ULTIMO_IMPORTO), l.CODART, l.CODARTFOR, l.CODFOR})
         .isEmpty();
 }
 
@@ -92,9 +89,9 @@ static QString insertLink(DataModule& dm, const records::TFART1Record& l, const 
                       QStringLiteral("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_LIST_NETTO, "
                                      "ULTIMO_SCONTO_P1, ULTIMO_SCONTO_P2, ULTIMO_SCONTO_P3, ULTIMO_IMPORTO, "
                                      "ULTIMO_ACQUISTO, QTA_IN_CARICO) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {l.CODFOR, l.CODARTFOR, l.CODART, num(l.ULTIMO_LIST_NETTO), num(l.ULTIMO_SCONTO_P1),
-                       num(l.ULTIMO_SCONTO_P2), num(l.ULTIMO_SCONTO_P3), num(l.ULTIMO_IMPORTO), purchased,
-                       num(l.QTA_IN_CARICO)});
+                      {l.CODFOR, l.CODARTFOR, l.CODART, dec(l.ULTIMO_LIST_NETTO), dec(l.ULTIMO_SCONTO_P1),
+                       dec(l.ULTIMO_SCONTO_P2), dec(l.ULTIMO_SCONTO_P3), dec(l.ULTIMO_IMPORTO), purchased,
+                       dec(l.QTA_IN_CARICO)});
 }
 
 bool InsertLegame(DataModule& dm, const records::TFART1Record& l) {
@@ -115,8 +112,8 @@ QString SaveLegame(DataModule& dm, const records::TFART1Record& l,
                                      "ULTIMO_LIST_NETTO = ?, ULTIMO_SCONTO_P1 = ?, ULTIMO_SCONTO_P2 = ?, "
                                      "ULTIMO_SCONTO_P3 = ?, ULTIMO_IMPORTO = ?, ULTIMO_ACQUISTO = ? "
                                      "where CODFOR = ? and CODARTFOR = ? and CODART = ?"),
-                      {l.CODFOR, l.CODARTFOR, l.CODART, num(l.ULTIMO_LIST_NETTO), num(l.ULTIMO_SCONTO_P1),
-                       num(l.ULTIMO_SCONTO_P2), num(l.ULTIMO_SCONTO_P3), num(l.ULTIMO_IMPORTO),
+                      {l.CODFOR, l.CODARTFOR, l.CODART, dec(l.ULTIMO_LIST_NETTO), dec(l.ULTIMO_SCONTO_P1),
+                       dec(l.ULTIMO_SCONTO_P2), dec(l.ULTIMO_SCONTO_P3), dec(l.ULTIMO_IMPORTO),
                        l.ULTIMO_ACQUISTO, original->CODFOR, original->CODARTFOR, original->CODART});
 }
 

@@ -5,6 +5,7 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Settings.h"
 
 #include <QVariant>
@@ -15,10 +16,6 @@
 namespace quarvo {
 
 namespace {
-
-QVariant num(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 const QString kLinks =
     QStringLiteral("select * from FART1 where CODFOR = ? order by CODFOR, CODARTFOR, CODART");
@@ -46,7 +43,7 @@ QString UpdateLegameListino(DataModule& dm, const QString& supplier, const QStri
         QStringLiteral("Errore aggiornamento Listino/Importo "),
         QStringLiteral("update FART1 set ULTIMO_LIST_NETTO = ?, ULTIMO_IMPORTO = ?, ULTIMO_ACQUISTO = ? "
                        "where CODFOR = ? and CODARTFOR = ? and CODART = ?"),
-        {num(listPrice), num(net), QDateTime(date, QTime(0, 0)), supplier, supplierArticle, article});
+        {dec(listPrice), dec(net), QDateTime(date, QTime(0, 0)), supplier, supplierArticle, article});
     return failure;
 }
 
@@ -94,13 +91,13 @@ QString updateArticleCosts(DataModule& dm, const QString& article, const Decimal
 
     CurrencyService currency(dm);
     QString sql = QStringLiteral("update FART2 set PZ_STD = ?, COSTOIN = ? where CODART = ?");
-    db::Params params{num(net), num(totalCost), article};
+    db::Params params{dec(net), dec(totalCost), article};
     if (Settings().InstallVariant == 3) {
         const Decimal price = currency.RoundCurrency(ValutaDitta(), QStringLiteral("U"), listPrice);
         const Decimal withVat = currency.RoundCurrency(ValutaDitta(), QStringLiteral("U"), price * factor);
         sql = QStringLiteral("update FART2 set PZ_LISTINO = ?, PZ_RICARICATO = ?, PZ_IMPONIBILE = ?, "
                              "PZ_STD = ?, COSTOIN = ? where CODART = ?");
-        params = {num(withVat), num(price), num(price), num(net), num(totalCost), article};
+        params = {dec(withVat), dec(price), dec(price), dec(net), dec(totalCost), article};
     } else if (Settings().CalcPrezzoDaRicarica) {
         Decimal cost = totalCost;
         Decimal list = row->decimal(QStringLiteral("PZ_LISTINO"));
@@ -112,13 +109,13 @@ QString updateArticleCosts(DataModule& dm, const QString& article, const Decimal
         currency.RecalcPrices(cost, list, taxable, step, extraCost, markup, markedUp, factor);
         sql = QStringLiteral("update FART2 set PZ_LISTINO = ?, PZ_RICARICATO = ?, PZ_IMPONIBILE = ?, "
                              "P_RICARICA = ?, ARROTONDAMENTO = ?, PZ_STD = ?, COSTOIN = ? where CODART = ?");
-        params = {num(list),
-                  num(markedUp),
-                  num(taxable),
-                  num(row->decimal(QStringLiteral("P_RICARICA"))),
-                  num(row->decimal(QStringLiteral("ARROTONDAMENTO"))),
-                  num(net),
-                  num(totalCost),
+        params = {dec(list),
+                  dec(markedUp),
+                  dec(taxable),
+                  dec(row->decimal(QStringLiteral("P_RICARICA"))),
+                  dec(row->decimal(QStringLiteral("ARROTONDAMENTO"))),
+                  dec(net),
+                  dec(totalCost),
                   article};
     }
     return dm.ExecSql(context, sql, params);

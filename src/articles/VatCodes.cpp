@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/NumberInput.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@ namespace {
 
 // The columns of FCTCI as they are stored: NUMERIC(18,4).
 constexpr int PercentScale = 4;
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 VatCode readVatCode(const db::Row& row) {
     VatCode v;

@@ -4,6 +4,7 @@
 // from a literal, an exact amount as a bound value, a flag of a type record compared.
 
 #include "app/db/Decimal.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 
 #include <QString>
@@ -11,11 +12,8 @@
 
 namespace quarvo::docvalue {
 
+using quarvo::dec;
 using quarvo::S;
-
-inline QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 // The flag, blanks around ignored, is exactly `text`.
 inline bool is(const QString& value, const char* text) {

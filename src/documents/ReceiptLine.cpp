@@ -5,6 +5,7 @@
 #include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "documents/LinePrice.h"
 #include "warehouse/LabelQueue.h"
@@ -182,12 +183,12 @@ bool RecalcArticlePrices(DataModule& dm, records::TFART2Record& a) {
 }
 
 QString SaveArticlePrices(DataModule& dm, const records::TFART2Record& a) {
-    const auto v = [](const Decimal& d) { return QVariant::fromValue(d); };
     return dm.ExecSql(S("SaveArticlePrices"),
                       S("update FART2 set PZ_STD = ?, P_RICARICA = ?, PZ_RICARICATO = ?, PZ_LISTINO = ?, "
                         "PZ_IMPONIBILE = ?, COSTOIN = ?, A1 = ?, B1 = ?, C1 = ?, D1 = ? where CODART = ?"),
-                      {v(a.PZ_STD), v(a.P_RICARICA), v(a.PZ_RICARICATO), v(a.PZ_LISTINO), v(a.PZ_IMPONIBILE),
-                       v(a.COSTOIN), v(a.A1), v(a.B1), v(a.C1), v(a.D1), a.CODART});
+                      {dec(a.PZ_STD), dec(a.P_RICARICA), dec(a.PZ_RICARICATO), dec(a.PZ_LISTINO),
+                       dec(a.PZ_IMPONIBILE), dec(a.COSTOIN), dec(a.A1), dec(a.B1), dec(a.C1), dec(a.D1),
+                       a.CODART});
 }
 
 QString QueueReceiptLabels(DataModule& dm, const records::TFART2Record& a, int count) {
@@ -206,12 +207,11 @@ QString UpdateSupplierPriceList(DataModule& dm, const QString& supplier, const Q
                                 const QString& article, const Decimal& listPrice, const Decimal& discount1,
                                 const Decimal& discount2, const Decimal& discount3, const Decimal& unit,
                                 const QDate& date) {
-    const auto v = [](const Decimal& d) { return QVariant::fromValue(d); };
     return dm.ExecSql(S("UpdateSupplierPriceList"),
                       S("update FART1 set ULTIMO_LIST_NETTO = ?, ULTIMO_SCONTO_P1 = ?, ULTIMO_SCONTO_P2 = ?, "
                         "ULTIMO_SCONTO_P3 = ?, ULTIMO_IMPORTO = ?, ULTIMO_ACQUISTO = ? "
                         "where CODART = ? and CODARTFOR = ? and CODFOR = ?"),
-                      {v(listPrice), v(discount1), v(discount2), v(discount3), v(unit),
+                      {dec(listPrice), dec(discount1), dec(discount2), dec(discount3), dec(unit),
                        QDateTime(date, QTime()), article, supplierArticle, supplier});
 }
 

@@ -10,6 +10,7 @@
 #include "app/db/DbError.h"
 #include "app/records/DocumentHeadRow.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -38,10 +39,6 @@ namespace {
 
 bool blank(const QString& v) {
     return v.trimmed().isEmpty();
-}
-
-QString dmy(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 QString twoDecimals(const Decimal& d) {
@@ -553,7 +550,6 @@ void SummaryInvoiceBuilder::prepareInvoice(Group& grp, Invoice& inv, DocumentToW
     // The invoice's head from the blanks: what the run knows set, no parcel and no weight unit;
     // the number (N_DOCUMENTO, TRANSNUM) is the writer's to set once drawn. The bank is the
     // group's, which took the customer's own.
-    auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
     SetHeadBank(doc.head, c, PartyBankSide::Party);
     doc.head.set(S("TIPO"), h.TIPO)
         .set(S("C_CLIFOR"), h.C_CLIFOR)
@@ -563,9 +559,9 @@ void SummaryInvoiceBuilder::prepareInvoice(Group& grp, Invoice& inv, DocumentToW
         .set(S("RIF_BANCA"), h.RIF_BANCA)
         .set(S("N_COLLI"), 0)
         .set(S("UM_PESO"), S(" "))
-        .set(S("SPESE_NOIVA"), num(h.SPESE_NOIVA))
-        .set(S("SPESE_IVA"), num(h.SPESE_IVA))
-        .set(S("PSPESE_IVA"), num(h.PSPESE_IVA))
+        .set(S("SPESE_NOIVA"), dec(h.SPESE_NOIVA))
+        .set(S("SPESE_IVA"), dec(h.SPESE_IVA))
+        .set(S("PSPESE_IVA"), dec(h.PSPESE_IVA))
         .set(S("TIP_SPESAN"), h.TIP_SPESAN)
         .set(S("COD_IVAN"), h.COD_IVAN)
         .set(S("TIP_SPESAI"), h.TIP_SPESAI)
@@ -640,7 +636,7 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
                                      {note.tipo, customer, note.date, note.number});
         if (!src)
             return fail(S("Errore interno rilettura testata 0000\r\nTipo:") + note.tipo + S("\r\n Clifor:") +
-                        customer + S("\r\n Documentata:N\r\n Data:") + dmy(note.date) + S("\r\n Num:") +
+                        customer + S("\r\n Documentata:N\r\n Data:") + DateText(note.date) + S("\r\n Num:") +
                         note.number);
         const QString err =
             dm_.ExecSql(S("head"),
@@ -654,7 +650,7 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
     }
     position_.noteNumber = note.number;
     position_.noteDate = note.date;
-    write(S("---- Bolla n.") + note.number + S(" del:") + dmy(note.date));
+    write(S("---- Bolla n.") + note.number + S(" del:") + DateText(note.date));
 
     if (!p_.sw.gestioneEstesa && note.description != grp.lastTypeText) {
         if (!insertDescri(inv, S("--") + note.description + S("--")))
@@ -699,7 +695,7 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
             destination = S(">Dest.:") + d->INDIRIZZO + S(" ") + d->CITTA;
     }
     DocumentLine ref;
-    ref.DescArt = S(">DDT n.") + note.number + S(" del ") + dmy(note.date);
+    ref.DescArt = S(">DDT n.") + note.number + S(" del ") + DateText(note.date);
     ref.DescrEstesa = ref.DescArt;
     if (grp.weights) {
         ref.DescArt = ref.DescArt.trimmed() + S(" - Peso Kg.") + twoDecimals(weight);
@@ -777,7 +773,7 @@ bool SummaryInvoiceBuilder::carryLines(Group& grp, Invoice& inv, const SummaryNo
                 }
                 if (account == 0)
                     return fail(S("Contropartita mancante per:") + article + S("\r\n doc tipo:") + note.tipo +
-                                S("\r\n   cliente:") + customer + S("\r\n   data   :") + dmy(note.date) +
+                                S("\r\n   cliente:") + customer + S("\r\n   data   :") + DateText(note.date) +
                                 S("\r\n   numero :") + note.number);
             }
             ++inv.lines;
@@ -965,8 +961,9 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
         const QString reason = out_.printErrorText ? out_.printErrorText().trimmed() : QString();
         write(S("--- stampa non riuscita"));
         Messages::error(S("Errore in stampa !") + (reason.isEmpty() ? QString() : S(" ") + reason) +
-                        S("\r\nLa fattura n. ") + inv.number + S(" del ") + dmy(p_.invoiceDate) + S(" di ") +
-                        grp.customer.RAGIONESOCIALE.trimmed() + S(" e' completa ma non stampata."));
+                        S("\r\nLa fattura n. ") + inv.number + S(" del ") + DateText(p_.invoiceDate) +
+                        S(" di ") + grp.customer.RAGIONESOCIALE.trimmed() +
+                        S(" e' completa ma non stampata."));
         aborted_ = true;
     }
     return true;

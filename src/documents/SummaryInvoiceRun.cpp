@@ -20,10 +20,6 @@ namespace {
 
 const QString NL = QStringLiteral("\r\n");
 
-QString dmy(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 std::optional<QDate> parseDate(const QString& text) {
     const QString t = text.trimmed();
     for (const char* f : {"dd/MM/yyyy", "d/M/yyyy"}) {
@@ -211,9 +207,9 @@ QString SummaryConfirmationText(const SummaryRunParams& p, const QString& custom
             break;
         }
     }
-    t += S(" La data delle fatture e': ") + dmy(p.invoiceDate) + S(".") + NL + NL +
-         S(" Saranno fatturate le DDT con data compresa") + NL + S(" tra il : ") + dmy(p.from) +
-         S(" e il: ") + dmy(p.to) + S(".") + NL + NL;
+    t += S(" La data delle fatture e': ") + DateText(p.invoiceDate) + S(".") + NL + NL +
+         S(" Saranno fatturate le DDT con data compresa") + NL + S(" tra il : ") + DateText(p.from) +
+         S(" e il: ") + DateText(p.to) + S(".") + NL + NL;
     if (!p.grouped) t += S(" Verra' generata 1 fattura per OGNI DDT.") + NL + NL;
     switch (p.print) {
     case SummaryPrint::None:
@@ -277,7 +273,7 @@ QString SummaryClosingText(bool stopped, bool kept, const SummaryRunTally& made,
             where = S(" al cliente ") + at.customer +
                     (at.customerName.isEmpty() ? QString() : S(" ") + at.customerName);
             if (!at.noteNumber.isEmpty())
-                where += S(", DDT n. ") + at.noteNumber + S(" del ") + dmy(at.noteDate);
+                where += S(", DDT n. ") + at.noteNumber + S(" del ") + DateText(at.noteDate);
         }
     }
     if (!kept || made.invoices == 0)

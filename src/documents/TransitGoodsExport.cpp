@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
@@ -18,10 +19,6 @@ namespace {
 
 using transitrows::Columns;
 using transitrows::InsertRow;
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 const QString RowWhere =
     QStringLiteral(" where C_CLIENTE = ? and TIPO = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?");

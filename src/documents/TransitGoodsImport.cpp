@@ -6,6 +6,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "articles/ArticleServices.h"
@@ -23,10 +24,6 @@
 namespace quarvo {
 
 namespace {
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 using transitrows::Columns;
 using transitrows::InsertRow;

@@ -7,6 +7,7 @@
 #include "app/db/DbError.h"
 #include "app/shell/FirmData.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentTotals.h"
@@ -21,10 +22,6 @@
 namespace quarvo {
 
 namespace {
-
-QVariant V(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 struct DocKey {
     QString tipo, party, documentata, number;
@@ -138,9 +135,9 @@ private:
         const QString currency = valuta == QLatin1String("EU") || valuta.isEmpty() ? S("EUR") : S(" ");
         db::Params p = key_.params();
         p.insert(p.end(),
-                 {V(calc.TotLordo()), V(h.SCONTO), V(calc.TotImponibileNetto()), V(h.SPESE_NOIVA), codIvan,
-                  tipSpesan, V(h.SPESE_IVA), V(h.PSPESE_IVA), codIvai, tipSpesai, V(h.BOLLI),
-                  V(calc.TotImponibile()), V(calc.TotIva()), V(calc.TotDocumento()), currency});
+                 {dec(calc.TotLordo()), dec(h.SCONTO), dec(calc.TotImponibileNetto()), dec(h.SPESE_NOIVA),
+                  codIvan, tipSpesan, dec(h.SPESE_IVA), dec(h.PSPESE_IVA), codIvai, tipSpesai, dec(h.BOLLI),
+                  dec(calc.TotImponibile()), dec(calc.TotIva()), dec(calc.TotDocumento()), currency});
         std::vector<QVariant> row = key_.stored();
         row.insert(row.end(), {stored(calc.TotLordo()), stored(h.SCONTO), stored(calc.TotImponibileNetto()),
                                stored(h.SPESE_NOIVA), stored(codIvan), stored(tipSpesan), stored(h.SPESE_IVA),
@@ -162,7 +159,7 @@ private:
     bool insertDiva(const Decimal& goods, const Decimal& taxable, const QString& code, const Decimal& rate,
                     const Decimal& vat) {
         db::Params p = key_.params();
-        p.insert(p.end(), {++prg_, V(goods), V(taxable), code, V(rate), V(vat), V(taxable + vat)});
+        p.insert(p.end(), {++prg_, dec(goods), dec(taxable), code, dec(rate), dec(vat), dec(taxable + vat)});
         std::vector<QVariant> row = key_.stored();
         row.insert(row.end(), {prg_, stored(goods), stored(taxable), stored(code), stored(rate), stored(vat),
                                stored(taxable + vat)});

@@ -7,6 +7,7 @@
 #include "app/db/DbError.h"
 #include "app/db/Transaction.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"

@@ -3,16 +3,13 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "documents/LinePrice.h"
 
 namespace quarvo {
 
 namespace {
-
-QVariant dec(const Decimal& v) {
-    return QVariant::fromValue(v);
-}
 
 const char* const Mix = "MIX";
 

@@ -5,6 +5,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/shell/Operators.h"
 #include "app/util/Clock.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "partners/BillingMonths.h"
@@ -13,10 +14,6 @@
 namespace quarvo {
 
 namespace {
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 // The article columns both views show.
 const QString ArticleColumns = QStringLiteral(

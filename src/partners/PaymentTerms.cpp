@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
 #include "partners/DueDateDiversions.h"
@@ -308,10 +309,6 @@ const QString TermColumns = QStringLiteral(
     "P6, "
     "TRAMITE_BANCA, RI_BA, GG_FISSO, RIMESSA_DIRETTA, PSCONTO, SCARICO_IVA, CN_PAGAMENTO, T_PAGAMENTO");
 
-QVariant num(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-
 // The values of TermColumns in order.
 db::Params termValues(const records::TFPAGARecord& t) {
     return {t.D_PAGAMENTO,
@@ -319,22 +316,22 @@ db::Params termValues(const records::TFPAGARecord& t) {
             t.SUCCESSIVE_F_R,
             t.N_RATE,
             t.GG1,
-            num(t.P1),
+            dec(t.P1),
             t.GG2,
-            num(t.P2),
+            dec(t.P2),
             t.GG3,
-            num(t.P3),
+            dec(t.P3),
             t.GG4,
-            num(t.P4),
+            dec(t.P4),
             t.GG5,
-            num(t.P5),
+            dec(t.P5),
             t.GG6,
-            num(t.P6),
+            dec(t.P6),
             t.TRAMITE_BANCA,
             t.RI_BA,
             t.GG_FISSO,
             t.RIMESSA_DIRETTA,
-            num(t.PSCONTO),
+            dec(t.PSCONTO),
             t.SCARICO_IVA,
             t.CN_PAGAMENTO,
             t.T_PAGAMENTO};

@@ -72,10 +72,6 @@ const QRegularExpression& timeOfDay() {
     return p;
 }
 
-QString dateText(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 } // namespace
 
 // ---- hours.minutes ----
@@ -298,8 +294,8 @@ std::optional<PeriodFailure> ValidatePeriod(DataModule& dm, const WorkingPeriod&
     for (const WorkingPeriod& other : WorkingPeriods(dm, p.line)) {
         if (editedStart && other.start == *editedStart) continue;
         if (p.start <= other.end && p.end >= other.start)
-            return PeriodFailure{QStringLiteral("Periodo sovrapposto a quello dal ") + dateText(other.start) +
-                                     QStringLiteral(" al ") + dateText(other.end) + QStringLiteral(" !"),
+            return PeriodFailure{QStringLiteral("Periodo sovrapposto a quello dal ") + DateText(other.start) +
+                                     QStringLiteral(" al ") + DateText(other.end) + QStringLiteral(" !"),
                                  PeriodField::Start};
     }
     return std::nullopt;

@@ -24,10 +24,6 @@ QString momentText(const QDateTime& t) {
     return t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
-QString dateText(const QDate& d) {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 QString qtyText(const Decimal& d) {
     return d.toString(2);
 }
@@ -224,18 +220,18 @@ report::ReportDocument CentreLoadsReport::build() const {
             g.keepWithNext = true;
             g.add(ReportText::at({0, 1, 28, 5}, S("ORDINE PROD."), label));
             g.add(ReportText::at({28, 1, 30, 5}, r.numOrdP, value));
-            g.add(ReportText::at({60, 1, 22, 5}, dateText(r.orderDate), value));
+            g.add(ReportText::at({60, 1, 22, 5}, DottedDateText(r.orderDate), value));
             g.add(ReportText::at({85, 1, 40, 5}, r.orderArticle, value));
             g.add(ReportText::at({0, 7, 40, 5}, S("Data Inizio /Fine Prod. "), label));
             g.add(ReportText::at({40, 7, 75, 5}, momentText(r.orderStart) + S(" / ") + momentText(r.orderEnd),
                                  value));
             g.add(ReportText::at({118, 7, 20, 5}, S("Data Rich."), label));
-            g.add(ReportText::at({138, 7, 22, 5}, dateText(r.requestDate), value));
+            g.add(ReportText::at({138, 7, 22, 5}, DottedDateText(r.requestDate), value));
             g.add(ReportText::at({162, 7, 8, 5}, S("Qta "), label));
             g.add(ReportText::at({170, 7, w - 170, 5}, qtyText(r.orderQty), value, Right));
             g.add(ReportText::at({0, 13, 28, 5}, S("ORDINE CLIENTE"), label));
             g.add(ReportText::at({28, 13, 30, 5}, r.customerOrder, value));
-            g.add(ReportText::at({60, 13, 22, 5}, dateText(r.customerOrderDate), value));
+            g.add(ReportText::at({60, 13, 22, 5}, DottedDateText(r.customerOrderDate), value));
             g.add(ReportText::at({85, 13, 20, 5}, S("Riga Ordine"), label));
             g.add(ReportText::at({105, 13, 10, 5}, QString::number(r.customerLine), value));
             g.add(ReportText::at({118, 13, 18, 5}, S("Qta Rich."), label));

@@ -8,6 +8,7 @@
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
@@ -26,10 +27,6 @@ using sourcedoc::HeadKeySql;
 using sourcedoc::Proposals;
 
 const char* const NotGeneratedHeading = "Ordine a fornitore non generato: ";
-
-QString dateText(const QDate& d, const char* format) {
-    return d.toString(QString::fromLatin1(format));
-}
 
 } // namespace
 
@@ -85,10 +82,9 @@ std::optional<DocumentEditKey> FindOrderFromProposal(DataModule& dm, const Docum
 
 QString ReopenWithOrderQuestion(const DocumentEditKey& proposal, const DocumentEditKey& order) {
     return S("____________________ATTENZIONE ________________________\r\nPer la Proposta d'Acquisto N° ") +
-           proposal.number + S(" del ") + dateText(proposal.date, "dd/MM/yyyy") + S("\r\n") +
-           S("per il Fornitore ") + proposal.cliFor + S("\r\n") +
-           S("               esiste l' ordine a fornitore  (") + order.tipo + S(") ") + S("\r\n") +
-           S("Num. ") + order.number + S("     del ") + dateText(order.date, "dd/MM/yyyy") + S(".") +
+           proposal.number + S(" del ") + DateText(proposal.date) + S("\r\n") + S("per il Fornitore ") +
+           proposal.cliFor + S("\r\n") + S("               esiste l' ordine a fornitore  (") + order.tipo +
+           S(") ") + S("\r\n") + S("Num. ") + order.number + S("     del ") + DateText(order.date) + S(".") +
            S("\r\n") + S("Cancellarlo ?");
 }
 

@@ -8,6 +8,7 @@
 #include "app/records/PartnerRecords.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentWriter.h"
@@ -21,10 +22,6 @@
 namespace quarvo {
 
 namespace {
-QVariant V(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-
 // The rows of a planning group: its supplier and type, never the material to request from a
 // client nor the production requirements (a client may have a supplier's code).
 const char* const GroupRows =
@@ -80,10 +77,6 @@ std::vector<PlannedStockOut> readSelectionRows(DataModule& dm, const QString& su
                      {supplier, orderType}))
         out.push_back(plannedRowOf(r));
     return out;
-}
-
-QString dateText(const QDate& d) {
-    return d.toString(S("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -142,7 +135,7 @@ QString ApplySelectionChanges(DataModule& dm, std::vector<PlannedStockOut>& rows
                 S("update fstkout set stk_qta = ?, stk_documentato = ? where stk_data_out = ? and "
                   "stk_codart = ? and stk_clifor = ? and stk_tipord = ? and stk_caricato = 0"),
                 error,
-                {V(r.qta), r.selected ? S("S") : S("N"), r.dataOut, r.codArt, r.supplier, r.orderType}))
+                {dec(r.qta), r.selected ? S("S") : S("N"), r.dataOut, r.codArt, r.supplier, r.orderType}))
             return error;
         r.changed = false;
     }
@@ -212,7 +205,7 @@ std::optional<PlanningRefusal> PlanningGeneration::Confirm(std::vector<PlannedSt
             return PlanningRefusal{
                 S("Qta: la quantità da ordinare dell'articolo %1 del %2 deve essere maggiore di "
                   "zero.")
-                    .arg(r.codArt, dateText(r.dataOut.date())),
+                    .arg(r.codArt, DateText(r.dataOut.date())),
                 S("Qta")};
     try {
         if (auto refusal = refuseLoadedRows(rows)) return refusal;
@@ -238,7 +231,7 @@ PlanningGeneration::refuseLoadedRows(const std::vector<PlannedStockOut>& rows) {
                 {r.dataOut, r.codArt, r.supplier, r.orderType}))
             return PlanningRefusal{
                 S("Seleziona: la riga dell'articolo %1 del %2 è già caricata in un ordine.")
-                    .arg(r.codArt, dateText(r.dataOut.date())),
+                    .arg(r.codArt, DateText(r.dataOut.date())),
                 S("Seleziona")};
     }
     return std::nullopt;
@@ -330,7 +323,7 @@ std::optional<PlanningRefusal> PlanningGeneration::generateProductionOrders(cons
                 error,
                 {S(ProductionOrderType), S(ProductionOrderType), *number, *number, r.text(S("STK_CODART")),
                  group_.firstDate.isValid() ? group_.firstDate : rows.front().date(S("STK_DATA_OUT")),
-                 V(r.decimal(S("STK_QTA"))), priority, QDateTime(today, QTime(0, 0)),
+                 dec(r.decimal(S("STK_QTA"))), priority, QDateTime(today, QTime(0, 0)),
                  QDateTime(today, QTime(0, 0)), today, group_.supplier, today, progressive}))
             return PlanningRefusal{S("Errore Inserimento Ordine di Produzione ") + error, {}};
     }

@@ -9,6 +9,7 @@
 #include "app/db/DbError.h"
 #include "app/records/PartnerRecords.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
@@ -23,10 +24,6 @@
 namespace quarvo {
 
 namespace {
-QVariant V(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
-
 // The proposals of the run still to order, with whether their article needs a supplier.
 const char* const RunRows = "select s.*, coalesce(a.produz_propria, '') as produz_propria from fstkout1 s "
                             "left join fart2 a on a.codart = s.stk1_codart where s.stk1_run = ? and "
@@ -169,8 +166,8 @@ QString SupplierProposalRun::Fill(const QuoteKey& quote, const QString& orderTyp
                   "stk1_clifor, stk1_ragionesociale, stk1_derivaz, stk1_documentato, stk1_caricato, "
                   "stk1_descr_estesa) values (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'RACQ', 'N', 0, ?)"),
                 error,
-                {run_, line.value(S("DATACONSEGNA")), article, line.text(S("DESCART")).trimmed(), V(rest),
-                 V(rest), V(rest), V(rest), V(price), orderType, supplier, name,
+                {run_, line.value(S("DATACONSEGNA")), article, line.text(S("DESCART")).trimmed(), dec(rest),
+                 dec(rest), dec(rest), dec(rest), dec(price), orderType, supplier, name,
                  line.text(S("DESCR_ESTESA"))}))
             return S("Errore in prep:") + error;
     }
@@ -201,8 +198,8 @@ QString SupplierProposalRun::ApplyChanges(std::vector<SupplierProposal>& rows) {
                              "stk1_ragionesociale = ?, stk1_listnetto = ? where stk1_progressivo = ? and "
                              "stk1_run = ? and stk1_caricato = 0"),
                            error,
-                           {V(r.qta), r.selected ? S("S") : S("N"), r.supplier, r.supplierName,
-                            V(r.listNetto), r.progressivo, run_}))
+                           {dec(r.qta), r.selected ? S("S") : S("N"), r.supplier, r.supplierName,
+                            dec(r.listNetto), r.progressivo, run_}))
             return error;
     }
     if (const QString e = scope.commit(); !e.isEmpty()) return S("Errore in aggiornamento :") + e;

@@ -5,6 +5,7 @@
 #include "app/data/DocumentTypes.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "documents/DocumentValues.h"
 #include "sales/QuoteSave.h"
@@ -40,10 +41,6 @@ std::optional<QuoteOrder> orderOf(const std::optional<db::Row>& row) {
                       row->date(S("D_DOCUMENTO"))};
 }
 
-QString dateText(const QDate& d, const char* format) {
-    return d.toString(QString::fromLatin1(format));
-}
-
 // The quote's head read again under lock with the state it must still have; false when another
 // workstation changed it. Throws db::DbError, also on a lock conflict.
 bool lockQuote(TransactionScope& scope, const QuoteKey& q, const QString& documentata) {
@@ -58,7 +55,7 @@ bool lockQuote(TransactionScope& scope, const QuoteKey& q, const QString& docume
 }
 
 QString numberAndDate(const QuoteKey& q) {
-    return QStringLiteral("N° ") + q.number.trimmed() + S(" del ") + dateText(q.date, "dd/MM/yyyy");
+    return QStringLiteral("N° ") + q.number.trimmed() + S(" del ") + DateText(q.date);
 }
 
 } // namespace
@@ -119,16 +116,16 @@ std::optional<QuoteOrder> FindDeliveredOrderFromQuote(DataModule& dm, const Quot
 QString ReopenWithOrderQuestion(const QuoteKey& quote, const QuoteOrder& order) {
     return QStringLiteral(
                "____________________ATTENZIONE ________________________\r\nPer il Preventivo N° ") +
-           quote.number + S(" del ") + dateText(quote.date, "dd/MM/yyyy") + S("\r\n") + S("per il Cliente ") +
+           quote.number + S(" del ") + DateText(quote.date) + S("\r\n") + S("per il Cliente ") +
            quote.cliFor + S("\r\n") + S("               esiste la conferma d' ordine           ") +
            S("\r\n") + S("Tipo  ") + order.tipo + S("  Num. ") + order.number + S("     del ") +
-           dateText(order.date, "dd/MM/yyyy") + S(".") + S("\r\n") + S("Cancellarla ?");
+           DateText(order.date) + S(".") + S("\r\n") + S("Cancellarla ?");
 }
 
 QString DeliveredOrderRefusal(const QuoteKey& quote, const QuoteOrder& order) {
     return S("Il Preventivo ") + numberAndDate(quote) +
            QStringLiteral(" non può essere ripristinato:\r\nl'ordine Tipo  ") + order.tipo + S("  Num. ") +
-           order.number + S(" del ") + dateText(order.date, "dd/MM/yyyy") +
+           order.number + S(" del ") + DateText(order.date) +
            QStringLiteral(" fatto dal preventivo è già stato evaso.");
 }
 

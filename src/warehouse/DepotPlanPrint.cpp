@@ -1,6 +1,7 @@
 #include "warehouse/DepotPlanPrint.h"
 
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -14,10 +15,6 @@ using report::ReportFont;
 using report::ReportText;
 
 namespace {
-
-QString dateText(const QDate& d) {
-    return d.toString(S("dd/MM/yyyy"));
-}
 
 // A quantity as typed: no thousands separator, "," before the decimals, none when whole.
 QString plainNumber(const Decimal& value) {
@@ -63,7 +60,7 @@ report::ReportDocument DepotPlanReport(const records::TFTESTPMRecord& head, cons
     } lines[] = {
         {"PER DEPOSITO :", head.deposito.trimmed() + S("  ") + texts.depotDescription.trimmed()},
         {"PER CLIENTE :", head.C_CliFor.trimmed() + S("  ") + texts.customerName.trimmed()},
-        {"DATA INIZIO PIANIFICA :", dateText(dates[0])},
+        {"DATA INIZIO PIANIFICA :", DateText(dates[0])},
         {"DA ARTICOLO", head.Da_articolo.trimmed() + S("  ") + texts.fromDescription.trimmed()},
         {"AD ARTICOLO", head.a_articolo.trimmed() + S("  ") + texts.toDescription.trimmed()},
     };
@@ -80,7 +77,7 @@ report::ReportDocument DepotPlanReport(const records::TFTESTPMRecord& head, cons
     h.add(ReportText::at({0, top, codeW, 5}, S("Cod.Art."), label));
     h.add(ReportText::at({codeW, top, descW, 5}, S("Descrizione Articolo"), label));
     for (int i = 0; i < DepotPlanWeeks; ++i)
-        h.add(ReportText::at({slotLeft + 17.5 * i, top, 17.5, 5}, dateText(dates[static_cast<size_t>(i)]),
+        h.add(ReportText::at({slotLeft + 17.5 * i, top, 17.5, 5}, DateText(dates[static_cast<size_t>(i)]),
                              label, Qt::AlignRight | Qt::AlignVCenter));
     h.add(report::ReportLine({0, top + 5.5}, {width, top + 5.5}));
     h.height = top + 6.5;
@@ -119,11 +116,11 @@ QStringList DepotPlanTextLines(const records::TFTESTPMRecord& head, const DepotP
     out << S(" PER CLIENTE : ") + head.C_CliFor.trimmed() + S("  ") + texts.customerName.trimmed();
     out << S(" DA ARTICOLO : ") + head.Da_articolo.trimmed() + S(" ") + texts.fromDescription.trimmed();
     out << S(" AD ARTICOLO : ") + head.a_articolo.trimmed() + S(" ") + texts.toDescription.trimmed();
-    out << S(" DATA INIZIO PIANIFICA  : ") + dateText(dates[0]);
+    out << S(" DATA INIZIO PIANIFICA  : ") + DateText(dates[0]);
     out << dashes;
     QString titles = FitWidthLeft(S("Cod.Art"), 26) + S(" ") + FitWidthLeft(S("Descrizione"), 70) + S(" ");
     for (const QDate& d : dates)
-        titles += FitWidthRight(dateText(d), 10) + S(" ");
+        titles += FitWidthRight(DateText(d), 10) + S(" ");
     out << titles << dashes;
     for (const DepotPlanRow& r : rows) {
         QString line = FitWidthLeft(r.article, 26) + S(" ") + FitWidthLeft(r.description, 70) + S(" ");

@@ -43,10 +43,6 @@ QDateTime blankDay() {
     return QDateTime(BlankDate(), QTime(0, 0));
 }
 
-QString dmy(const QDateTime& at) {
-    return at.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 QDateTime today() {
     return QDateTime(Clock::today(), QTime(0, 0));
 }
@@ -629,7 +625,7 @@ LineToWrite newOrderLine(const records::TFTORDRecord& h, const db::Row& l, int n
 }
 
 QString orderText(const records::TFTORDRecord& h) {
-    return h.TIPO + S(" ") + h.C_CLIFOR + S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO);
+    return h.TIPO + S(" ") + h.C_CLIFOR + S(" ") + h.N_DOCUMENTO + S(" ") + DateText(h.D_DOCUMENTO.date());
 }
 
 // The key of an order head, as OrderKey binds it.
@@ -677,8 +673,8 @@ QString rememberWebLines(PhaseContext& c, const records::TFTORDRecord& h,
 QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const records::TFANACRecord& party,
                    const WebLines& lines, int account, Rounding& round, bool customer) {
     c.log((customer ? S("-- Nuovo ordine CLIENTE N.: ") : S("-- Nuovo ordine FORNITORE N.: ")) + h.TIPO +
-          S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO) + S(" D.PAG.:") + dmy(h.DATAEVASIONE) +
-          S(" C.CL.:") + h.C_CLIFOR);
+          S(" ") + h.N_DOCUMENTO + S(" ") + DateText(h.D_DOCUMENTO.date()) + S(" D.PAG.:") +
+          DateText(h.DATAEVASIONE.date()) + S(" C.CL.:") + h.C_CLIFOR);
     DocumentToWrite doc(HeadRowTable::Orders);
     doc.head = orderHeadRow(h, party);
     doc.lineTable = S("FDORD");
@@ -804,7 +800,7 @@ QString wrongDate(std::initializer_list<std::tuple<const char*, QDateTime, bool>
             if (required) return S(what) + S(" MANCANTE");
             continue;
         }
-        if (!IsDocumentDate(at.date())) return S(what) + S(" ") + dmy(at) + S(" ERRATA");
+        if (!IsDocumentDate(at.date())) return S(what) + S(" ") + DateText(at.date()) + S(" ERRATA");
     }
     return {};
 }

@@ -36,8 +36,9 @@ namespace quarvo {
 
 namespace {
 
-QString dateText(const db::Row& r, const char* column) {
-    return r.isNull(S(column)) ? QString() : r.date(S(column)).toString(S("dd/MM/yyyy"));
+// A null date column shows empty (a row reads NULL as 30/12/1899).
+QString columnDateText(const db::Row& r, const char* column) {
+    return r.isNull(S(column)) ? QString() : DateText(r.date(S(column)));
 }
 
 } // namespace
@@ -224,13 +225,11 @@ void BankReceiptsForm::openLists() {
     grid_->setRowCount(int(rows_.size()));
     for (int i = 0; i < int(rows_.size()); ++i) {
         const db::Row& r = rows_[size_t(i)];
-        const QStringList cells = {r.text(S("C_SOTTOCONTO")).trimmed(),
-                                   r.text(S("C_CLIENTE")).trimmed(),
-                                   dateText(r, "D_SCADENZA"),
-                                   r.text(S("N_DOCUMENTO")).trimmed(),
-                                   dateText(r, "DATA_DOCUMENTO"),
-                                   r.decimal(S("IMPORTO_ATTIVO")).toString(2),
-                                   r.decimal(S("T_DOCUMENTO")).toString(2)};
+        const QStringList cells = {
+            r.text(S("C_SOTTOCONTO")).trimmed(),    r.text(S("C_CLIENTE")).trimmed(),
+            columnDateText(r, "D_SCADENZA"),        r.text(S("N_DOCUMENTO")).trimmed(),
+            columnDateText(r, "DATA_DOCUMENTO"),    r.decimal(S("IMPORTO_ATTIVO")).toString(2),
+            r.decimal(S("T_DOCUMENTO")).toString(2)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c >= 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

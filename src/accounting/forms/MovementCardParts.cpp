@@ -22,7 +22,7 @@ const QString DateFormat = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
 QString MovementDateText(const QDateTime& date) {
-    return date.isValid() && date.date() > BlankDate() ? date.date().toString(DateFormat) : QString();
+    return date.isValid() && date.date() > BlankDate() ? DateText(date.date()) : QString();
 }
 
 QDateTime MovementDateOf(const QLineEdit* box) {

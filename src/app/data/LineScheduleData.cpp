@@ -7,6 +7,7 @@
 #include "app/db/Row.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 
 #include <QVariant>
 
@@ -43,10 +44,6 @@ ProcedureTexts textsFor(const QString& procedure) {
 
 QVariant dateValue(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant();
-}
-
-QVariant decimalValue(const Decimal& d) {
-    return QVariant::fromValue(d);
 }
 
 // One call of a line-schedule procedure: select its one row and read O_ERRORE and O_ERRMSG (and
@@ -148,8 +145,8 @@ InsertedScheduleOrder InsFsProduz(DataModule& dm, const ScheduleOrderValues& v) 
     const db::Params params{0,
                             dateValue(v.startDate),
                             0,
-                            decimalValue(v.qty),
-                            decimalValue(Decimal::fromString(QStringLiteral("1"))),
+                            dec(v.qty),
+                            dec(Decimal::fromString(QStringLiteral("1"))),
                             v.tipOrdP,
                             v.line,
                             v.lineType,
@@ -162,7 +159,7 @@ InsertedScheduleOrder InsFsProduz(DataModule& dm, const ScheduleOrderValues& v) 
                             v.nDocumento,
                             v.progressivo,
                             dateValue(v.dataRich),
-                            decimalValue(v.qty),
+                            dec(v.qty),
                             planned ? QStringLiteral("S") : QStringLiteral("N"),
                             dateValue(v.startDate),
                             dateValue(v.startDate),
@@ -191,7 +188,7 @@ ScheduleCall InsFsRichieste(DataModule& dm, const ScheduleRequestValues& v) {
                             1,
                             v.codArt,
                             dateValue(v.startDate),
-                            decimalValue(v.qty),
+                            dec(v.qty),
                             v.orderId,
                             v.leadDays,
                             v.tipo,
@@ -203,7 +200,7 @@ ScheduleCall InsFsRichieste(DataModule& dm, const ScheduleRequestValues& v) {
                             dateValue(v.dataEnd),
                             v.tipOrdP,
                             v.numOrdP,
-                            decimalValue(v.qty),
+                            dec(v.qty),
                             v.orderId,
                             QStringLiteral("N"),
                             QString()};

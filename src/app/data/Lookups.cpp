@@ -8,6 +8,7 @@
 #include "app/records/PartnerRecords.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
+#include "app/util/DecimalValue.h"
 #include "app/util/Messages.h"
 
 namespace quarvo {
@@ -16,10 +17,6 @@ using lookup::showReadFailure;
 using lookup::showUnexpected;
 
 namespace {
-
-QVariant dec(const Decimal& d) {
-    return QVariant::fromValue(d);
-}
 
 const QString kVatTableUnreadable = QStringLiteral("Tabella Codici Iva non disponibile");
 const QString kCarriersUnreadable = QStringLiteral("Tabella Vettori non disponibile");

@@ -268,7 +268,7 @@ bool IsNoDate(const QDate& date) {
 }
 
 QString ShownDate(const QDate& date) {
-    return IsNoDate(date) ? QString() : date.toString(QStringLiteral("dd/MM/yyyy"));
+    return IsNoDate(date) ? QString() : DateText(date);
 }
 
 QString YesNoText(const QVariant& value) {

@@ -21,9 +21,13 @@ QString DateText(const QDate& date) {
     return two(date.day()) + QLatin1Char('/') + two(date.month()) + QLatin1Char('/') + four(date.year());
 }
 
+QString DottedDateText(const QDate& date) {
+    return DateText(date).replace(QLatin1Char('/'), QLatin1Char('.'));
+}
+
 QString DateToSqlText(const QDate& date) {
     if (!date.isValid()) return QStringLiteral("01.01.1900");
-    return DateText(date).replace(QLatin1Char('/'), QLatin1Char('.'));
+    return DottedDateText(date);
 }
 
 QString DateTimeToSqlText(const QDateTime& dateTime) {

@@ -26,7 +26,9 @@ using MonthDaysTable = std::array<int, 12>;
 
 // dd/mm/yyyy ("" for an invalid date).
 QString DateText(const QDate& date);
-// dd.mm.yyyy; an invalid date gives the program's empty date "01.01.1900".
+// dd.mm.yyyy for the prints and windows that show a date with dots ("" for an invalid date).
+QString DottedDateText(const QDate& date);
+// dd.mm.yyyy for SQL texts; an invalid date gives the program's empty date "01.01.1900".
 QString DateToSqlText(const QDate& date);
 // dd.mm.yyyy hh:mm:ss, the time left out at exactly midnight.
 QString DateTimeToSqlText(const QDateTime& dateTime);

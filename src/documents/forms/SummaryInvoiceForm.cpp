@@ -9,6 +9,7 @@
 #include "app/framework/forms/dialogs/TextFileViewer.h"
 #include "app/framework/forms/grid/ColumnsInSight.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -41,10 +42,6 @@
 namespace quarvo {
 
 namespace {
-
-QString dmy(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
-}
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
@@ -321,10 +318,10 @@ void SummaryInvoiceForm::reset() {
     notesBar_->setRange(0, 0);
     notesBar_->setValue(0);
     const QDate today = Clock::today();
-    invoiceDateEdit_->setText(dmy(today));
+    invoiceDateEdit_->setText(DateText(today));
     const DateRange month = GetMonthBounds(today.addMonths(-1));
-    fromDateEdit_->setText(dmy(month.from));
-    toDateEdit_->setText(dmy(month.to));
+    fromDateEdit_->setText(DateText(month.from));
+    toDateEdit_->setText(DateText(month.to));
     const bool b2bKinds = Settings().SwRiepilogoB2B;
     const bool pa = Settings().SwFatturePA;
     kindRadio_[0]->setChecked(true);
@@ -545,7 +542,7 @@ void SummaryInvoiceForm::generate() {
                 }
                 known = noteTypes->emplace(n.tipo, meaning).first;
             }
-            fillRow(notesGrid_, i, {n.tipo, known->second, dmy(n.date), n.number});
+            fillRow(notesGrid_, i, {n.tipo, known->second, DateText(n.date), n.number});
         }
         notesBar_->setRange(0, static_cast<int>(notes.size()));
         notesBar_->setValue(0);

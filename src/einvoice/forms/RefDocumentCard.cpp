@@ -24,10 +24,6 @@ const QStringList Columns{S("C_CLIFOR"),       S("CODDEST"),     S("TIPO"),     
                           S("RIFNUMRIGA"),     S("IDDOCUMENTO"), S("DATA"),     S("NUMITEM"),
                           S("CODICECOMMCONV"), S("CODICECUP"),   S("CODICECIG")};
 
-QString dateText(const QDateTime& d) {
-    return d.isValid() ? d.date().toString(DateFormat) : QString();
-}
-
 QDate parseDate(const QString& text) {
     return QDate::fromString(text.trimmed(), DateFormat);
 }
@@ -72,8 +68,8 @@ RefDocumentCard::RefDocumentCard(const QString& customer, const QString& name, Q
 db::Row RefDocumentCard::rowOf(const records::TFANAC_DATXDOCRecord& r) const {
     const QDate date = r.DATA.date();
     return db::Row(std::make_shared<db::Columns>(Columns),
-                   {r.C_CLIFOR.trimmed(), r.CODDEST.trimmed(), r.TIPO.trimmed(), dateText(r.DATA_INI_VAL),
-                    r.RIFNUMRIGA.trimmed(), r.IDDOCUMENTO.trimmed(),
+                   {r.C_CLIFOR.trimmed(), r.CODDEST.trimmed(), r.TIPO.trimmed(),
+                    DateText(r.DATA_INI_VAL.date()), r.RIFNUMRIGA.trimmed(), r.IDDOCUMENTO.trimmed(),
                     date.isValid() && date > BlankDate() ? date.toString(DateFormat) : QString(),
                     r.NUMITEM.trimmed(), r.CODICECOMMCONV.trimmed(), r.CODICECUP.trimmed(),
                     r.CODICECIG.trimmed()});

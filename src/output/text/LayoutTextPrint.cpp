@@ -27,7 +27,7 @@ bool hasDestination(const records::TFTESSRecord& head) {
 
 QString DateText(const QDateTime& date) {
     if (!date.isValid() || date.date() <= BlankDate()) return QString();
-    return date.date().toString(QStringLiteral("dd/MM/yyyy"));
+    return quarvo::DateText(date.date());
 }
 
 std::optional<QByteArray> ControlBytes(const QString& hex) {

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/grid/DataGrid.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "production/ProductionPlanPrints.h"
@@ -16,10 +17,6 @@
 namespace quarvo {
 
 namespace {
-
-QString dayText(const QDateTime& t) {
-    return t.toString(QStringLiteral("dd.MM.yyyy"));
-}
 
 QLabel* valueLabel(QWidget* parent, const char* name, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -49,9 +46,7 @@ void CentreOrderView::ShowCentreOrder(const QString& centre, const QString& cust
     auto* form = new QFormLayout(head);
     form->addRow(S("Tipo :"), valueLabel(head, "typeLabel", order.text(S("DP_TIPORDP")).trimmed()));
     form->addRow(S("Numero: "), valueLabel(head, "numberLabel", order.text(S("DP_NUMORDP")).trimmed()));
-    form->addRow(S("Data: "),
-                 valueLabel(head, "dateLabel",
-                            order.date(S("DP_D_DOCUMENTO")).toString(QStringLiteral("dd.MM.yyyy"))));
+    form->addRow(S("Data: "), valueLabel(head, "dateLabel", DottedDateText(order.date(S("DP_D_DOCUMENTO")))));
     form->addRow(S("Articolo"),
                  valueLabel(head, "articleLabel",
                             order.text(S("DP_CODART")).trimmed() + S("  ") + articleDescription));
@@ -59,8 +54,8 @@ void CentreOrderView::ShowCentreOrder(const QString& centre, const QString& cust
                  valueLabel(head, "quantityLabel", order.decimal(S("DP_QTA_RICHIESTA")).toString(2)));
     form->addRow(S("Inizio/Fine Produzione "),
                  valueLabel(head, "periodLabel",
-                            dayText(order.dateTime(S("DP_DATA_INI"))) + S(" / ") +
-                                dayText(order.dateTime(S("DP_DATA_FIN")))));
+                            DottedDateText(order.date(S("DP_DATA_INI"))) + S(" / ") +
+                                DottedDateText(order.date(S("DP_DATA_FIN")))));
     form->addRow(S("Cliente "), valueLabel(head, "customerLabel",
                                            order.text(S("DP_C_CLIFOR")).trimmed() + S("  ") + customerName));
     root->addWidget(head);

@@ -25,10 +25,6 @@ namespace quarvo {
 
 namespace {
 
-QString dotted(const QDate& d) {
-    return d.isValid() ? d.toString(S("dd.MM.yyyy")) : QString();
-}
-
 QLineEdit* shown(QWidget* parent, const char* name, const QString& text) {
     QLineEdit* e = NewNamedEdit(parent, QLatin1String(name));
     e->setReadOnly(true);
@@ -52,7 +48,7 @@ NewScheduleOrderDialog::NewScheduleOrderDialog(const QString& line, bool planEmp
         pf, S("TIPO"),
         {shown(this, "typeEdit", order.tipo), shown(this, "typeDescriptionEdit", order.typeDescription)});
     AddFormRow(pf, S("NUMERO"), {shown(this, "numberEdit", order.number)});
-    AddFormRow(pf, S("DEL"), {shown(this, "orderDateEdit", dotted(order.date))});
+    AddFormRow(pf, S("DEL"), {shown(this, "orderDateEdit", DottedDateText(order.date))});
     AddFormRow(
         pf, S("CLIENTE"),
         {shown(this, "customerEdit", order.cliFor), shown(this, "customerNameEdit", order.customerName)});
@@ -60,7 +56,8 @@ NewScheduleOrderDialog::NewScheduleOrderDialog(const QString& line, bool planEmp
                {shown(this, "articleEdit", order.article),
                 shown(this, "articleDescriptionEdit", order.articleDescription)});
     AddFormRow(pf, S("QTA RES."), {shown(this, "residualEdit", QuantityText(order.residual))});
-    AddFormRow(pf, S("DATA RICHIESTA CLIENTE "), {shown(this, "deliveryEdit", dotted(order.delivery))});
+    AddFormRow(pf, S("DATA RICHIESTA CLIENTE "),
+               {shown(this, "deliveryEdit", DottedDateText(order.delivery))});
     v->addWidget(parentBox);
 
     auto* lineBox = new QGroupBox(S("ORDINE DI PROD. PER LINEA"), this);

@@ -6,6 +6,7 @@
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
 #include "app/util/CadenceConverter.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
@@ -19,10 +20,6 @@
 namespace quarvo {
 
 namespace {
-
-QString dateText(const QDate& d) {
-    return d.isValid() ? d.toString(S("dd.MM.yyyy")) : QString();
-}
 
 QLineEdit* shown(QWidget* parent, const char* name, const QString& text) {
     QLineEdit* e = NewNamedEdit(parent, QLatin1String(name));
@@ -55,9 +52,9 @@ OrderConfirmDialog::OrderConfirmDialog(const QString& line, const PendingOrderLi
     AddFormRow(parentOrder, S("Tipo"),
                {shown(this, "typeEdit", order.tipo.trimmed()),
                 shown(this, "typeDescriptionEdit", order.typeDescription.trimmed())});
-    AddFormRow(
-        parentOrder, S("Numero"),
-        {shown(this, "numberEdit", order.number.trimmed()), shown(this, "dateEdit", dateText(order.date))});
+    AddFormRow(parentOrder, S("Numero"),
+               {shown(this, "numberEdit", order.number.trimmed()),
+                shown(this, "dateEdit", DottedDateText(order.date))});
     AddFormRow(parentOrder, S("Cliente"),
                {shown(this, "customerEdit", order.cliFor.trimmed()),
                 shown(this, "customerNameEdit", order.customerName.trimmed())});
@@ -66,7 +63,7 @@ OrderConfirmDialog::OrderConfirmDialog(const QString& line, const PendingOrderLi
                 shown(this, "articleDescriptionEdit", order.articleDescription.trimmed())});
     AddFormRow(parentOrder, S("QTA RES."), {shown(this, "residualEdit", QuantityText(order.residual))});
     AddFormRow(parentOrder, S("DATA RICHIESTA CLIENTE "),
-               {shown(this, "deliveryEdit", dateText(order.delivery))});
+               {shown(this, "deliveryEdit", DottedDateText(order.delivery))});
     auto* title = new QLabel(S("ORDINE DI PROD. PER LINEA"), this);
     head->addWidget(title);
     addRow(head, true);

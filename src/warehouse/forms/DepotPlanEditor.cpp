@@ -8,6 +8,7 @@
 #include "app/framework/forms/dialogs/PrinterDialog.h"
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/framework/report/ReportOutput.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
@@ -39,10 +40,6 @@ namespace {
 
 DataModule& dm() {
     return *DataModule::instance();
-}
-
-QString dateText(const QDate& d) {
-    return d.toString(S("dd/MM/yyyy"));
 }
 
 QString articleDescription(const QString& code) {
@@ -259,20 +256,20 @@ void DepotPlanEditor::showHead() {
         Messages::error(S("Archivio non disponibile:") + e.message());
     }
     customerEdit->setText(head_.C_CliFor.trimmed() + S("  ") + name);
-    dateEdit->setText(dateText(head_.D_Documento.date()));
+    dateEdit->setText(DateText(head_.D_Documento.date()));
     numberEdit->setText(head_.N_Documento.trimmed());
     depotEdit->setText(head_.deposito.trimmed());
     rangeEdit->setText(head_.Da_articolo.trimmed() + S(" ") + articleDescription(head_.Da_articolo) +
                        S("  /  ") + head_.a_articolo.trimmed() + S(" ") +
                        articleDescription(head_.a_articolo));
-    weekEdit->setText(dateText(head_.act_week.date()));
+    weekEdit->setText(DateText(head_.act_week.date()));
     setTitles();
 }
 
 void DepotPlanEditor::setTitles() {
     QStringList titles{S("Cod.Art."), S("Descrizione Articolo")};
     for (const QDate& d : PlanSlotDates(head_.act_week))
-        titles << dateText(d);
+        titles << DateText(d);
     grid->setHorizontalHeaderLabels(titles);
 }
 
@@ -342,7 +339,7 @@ bool DepotPlanEditor::confirmEdit() {
         QTableWidgetItem* item = grid->item(row, FirstSlotColumn + i);
         const TypedNumber n =
             ReadTypedNumber(S("Settimana ") + QString::number(i + 1) + S(" (") +
-                                dateText(dates[static_cast<size_t>(i)]) + S(")"),
+                                DateText(dates[static_cast<size_t>(i)]) + S(")"),
                             item ? item->text() : QString(), NumberFormat::numeric(18, 4).nonNegative());
         if (!n.ok()) {
             Messages::warning(n.error);
@@ -462,7 +459,7 @@ void DepotPlanEditor::shiftBack() {
     if (isEditing() || rows_.empty()) return;
     const auto dates = PlanSlotDates(head_.act_week);
     if (DepotPlanLastWeekHoldsQuantities(dm(), head_) &&
-        !Messages::confirm(S("Le quantita' della settimana 10 (") + dateText(dates[DepotPlanWeeks - 1]) +
+        !Messages::confirm(S("Le quantita' della settimana 10 (") + DateText(dates[DepotPlanWeeks - 1]) +
                                S(") escono dalla pianifica e andranno perse.\nConfermare lo spostamento alla "
                                  "settimana precedente ?"),
                            QString(), false))

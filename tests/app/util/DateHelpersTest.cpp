@@ -25,6 +25,9 @@ TEST(DateHelpers, Texts) {
     EXPECT_EQ(DateTimeToSqlText(at(2024, 8, 7)), "07.08.2024");
     EXPECT_EQ(DateTimeToSqlText(at(2024, 8, 7, 9, 5)), "07.08.2024 09:05:00");
     EXPECT_EQ(DateText(QDate(987, 3, 4)), "04/03/0987");
+    EXPECT_EQ(DateText(QDate()), "");
+    EXPECT_EQ(DottedDateText(d), "07.08.2024");
+    EXPECT_EQ(DottedDateText(QDate()), "");
 
     Clock::setFixed(at(2025, 1, 9, 10, 0));
     EXPECT_EQ(TodayDdMmYyyy(), "09012025");
