@@ -13,6 +13,7 @@ PACKAGES=(
   socat python3-aiosmtpd poppler-utils libxml2-utils zbar-tools
   xdg-utils tzdata
   libsecret-1-dev gnome-keyring dbus-daemon
+  cups-daemon cups-client cups-server-common
 )
 
 missing=()
@@ -25,8 +26,9 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 
-# The Firebird server is for tests and benchmarks, started by scripts/firebird-server.sh:
-# its package must not start it as a service. A policy-rc.d that refuses (101) every
+# The Firebird server is for tests and benchmarks, started by scripts/firebird-server.sh, and
+# the CUPS spooler for the tests of text prints, started by scripts/cups-server.sh: their
+# packages must not start them as services. A policy-rc.d that refuses (101) every
 # service action stands in for the machine's own (if any) during the install.
 policy=/usr/sbin/policy-rc.d
 saved=""

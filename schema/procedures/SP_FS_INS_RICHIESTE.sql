@@ -9,6 +9,8 @@
 -- request on a line type goes to the line its article already works on with that type, else to
 -- the first line of the type ("LI-DEFAULT" for the internal lines, until one is assigned); its
 -- own bill raises the next level. Each request takes the next priority of its line and day.
+-- A bill line counts on the days from its start to its end, whatever the time of day they hold
+-- (the line card wrote the moment of entry): a line entered today is valid today.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE SP_FS_INS_RICHIESTE (
   I_MODO INTEGER, I_RISERVATO INTEGER, I_ESPLODI INTEGER, I_CODART CHAR(26), I_DATA_START DATE,
@@ -62,8 +64,8 @@ BEGIN
       END
       FOR SELECT DB_CODICE_FIGLIO, COALESCE(DB_QTA_UTILIZZO, 0) FROM DISBASE
           WHERE DB_CODICE_PADRE = :parent_art
-            AND (DB_DATA_INI_VAL IS NULL OR DB_DATA_INI_VAL <= :parent_start)
-            AND (DB_DATA_FIN_VAL IS NULL OR DB_DATA_FIN_VAL >= :parent_start)
+            AND (DB_DATA_INI_VAL IS NULL OR CAST(DB_DATA_INI_VAL AS DATE) <= :parent_start)
+            AND (DB_DATA_FIN_VAL IS NULL OR CAST(DB_DATA_FIN_VAL AS DATE) >= :parent_start)
           ORDER BY DB_SEQUENZA, DB_CODICE_FIGLIO
           INTO :child_art, :child_use
       DO

@@ -22,3 +22,6 @@ CREATE TABLE FPPRODUZ (
 );
 CREATE INDEX FPPRODUZ_ORDP ON FPPRODUZ (DP_TIPORDP, DP_NUMORDP);
 CREATE INDEX FPPRODUZ_LINEA ON FPPRODUZ (DP_LINEA, DP_PRIORITA);
+-- The production orders of one customer-order line: what of a line is planned is summed over them
+-- for every line the order lists show.
+CREATE INDEX FPPRODUZ_ORDINE ON FPPRODUZ (DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, DP_PROGRESSIVO);

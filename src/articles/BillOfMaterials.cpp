@@ -132,10 +132,15 @@ QString rightAligned(const Decimal& value, int decimals) {
 } // namespace
 
 db::SqlFragment BomValidityCondition(const BomView& view) {
+    if (view.complete) return {};
+    return BomValidityCondition(view.day);
+}
+
+db::SqlFragment BomValidityCondition(const QDate& day) {
+    // Started before the next day began, ended no earlier than the day's beginning.
     db::SqlFragment f;
-    if (view.complete) return f;
-    f.add(QStringLiteral(" and DB_DATA_INI_VAL < ? and DB_DATA_FIN_VAL > ?"),
-          {QDateTime(view.day.addDays(1), QTime(0, 0)), QDateTime(view.day.addDays(-1), QTime(0, 0))});
+    f.add(QStringLiteral(" and DB_DATA_INI_VAL < ? and DB_DATA_FIN_VAL >= ?"),
+          {BomValidityDay(day.addDays(1)), BomValidityDay(day)});
     return f;
 }
 
@@ -174,12 +179,17 @@ std::optional<BomLine> ReadBomLine(DataModule& dm, const BomLineKey& key) {
 }
 
 bool IsOutOfValidity(const BomLine& line, const QDateTime& now) {
-    return (line.DB_DATA_FIN_VAL.isValid() && line.DB_DATA_FIN_VAL < now) ||
-           (line.DB_DATA_INI_VAL.isValid() && line.DB_DATA_INI_VAL > now);
+    const QDate today = now.date();
+    return (line.DB_DATA_FIN_VAL.isValid() && line.DB_DATA_FIN_VAL.date() < today) ||
+           (line.DB_DATA_INI_VAL.isValid() && line.DB_DATA_INI_VAL.date() > today);
 }
 
 QDateTime OpenEndedBomValidity() {
-    return QDateTime(QDate(4999, 1, 1), QTime(0, 0));
+    return BomValidityDay(QDate(4999, 1, 1));
+}
+
+QDateTime BomValidityDay(const QDate& day) {
+    return QDateTime(day, QTime(0, 0));
 }
 
 int NextSequenza(DataModule& dm, const QString& parent) {
@@ -202,7 +212,7 @@ BomLine NewBomLine(DataModule& dm, const QString& parent, const QDateTime& now) 
     l.DB_FAT_CNV = Decimal(1);
     l.DB_GEST_PROD = QStringLiteral("P");
     l.DB_DISEGNO = QStringLiteral("N");
-    l.DB_DATA_INI_VAL = now;
+    l.DB_DATA_INI_VAL = BomValidityDay(now.date());
     l.DB_DATA_FIN_VAL = OpenEndedBomValidity();
     l.DB_DATA_VAR = now;
     l.DB_OPERATORE = QStringLiteral("USER");

@@ -31,9 +31,13 @@ struct BomView {
     bool complete = false;
 };
 
-// " and ..." keeping the lines valid on the view's day: begun before the next day and ended
-// after the day before (with dates without time: start <= day <= end). Empty when complete.
+// " and ..." keeping the lines valid on the view's day. Validity is a matter of days: a line
+// counts from the day it starts to the day it ends, both whole, whatever time of day the dates
+// hold (lines entered before the card kept dates alone hold the moment of entry). Empty when
+// complete.
 [[nodiscard]] db::SqlFragment BomValidityCondition(const BomView& view);
+// The same for the lines of one day, for the walks that never show the whole bill.
+[[nodiscard]] db::SqlFragment BomValidityCondition(const QDate& day);
 
 // What finds a line.
 struct BomLineKey {
@@ -81,17 +85,19 @@ struct BomViewLine {
 // One line; nullopt when there is none. Throws db::DbError.
 [[nodiscard]] std::optional<BomLine> ReadBomLine(DataModule& dm, const BomLineKey& key);
 
-// Whether the line is out of validity at `now` (ended before it or starting after it): the
-// view paints such lines grey.
+// Whether the line is out of validity on the day of `now` (it ended on an earlier day or starts
+// on a later one): the view paints such lines grey.
 [[nodiscard]] bool IsOutOfValidity(const BomLine& line, const QDateTime& now);
 
 // The last day of a new line's validity, 1 January 4999.
 QDateTime OpenEndedBomValidity();
+// A validity date as the card stores it: the day alone (its start, 00:00).
+[[nodiscard]] QDateTime BomValidityDay(const QDate& day);
 
 // The highest sequence of the parent's lines + 1; 1 for the first line. Throws db::DbError.
 [[nodiscard]] int NextSequenza(DataModule& dm, const QString& parent);
-// A new line of the parent with the card's defaults, sequence NextSequenza, made `now` by
-// "USER". Throws db::DbError.
+// A new line of the parent with the card's defaults, sequence NextSequenza, valid from the day
+// of `now`, changed `now` by "USER". Throws db::DbError.
 [[nodiscard]] BomLine NewBomLine(DataModule& dm, const QString& parent, const QDateTime& now);
 
 // Fills the line's columns that come from the component's article: the component code,

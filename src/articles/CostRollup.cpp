@@ -9,6 +9,7 @@
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
 #include "articles/ArticleServices.h"
+#include "articles/BillOfMaterials.h"
 
 namespace quarvo {
 
@@ -56,12 +57,12 @@ Decimal rollUp(DataModule& dm, const QString& code, Walk& walk) {
     }
     std::vector<db::Row> lines;
     try {
-        // Valid on the day: begun before the next day, ended after the day before.
-        lines = dm.ReadRows(QStringLiteral("select DB_CODICE_FIGLIO, DB_QTA_UTILIZZO from DISBASE "
-                                           "where DB_CODICE_PADRE = ? and DB_DATA_INI_VAL < ? and "
-                                           "DB_DATA_FIN_VAL > ?"),
-                            {code, QDateTime(walk.day.addDays(1), QTime(0, 0)),
-                             QDateTime(walk.day.addDays(-1), QTime(0, 0))});
+        db::SqlFragment sql;
+        sql.add(
+            QStringLiteral("select DB_CODICE_FIGLIO, DB_QTA_UTILIZZO from DISBASE where DB_CODICE_PADRE = ?"),
+            {code});
+        sql.add(BomValidityCondition(walk.day));
+        lines = dm.ReadRows(sql.sql, sql.params);
     } catch (const db::DbError& e) {
         Messages::error(QStringLiteral("Archivio Articoli non disponibile:") + e.message());
         walk.fail(code);

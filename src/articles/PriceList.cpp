@@ -135,10 +135,10 @@ bool PriceListTextPrint::Init(const QByteArray& strStart, const QByteArray& strS
     error_.clear();
     if (!Today.isValid()) Today = Clock::today();
     heading_ = BuildHeadingTwoLines(firm(dm_));
+    // The output's messages are whole ("Errore apertura stampante: " and why).
     const QString failure = sink_->open();
     if (!failure.isEmpty()) {
-        error_ = QStringLiteral("Errore apertura stampante");
-        if (failure != error_) error_ += QStringLiteral(": ") + failure;
+        error_ = failure;
         return false;
     }
     opened_ = true;
@@ -205,8 +205,7 @@ bool PriceListTextPrint::EndPrint() {
     if (opened_) {
         opened_ = false;
         const QString failure = sink_->close();
-        if (!failure.isEmpty() && error_.isEmpty())
-            error_ = QStringLiteral("Errore chiusura stampante: ") + failure;
+        if (!failure.isEmpty() && error_.isEmpty()) error_ = failure;
     }
     return error_.isEmpty();
 }

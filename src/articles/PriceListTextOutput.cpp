@@ -1,11 +1,9 @@
 #include "articles/PriceListTextOutput.h"
 
 #include "app/util/FileErrors.h"
-
-#include "app/util/Settings.h"
+#include "app/util/TextOutput.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryFile>
 
 #include <utility>
@@ -23,25 +21,38 @@ bool isPath(const QString& target) {
     return target.contains(QLatin1Char('/'));
 }
 
+// A queue gets the bytes through the program's one spooler path, which tells in Italian why a
+// queue refused them and warns when a stopped queue keeps them.
 QString sendToQueue(const QString& queue, const QByteArray& bytes) {
     QTemporaryFile tmp;
     if (!tmp.open()) return QStringLiteral("Errore apertura stampante: ") + FileErrorText(tmp);
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
         return QStringLiteral("Errore invio dati alla stampante: ") + FileErrorText(tmp);
-    QString command = Settings().RawQueueCommand.trimmed();
-    if (command.isEmpty()) command = QStringLiteral("lp");
-    QProcess lp;
-    lp.setProcessChannelMode(QProcess::MergedChannels);
-    lp.start(command,
-             {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), tmp.fileName()});
-    if (!lp.waitForStarted(10000))
-        return QStringLiteral("Errore invio dati alla stampante: ") + lp.errorString();
-    lp.waitForFinished(60000);
-    if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
-        return QStringLiteral("Errore invio dati alla stampante: ") +
-               QString::fromLocal8Bit(lp.readAll()).trimmed();
-    return QString();
+    const QString failure = text::SendFileToQueue(queue, tmp.fileName());
+    return failure.isEmpty() ? QString() : QStringLiteral("Errore chiusura stampante: ") + failure;
 }
+
+// The text price list on the program's shared text output: the text printer of the settings,
+// opened, written and closed as every text print is.
+class SharedTextOutputSink : public ArticleTextSink {
+public:
+    QString open() override {
+        text::TextPrint().TextPrintError = false;
+        text::TextPrint().TextPrintErrorText.clear();
+        if (text::OpenLpt1()) return QString();
+        const QString why = text::TextPrint().TextPrintErrorText;
+        const QString failure = QStringLiteral("Errore apertura stampante");
+        return why.isEmpty() ? failure : failure + QStringLiteral(": ") + why;
+    }
+    QString write(const QByteArray& bytes) override {
+        text::MyWrite(bytes);
+        return text::TextPrint().TextPrintError ? text::TextPrint().TextPrintErrorText : QString();
+    }
+    QString close() override {
+        if (!text::IsOutputOpen()) return QString();
+        return text::ClosePrinterPort() ? QString() : text::TextPrint().TextPrintErrorText;
+    }
+};
 
 } // namespace
 
@@ -99,7 +110,7 @@ std::unique_ptr<ArticleTextSink> MakeArticleTextSink() {
     if (sinkFactory()) {
         if (auto sink = sinkFactory()()) return sink;
     }
-    return std::make_unique<RawPrinterSink>(Settings().TextPrinter);
+    return std::make_unique<SharedTextOutputSink>();
 }
 
 QByteArray EncodeCp437(const QString& text) {

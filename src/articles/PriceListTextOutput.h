@@ -1,11 +1,10 @@
 #pragma once
 
 // The raw output of the article prints that go straight to a printer: the text-mode price list
-// and the label of the label printer. The printer's own language passes untouched. A target with
-// a "/" is a file or a device (/dev/usb/lp0), opened for writing from its start; any other name
-// is a print queue that gets the bytes raw (`lp -d name -o raw file`, an argument list, no
-// shell). The program's shared text output can replace the price list's output through
-// SetArticleTextSink.
+// (on the program's shared text output, as every text print) and the label of the label
+// printer. The printer's own language passes untouched. A target with a "/" is a file or a
+// device (/dev/usb/lp0), opened for writing from its start; any other name is a print queue that
+// gets the bytes raw through the program's one spooler path (text::SendFileToQueue).
 
 #include <QByteArray>
 #include <QFile>
@@ -16,7 +15,8 @@
 
 namespace quarvo {
 
-// Where the text of a print goes. Each call answers the error text, empty on success.
+// Where the text of a print goes. Each call answers the whole error text ("Errore apertura
+// stampante: " and why...), empty on success.
 class ArticleTextSink {
 public:
     virtual ~ArticleTextSink() = default;
@@ -44,8 +44,8 @@ private:
 // Sends the bytes whole to a file, device or queue. Error text, empty on success.
 [[nodiscard]] QString SendRawToPrinter(const QString& target, const QByteArray& bytes);
 
-// The text price list's output: the one set by the program, else a RawPrinterSink on the text
-// printer of the settings.
+// The text price list's output: the one set by SetArticleTextSink, else the shared text output
+// on the text printer of the settings.
 using ArticleTextSinkFactory = std::function<std::unique_ptr<ArticleTextSink>()>;
 void SetArticleTextSink(ArticleTextSinkFactory factory);
 [[nodiscard]] std::unique_ptr<ArticleTextSink> MakeArticleTextSink();

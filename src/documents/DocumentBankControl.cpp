@@ -18,12 +18,6 @@ namespace {
 const QString RifNostra = QStringLiteral("N");
 const QString RifVostra = QStringLiteral("V");
 
-// The countries whose IBAN has the Italian layout (CIN, ABI-CAB, account): the others are kept
-// whole, as typed on the card.
-bool italianLayout(const QString& prefix) {
-    return prefix.startsWith(QLatin1String("IT")) || prefix.startsWith(QLatin1String("SM"));
-}
-
 } // namespace
 
 QString SettaLaBanca(BankRecord& bank) {
@@ -35,12 +29,6 @@ QString SettaLaBanca(BankRecord& bank) {
     bank.banca_cod_bban = bank.banca_iban.trimmed() + bank.banca_cin.trimmed().left(1) +
                           bank.banca_abi_cab.trimmed() + ZeroPadLeft(bank.banca_N_CC.trimmed(), 12);
     return {};
-}
-
-bool ForeignIbanCode(const QString& prefix, const QString& code) {
-    const QString country = prefix.trimmed(), whole = code.trimmed();
-    return country.size() == 4 && !italianLayout(country) && whole.size() >= 15 && whole.size() <= 34 &&
-           whole.startsWith(country);
 }
 
 // Marks a composition for its duration, so that the checks it runs do not start another.
@@ -389,36 +377,17 @@ DocumentBankControl::Change DocumentBankControl::PagamentoChanged() {
     return c;
 }
 
+PartyBankSide DocumentBankControl::bankSide() const {
+    return lastRif_ == RifNostra ? PartyBankSide::Firm : PartyBankSide::Party;
+}
+
 bool DocumentBankControl::FillBankFromParty() {
     if (!partyFound_ || !paymentFound_) return false;
     if (firstFill_ || rifChanged_) {
-        const BankRecord keep = bank_;
-        bank_ = {};
-        bank_.banca_cod_bban = keep.banca_cod_bban;
-        if (lastRif_ == RifNostra) {
-            bank_.banca_appoggio = party_.NS_BANCA_APPOGGIO;
-            bank_.banca_agenzia = party_.NS_BANCA_AGENZIA;
-            bank_.banca_agenzia_codice = party_.NS_BANCA_AGENZIA_CODICE;
-            bank_.banca_abi_cab = party_.NS_BANCA_ABI_CAB;
-            bank_.banca_cin = party_.NS_BANCA_CIN;
-            bank_.banca_iban = party_.NS_BANCA_IBAN;
-            bank_.banca_N_CC = party_.NS_BANCA_N_CC;
-            bank_.banca_swift = party_.NS_BANCA_SWIFT;
-            bank_.banca_codice_iso = party_.NS_BANCA_CODICE_ISO;
-            takeForeignIban(party_.NS_BANCA_IBAN, party_.NS_BANCA_COD_BBAN);
-        } else {
-            bank_.banca_appoggio = party_.BANCA_APPOGGIO;
-            bank_.banca_agenzia = party_.BANCA_AGENZIA;
-            bank_.banca_agenzia_codice = party_.BANCA_AGENZIA_CODICE;
-            bank_.banca_abi_cab = party_.BANCA_ABI_CAB;
-            bank_.banca_cin = party_.BANCA_CIN;
-            bank_.banca_iban = party_.BANCA_IBAN;
-            bank_.banca_N_CC = party_.BANCA_N_CC;
-            bank_.banca_swift = party_.BANCA_SWIFT;
-            bank_.banca_codice_iso = party_.BANCA_CODICE_ISO;
-            takeForeignIban(party_.BANCA_IBAN, party_.BANCA_COD_BBAN);
-        }
-        bank_.nazionalita = party_.NAZIONALITA;
+        const QString kept = bank_.banca_cod_bban;
+        bank_ = PartyBank(party_, bankSide());
+        // The code is composed from the columns; only a foreign IBAN comes whole from the card.
+        if (!ForeignIbanCode(bank_.banca_iban, bank_.banca_cod_bban)) bank_.banca_cod_bban = kept;
         firstFill_ = false;
     }
     bankFound_ = lookupBankName(bank_.banca_appoggio);
@@ -429,14 +398,6 @@ bool DocumentBankControl::FillBankFromParty() {
     const bool ok = StoreBban();
     rifChanged_ = false;
     return ok;
-}
-
-// A foreign IBAN is kept on the card as its country and check digits with the rest: the document
-// carries it whole as its bank code, the only form that names the account.
-void DocumentBankControl::takeForeignIban(const QString& prefix, const QString& rest) {
-    const QString country = prefix.trimmed();
-    if (country.size() == 4 && !italianLayout(country) && !rest.trimmed().isEmpty())
-        bank_.banca_cod_bban = country + rest.trimmed();
 }
 
 bool DocumentBankControl::foreignIban() const {
@@ -456,13 +417,13 @@ bool DocumentBankControl::coordinatesWithoutBranch() const {
 // A branch picked in the head whose ABI-CAB are those of the IBAN on the party's card takes the
 // card's CIN and account again (the bank pick empties them).
 void DocumentBankControl::takePartyAccount(const QString& abiCab) {
-    const bool ours = lastRif_ == RifNostra;
-    if ((ours ? party_.NS_BANCA_ABI_CAB : party_.BANCA_ABI_CAB).trimmed() != abiCab.trimmed()) return;
+    const BankRecord card = PartyBank(party_, bankSide());
+    if (card.banca_abi_cab.trimmed() != abiCab.trimmed()) return;
     if (!headText(S("BANCA_CIN")).trimmed().isEmpty() || !headText(S("BANCA_N_CC")).trimmed().isEmpty())
         return;
-    bank_.banca_cin = (ours ? party_.NS_BANCA_CIN : party_.BANCA_CIN).trimmed();
-    bank_.banca_iban = (ours ? party_.NS_BANCA_IBAN : party_.BANCA_IBAN).trimmed();
-    bank_.banca_N_CC = (ours ? party_.NS_BANCA_N_CC : party_.BANCA_N_CC).trimmed();
+    bank_.banca_cin = card.banca_cin.trimmed();
+    bank_.banca_iban = card.banca_iban.trimmed();
+    bank_.banca_N_CC = card.banca_N_CC.trimmed();
     setHead(S("BANCA_CIN"), bank_.banca_cin);
     setHead(S("BANCA_IBAN"), bank_.banca_iban);
     setHead(S("BANCA_N_CC"), bank_.banca_N_CC);

@@ -7,6 +7,7 @@
 // labels from displays().
 
 #include "app/records/AccountingRecords.h"
+#include "app/records/DocumentHeadRow.h"
 #include "app/records/FirmRecords.h"
 #include "app/records/PartnerRecords.h"
 
@@ -19,30 +20,10 @@ namespace quarvo {
 class DataModule;
 class DataSet;
 
-// The bank columns of a head (TBancaRecord), each named after the column it mirrors.
-struct BankRecord {
-    QString nazionalita; // "N" national bank, "E" foreign bank
-    QString banca_appoggio;
-    QString banca_agenzia;
-    QString banca_agenzia_codice;
-    QString banca_cin;
-    QString banca_iban; // the IBAN's country code and check digits
-    QString banca_abi_cab;
-    QString banca_N_CC;
-    QString banca_swift;
-    QString banca_codice_iso;
-    QString banca_cod_bban;
-    bool operator==(const BankRecord&) const = default;
-};
-
 // Composes banca_cod_bban: IBAN prefix, first character of the CIN, ABI-CAB and the account
 // zero-padded to 12. Answers the FATAL text for a nationality other than "N" or "E" (the code
 // then stays empty), an empty text on success.
 [[nodiscard]] QString SettaLaBanca(BankRecord& bank);
-
-// A head's bank code that is a foreign IBAN whole (country and check digits `prefix`, not an
-// Italian or San Marino one): the form a foreign IBAN typed on a party card reaches the documents.
-[[nodiscard]] bool ForeignIbanCode(const QString& prefix, const QString& code);
 
 // Who pays a document, from FTIPDOC.FLGINT1.
 enum class Payer {
@@ -143,7 +124,8 @@ private:
 
     void ResetForNewParty();
     bool FillBankFromParty();
-    void takeForeignIban(const QString& prefix, const QString& rest);
+    // The side of the party's bank the reference names.
+    PartyBankSide bankSide() const;
     bool foreignIban() const;
     bool coordinatesWithoutBranch() const;
     void takePartyAccount(const QString& abiCab);

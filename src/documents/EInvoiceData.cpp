@@ -32,6 +32,30 @@ QDateTime noDate() {
     return none;
 }
 
+// A blank destination or reference type is kept as one blank, as the key wants a value.
+QString orBlank(const QString& t) {
+    return t.trimmed().isEmpty() ? S(" ") : t.trimmed();
+}
+
+// The key of the row of an extension.
+db::Params extensionKey(const records::TFTESS_DEXTRecord& r) {
+    return {r.tipo.trimmed(), r.c_clifor.trimmed(), r.d_documento.date(), r.n_documento.trimmed()};
+}
+
+// The values of the row of an extension, CODDEST first, in the order of the table; no date (an
+// invalid DATA) is none.
+db::Params extensionValues(const records::TFTESS_DEXTRecord& r) {
+    return {orBlank(r.coddest),
+            r.tipodocrif.trimmed(),
+            r.rifnumriga.trimmed(),
+            r.iddocumento.trimmed(),
+            r.data.isValid() ? QVariant(r.data.date()) : QVariant(),
+            r.numitem.trimmed(),
+            r.codicecommconv.trimmed(),
+            r.codicecup.trimmed(),
+            r.codicecig.trimmed()};
+}
+
 } // namespace
 
 std::optional<EInvoiceDocType> FindEInvoiceDocType(DataModule& dm, int number, const QDate& date) {
@@ -123,6 +147,19 @@ std::optional<records::TFTESS_DEXTRecord> ReadEInvoiceExtension(DataModule& dm, 
     return r;
 }
 
+QString InsertEInvoiceExtension(DataModule& dm, const QString& context,
+                                const records::TFTESS_DEXTRecord& record) {
+    db::Params p = extensionKey(record);
+    const db::Params values = extensionValues(record);
+    p.insert(p.end(), values.begin(), values.end());
+    return dm.ExecSql(
+        context,
+        S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
+          "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values "
+          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        p);
+}
+
 QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& record) {
     const QString context = S("AggiornaFTESS_DEXT");
     const QDate date = record.d_documento.date();
@@ -135,19 +172,9 @@ QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& rec
     }
     const QDate data = record.data.date();
     const QDate dataValue = data.isValid() ? data : BlankDate();
-    // A blank destination or reference type is kept as one blank, as the key wants a value.
-    const auto orBlank = [](const QString& t) { return t.trimmed().isEmpty() ? S(" ") : t.trimmed(); };
-    const db::Params values{orBlank(record.coddest),
-                            record.tipodocrif.trimmed(),
-                            record.rifnumriga.trimmed(),
-                            record.iddocumento.trimmed(),
-                            dataValue,
-                            record.numitem.trimmed(),
-                            record.codicecommconv.trimmed(),
-                            record.codicecup.trimmed(),
-                            record.codicecig.trimmed()};
-    const db::Params key{record.tipo.trimmed(), record.c_clifor.trimmed(), date,
-                         record.n_documento.trimmed()};
+    // The editors keep no date as 01/01/1900.
+    records::TFTESS_DEXTRecord row = record;
+    row.data = QDateTime(dataValue, QTime(0, 0));
     QString err;
     if (stored) {
         const bool same = stored->coddest == record.coddest.trimmed() &&
@@ -159,7 +186,8 @@ QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& rec
                           stored->codicecig == record.codicecig.trimmed() &&
                           stored->codicecup == record.codicecup.trimmed();
         if (same) return {};
-        db::Params p = values;
+        db::Params p = extensionValues(row);
+        const db::Params key = extensionKey(row);
         p.insert(p.end(), key.begin(), key.end());
         p.push_back(orBlank(stored->coddest));
         err = dm.ExecSql(
@@ -169,14 +197,7 @@ QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& rec
               "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ? and CODDEST = ?"),
             p);
     } else {
-        db::Params p = key;
-        p.insert(p.end(), values.begin(), values.end());
-        err = dm.ExecSql(
-            context,
-            S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
-              "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values "
-              "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            p);
+        err = InsertEInvoiceExtension(dm, context, row);
     }
     if (!err.trimmed().isEmpty()) return S("Errore:") + err;
     return {};

@@ -57,6 +57,13 @@ ReadEInvoiceExtension(DataModule& dm, const QString& tipo, const QString& cliFor
 // a new destination updates the stored row. Error text "Errore:" + ..., empty on success.
 [[nodiscard]] QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& record);
 
+// Inserts the row of the record's key and destination in the transaction open on the data
+// module (or one of its own): texts trimmed, a blank destination as one blank (the key wants a
+// value), an invalid DATA as none. The one insert of the extension, for the editors (above) and the
+// month-end invoices. Error text (`context` + ":" + the database's), empty on success.
+[[nodiscard]] QString InsertEInvoiceExtension(DataModule& dm, const QString& context,
+                                              const records::TFTESS_DEXTRecord& record);
+
 // GetRitiroMerce: the goods-pickup note of the document (FTESS_DEXI, the type not part of the
 // condition); nullopt when there is none. `error` gets "Archivio non disponibile:" + message.
 [[nodiscard]] std::optional<QString> GetRitiroMerce(DataModule& dm, const QString& cliFor,

@@ -8,13 +8,13 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/records/DocumentHeadRow.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "documents/ConaiLines.h"
-#include "documents/DocumentBankControl.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentWriter.h"
@@ -415,33 +415,23 @@ std::vector<SummaryNote> SummaryInvoiceBuilder::readNotes(const Group& grp) {
     return notes;
 }
 
-QString SummaryInvoiceBuilder::NuovoNumeroFattura() {
-    const QString series = p_.type.NUME.trimmed();
-    try {
-        if (!dm_.ReadOne(S("select ND_CODICE from FNUMDOC where ND_CODICE = ?"), {series})) {
-            Messages::error(S("FATAL:Numerazione assente per:") + p_.type.DESCRIZIONE);
-            return {};
-        }
-    } catch (const db::DbError& e) {
-        Messages::error(e.message());
-        return {};
+DrawnNumber SummaryInvoiceBuilder::drawInvoiceNumber() {
+    return DrawNumDoc(dm_, p_.type.NUME.trimmed(), DocNumberKind::Definitive, 5, [this](int) {
+        if (numberingPause) numberingPause();
+    });
+}
+
+QString SummaryInvoiceBuilder::numberingFailureText(const DrawnNumber& draw) const {
+    switch (draw.failure) {
+    case DrawnNumber::Failure::None:
+        break;
+    case DrawnNumber::Failure::SeriesMissing:
+        return S("FATAL:Numerazione assente per:") + p_.type.DESCRIZIONE;
+    case DrawnNumber::Failure::TableUnreadable:
+        return draw.reason;
+    case DrawnNumber::Failure::NotDrawn:
+        return S("Errore in generazione documento:") + p_.type.DESCRIZIONE;
     }
-    db::Transaction* tx = dm_.transaction();
-    // Up to five attempts: the row may be held by another workstation's numbering for a moment.
-    for (int attempt = 1; tx && attempt <= 5; ++attempt) {
-        try {
-            db::Row r;
-            dm_.DB1().execute(*tx,
-                              S("update FNUMDOC set ND_PROGRESSIVO = coalesce(ND_PROGRESSIVO, 0) + 1 "
-                                "where ND_CODICE = ? returning ND_PROGRESSIVO, ND_PREFISSO"),
-                              {series}, &r);
-            return r.text(S("ND_PREFISSO")).trimmed() + QString::number(r.integer(S("ND_PROGRESSIVO")));
-        } catch (const db::DbError& e) {
-            if (e.isConnectionLost()) break;
-        }
-        if (attempt < 5 && numberingPause) numberingPause();
-    }
-    Messages::error(S("Errore in generazione documento:") + p_.type.DESCRIZIONE);
     return {};
 }
 
@@ -463,18 +453,25 @@ bool SummaryInvoiceBuilder::buildInvoice(Group& grp, const std::vector<SummaryNo
     DocumentWriter writer(scope.db(), scope.tx());
     inv.writer = &writer;
     DocumentWriterHooks hooks;
+    // Why no number was drawn, told once the writer has given the invoice up.
+    QString numberingFailure;
     hooks.drawNumber = [&](QString& error) -> std::optional<QString> {
-        inv.number = NuovoNumeroFattura();
-        if (inv.number.isEmpty()) {
+        const DrawnNumber draw = drawInvoiceNumber();
+        if (!draw.number) {
+            numberingFailure = numberingFailureText(draw);
             error = S("Errore in lettura numero documento !");
             return std::nullopt;
         }
+        inv.number = *draw.number;
         write(S("Fattura (") + p_.type.CODICE.trimmed() + S(") n.:") + inv.number);
         inv.head.N_DOCUMENTO = inv.number;
         inv.head.TRANSNUM = inv.number;
         return inv.number;
     };
-    if (const docsteps::StepResult head = writer.begin(doc, hooks); !head.ok) return fail(head.message);
+    if (const docsteps::StepResult head = writer.begin(doc, hooks); !head.ok) {
+        if (!numberingFailure.isEmpty()) Messages::error(numberingFailure);
+        return fail(head.message);
+    }
 
     int done = 0;
     for (const SummaryNote& note : notes) {
@@ -516,18 +513,7 @@ void SummaryInvoiceBuilder::prepareInvoice(Group& grp, Invoice& inv, DocumentToW
     h.DOCUMENTATA = S("S");
     h.D_DOCUMENTO = dayStart(p_.invoiceDate);
     h.CO_PAGAMENTO = c.PAGAMENTO;
-    h.NAZIONALITA = c.NAZIONALITA;
     h.RIF_BANCA = grp.g.rifBanca;
-    h.BANCA_APPOGGIO = c.BANCA_APPOGGIO;
-    h.BANCA_AGENZIA = c.BANCA_AGENZIA;
-    h.BANCA_AGENZIA_CODICE = c.BANCA_AGENZIA_CODICE;
-    h.BANCA_ABI_CAB = c.BANCA_ABI_CAB;
-    h.BANCA_CIN = c.BANCA_CIN;
-    h.BANCA_IBAN = c.BANCA_IBAN;
-    h.BANCA_SWIFT = c.BANCA_SWIFT;
-    h.BANCA_CODICE_ISO = c.BANCA_CODICE_ISO;
-    h.BANCA_COD_BBAN = c.BANCA_COD_BBAN;
-    h.BANCA_N_CC = c.BANCA_N_CC;
     h.VALUTA = ValutaDitta();
     if (p_.type.RIGACONAI.trimmed() == QLatin1String("S") &&
         p_.type.TIPOSTAMPA.trimmed() == QLatin1String("M"))
@@ -566,25 +552,16 @@ void SummaryInvoiceBuilder::prepareInvoice(Group& grp, Invoice& inv, DocumentToW
     }
 
     // The invoice's head from the blanks: what the run knows set, no parcel and no weight unit;
-    // the number (N_DOCUMENTO, TRANSNUM) is the writer's to set once drawn.
+    // the number (N_DOCUMENTO, TRANSNUM) is the writer's to set once drawn. The bank is the
+    // group's, which took the customer's own.
     auto num = [](const Decimal& d) { return QVariant::fromValue(d); };
+    SetHeadBank(doc.head, c, PartyBankSide::Party);
     doc.head.set(S("TIPO"), h.TIPO)
         .set(S("C_CLIFOR"), h.C_CLIFOR)
         .set(S("DOCUMENTATA"), h.DOCUMENTATA)
         .set(S("D_DOCUMENTO"), p_.invoiceDate)
         .set(S("CO_PAGAMENTO"), h.CO_PAGAMENTO)
-        .set(S("NAZIONALITA"), h.NAZIONALITA)
         .set(S("RIF_BANCA"), h.RIF_BANCA)
-        .set(S("BANCA_APPOGGIO"), h.BANCA_APPOGGIO)
-        .set(S("BANCA_AGENZIA"), h.BANCA_AGENZIA)
-        .set(S("BANCA_AGENZIA_CODICE"), h.BANCA_AGENZIA_CODICE)
-        .set(S("BANCA_ABI_CAB"), h.BANCA_ABI_CAB)
-        .set(S("BANCA_CIN"), h.BANCA_CIN)
-        .set(S("BANCA_IBAN"), h.BANCA_IBAN)
-        .set(S("BANCA_SWIFT"), h.BANCA_SWIFT)
-        .set(S("BANCA_CODICE_ISO"), h.BANCA_CODICE_ISO)
-        .set(S("BANCA_COD_BBAN"), h.BANCA_COD_BBAN)
-        .set(S("BANCA_N_CC"), h.BANCA_N_CC)
         .set(S("N_COLLI"), 0)
         .set(S("UM_PESO"), S(" "))
         .set(S("SPESE_NOIVA"), num(h.SPESE_NOIVA))
@@ -692,21 +669,27 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
     }
 
     if (inv.lines == 0) {
-        // The invoice's e-invoice extension comes from its first delivery note.
+        // The invoice's e-invoice extension comes from its first delivery note, with the group's
+        // codes.
         const auto ext = dm_.ReadOne(S("select first 1 * from FTESS_DEXT where TIPO = ? and C_CLIFOR = ? and "
                                        "D_DOCUMENTO = ? and N_DOCUMENTO = ?"),
                                      {note.tipo, customer, note.date, note.number});
         if (ext) {
-            const QString err = dm_.ExecSql(
-                S("ext"),
-                S("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
-                  "RIFNUMRIGA, IDDOCUMENTO, DATA, NUMITEM, CODICECOMMCONV, CODICECUP, CODICECIG) values (?, "
-                  "?, ?, "
-                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {inv.head.TIPO, customer, p_.invoiceDate, inv.number, ext->value(S("CODDEST")),
-                 ext->value(S("TIPODOCRIF")), ext->value(S("RIFNUMRIGA")), ext->value(S("IDDOCUMENTO")),
-                 ext->value(S("DATA")), ext->value(S("NUMITEM")), grp.g.convention, grp.g.cup, grp.g.cig});
-            if (!err.isEmpty())
+            records::TFTESS_DEXTRecord row;
+            row.tipo = inv.head.TIPO;
+            row.c_clifor = customer;
+            row.d_documento = dayStart(p_.invoiceDate);
+            row.n_documento = inv.number;
+            row.coddest = ext->text(S("CODDEST"));
+            row.tipodocrif = ext->text(S("TIPODOCRIF"));
+            row.rifnumriga = ext->text(S("RIFNUMRIGA"));
+            row.iddocumento = ext->text(S("IDDOCUMENTO"));
+            if (!ext->isNull(S("DATA"))) row.data = dayStart(ext->date(S("DATA")));
+            row.numitem = ext->text(S("NUMITEM"));
+            row.codicecommconv = grp.g.convention;
+            row.codicecup = grp.g.cup;
+            row.codicecig = grp.g.cig;
+            if (!InsertEInvoiceExtension(dm_, S("ext"), row).isEmpty())
                 return fail(S("Errore in scrittura estensione di testata prog:") +
                             QString::number(inv.lines));
         }

@@ -11,6 +11,7 @@
 // print is no such failure: the invoice is complete (totals, payment schedule, notes marked),
 // it is kept with the others and the run stops after it, so that the operator decides.
 
+#include "app/data/Numbering.h"
 #include "app/db/Decimal.h"
 #include "app/records/ArticleRecords.h"
 #include "app/records/DocumentRecords.h"
@@ -171,14 +172,15 @@ public:
     // The run was undone: the outputs of its invoices go too.
     void DiscardOutputs();
 
-    // The next number of the type's series in FNUMDOC (up to five attempts); empty (messages
-    // shown) when none could be drawn.
-    QString NuovoNumeroFattura();
-
 private:
     struct Group;
     struct Invoice;
     bool fail(const QString& message);
+    // The next number of the invoice type's series, drawn by the numbering procedures in the
+    // run's transaction: up to five attempts, numberingPause between two. Nothing shown here.
+    DrawnNumber drawInvoiceNumber();
+    // What the operator reads when no number was drawn.
+    QString numberingFailureText(const DrawnNumber& draw) const;
     void write(const QString& line);
     bool startGroup(const BillingGroup& g, Group& grp);
     std::vector<SummaryNote> readNotes(const Group& grp);

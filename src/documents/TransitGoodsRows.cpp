@@ -51,27 +51,14 @@ QString NumberingBusyText(const QString& series) {
 DocumentHeadRow PartnerHead(const QString& tipo, const QString& party, const QDate& date,
                             const QString& number, const QString& documentata, const records::TFANACRecord& p,
                             bool ownBank) {
-    const auto bank = [ownBank](const QString& own, const QString& partner) {
-        return ownBank ? own : partner;
-    };
     DocumentHeadRow h(HeadRowTable::Documents);
+    SetHeadBank(h, p, ownBank ? PartyBankSide::Firm : PartyBankSide::Party);
     h.set(QStringLiteral("TIPO"), tipo)
         .set(QStringLiteral("C_CLIFOR"), party)
         .set(QStringLiteral("D_DOCUMENTO"), date)
         .set(QStringLiteral("N_DOCUMENTO"), number)
         .set(QStringLiteral("DOCUMENTATA"), documentata)
         .set(QStringLiteral("CO_PAGAMENTO"), p.PAGAMENTO)
-        .set(QStringLiteral("BANCA_APPOGGIO"), bank(p.NS_BANCA_APPOGGIO, p.BANCA_APPOGGIO))
-        .set(QStringLiteral("BANCA_AGENZIA"), bank(p.NS_BANCA_AGENZIA, p.BANCA_AGENZIA))
-        .set(QStringLiteral("BANCA_AGENZIA_CODICE"), bank(p.NS_BANCA_AGENZIA_CODICE, p.BANCA_AGENZIA_CODICE))
-        .set(QStringLiteral("BANCA_ABI_CAB"), bank(p.NS_BANCA_ABI_CAB, p.BANCA_ABI_CAB))
-        .set(QStringLiteral("BANCA_IBAN"), bank(p.NS_BANCA_IBAN, p.BANCA_IBAN))
-        .set(QStringLiteral("BANCA_CIN"), bank(p.NS_BANCA_CIN, p.BANCA_CIN))
-        .set(QStringLiteral("BANCA_SWIFT"), bank(p.NS_BANCA_SWIFT, p.BANCA_SWIFT))
-        .set(QStringLiteral("BANCA_CODICE_ISO"), bank(p.NS_BANCA_CODICE_ISO, p.BANCA_CODICE_ISO))
-        .set(QStringLiteral("BANCA_N_CC"), bank(p.NS_BANCA_N_CC, p.BANCA_N_CC))
-        .set(QStringLiteral("BANCA_COD_BBAN"), bank(p.NS_BANCA_COD_BBAN, p.BANCA_COD_BBAN))
-        .set(QStringLiteral("NAZIONALITA"), p.NAZIONALITA)
         .set(QStringLiteral("RIF_BANCA"), QStringLiteral("V"));
     return h;
 }

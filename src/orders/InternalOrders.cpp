@@ -1,7 +1,7 @@
 #include "orders/InternalOrders.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/Numbering.h"
+#include "app/data/OrderLineProduction.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
@@ -21,36 +21,30 @@ db::Params keyParams(const OrderLineKey& k) {
 const char* const LineByKey =
     " WHERE TIPO = ? AND C_CLIFOR = ? AND D_DOCUMENTO = ? AND N_DOCUMENTO = ? AND PROGRESSIVO = ?";
 
-const char* const LineInUse = "La riga ordine è in uso su un'altra postazione: riprovare.";
-
-// The line as it is now, locked for the rest of the transaction, with what of it is still in the
-// line schedule; nullopt (and the message in `refusal`) when it is gone or already settled.
+// The line as it is now, locked for the rest of the transaction, with what of it is still in
+// production (line schedule and plans); nullopt (and the message in `refusal`) when it is gone or
+// already settled.
 struct LockedLine {
     Decimal qta;
     Decimal delivered;
     Decimal available;
     Decimal inProduction;
 };
-std::optional<LockedLine> lockLine(DataModule& dm, TransactionScope& scope, const OrderLineKey& key,
-                                   QString& refusal) {
-    const auto now = scope.db().queryOne(scope.tx(),
-                                         S("SELECT CODART, QTA, QTACONS, QTAESE, DOCUMENTATA FROM FDORD") +
-                                             S(LineByKey) + S(" WITH LOCK"),
-                                         keyParams(key));
+std::optional<LockedLine> lockLine(DataModule& dm, const OrderLineKey& key, QString& refusal) {
+    const auto now = LockOrderLineProduction(dm, key);
     if (!now) {
-        refusal = QStringLiteral("Riga ordine non più presente: aggiornare la lista !");
+        refusal = OrderLineGone;
         return std::nullopt;
     }
-    if (now->text(S("DOCUMENTATA")).trimmed() == QLatin1String("S")) {
-        refusal = QStringLiteral("La riga ordine è già evasa o saldata !");
+    if (now->settled) {
+        refusal = OrderLineClosed;
         return std::nullopt;
     }
     LockedLine l;
-    l.qta = now->decimal(S("QTA"));
-    l.delivered = now->decimal(S("QTACONS"));
-    l.available = now->decimal(S("QTAESE"));
-    l.inProduction = GetOpenProductionQty(dm, key.tipo, key.cliFor, key.date, key.number, key.line,
-                                          now->text(S("CODART")).trimmed());
+    l.qta = now->ordered;
+    l.delivered = now->delivered;
+    l.available = now->available;
+    l.inProduction = now->inProduction();
     return l;
 }
 
@@ -62,9 +56,9 @@ QString onLockedLine(DataModule& dm, const OrderLineKey& key, const QString& fai
     if (!scope.ok()) return failure;
     QString message;
     try {
-        if (const auto line = lockLine(dm, scope, key, message)) message = work(*line);
+        if (const auto line = lockLine(dm, key, message)) message = work(*line);
     } catch (const db::DbError& e) {
-        message = e.isLockConflict() ? S(LineInUse) : failure + e.message();
+        message = e.isLockConflict() ? OrderLineInUse : failure + e.message();
     }
     if (!message.isEmpty()) {
         scope.rollback();

@@ -24,10 +24,10 @@ inline constexpr const char* InternalOrderType = "MIX";
 // type's DESCRIZIONE and the customer's RAGIONESOCIALE; of one customer when given; by customer.
 db::SqlFragment InternalOrdersStatement(const QString& customer);
 
-// "Eli&Mina": deletes the line unless some of it is still in the line schedule. The message to
-// show (the refusal or the error), empty when deleted.
+// "Eli&Mina": deletes the line unless some of it is still in production (line schedule or plan).
+// The message to show (the refusal or the error), empty when deleted.
 [[nodiscard]] QString DeleteInternalOrderLine(DataModule& dm, const OrderLineKey& key);
-// "&Salda la Riga": settles the line by force unless some of it is still in the line schedule.
+// "&Salda la Riga": settles the line by force unless some of it is still in production.
 [[nodiscard]] QString SettleInternalOrderLine(DataModule& dm, const OrderLineKey& key);
 
 // The refusal of a quantity below what is produced, naming the field.

@@ -2,7 +2,6 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
-#include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
@@ -59,29 +58,15 @@ db::SqlFragment OpenOrdersStatement(const QString& customer) {
 }
 
 std::vector<db::Row> LoadOpenOrderLines(DataModule& dm, const OpenOrderHead& head) {
-    std::vector<db::Row> rows =
-        dm.ReadRows(S("SELECT * FROM FDORD") + S(LinesOfHead) +
-                        S(" AND COALESCE(DOCUMENTATA, '') <> 'S' ORDER BY PROGRESSIVO"),
-                    headParams(head));
-    if (rows.empty()) return rows;
-    QStringList names = rows.front().columns()->names();
-    names << S("IN_PRODUZ") << S("DA_CONSEGNARE") << S("DA_PRODURRE");
-    const auto columns = std::make_shared<const db::Columns>(names);
-    std::vector<db::Row> out;
-    out.reserve(rows.size());
-    for (const db::Row& r : rows) {
-        const OrderLineKey k = OrderLineKeyOf(r);
-        const Decimal inProd = GetOpenProductionQty(dm, k.tipo, k.cliFor, k.date, k.number, k.line,
-                                                    r.text(S("CODART")).trimmed());
-        const Decimal qta = r.decimal(S("QTA"));
-        const Decimal cons = r.decimal(S("QTACONS"));
-        std::vector<QVariant> values = r.values();
-        values.push_back(dec(inProd));
-        values.push_back(dec(qta - cons));
-        values.push_back(dec(qta - (cons + r.decimal(S("QTAESE")) + inProd)));
-        out.emplace_back(columns, std::move(values));
-    }
-    return out;
+    const QString f = S("fdord");
+    return dm.ReadRows(S("SELECT fdord.*, ") + InProductionQtySql(f) +
+                           S(" AS IN_PRODUZ, COALESCE(fdord.QTA, 0) - COALESCE(fdord.QTACONS, 0) AS "
+                             "DA_CONSEGNARE, ") +
+                           ToProduceQtySql(f, OpenOrdersToProduceRule) +
+                           S(" AS DA_PRODURRE FROM FDORD fdord WHERE fdord.TIPO = ? AND fdord.C_CLIFOR = ? "
+                             "AND fdord.D_DOCUMENTO = ? AND fdord.N_DOCUMENTO = ? "
+                             "AND COALESCE(fdord.DOCUMENTATA, '') <> 'S' ORDER BY fdord.PROGRESSIVO"),
+                       headParams(head));
 }
 
 int NextOrderLineNumber(DataModule& dm, const OpenOrderHead& head) {

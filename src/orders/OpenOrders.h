@@ -39,8 +39,12 @@ OpenOrderHead OpenOrderHeadOf(const db::Row& ftordRow);
 // and the customer's RAGIONESOCIALE; of one customer when given; by customer code.
 db::SqlFragment OpenOrdersStatement(const QString& customer);
 
+// What the open orders (and the internal production orders) count as left to produce of a line:
+// QTA - (QTACONS + QTAESE + in production).
+inline constexpr ToProduceRule OpenOrdersToProduceRule = ToProduceRule::AfterDeliveredAndAvailable;
+
 // The lines of the head not settled, with their figures added as columns:
-//   IN_PRODUZ      open quantity of the line in the line schedule
+//   IN_PRODUZ      open quantity of the line in the line schedule and in the production plans
 //   DA_CONSEGNARE  QTA - QTACONS
 //   DA_PRODURRE    QTA - (QTACONS + QTAESE + IN_PRODUZ)
 // Throws db::DbError.

@@ -1,7 +1,6 @@
 #include "orders/OrderBacklog.h"
 
 #include "app/data/DataModule.h"
-#include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Literal.h"
@@ -26,11 +25,6 @@ const char* const LineByKey =
 
 } // namespace
 
-OrderLineKey OrderLineKeyOf(const db::Row& r) {
-    return {r.text(S("TIPO")).trimmed(), r.text(S("C_CLIFOR")).trimmed(), r.date(S("D_DOCUMENTO")),
-            r.text(S("N_DOCUMENTO")).trimmed(), static_cast<int>(r.integer(S("PROGRESSIVO")))};
-}
-
 QString BacklogOrderType::itemText() const {
     return description.trimmed() + S(" (") + code.trimmed() + u')';
 }
@@ -47,22 +41,16 @@ std::vector<BacklogOrderType> BacklogOrderTypes(DataModule& dm, const QString& k
 
 namespace {
 
-// The figures of a listed line, computed by the list's own statement: the open quantity in the
-// line schedule is summed per line where the line is read, rather than asked line by line, and
-// the reminder mark is looked up through FORSOL's key. NULL quantities count as 0.
+// The figures of a listed line, computed by the list's own statement: what is in production (the
+// line schedule and the plans) is summed per line where the line is read, rather than asked line
+// by line, and the reminder mark is looked up through FORSOL's key. NULL quantities count as 0.
 QString figureColumns(const QString& kind) {
     if (kind != S("C"))
         return S(", CAST(0 AS NUMERIC(18,4)) AS IN_PROD, "
                  "COALESCE(fdord.QTA, 0) - COALESCE(fdord.QTACONS, 0) AS DA_PRODURRE");
-    // As GetOpenProductionQty: rows not settled of the line and its article.
-    const QString inProd = S(
-        "COALESCE((SELECT SUM(fsproduz.PS_QTA - fsproduz.PS_QTA_VERS) FROM FSPRODUZ fsproduz "
-        "WHERE fsproduz.PS_TIPO = fdord.TIPO AND fsproduz.PS_C_CLIFOR = fdord.C_CLIFOR "
-        "AND fsproduz.PS_D_DOCUMENTO = fdord.D_DOCUMENTO AND fsproduz.PS_N_DOCUMENTO = fdord.N_DOCUMENTO "
-        "AND fsproduz.PS_PROGRESSIVO = fdord.PROGRESSIVO AND fsproduz.PS_CODART = COALESCE(fdord.CODART, '') "
-        "AND fsproduz.PS_SALDATO <> 'S'), 0)");
-    return S(", ") + inProd + S(" AS IN_PROD, COALESCE(fdord.QTA, 0) - (COALESCE(fdord.QTAESE, 0) + ") +
-           inProd + S(") AS DA_PRODURRE");
+    const QString f = S("fdord");
+    return S(", ") + InProductionQtySql(f) + S(" AS IN_PROD, ") + ToProduceQtySql(f, BacklogToProduceRule) +
+           S(" AS DA_PRODURRE");
 }
 
 db::SqlFragment backlogStatement(const BacklogFilter& f, bool figures) {
@@ -192,16 +180,13 @@ QString SettleOrderLine(DataModule& dm, const OrderLineKey& key) {
     try {
         const auto now = scope.db().queryOne(
             scope.tx(), S("SELECT DOCUMENTATA FROM FDORD") + S(LineByKey) + S(" WITH LOCK"), keyParams(key));
-        if (!now) return QStringLiteral("Riga ordine non più presente: aggiornare la lista !");
-        if (now->text(S("DOCUMENTATA")).trimmed() == QLatin1String("S"))
-            return QStringLiteral("La riga ordine è già evasa o saldata !");
+        if (!now) return OrderLineGone;
+        if (now->text(S("DOCUMENTATA")).trimmed() == QLatin1String("S")) return OrderLineClosed;
         scope.db().execute(scope.tx(), S("UPDATE FDORD SET DOCUMENTATA = 'S'") + S(LineByKey),
                            keyParams(key));
     } catch (const db::DbError& e) {
         scope.rollback();
-        return e.isLockConflict()
-                   ? QStringLiteral("La riga ordine è in uso su un'altra postazione: riprovare.")
-                   : S("Errore in aggiornamento !");
+        return e.isLockConflict() ? OrderLineInUse : S("Errore in aggiornamento !");
     }
     return scope.commit().isEmpty() ? QString() : S("Errore in aggiornamento !");
 }
@@ -308,12 +293,11 @@ QString AssignFromInternalProduction(DataModule& dm, const OrderLineKey& key, co
 }
 
 db::SqlFragment ProductionByLineStatement(const OrderLineKey& key) {
-    return {S("SELECT FPPRODUZ.DP_LINEA, SUM(FPPRODUZ.DP_QTA_RICHIESTA - FPPRODUZ.DP_QTA_ESEGUITA) AS QTA "
-              "FROM FPPRODUZ JOIN FLINEE ON FLINEE.LINEA = FPPRODUZ.DP_LINEA "
-              "WHERE FPPRODUZ.DP_TIPO = ? AND FPPRODUZ.DP_C_CLIFOR = ? AND FPPRODUZ.DP_D_DOCUMENTO = ? "
-              "AND FPPRODUZ.DP_N_DOCUMENTO = ? AND FPPRODUZ.DP_PROGRESSIVO = ? "
-              "AND FLINEE.TIPO IN ('CM', 'LM') AND COALESCE(FPPRODUZ.DP_SALDATO, '') <> 'S' "
-              "GROUP BY FPPRODUZ.DP_LINEA"),
+    return {S("SELECT fpp.DP_LINEA, SUM(") + PlanRowOpenQtySql(S("fpp")) +
+                S(") AS QTA FROM FDORD fdord JOIN FPPRODUZ fpp ON ") +
+                PlanRowsOfLineSql(S("fpp"), S("fdord")) +
+                S(" WHERE fdord.TIPO = ? AND fdord.C_CLIFOR = ? AND fdord.D_DOCUMENTO = ? "
+                  "AND fdord.N_DOCUMENTO = ? AND fdord.PROGRESSIVO = ? GROUP BY fpp.DP_LINEA"),
             keyParams(key)};
 }
 

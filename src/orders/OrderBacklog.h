@@ -7,6 +7,7 @@
 // quantity already produced by internal production orders ("MIX" lines) for it. The open orders
 // form uses the same line services.
 
+#include "app/data/OrderLineProduction.h"
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "app/db/SqlFragment.h"
@@ -21,18 +22,6 @@
 namespace quarvo {
 
 class DataModule;
-
-// The key of one order line (FDORD).
-struct OrderLineKey {
-    QString tipo;
-    QString cliFor;
-    QDate date;
-    QString number;
-    int line = 0;
-
-    bool operator==(const OrderLineKey&) const = default;
-};
-OrderLineKey OrderLineKeyOf(const db::Row& fdordRow);
 
 // An order type the backlog offers to tick: FTIPDOC rows of orders of the kind, shown in the
 // menu, other than "MIX". The item reads description + " (" + code + ")".
@@ -65,9 +54,13 @@ struct BacklogFilter {
 // the same order with their figures (BacklogListStatement).
 db::SqlFragment BacklogStatement(const BacklogFilter& filter);
 
+// What the backlog counts as left to produce of a line: QTA - (QTAESE + in production).
+inline constexpr ToProduceRule BacklogToProduceRule = ToProduceRule::AfterAvailable;
+
 // The list's statement with the figures of each line added as columns, all in one statement (the
 // list reads it in chunks):
-//   IN_PROD      open quantity of the line in the line schedule (as GetOpenProductionQty)
+//   IN_PROD      open quantity of the line in the line schedule and in the production plans
+//                (app/data/OrderLineProduction.h)
 //   DA_PRODURRE  QTA - (QTAESE + IN_PROD); for another kind than "C" QTA - QTACONS
 //   DA_CONS      QTA - QTACONS
 //   DISP_CONS    QTAESE - QTACONS
@@ -114,8 +107,8 @@ Decimal InternalProductionAvailable(DataModule& dm, const QString& article);
 [[nodiscard]] QString AssignFromInternalProduction(DataModule& dm, const OrderLineKey& key,
                                                    const QString& article, const Decimal& qty);
 
-// The plan rows of an order line per production line (DP_LINEA, QTA the open quantity), lines of
-// kind "CM" or "LM", unsettled rows only.
+// The open plan rows of an order line per production line (DP_LINEA, QTA the open quantity): the
+// production orders counted in IN_PROD.
 db::SqlFragment ProductionByLineStatement(const OrderLineKey& key);
 
 } // namespace quarvo

@@ -6,6 +6,7 @@
 #include "app/util/Literal.h"
 #include "app/util/Settings.h"
 #include "production/CentreScheduler.h"
+#include "production/OrderValues.h"
 
 namespace quarvo {
 
@@ -100,6 +101,10 @@ QString LinePlanner::PlanOrder(records::TFPPRODUZRecord& order, const Decimal& r
     order.DP_PRIORITA = NoPriority;
     Decimal toPlan = residual;
     const Decimal own = order.DP_CADENZA;
+    // A cadence below 0 (stored before the confirmation refused it) would walk the calendar to its
+    // end without placing a piece.
+    if (auto refusal = CheckOrderCadence(own))
+        return S("Ordine di produzione ") + order.DP_NUMORDP.trimmed() + S(": ") + *refusal;
     const Decimal pace = own.isZero() ? cadence_ : own;
     if (!own.isZero() && own != cadence_) {
         // Another pace than the line's: what is left of the segment is measured again.

@@ -178,10 +178,11 @@ struct RowRefusal {
     QString message;
     QString column; // the column that gets the focus
 };
-// The checks of a line before it is stored, in order (type, description, code): the last one
-// that fails is the one shown.
+// The checks of a line before it is stored, in order (lead days of the requests, type,
+// description, code): the last one that fails is the one shown. Lead days below 0 would ask for
+// the components after the order starts.
 [[nodiscard]] std::optional<RowRefusal> CheckScheduleLine(const QString& type, const QString& description,
-                                                          const QString& code);
+                                                          const QString& code, qint64 leadDays = 0);
 inline const QString LineNotDeletableText = QStringLiteral("Questa linea non puo' essere eliminata !");
 // A request destination without its destination line type.
 [[nodiscard]] std::optional<RowRefusal> CheckRequestDestination(const QString& tipoLinea);

@@ -72,6 +72,27 @@ std::optional<Machine> GetMachine(DataModule& dm, const QString& code) {
     return readMachine(*row);
 }
 
+const std::vector<MachineValueField>& MachineValueFields() {
+    static const std::vector<MachineValueField> fields{
+        {MachineField::Pause, QStringLiteral("Tempo Pausa"), &Machine::MK_T_PAUSA},
+        {MachineField::SetUp, QStringLiteral("Tempo Allestimento"), &Machine::MK_T_RIALL},
+        {MachineField::MaxWork, QStringLiteral("Max Lavor."), &Machine::MK_MAX_LAV},
+        {MachineField::Maintenance, QStringLiteral("GG Manut."), &Machine::MK_GG_MANUT}};
+    return fields;
+}
+
+NumberFormat MachineValueFormat() {
+    return NumberFormat::numeric(18, 4).nonNegative();
+}
+
+std::optional<MachineFailure> CheckMachineValues(const Machine& m) {
+    for (const MachineValueField& f : MachineValueFields())
+        if (const QString error = NumberFitError(f.caption, m.*f.value, MachineValueFormat());
+            !error.isEmpty())
+            return MachineFailure{error, f.field};
+    return std::nullopt;
+}
+
 std::optional<MachineFailure> ValidateMachine(DataModule& dm, const Machine& m, bool inserting) {
     if (m.MK_CODICE.trimmed().isEmpty())
         return MachineFailure{QStringLiteral(" Codice Macchina non assegnato !"), MachineField::Code};
@@ -87,10 +108,11 @@ std::optional<MachineFailure> ValidateMachine(DataModule& dm, const Machine& m, 
     if (!shortCode.match(m.MK_SHORT.trimmed()).hasMatch())
         return MachineFailure{QStringLiteral("Codice breve macchina errato: da M01 a M99 !"),
                               MachineField::Short};
-    return std::nullopt;
+    return CheckMachineValues(m);
 }
 
 QString InsertMachine(DataModule& dm, const Machine& m) {
+    if (const auto refusal = CheckMachineValues(m)) return refusal->message;
     return dm.ExecSql(
         QStringLiteral("Err"),
         QStringLiteral("insert into FMAKKINE (MK_CODICE, MK_DESCRI, MK_T_PAUSA, MK_T_RIALL, MK_MAX_LAV, "
@@ -101,6 +123,7 @@ QString InsertMachine(DataModule& dm, const Machine& m) {
 }
 
 QString UpdateMachine(DataModule& dm, const Machine& m) {
+    if (const auto refusal = CheckMachineValues(m)) return refusal->message;
     return dm.ExecSql(QStringLiteral("Err"),
                       QStringLiteral("update FMAKKINE set MK_T_PAUSA = ?, MK_T_RIALL = ?, MK_MAX_LAV = ?, "
                                      "MK_GG_MANUT = ?, MK_ATTIVO = ?, MK_SHORT = ? where MK_CODICE = ?"),

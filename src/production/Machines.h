@@ -4,11 +4,13 @@
 // lookups, proposals, checks and writes of their cards. No widgets.
 
 #include "app/db/Decimal.h"
+#include "app/util/NumberInput.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
@@ -40,15 +42,29 @@ inline const QString NoShortCodeLeft = QStringLiteral("Codici brevi macchina esa
 // The machine of that code; nullopt when there is none. Throws db::DbError.
 [[nodiscard]] std::optional<Machine> GetMachine(DataModule& dm, const QString& code);
 
-enum class MachineField { Code, Description, Active, Short };
+enum class MachineField { Code, Description, Active, Short, Pause, SetUp, MaxWork, Maintenance };
 struct MachineFailure {
     QString message;
     MachineField field;
 };
+
+// The machine's times and figures as its card captions them. None takes a value below 0 (the
+// scheduler books the set-up time after every phase on the machine).
+struct MachineValueField {
+    MachineField field;
+    QString caption;
+    Decimal Machine::*value;
+};
+[[nodiscard]] const std::vector<MachineValueField>& MachineValueFields();
+[[nodiscard]] NumberFormat MachineValueFormat();
+// The checks of the four figures, in the card's order, each message naming its field.
+[[nodiscard]] std::optional<MachineFailure> CheckMachineValues(const Machine& m);
+
 // The card's checks in order; the first failing one is reported.
 [[nodiscard]] std::optional<MachineFailure> ValidateMachine(DataModule& dm, const Machine& m, bool inserting);
 
 // Writes in the open transaction or a short one of their own: the error text, empty on success.
+// Figures the card refuses are refused with its words.
 [[nodiscard]] QString InsertMachine(DataModule& dm, const Machine& m);
 // Every column but code and description.
 [[nodiscard]] QString UpdateMachine(DataModule& dm, const Machine& m);

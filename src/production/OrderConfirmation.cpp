@@ -2,7 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/util/Literal.h"
-#include "app/util/NumberInput.h"
+#include "production/OrderValues.h"
 
 namespace quarvo {
 
@@ -29,19 +29,12 @@ QString StoreArticleCadence(DataModule& dm, const QString& article, const QStrin
 
 std::optional<ConfirmFailure> CheckConfirmation(const QString& quantityText, const QString& cadenceText,
                                                 const Decimal& residual, ConfirmEntry* entry) {
-    const TypedNumber qty = ReadTypedNumber(S("Qta Da Produrre"), quantityText, NumberFormat::numeric(18, 4));
-    if (!qty.ok())
-        return ConfirmFailure{S("Qtà da Produrre Non Corretta:") + qty.error, ConfirmField::Quantity};
-    if (qty.value <= Decimal(0))
-        return ConfirmFailure{S("Qta da Produrre Non Corretta: 0 !!"), ConfirmField::Quantity};
-    if (qty.value > residual)
-        return ConfirmFailure{S("Qta da Produrre > di quella residua dell' ordine !!"),
-                              ConfirmField::Quantity};
-    const TypedNumber cadence =
-        ReadTypedNumber(S("Cadenza ( Pz/Ora)"), cadenceText, NumberFormat::numeric(18, 4).nonNegative());
-    if (!cadence.ok())
-        return ConfirmFailure{S("Cadenza non Corretta:") + cadence.error, ConfirmField::Cadence};
-    if (entry) *entry = {qty.value, cadence.value};
+    ConfirmEntry typed;
+    if (auto refusal = ReadQuantityToProduce(quantityText, residual, &typed.quantity))
+        return ConfirmFailure{*refusal, ConfirmField::Quantity};
+    if (auto refusal = ReadOrderCadence(cadenceText, &typed.cadence))
+        return ConfirmFailure{*refusal, ConfirmField::Cadence};
+    if (entry) *entry = typed;
     return std::nullopt;
 }
 

@@ -18,6 +18,13 @@ std::optional<records::TFLINEERecord> readLine(DataModule& dm, const QString& sq
     return line;
 }
 
+// The pace the card refuses, refused by the writes too.
+QString paceRefusal(const records::TFLINEERecord& l) {
+    if (auto failure = CheckLineCadence(l.CADENZA)) return failure->message;
+    if (auto failure = CheckLineSetUp(l.T_ALLEST)) return failure->message;
+    return {};
+}
+
 } // namespace
 
 std::optional<records::TFLINEERecord> GetLine(DataModule& dm, const QString& code) {
@@ -40,6 +47,20 @@ records::TFLINEERecord NewLine(const QString& type) {
     return l;
 }
 
+std::optional<LineFailure> CheckLineCadence(const Decimal& cadence) {
+    if (RoundHalfEven(cadence) < 1)
+        return LineFailure{QStringLiteral(" Cadenza Produzione errata !"), ProductionLineField::Cadence};
+    return std::nullopt;
+}
+
+std::optional<LineFailure> CheckLineSetUp(const Decimal& setUp) {
+    // Any negative time is refused, also one that would round to 0.
+    if (setUp < Decimal(0))
+        return LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"),
+                           ProductionLineField::SetUp};
+    return std::nullopt;
+}
+
 std::optional<LineFailure> ValidateLine(DataModule& dm, const records::TFLINEERecord& l, bool inserting) {
     std::optional<LineFailure> last;
     const QString code = l.LINEA.trimmed();
@@ -49,12 +70,8 @@ std::optional<LineFailure> ValidateLine(DataModule& dm, const records::TFLINEERe
         last = LineFailure{QStringLiteral(" Codice Linea già esistente !"), ProductionLineField::Code};
     if (l.STABILIMENTO.trimmed().isEmpty() || !GetStabilimento(dm, l.STABILIMENTO.trimmed()))
         last = LineFailure{QStringLiteral(" Codice Stabilimento Errato !"), ProductionLineField::Plant};
-    if (RoundHalfEven(l.CADENZA) < 1)
-        last = LineFailure{QStringLiteral(" Cadenza Produzione errata !"), ProductionLineField::Cadence};
-    // Any negative time is refused, also one that would round to 0.
-    if (l.T_ALLEST < Decimal(0))
-        last =
-            LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"), ProductionLineField::SetUp};
+    if (auto failure = CheckLineCadence(l.CADENZA)) last = failure;
+    if (auto failure = CheckLineSetUp(l.T_ALLEST)) last = failure;
     const QString type = l.TIPO.trimmed();
     if (type != AssemblyLineType && type != WorkCentreType)
         last = LineFailure{QStringLiteral(" Tipo Linea  errata !"), ProductionLineField::Type};
@@ -62,6 +79,7 @@ std::optional<LineFailure> ValidateLine(DataModule& dm, const records::TFLINEERe
 }
 
 QString InsertLine(DataModule& dm, const records::TFLINEERecord& l) {
+    if (QString refusal = paceRefusal(l); !refusal.isEmpty()) return refusal;
     return dm.ExecSql(
         QStringLiteral("Err"),
         QStringLiteral("insert into FLINEE (LINEA, STABILIMENTO, CADENZA, T_ALLEST, PVALID, TIPO) "
@@ -71,6 +89,7 @@ QString InsertLine(DataModule& dm, const records::TFLINEERecord& l) {
 }
 
 QString UpdateLine(DataModule& dm, const records::TFLINEERecord& l) {
+    if (QString refusal = paceRefusal(l); !refusal.isEmpty()) return refusal;
     return dm.ExecSql(QStringLiteral("Err"),
                       QStringLiteral("update FLINEE set CADENZA = ?, T_ALLEST = ? where LINEA = ?"),
                       {QVariant::fromValue(l.CADENZA), QVariant::fromValue(l.T_ALLEST), l.LINEA.trimmed()});

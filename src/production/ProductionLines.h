@@ -4,6 +4,7 @@
 // internal production orders call, the defaults and checks of the line card, and its writes. No
 // widgets.
 
+#include "app/db/Decimal.h"
 #include "app/records/ProductionRecords.h"
 
 #include <QString>
@@ -32,12 +33,18 @@ struct LineFailure {
     QString message;
     ProductionLineField field;
 };
+// The card's checks of the line's pace: the cadence at least 1 when taken to the nearest whole
+// number (" Cadenza Produzione errata !"), the set-up time not below 0 (" Tempo Riallestimento
+// linea errata !"); nullopt when it holds.
+[[nodiscard]] std::optional<LineFailure> CheckLineCadence(const Decimal& cadence);
+[[nodiscard]] std::optional<LineFailure> CheckLineSetUp(const Decimal& setUp);
 // Every check in the card's order; the last one failing is reported. On insert a code already
 // used (by a line or a centre) is refused too.
 [[nodiscard]] std::optional<LineFailure> ValidateLine(DataModule& dm, const records::TFLINEERecord& line,
                                                       bool inserting);
 
 // Writes in the open transaction or a short one of their own: the error text, empty on success.
+// A cadence or set-up time the card refuses is refused with its words.
 [[nodiscard]] QString InsertLine(DataModule& dm, const records::TFLINEERecord& line);
 // Every column the card edits; the code, plant and type stay.
 [[nodiscard]] QString UpdateLine(DataModule& dm, const records::TFLINEERecord& line);

@@ -6,6 +6,7 @@
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
 #include "app/util/Literal.h"
+#include "production/OrderValues.h"
 
 namespace quarvo {
 
@@ -126,9 +127,20 @@ int FirstPriorityOfDay(const QDate& day) {
 PlanChange InsertOrderInPlan(DataModule& dm, const PlanResource& plan, const PendingOrderLine& order,
                              InsertPlace place, int at, Realignment realignment,
                              const QDateTime& replanFrom) {
+    // The confirmation's checks, for every caller.
+    if (auto refusal = CheckQuantityToProduce(order.toProduce, order.residual))
+        return PlanChange::failure(*refusal);
+    if (auto refusal = CheckOrderCadence(order.cadence)) return PlanChange::failure(*refusal);
     PlanChange out;
     TransactionScope scope(dm);
     if (!scope.ok()) return PlanChange::failure(scope.error());
+    // First the order line, under lock until the order is written: two workstations sending it
+    // at the same moment take turns, and the second sees what the first planned.
+    const ProductionRest rest = ReadProductionRest(
+        dm, {order.tipo.trimmed(), order.cliFor.trimmed(), order.date, order.number.trimmed(), order.line},
+        order.rule, true);
+    if (QString refusal = CheckQtyToProduce(rest, order.toProduce); !refusal.isEmpty())
+        return PlanChange::failure(refusal);
     int priority = 0;
     QDateTime from = replanFrom;
     try {

@@ -5,6 +5,7 @@
 // moved down by one), a row moved to another place through the "APPMOVING" mark, a row deleted,
 // and after each change the plan re-planned or marked as not realigned. No widgets.
 
+#include "app/data/OrderLineProduction.h"
 #include "app/db/Decimal.h"
 #include "app/db/SqlFragment.h"
 #include "app/records/ProductionRecords.h"
@@ -55,6 +56,9 @@ struct PendingOrderLine {
     Decimal residual;
     Decimal toProduce;
     Decimal cadence; // 0: the line's
+    // How the list the line comes from counts what is left to produce: the insertion checks the
+    // quantity again by it.
+    ToProduceRule rule = ToProduceRule::AfterAvailable;
 };
 
 // The rows of the plan as the form lists them: every FPPRODUZ column with the customer's name
@@ -96,8 +100,10 @@ enum class InsertPlace { EmptyPlan, Above, Below };
 
 // Puts the order line into the plan: into an empty plan at FirstPriorityOfDay (re-planned from
 // now), or above / below the row of priority `at` (re-planned from `replanFrom`, the first row's
-// start). Draws the "XOP" number; refused above the order in production. In the open
-// transaction, or in one of its own rolled back whole on any failure.
+// start). Draws the "XOP" number; refused above the order in production. The order line is
+// locked and what is left of it to produce read again first (another workstation may have
+// planned it meanwhile): a quantity above it is refused naming where the line is in production.
+// In the open transaction, or in one of its own rolled back whole on any failure.
 [[nodiscard]] PlanChange InsertOrderInPlan(DataModule& dm, const PlanResource& plan,
                                            const PendingOrderLine& order, InsertPlace place, int at,
                                            Realignment realignment, const QDateTime& replanFrom);

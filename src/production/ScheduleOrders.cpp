@@ -6,8 +6,8 @@
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
-#include "app/util/NumberInput.h"
 #include "production/JobOrderDeposit.h"
+#include "production/OrderValues.h"
 
 namespace quarvo {
 
@@ -135,18 +135,9 @@ QVariant moment() {
 
 std::optional<NewOrderRefusal> CheckNewOrder(const QString& quantityText, const Decimal& residual, bool dated,
                                              const QDate& date, bool dateRequired, NewOrderChoice* choice) {
-    const TypedNumber qty = ReadTypedNumber(S("Qta Da Produrre"), quantityText, NumberFormat::numeric(18, 4));
-    if (!qty.ok() || quantityText.trimmed().isEmpty())
-        return NewOrderRefusal{S("Qtà da Produrre Non Corretta:") +
-                                   (qty.ok() ? S("Qta Da Produrre: valore mancante") : qty.error),
-                               NewOrderField::Quantity};
-    if (qty.value <= Decimal(0))
-        return NewOrderRefusal{S("Qta da Produrre Non Corretta: 0 !!"), NewOrderField::Quantity};
-    if (qty.value > residual)
-        return NewOrderRefusal{S("Qta da Produrre > di quella residua dell' ordine !!"),
-                               NewOrderField::Quantity};
     NewOrderChoice c;
-    c.quantity = qty.value;
+    if (auto refusal = ReadQuantityToProduce(quantityText, residual, &c.quantity))
+        return NewOrderRefusal{*refusal, NewOrderField::Quantity};
     c.start = c.end = FarFutureDate();
     if (dated) {
         if (!date.isValid()) {
@@ -194,6 +185,8 @@ int NewOrderPriority(DataModule& dm, const QString& line, bool planEmpty, const 
 ScheduleCommandResult InsertScheduleOrder(DataModule& dm, const ScheduleLine& line,
                                           const ScheduleOrderLine& order, const NewOrderChoice& choice,
                                           bool planEmpty) {
+    // The dialog's check of the quantity, for every caller.
+    if (auto refusal = CheckQuantityToProduce(choice.quantity, order.residual)) return failed(*refusal);
     AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(S("Errore:") + scope.error());
     ScheduleOrderValues v;

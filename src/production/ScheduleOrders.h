@@ -86,7 +86,8 @@ struct ScheduleCommandResult {
     bool defaultLineWaiting = false;
 };
 
-// Inserts the order for the picked line and, when planned, its requests.
+// Inserts the order for the picked line and, when planned, its requests. A quantity the
+// dialog refuses (0 or less, above the line's residual) is refused with its words.
 [[nodiscard]] ScheduleCommandResult InsertScheduleOrder(DataModule& dm, const ScheduleLine& line,
                                                         const ScheduleOrderLine& order,
                                                         const NewOrderChoice& choice, bool planEmpty);

@@ -106,6 +106,17 @@ std::optional<PhaseFailure> ValidatePhase(DataModule& dm, const PhaseInput& in, 
     return std::nullopt;
 }
 
+NumberFormat PhaseCadenceFormat() {
+    return NumberFormat::numeric(18, 4).nonNegative();
+}
+
+std::optional<PhaseFailure> CheckPhaseCadence(const Decimal& cadence) {
+    if (const QString error = NumberFitError(PhaseCadenceCaption, cadence, PhaseCadenceFormat());
+        !error.isEmpty())
+        return PhaseFailure{error, PhaseField::Cadence};
+    return std::nullopt;
+}
+
 std::optional<PhaseFailure> CheckWorkedArticle(DataModule& dm, const QString& article,
                                                const WorkedArticle& worked) {
     const QString code = worked.code.trimmed();
@@ -137,6 +148,7 @@ std::optional<PhaseFailure> CheckWorkedArticle(DataModule& dm, const QString& ar
 
 QString SavePhase(DataModule& dm, const WorkPhase& phase, bool inserting, bool createWorked,
                   const QString& workedDescription) {
+    if (const auto refusal = CheckPhaseCadence(phase.FC_CADENZA)) return refusal->message;
     AllOrNothingScope scope(dm, QStringLiteral("SAVE_WORK_PHASE"));
     if (!scope.ok()) return scope.error();
     const QString article = phase.FC_CODART.trimmed();

@@ -6,6 +6,7 @@
 // is missing. No widgets: the phase card and the schedulers call these.
 
 #include "app/db/Decimal.h"
+#include "app/util/NumberInput.h"
 
 #include <QString>
 
@@ -71,13 +72,20 @@ struct PhaseInput {
 [[nodiscard]] std::optional<PhaseFailure> ValidatePhase(DataModule& dm, const PhaseInput& input,
                                                         bool inserting);
 
+// The phase's cadence on its machine, pieces an hour, as its card captions it: not below 0 (0
+// until it is known; the scheduler places no phase without one). The message names the field.
+inline const QString PhaseCadenceCaption = QStringLiteral("Cadenza PZ/Ora");
+[[nodiscard]] NumberFormat PhaseCadenceFormat();
+[[nodiscard]] std::optional<PhaseFailure> CheckPhaseCadence(const Decimal& cadence);
+
 // The checks of the worked article before it is written: at most 26 characters, a description
 // that fits the article master, not the worked article of another article's phase. Blank
 // passes. Throws db::DbError.
 [[nodiscard]] std::optional<PhaseFailure> CheckWorkedArticle(DataModule& dm, const QString& article,
                                                              const WorkedArticle& worked);
 
-// Writes the phase (a new one, or the one of its article and number) and, when `createWorked`,
+// Writes the phase (a new one, or the one of its article and number; a cadence the card refuses
+// is refused with its words) and, when `createWorked`,
 // first the worked article in the article master when it is missing (type "P", subcontracted
 // "S", stock "P", units "NR", conversion 1). All or nothing, in the caller's transaction under a
 // savepoint or in one of its own: a failure leaves neither. The error text, empty on success.

@@ -3,6 +3,7 @@
 #include "app/data/ArchiveCopy.h"
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
+#include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
@@ -156,11 +157,13 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
     };
     std::vector<db::Row> rows;
     std::optional<records::TFTIPDOCRecord> type;
+    bool national = true;
     try {
         if (const QString refusal = GenerationRefusal(dm, proposal); !refusal.isEmpty())
             return failed(refusal);
         type = GetTipoDoc(dm, orderType);
         rows = StagedProposalRows(dm, transNum, S("PROGRESSIVO"));
+        if (type) national = IsNationalCliFor(dm, *type, proposal.cliFor);
     } catch (const db::DbError& e) {
         return failed(e.message());
     }
@@ -170,14 +173,6 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
                r.text(S("N_DOCUMENTO")).trimmed() != proposal.number.trimmed() ||
                r.text(S("CODART")).trimmed().isEmpty() || r.decimal(S("QTA")) <= Decimal();
     });
-
-    // The proposal is claimed before its order is written, in a transaction of its own on the
-    // second connection: a second workstation generating (or editing) it at the same time meets
-    // the lock and is refused before it writes anything. The claim is dropped when the order fails.
-    std::optional<sourcedoc::SecondTransaction> claim;
-    if (const QString refusal = sourcedoc::Claim(dm, Proposals, proposal, sourcedoc::ProposalClaim, claim);
-        !refusal.isEmpty())
-        return failed(refusal);
 
     SourcedOrder order(dm);
     if (!rows.empty()) {
@@ -211,6 +206,11 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
             // The quantity chosen, priced as the proposal's line.
             line.Importo =
                 StagedRowAmount(dm, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+            try {
+                line.Contropartita = sourcedoc::OrderLineCounterAccount(dm, *type, national, line);
+            } catch (const db::DbError& e) {
+                return failed(e.message());
+            }
             const LineValues source{{S("TIPORD"), proposal.tipo},
                                     {S("NUMORD"), proposal.number},
                                     {S("DATAORD"), proposal.date.startOfDay()},
@@ -220,8 +220,9 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
             ++out.lines;
         }
     }
-    // The order stored, when anything was chosen, and the proposal's closing kept with it.
-    const QString stored = sourcedoc::StoreOrder(dm, rows.empty() ? nullptr : &order, *claim, transNum,
+    // The order, when anything was chosen, the proposal's closing (head and every open line) and
+    // the staging mark, in one commit.
+    const QString stored = sourcedoc::StoreOrder(dm, Proposals, rows.empty() ? nullptr : &order, transNum,
                                                  proposal, sourcedoc::ProposalClaim, out.order);
     return sourcedoc::AfterStore(out, NotGeneratedHeading, stored);
 }

@@ -6,14 +6,13 @@
 // FDOCAP for the operator's choice, then the supplier order written from the chosen rows and the
 // proposal closed.
 //
-// Before its order is written the proposal is claimed: its open state is read again under the
-// lock of the statement that closes its head, in a transaction of its own held until the order
-// is committed. A proposal closed meanwhile, or held by another workstation (generating or
-// editing it), is refused and nothing is written: no order, no archived copy, no number drawn.
-// The order is written as a SourcedOrder (its head built as the order editor builds it, the whole
-// order through the one document writer in one transaction), without print. Should
-// the closing still fail once the order is committed, the order goes into the order archive
-// again. A failure anywhere leaves the proposal open and no order behind, and says why.
+// The order, the proposal's closing and the staged rows marked loaded are one transaction. The
+// proposal's head is closed first, its open state read again under the statement's lock: a
+// proposal closed meanwhile, or held by another workstation (generating or editing it), is
+// refused before anything is written. The order is written as a SourcedOrder (its head built as
+// the order editor builds it, the whole order through the one document writer), without print.
+// A failure anywhere leaves the proposal open, no order and no number spent, and says which step
+// refused.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
@@ -93,9 +92,9 @@ using StagedProposalChoice = StagedRowChoice;
 using ProposalOrderResult = sourcedoc::OrderGeneration;
 // Writes the supplier order of type `orderType` for the proposal's supplier from the ticked
 // staged rows of `transNum` (each line with TIPORD, NUMORD and DATAORD of the proposal and RIGORD
-// of its line), then closes the proposal (head and every open line), claimed before the order is
-// written. Nothing is shown here: a failure comes back in `message`, the proposal open and no
-// order written.
+// of its line), then closes the proposal (head and every open line), all in one transaction.
+// Nothing is shown here: a failure comes back in `message`, the proposal open and no order
+// written.
 ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEditKey& proposal,
                                               const QString& orderType, int transNum);
 

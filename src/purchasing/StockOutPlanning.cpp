@@ -5,6 +5,7 @@
 #include "app/data/LookupSupport.h"
 #include "app/data/Lookups.h"
 #include "app/data/Numbering.h"
+#include "app/records/PartnerRecords.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
@@ -351,21 +352,14 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
     // Read again in the generation: changed meanwhile, it is refused as at the start.
     if (auto refusal = refuseSupplier(supplier)) return refusal;
     const QDate today = Clock::today();
-    const auto col = [&](const char* name) { return supplier->text(S(name)); };
+    records::TFANACRecord party;
+    records::ReadFANACRecordFromFANAF(*supplier, party);
     SupplierOrderHead head;
     head.tipo = group_.orderType;
     head.supplier = group_.supplier;
     head.date = today;
-    head.pagamento = col("PAGAMENTO");
-    head.bancaAppoggio = col("BANCA_APPOGGIO");
-    head.bancaAgenzia = col("BANCA_AGENZIA");
-    head.bancaAgenziaCodice = col("BANCA_AGENZIA_CODICE");
-    head.bancaAbiCab = col("BANCA_ABI_CAB");
-    head.bancaIban = col("BANCA_IBAN");
-    head.bancaCin = col("BANCA_CIN");
-    head.bancaSwift = col("BANCA_SWIFT");
-    head.bancaCodiceIso = col("BANCA_CODICE_ISO");
-    head.nazionalita = col("NAZIONALITA");
+    head.pagamento = party.PAGAMENTO;
+    head.bank = PartyBank(party, PartyBankSide::Party);
     head.dOrdine = today;
     head.causale = type->CAUSALE;
     head.dataRichiesta = rows.front().date(S("STK_DATA_OUT"));
@@ -425,27 +419,16 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
 
 QString WriteSupplierOrder(DataModule& dm, SupplierOrderHead& h, const std::vector<SupplierOrderLine>& lines,
                            const NumberDraw& drawNumber) {
-    const auto optional = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
     db::Transaction* tx = dm.transaction();
     if (!tx) return S("Errore inserimento testata per ordine:nessuna transazione aperta");
     DocumentToWrite doc(HeadRowTable::Orders);
+    SetHeadBank(doc.head, h.bank);
     doc.head.set(S("TIPO"), h.tipo)
         .set(S("C_CLIFOR"), h.supplier)
         .set(S("D_DOCUMENTO"), h.date)
         .set(S("N_DOCUMENTO"), h.number)
         .set(S("TRANSNUM"), h.number)
         .set(S("CO_PAGAMENTO"), h.pagamento)
-        .set(S("BANCA_APPOGGIO"), h.bancaAppoggio)
-        .set(S("BANCA_AGENZIA"), h.bancaAgenzia)
-        .set(S("BANCA_AGENZIA_CODICE"), h.bancaAgenziaCodice)
-        .set(S("BANCA_ABI_CAB"), h.bancaAbiCab)
-        .set(S("BANCA_IBAN"), h.bancaIban)
-        .set(S("BANCA_CIN"), h.bancaCin)
-        .set(S("BANCA_SWIFT"), h.bancaSwift)
-        .set(S("BANCA_CODICE_ISO"), h.bancaCodiceIso)
-        .set(S("BANCA_N_CC"), optional(h.bancaNCc))
-        .set(S("BANCA_COD_BBAN"), optional(h.bancaCodBban))
-        .set(S("NAZIONALITA"), h.nazionalita)
         .set(S("RIF_BANCA"), h.rifBanca)
         .set(S("L_DESTINAZIONE"), h.destinazione)
         .set(S("A_MEZZO"), h.aMezzo)

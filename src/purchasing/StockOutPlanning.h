@@ -9,6 +9,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
+#include "app/records/DocumentHeadRow.h"
 #include "documents/DocumentSession.h"
 
 #include <QDate>
@@ -154,19 +155,16 @@ Decimal PlannedLineAmount(DataModule& dm, const Decimal& qta, const Decimal& lis
 
 // ---- supplier order writing (shared by the planning and the quote proposals) ----
 
-// The head of a supplier order as its generations write it (FTORD). The bank columns come from
-// the caller (the supplier's own bank or the firm's bank for that supplier); N_CC and BBAN stay
-// NULL when not given.
+// The head of a supplier order as its generations write it (FTORD). The bank comes from the
+// caller (PartyBank: the supplier's own bank or the firm's bank for that supplier) with the
+// supplier's nationality.
 struct SupplierOrderHead {
     QString tipo;
     QString supplier;
     QDate date;
     QString number;
     QString pagamento;
-    QString bancaAppoggio, bancaAgenzia, bancaAgenziaCodice, bancaAbiCab, bancaIban, bancaCin, bancaSwift,
-        bancaCodiceIso;
-    std::optional<QString> bancaNCc, bancaCodBban;
-    QString nazionalita;
+    BankRecord bank;
     QString rifBanca = QStringLiteral(" ");
     QString destinazione = QStringLiteral(" ");
     QString aMezzo = QStringLiteral(" ");

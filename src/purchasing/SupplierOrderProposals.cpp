@@ -7,6 +7,7 @@
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/records/PartnerRecords.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Settings.h"
@@ -330,9 +331,8 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
         const auto payment = GetDescrPagamento(dm_, col("PAGAMENTO"));
         // Paid by bank transfer: the supplier's own bank; else the firm's bank named for him.
         const bool own = payment && payment->bankTransfer;
-        const auto bank = [&](const char* name) {
-            return supplier->text((own ? S("") : S("NS_")) + S(name));
-        };
+        records::TFANACRecord party;
+        records::ReadFANACRecordFromFANAF(*supplier, party);
         const auto number = GetDefinitiveNumDoc(dm_, type->NUME.trimmed());
         if (!number) return refuse(S("Numerazione dell'ordine non disponibile."));
 
@@ -342,17 +342,7 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
         head.date = request.orderDate;
         head.number = *number;
         head.pagamento = col("PAGAMENTO");
-        head.bancaAppoggio = bank("BANCA_APPOGGIO");
-        head.bancaAgenzia = bank("BANCA_AGENZIA");
-        head.bancaAgenziaCodice = bank("BANCA_AGENZIA_CODICE");
-        head.bancaAbiCab = bank("BANCA_ABI_CAB");
-        head.bancaIban = bank("BANCA_IBAN");
-        head.bancaCin = bank("BANCA_CIN");
-        head.bancaSwift = bank("BANCA_SWIFT");
-        head.bancaCodiceIso = bank("BANCA_CODICE_ISO");
-        head.bancaNCc = bank("BANCA_N_CC");
-        head.bancaCodBban = bank("BANCA_COD_BBAN");
-        head.nazionalita = col("NAZIONALITA");
+        head.bank = PartyBank(party, own ? PartyBankSide::Party : PartyBankSide::Firm);
         head.rifBanca = own ? S("V") : S("N");
         head.destinazione = request.takeDestination ? col("CODDEST").trimmed() : QString();
         head.porto = col("FLAG1").trimmed();

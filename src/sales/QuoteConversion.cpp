@@ -2,11 +2,14 @@
 
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
+#include "app/data/Lookups.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/db/Transaction.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
+#include "app/util/Settings.h"
 #include "documents/DocumentLineRow.h"
 #include "documents/DocumentValues.h"
 #include "documents/StagedDocuments.h"
@@ -114,6 +117,9 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
     std::map<int, db::Row> quoteLines;
     std::optional<records::TFTIPDOCRecord> type;
     QString destination;
+    bool national = true;
+    // The order carries the whole quote as quoted: every line ticked at its quoted quantity.
+    bool wholeQuote = true;
     db::Params stagedKey{transNum};
     const db::Params key = HeadKey(quote);
     stagedKey.insert(stagedKey.end(), key.begin(), key.end());
@@ -121,13 +127,21 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         if (const QString refusal = QuoteOrderRefusal(dm, quote); !refusal.isEmpty()) return failed(refusal);
         type = GetTipoDoc(dm, request.orderType);
         quoteHead = dm.ReadOne(S("select * from FTPREVC where ") + HeadKeySql, key);
-        staged = dm.ReadRows(S("select * from FDOCAP where TRANSNUM = ? and ") + HeadKeySql +
-                                 S(" and DOCUMENTATA = 'N' and CARICATO = 0 and SELEZIONA = 'S' order by "
-                                   "PROGRESSIVO"),
-                             stagedKey);
+        for (const db::Row& r :
+             dm.ReadRows(S("select * from FDOCAP where TRANSNUM = ? and ") + HeadKeySql +
+                             S(" and DOCUMENTATA = 'N' and CARICATO = 0 order by PROGRESSIVO"),
+                         stagedKey)) {
+            if (r.text(S("SELEZIONA")).trimmed() != QLatin1String("S")) {
+                wholeQuote = false;
+                continue;
+            }
+            if (r.decimal(S("QTA")) != r.decimal(S("QTARICH"))) wholeQuote = false;
+            staged.push_back(r);
+        }
         for (const db::Row& l : dm.ReadRows(S("select * from FDPREVC where ") + HeadKeySql, key))
             quoteLines.emplace(static_cast<int>(l.integer(S("PROGRESSIVO"))), l);
         if (request.takeDestination) destination = CustomerAlternativeDestination(dm, quote.cliFor);
+        if (type) national = IsNationalCliFor(dm, *type, quote.cliFor);
     } catch (const db::DbError& e) {
         return failed(e.message());
     }
@@ -137,14 +151,7 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         return !r.text(S("CODART")).trimmed().isEmpty() || r.decimal(S("QTA")) > Decimal();
     });
     if (!anyArticle) return failed(S("nessuna riga selezionata !"));
-
-    // The quote is claimed before its order is written, in a transaction of its own on the
-    // second connection: a second workstation converting (or editing) it at the same time meets
-    // the lock and is refused before it writes anything. The claim is dropped when the order fails.
-    std::optional<sourcedoc::SecondTransaction> claim;
-    if (const QString refusal = sourcedoc::Claim(dm, Quotes, quote, sourcedoc::QuoteClaim, claim);
-        !refusal.isEmpty())
-        return failed(refusal);
+    if (staged.size() != quoteLines.size()) wholeQuote = false;
 
     const QDate orderDate = request.orderDate.isValid() ? request.orderDate : Clock::today();
     SourcedOrder order(dm);
@@ -155,32 +162,46 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         const QVariant v = quoteHead->value(S(column));
         if (!v.isNull()) order.setField(S(column), v);
     }
-    const QDate quoteRequested = quoteHead->date(S("DATARICHIESTA"));
-    // The order is wanted by the date the quote asked, unless that is before the order itself.
+    const QDate quoteRequested =
+        quoteHead->isNull(S("DATARICHIESTA")) ? BlankDate() : quoteHead->date(S("DATARICHIESTA"));
+    // The order is wanted by the date the quote asked. An order wanted by no date, or before its
+    // own date, is one the order editor refuses to save: it is then wanted on its own date.
     const QDate requested =
         quoteRequested.isValid() && quoteRequested >= orderDate ? quoteRequested : orderDate;
     order.setField(S("DATARICHIESTA"), requested);
-    if (quoteRequested.isValid()) order.setField(S("D_ORDINE"), quoteRequested);
+    order.setField(S("D_ORDINE"), quoteRequested);
+    // The transport has not started: its date is the empty one, as the order editor keeps it for
+    // an order that travels with no transport document.
+    order.setField(S("D_INIZIOTRAS"), BlankDate());
+    order.setField(S("H_INIZIOTRAS"), S("00"));
+    order.setField(S("M_INIZIOTRAS"), S("00"));
     order.setField(S("VS_RIFERIMENTO"), quote.number);
     order.setField(S("L_DESTINAZIONE"), destination);
     order.setField(S("N_COLLI"), 1);
 
+    const bool agents = !docvalue::is(type->Gest_age, "N") && Settings().SwAgenti;
     for (const db::Row& r : staged) {
         const int progressivo = static_cast<int>(r.integer(S("PROGRESSIVO")));
         const auto source = quoteLines.find(progressivo);
         // The quote line itself (its agents, extended description), with the quantity chosen.
         DocumentLine line = LineFromRow(source != quoteLines.end() ? source->second : r);
         const bool article = !r.text(S("CODART")).trimmed().isEmpty() || r.decimal(S("QTA")) > Decimal();
+        line.ConDataConsegna = true;
+        line.DataConsegna = requested;
         if (article) {
             line.IsArticolo = true;
-            line.ConDataConsegna = true;
-            line.DataConsegna = requested;
             const Decimal chosen = r.decimal(S("QTA"));
             // A lowered quantity is priced again; an untouched one keeps the quoted amount.
             if (chosen != r.decimal(S("QTARICH")))
                 line.Importo =
                     StagedRowAmount(dm, chosen, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
             line.Qta = chosen;
+        }
+        if (!agents) ClearLineAgents(line.Agenti);
+        try {
+            line.Contropartita = sourcedoc::OrderLineCounterAccount(dm, *type, national, line);
+        } catch (const db::DbError& e) {
+            return failed(e.message());
         }
         const LineValues values{{S("TIPORD"), quote.tipo},
                                 {S("NUMORD"), quote.number},
@@ -193,9 +214,15 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
         if (const QString why = order.AddLine(progressivo, line, values); !why.isEmpty()) return failed(why);
         ++out.lines;
     }
-    // The order stored, and the quote's closing, head and lines, kept with it.
+    // The quote's totals when the order is the whole quote as quoted. Of a part of it, the
+    // quote's totals would misstate the order: its taxable total is then its lines' (as the
+    // order editor keeps it, set by AddLine) and its document total is left to the order editor.
+    if (wholeQuote)
+        for (const char* total : {"TOT_IMPONIBILE", "TOT_DOCUMENTO"})
+            if (!quoteHead->isNull(S(total))) order.setField(S(total), quoteHead->value(S(total)));
+    // The order, the quote's closing (head and every line) and the staging mark, in one commit.
     const QString stored =
-        sourcedoc::StoreOrder(dm, &order, *claim, transNum, quote, sourcedoc::QuoteClaim, out.order);
+        sourcedoc::StoreOrder(dm, Quotes, &order, transNum, quote, sourcedoc::QuoteClaim, out.order);
     return sourcedoc::AfterStore(out, NotGeneratedHeading, stored);
 }
 

@@ -4,15 +4,14 @@
 // under a fresh stock transaction number for the operator's choice (every row ticked with its
 // quoted quantity), the choices written back, then the order written from the ticked rows and
 // the descriptive lines (SourcedOrder: its head built as the order editor builds it, the whole
-// order written through the one document writer in one transaction), and the quote closed, head
-// and every line, whatever was ticked.
+// order written through the one document writer), and the quote closed, head and every line,
+// whatever was ticked.
 //
-// Before its order is written the quote is claimed: its open state is read again under the lock
-// of the statement that closes its head, in a transaction of its own held until the order is
-// committed. A quote closed meanwhile, or held by another workstation (converting or editing
-// it), is refused and nothing is written. Should the closing still fail once the order is
-// committed, the order goes into the order archive again. A failure anywhere leaves the quote
-// open and no order behind, and says why; the staging rows alone stay.
+// The order, the quote's closing and the staged rows marked loaded are one transaction. The
+// quote's head is closed first, its open state read again under the statement's lock: a quote
+// closed meanwhile, or held by another workstation (converting or editing it), is refused before
+// anything is written. A failure anywhere leaves the quote open, no order and no number spent,
+// and says which step refused; the staging rows alone stay.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
@@ -79,9 +78,12 @@ using QuoteOrderResult = sourcedoc::OrderGeneration;
 
 // Writes the customer order from the ticked staged rows of `transNum` (each line naming the
 // quote line it comes from in TIPORD, NUMORD, DATAORD and RIGORD, the quote's number in TRANSNUM
-// and `transNum` in MOVITRANS; a lowered quantity priced again from the line's net price and
-// discounts), one package and its definitive number as TRANSNUM on the head, then closes the
-// quote. Nothing is shown here.
+// and `transNum` in MOVITRANS, delivered by the order's requested date; a lowered quantity priced
+// again from the line's net price and discounts), one package and its definitive number as
+// TRANSNUM on the head, wanted by the quote's requested date (D_ORDINE and DATARICHIESTA; the
+// order's own date when the quote's is missing or earlier), the quote's totals when it carries
+// the whole quote as quoted; then closes the quote, in the same transaction. Nothing is shown
+// here.
 QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
                                         const QuoteOrderRequest& request, int transNum);
 

@@ -1,11 +1,12 @@
 #include "sales/SourceDocumentOrders.h"
 
-#include "app/data/ArchiveCopy.h"
 #include "app/data/DataModule.h"
+#include "app/data/Lookups.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/db/Transaction.h"
+#include "articles/ArticleServices.h"
 #include "documents/DocumentValues.h"
 #include "documents/StagedDocuments.h"
 #include "orders/SourcedOrder.h"
@@ -142,74 +143,63 @@ OrderGeneration AfterStore(OrderGeneration out, const char* heading, const QStri
     return out;
 }
 
-SecondTransaction::SecondTransaction(DataModule& dm) : wasConnected_(dm.isIBDB1Connected()), db_(dm.IBDB1()) {
-    try {
-        tx_ = db_.begin();
-    } catch (const db::DbError&) {
-        end();
-        throw;
-    }
-}
-
-SecondTransaction::~SecondTransaction() {
-    end();
-}
-
-void SecondTransaction::end() {
-    tx_.reset();
-    if (wasConnected_ || !db_.isAttached()) return;
-    try {
-        db_.detach();
-    } catch (const db::DbError&) {
-        // The work's outcome is already known; a detach that fails only leaves a connection.
-    }
-}
-
-QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, const ClaimTexts& texts,
-              std::optional<SecondTransaction>& claim) {
-    QString failure;
-    try {
-        claim.emplace(dm);
-        if (!SetState(claim->db(), claim->tx(), tables, key, "N", "S", failure, S(texts.headText),
-                      S(texts.linesText))) {
-            claim.reset();
-            return S(texts.closed);
-        }
-    } catch (const db::DbError& e) {
-        claim.reset();
-        if (e.isLockConflict()) return S(texts.inUse);
-        return failure + e.message();
-    }
-    return {};
-}
-
-QString StoreOrder(DataModule& dm, SourcedOrder* order, SecondTransaction& claim, int transNum,
+QString StoreOrder(DataModule& dm, const Tables& tables, SourcedOrder* order, int transNum,
                    const DocumentEditKey& key, const ClaimTexts& texts, DocumentEditKey& written) {
     written = {};
-    if (order) {
+    AllOrNothingScope scope(dm, S("SOURCED_ORDER"));
+    if (!scope.ok()) return scope.error();
+    const db::Params k = HeadKey(key);
+    db::Params closing{S("S")};
+    closing.insert(closing.end(), k.begin(), k.end());
+    closing.push_back(S("N"));
+    const QString where = S(" set DOCUMENTATA = ? where ") + HeadKeySql + S(" and DOCUMENTATA = ?");
+    // The head first, before anything of the order is written: its open state is read again under
+    // the lock of this statement, so a workstation that comes second is refused here, at once.
+    try {
+        if (scope.db().execute(scope.tx(), S("update ") + S(tables.head) + where, closing) != 1)
+            return S(texts.closed);
+    } catch (const db::DbError& e) {
+        if (e.isLockConflict()) return S(texts.inUse);
+        return S(texts.headText) + e.message();
+    }
+    // The order's own failure leaves nothing of it (the writer's savepoint); the closing above
+    // goes with the scope.
+    if (order)
         if (const QString why = order->Write(written); !why.isEmpty()) {
-            claim.end();
+            written = {};
             return why;
         }
+    const auto failed = [&written](const QString& why) {
+        written = {};
+        return why;
+    };
+    try {
+        scope.db().execute(scope.tx(), S("update ") + S(tables.lines) + where, closing);
+    } catch (const db::DbError& e) {
+        return failed(S(texts.linesText) + e.message());
     }
     db::Params staged{transNum};
-    const db::Params k = HeadKey(key);
     staged.insert(staged.end(), k.begin(), k.end());
     try {
-        claim.db().execute(claim.tx(),
+        scope.db().execute(scope.tx(),
                            S("update FDOCAP set CARICATO = 1 where TRANSNUM = ? and SELEZIONA = 'S' and ") +
                                HeadKeySql,
                            staged);
-        claim.tx().commit();
     } catch (const db::DbError& e) {
-        claim.end();
-        if (!written.number.isEmpty())
-            (void)ArchiveDocument(dm, ArchiveKind::Orders, written.number, written.documentata,
-                                  written.cliFor, written.tipo, written.date);
-        written = {};
-        return S(texts.headText) + e.message();
+        return failed(S(StagingMarkText) + e.message());
     }
+    if (const QString err = scope.commit(); !err.isEmpty()) return failed(err);
     return {};
+}
+
+qint64 OrderLineCounterAccount(DataModule& dm, const records::TFTIPDOCRecord& type, bool national,
+                               const DocumentLine& line) {
+    qint64 account = 0;
+    if (!docvalue::is(type.CONTROPARTITA, "S") || line.ListNetto.isZero() || line.CodArt.trimmed().isEmpty())
+        return account;
+    if (const auto article = GetArticolo(dm, line.CodArt.trimmed()))
+        if (!GetArticleCounterAccount(dm, national, type, *article, account)) account = 0;
+    return account;
 }
 
 } // namespace quarvo::sourcedoc

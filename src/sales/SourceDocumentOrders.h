@@ -4,8 +4,8 @@
 // widgets: the document's key in its tables, the order types offered, why a document cannot
 // become an order, its open lines staged in FDOCAP for the operator's choice, the staged rows
 // offered, the choices written back, the order stored (SourcedOrder: through the one document
-// writer) beside the claim on the document, and the document's state (DOCUMENTATA) changed on
-// its head and lines.
+// writer) in the same transaction that closes the document, and the document's state
+// (DOCUMENTATA) changed on its head and lines.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
@@ -13,8 +13,6 @@
 
 #include <QString>
 
-#include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,28 +101,7 @@ OrderGeneration NotGenerated(OrderGeneration out, const char* heading, const QSt
 // nothing written, no line counted, and why under `heading`.
 OrderGeneration AfterStore(OrderGeneration out, const char* heading, const QString& stored);
 
-// A transaction of its own on the second connection (attached for it when it was not, and
-// detached again at the end), beside the one the order is written in on the main connection.
-// Rolled back unless committed. Throws db::DbError when it cannot start.
-class SecondTransaction {
-public:
-    explicit SecondTransaction(DataModule& dm);
-    ~SecondTransaction();
-    SecondTransaction(const SecondTransaction&) = delete;
-    SecondTransaction& operator=(const SecondTransaction&) = delete;
-
-    db::Database& db() { return db_; }
-    db::Transaction& tx() { return *tx_; }
-    // Rolls back what was not committed, and lets the connection go when it was attached here.
-    void end();
-
-private:
-    bool wasConnected_;
-    db::Database& db_;
-    std::unique_ptr<db::Transaction> tx_;
-};
-
-// What a claim says when it fails.
+// What the conversion says when the document cannot be closed with its order.
 struct ClaimTexts {
     const char* closed;   // closed already or meanwhile
     const char* inUse;    // held by another workstation
@@ -141,22 +118,27 @@ inline constexpr ClaimTexts ProposalClaim{
     "la proposta e' in uso su un'altra postazione (ordine in generazione o proposta in modifica): "
     "riprovare fra poco.",
     "Errore chiusura Proposta Testata:", "Errore chiusura Proposta Dettagli:"};
+// The staged rows taken into the order could not be marked loaded: followed by the reason.
+inline constexpr const char* StagingMarkText = "Errore in aggiornamento spazio di appoggio (righe caricate):";
 
-// The document claimed before its order is written: its head and lines closed (DOCUMENTATA "N"
-// to "S") in a transaction of its own on the second connection, the head's open state read again
-// under the statement's lock, held in `claim` until `KeepClaim`; dropped (rolled back) with it.
-// A second workstation converting or editing the document meets the lock and is refused before
-// it writes anything. Empty when claimed, else the refusal (nothing claimed).
-QString Claim(DataModule& dm, const Tables& tables, const DocumentEditKey& key, const ClaimTexts& texts,
-              std::optional<SecondTransaction>& claim);
+// Writes the order its lines were taken into (`order`, none when nothing was chosen) and closes
+// the document, all in one transaction (under a savepoint of its own inside one the caller
+// holds): first the document's head (DOCUMENTATA "N" to "S", its open state read again under the
+// statement's lock, so that a second workstation converting or editing it meets the lock and is
+// refused before anything is written), then the order with its number drawn inside, the
+// document's lines, and the staged rows of `transNum` ticked for it marked loaded (CARICATO 1).
+// Committed together or not at all: a failure leaves no order, no number spent and the document
+// open. Empty on success with the order's key in `written`; else why, naming the step that
+// refused (`written` cleared).
+[[nodiscard]] QString StoreOrder(DataModule& dm, const Tables& tables, SourcedOrder* order, int transNum,
+                                 const DocumentEditKey& key, const ClaimTexts& texts,
+                                 DocumentEditKey& written);
 
-// Writes the order its lines were taken into (`order`, none when nothing was chosen), its key
-// into `written`, then keeps the claim: the staged rows of `transNum` ticked for it marked loaded
-// (CARICATO 1) and the claim committed. Should that fail, the order just stored goes into the
-// order archive again, since it must not stand beside an open document, and the reason comes
-// after `texts.headText`. Empty on success, else why (`written` cleared, the claim dropped).
-QString StoreOrder(DataModule& dm, SourcedOrder* order, SecondTransaction& claim, int transNum,
-                   const DocumentEditKey& key, const ClaimTexts& texts, DocumentEditKey& written);
+// The counter-account a line of an order of `type` takes for its article, as the order editor
+// gives it: 0 unless the type asks for one (CONTROPARTITA "S") and the line has a net price;
+// `national` for a party whose NAZIONALITA is "N". Throws db::DbError.
+qint64 OrderLineCounterAccount(DataModule& dm, const records::TFTIPDOCRecord& type, bool national,
+                               const DocumentLine& line);
 
 } // namespace sourcedoc
 } // namespace quarvo

@@ -140,6 +140,8 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
     clean.remove(QLatin1Char('\n'));
     const QStringList rows = SplitRows(clean);
     if (rows.isEmpty()) return {};
+    // Every row but the last is followed by "##"; the last one only when the page ends with it.
+    const bool lastRowEnded = clean.trimmed().endsWith(QLatin1String("##"));
 
     std::vector<int> ids;
     for (const QString& row : rows) {
@@ -160,15 +162,28 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
         for (const db::Row& r : db.query(*tx, w.existingSql, {*low, *high}))
             existing.insert(r.value(0).toInt());
 
-        int inserted = 0, updated = 0;
+        int inserted = 0, updated = 0, repeated = 0;
+        QSet<int> stored;
         db::Params values(static_cast<size_t>(columnCount));
         for (int r = 0; r < rows.size(); ++r) {
             const int id = ids[static_cast<size_t>(r)];
+            // A row this download already holds counts once: a service that repeats the row of
+            // idFrom at the top of each page would otherwise make up for a row it never sent.
+            if (counters.ids.contains(id) || stored.contains(id)) {
+                ++repeated;
+                continue;
+            }
             QStringList fields = SplitFields(rows.at(r));
             // A row whose last field is empty ends with the separator, which the split passes
-            // over: the field is there, empty.
-            if (fields.size() == columnCount - 1 && rows.at(r).trimmed().endsWith(QLatin1Char('|')))
+            // over: the field is there, empty. Only "##" after the row tells it from a page cut
+            // right after that separator.
+            if (fields.size() == columnCount - 1 && rows.at(r).trimmed().endsWith(QLatin1Char('|'))) {
+                if (r == rows.size() - 1 && !lastRowEnded)
+                    return S("Errore 04 comunicazione con il server:pagina di %1 troncata dopo \"%2\": "
+                             "manca il \"##\" di fine riga")
+                        .arg(table.tableName, ShownValue(rows.at(r).trimmed()));
                 fields << QString();
+            }
             if (fields.size() != columnCount)
                 return S("Errore cnt mismatch:%1 !").arg(fields.size()) +
                        S(" (%1, riga ID %2: attesi %3 campi)").arg(table.tableName).arg(id).arg(columnCount);
@@ -241,6 +256,7 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
                     existing.insert(id);
                     ++inserted;
                 }
+                stored.insert(id);
             } catch (const db::DbError& e) {
                 return e.message() + where(id);
             }
@@ -248,6 +264,8 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
         tx->commit();
         counters.inserted += inserted;
         counters.updated += updated;
+        counters.repeated += repeated;
+        counters.ids.unite(stored);
         counters.lastId = QString::number(ids.back());
         return {};
     } catch (const db::DbError& e) {
@@ -276,13 +294,14 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
     o.statusLine(S(">> Inizio elaborazione ") + head() + S(" ...."));
     o.memoLine(S("Tabname calls:") + QString::number(pages));
 
-    // The pages the count asks for; while the rows stored fall short of the count (a page
-    // came back cut) the pages go on after the last row stored until one comes back empty.
-    // A table still short is refused: the conversions never read half a table.
+    // The pages the count asks for; while the distinct rows stored fall short of the count (a
+    // page came back cut, or repeated a row) the pages go on after the last row stored until one
+    // brings nothing new. A table still short is refused: the conversions never read half a
+    // table.
     QString error;
     int page = 0;
     for (;;) {
-        const int stored = counters.inserted + counters.updated;
+        const int stored = static_cast<int>(counters.ids.size());
         if (page >= pages && stored >= count.count) break;
         if (client_.cancelled()) {
             error = CancelledText();
@@ -307,7 +326,7 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
         if (!error.isEmpty()) break;
         o.progress(page);
         o.breathe();
-        const int now = counters.inserted + counters.updated;
+        const int now = static_cast<int>(counters.ids.size());
         if (page >= pages && (now == stored || counters.lastId == before)) {
             if (now < count.count)
                 error = S("Errore 03 comunicazione con il server:tabella %1 incompleta: il server ha "
@@ -318,6 +337,8 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
             break;
         }
     }
+    if (counters.repeated > 0)
+        o.memoLine(S("Righe mandate di nuovo dal server, contate una volta sola:%1").arg(counters.repeated));
     if (error.isEmpty())
         o.statusLine(S(">> Elaborazione di ") + head() + S(" terminata correttamente !"));
     else

@@ -9,6 +9,7 @@
 #include "webimport/StagingTables.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,7 +47,7 @@ public:
 // Rows are split by "##", fields by "|": the first piece keeps its blanks, later pieces lose
 // their leading ones, the last its trailing ones too, and a trailing separator or a trailing
 // empty piece adds nothing (the storing of a row one field short that ends with "|" gives it
-// its empty last field).
+// its empty last field, when "##" follows the row).
 QStringList SplitPieces(const QString& text, const QString& separator);
 inline QStringList SplitRows(const QString& text) {
     return SplitPieces(text, QStringLiteral("##"));
@@ -68,6 +69,10 @@ struct PageCounters {
     int inserted = 0;
     int updated = 0;
     QString lastId = QStringLiteral("0");
+    // The distinct IDs stored by this download, and the rows the service sent again after they
+    // were stored (neither stored again nor counted).
+    QSet<int> ids;
+    int repeated = 0;
 };
 
 struct OldArticleCodes {
@@ -90,7 +95,10 @@ public:
     // The rows the last DownloadTable appended and overwrote.
     const PageCounters& lastCounters() const { return last_; }
     // Stores the rows of one page's reply in one transaction: all of them or, with the error
-    // text returned, none. The counters grow only by a stored page.
+    // text returned, none. The counters grow only by a stored page. A row whose ID this download
+    // has stored already (a service that starts a page with the row of idFrom) is passed over.
+    // A page ends with "##" or with the last field of its last row: a last row that ends with
+    // "|" one field short, without "##", is a page cut after a separator and is refused.
     [[nodiscard]] QString StorePage(const StagingTable& table, const QString& reply, PageCounters& counters);
 
 private:

@@ -1,6 +1,7 @@
 #include "webimport/WebConversionFrame.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/SqlServices.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
@@ -10,6 +11,8 @@
 #include "webimport/WebImportRun.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace quarvo::webimport {
 
@@ -21,15 +24,25 @@ const QStringList& markedTables() {
     return t;
 }
 
+// The rows are marked a hundred at a time: on a server each statement is a call across the
+// network, and a phase may visit tens of thousands of rows.
 QString markRows(PhaseContext& c, const QDateTime& at) {
+    const int chunk = 100;
     for (const auto& [table, ids] : c.visitedRows()) {
         if (!markedTables().contains(table)) return S(":tabella non ammessa ") + table;
-        const QString sql = S("update ") + table +
-                            S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID = ? and "
-                              "(WB_SINC is null or WB_SINC < 2)");
+        if (ids.empty()) continue;
+        QString sql = S("update ") + table + S(" set WB_SINC = 2, WB_LAST_SINC = ? where ID in (?");
+        for (int i = 1; i < chunk; ++i)
+            sql += S(", ?");
+        sql += S(") and (WB_SINC is null or WB_SINC < 2)");
         try {
-            for (int id : ids)
-                c.db().execute(c.tx(), sql, {at, id});
+            for (size_t from = 0; from < ids.size(); from += chunk) {
+                db::Params params{at};
+                // The last chunk repeats its last ID: one statement for every chunk.
+                for (size_t i = from; i < from + chunk; ++i)
+                    params.push_back(ids[std::min(i, ids.size() - 1)]);
+                c.db().execute(c.tx(), sql, params);
+            }
         } catch (const db::DbError& e) {
             return S(":") + e.message();
         }
@@ -226,8 +239,55 @@ QString WebSubclassCode(qint64 id) {
     return S("W") + padded(id, 6);
 }
 
+bool FitsColumn(PhaseContext& c, const char* table, const char* column, const QString& value) {
+    const int width =
+        TextColumnLengths(c.dm(), QString::fromLatin1(table)).value(QString::fromLatin1(column), 0);
+    // Without its width the database still refuses a text too long, with its message.
+    if (width <= 0) return true;
+    qsizetype length = value.size();
+    while (length > 0 && value.at(length - 1) == QLatin1Char(' '))
+        --length;
+    return length <= width;
+}
+
+QString FirstTooLong(PhaseContext& c, std::initializer_list<WebValue> values) {
+    for (const WebValue& v : values)
+        if (!FitsColumn(c, v.table, v.column, v.value))
+            return S(v.what) + S(" ") + v.value.trimmed() +
+                   S(" TROPPO LUNGO (AL MASSIMO %1 CARATTERI)")
+                       .arg(TextColumnLengths(c.dm(), S(v.table)).value(S(v.column)));
+    return {};
+}
+
 QString WebDestinationCode(const QString& orderNumber) {
-    return orderNumber.trimmed().rightJustified(5, QLatin1Char('0'));
+    const QString number = orderNumber.trimmed();
+    if (number.size() > 5) return {};
+    return number.rightJustified(5, QLatin1Char('0'));
+}
+
+QString WebDestinationCandidate(const QString& orderNumber, int k) {
+    const QString number = orderNumber.trimmed();
+    static const QString letters = S("WXYZABCDEFGHIJKLMNOPQRSTUV");
+    if (k < 0) return {};
+    if (k < letters.size()) return letters.at(k) + number.right(4);
+    // Then from a hash of the whole number (FNV-1a, the same on every machine), the next codes.
+    static const int probes = 1000;
+    k -= static_cast<int>(letters.size());
+    if (k >= probes) return {};
+    quint32 hash = 2166136261u;
+    for (const char byte : number.toUtf8()) {
+        hash ^= static_cast<quint8>(byte);
+        hash *= 16777619u;
+    }
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const quint32 space = 36u * 36u * 36u * 36u * 36u;
+    quint32 n = (hash % space + static_cast<quint32>(k)) % space;
+    QString code(5, QLatin1Char('0'));
+    for (int i = 4; i >= 0; --i) {
+        code[i] = QLatin1Char(digits[n % 36]);
+        n /= 36;
+    }
+    return code;
 }
 
 } // namespace quarvo::webimport

@@ -3,7 +3,8 @@
 // What the six web conversions share: the phase that wraps each of them (its lines in the memo
 // and on the status, its progress, one transaction for the whole phase, the staging rows it
 // visited marked converted, commit or rollback), the existence tests they make on the firm's
-// tables, the two partial writers of an article and a party, and the codes made from web IDs.
+// tables, the two partial writers of an article and a party, the check of a web value against
+// the width of the firm's column, and the codes made from web IDs.
 // No widgets: the import form follows a phase through the run's ImportObserver.
 
 #include "app/records/ArticleRecords.h"
@@ -14,6 +15,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -96,13 +98,34 @@ Existence SubclassExists(PhaseContext& c, const QString& subclass, const QString
 void WriteWebArticleFields(const records::TFART2Record& article, db::Row& target);
 void WriteWebPartyFields(const records::TFANACRecord& party, db::Row& target);
 
+// ---- web values the firm's columns may not hold ----
+
+// A web value bound for a text column of the firm's, named as the log names it.
+struct WebValue {
+    const char* what;
+    const char* table;
+    const char* column;
+    QString value;
+};
+
+// Whether `value` fits its column, as the database describes the column (trailing blanks aside).
+bool FitsColumn(PhaseContext& c, const char* table, const char* column, const QString& value);
+// The first of `values` its column cannot hold, as the log says it ("CODICE CONTABILE ... TROPPO
+// LUNGO (AL MASSIMO 15 CARATTERI)"); empty when each fits.
+QString FirstTooLong(PhaseContext& c, std::initializer_list<WebValue> values);
+
 // ---- codes made from web IDs ----
 
 // "W" and the ID left-padded with "0" to 4 characters (longer IDs as they are).
 QString WebClassCode(qint64 id);
 // "W" and the ID left-padded with "0" to 6 characters.
 QString WebSubclassCode(qint64 id);
-// The order number trimmed, left-padded with "0" to 5 characters.
+// The destination code of a web order number: the number trimmed, left-padded with "0" to 5
+// characters; empty for a longer number, which does not fit.
 QString WebDestinationCode(const QString& orderNumber);
+// The codes a longer number may take, in this order, so that the same number finds the same codes:
+// a letter (W to Z, then A to V) and the number's last four characters; then five letters or
+// digits drawn from the whole number. Empty past the last.
+QString WebDestinationCandidate(const QString& orderNumber, int k);
 
 } // namespace quarvo::webimport

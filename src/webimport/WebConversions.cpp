@@ -20,7 +20,9 @@
 #include "webimport/WebConversionFrame.h"
 #include "webimport/WebImportRun.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <tuple>
 
 namespace quarvo::webimport {
@@ -144,13 +146,27 @@ QString convertArticle(PhaseContext& c, const db::Row& r, Rounding& round) {
               (r.isNull(S("UID")) ? S(" INESISTENTE") : S(" SENZA CODICE CONTABILE")));
         return {};
     }
+    // A value the firm's columns cannot hold waits, said, for the web to correct it.
+    if (const QString tooLong =
+            FirstTooLong(c, {{"CODICE ARTICOLO", "FART2", "CODART", newCode},
+                             {"CODICE ARTICOLO DEL FORNITORE", "FART1", "CODARTFOR", newSupplierCode},
+                             {"CODICE CONTABILE DEL FORNITORE", "FART1", "CODFOR", supplier},
+                             {"UNITA' DI MISURA", "FART2", "UNMISURA", r.text(S("AR_UN_MISURA"))}});
+        !tooLong.isEmpty()) {
+        c.log(S("-- ARTICOLO NON CONVERTITO ID:") + QString::number(id) + S(" COD:") + newCode + S(": ") +
+              tooLong);
+        return {};
+    }
     c.visited(S("UM_ARTICOLI"), id);
     const records::TFART2Record article = webArticle(r, round, c.defaults());
 
     const OldArticleCodes old = GetOldArticleCodes(c.dm(), id);
     if (!old.error.isEmpty()) return old.error;
-    const bool codeChanged = old.found && old.oldCode != newCode;
-    const bool supplierCodeChanged = old.found && old.oldSupplierCode != newSupplierCode;
+    // An old code too long for the firm's columns was never stored: the article is the new code's.
+    const bool codeChanged =
+        old.found && old.oldCode != newCode && FitsColumn(c, "FART2", "CODART", old.oldCode);
+    const bool supplierCodeChanged = old.found && old.oldSupplierCode != newSupplierCode &&
+                                     FitsColumn(c, "FART1", "CODARTFOR", old.oldSupplierCode);
 
     const QString searched = codeChanged ? old.oldCode : newCode;
     const Existence art = RecordExistsByKey(c, S("FART2"), S("CODART"), searched);
@@ -403,19 +419,15 @@ QString StoreWebParty(PhaseContext& c, bool supplier, const db::Row& r, const re
     return {};
 }
 
-// One web user as a party of one kind: its IBAN checked (a wrong one is logged and left out).
+// One web user as a party of one kind: its IBAN checked (a wrong one is kept whole only, and
+// logged).
 QString becomeParty(PhaseContext& c, bool supplier, const db::Row& r, records::TFANACRecord p, bool italian) {
-    QString iban = r.text(S("US_IBAN")).trimmed().toUpper();
-    if (!iban.isEmpty()) {
-        if (const QString wrong = IbanError(CompactIban(iban), IbanFieldName(supplier)); !wrong.isEmpty()) {
-            c.log(S("-- IBAN SCARTATO ") + (supplier ? S("FORNIT.:") : S("CLIENTE:")) + p.C_CLIFOR +
-                  S(" - ") + wrong);
-            iban.clear();
-        } else {
-            iban = CompactIban(iban);
-        }
-    }
-    SplitWebIban(iban, supplier, p, italian);
+    const QString iban = CompactIban(r.text(S("US_IBAN")));
+    const QString wrong = iban.isEmpty() ? QString() : IbanError(iban, IbanFieldName(supplier));
+    if (!wrong.isEmpty())
+        c.log(S("-- IBAN NON VALIDO ") + (supplier ? S("FORNIT.:") : S("CLIENTE:")) + p.C_CLIFOR + S(" - ") +
+              wrong + S(" CONSERVATO PER INTERO, SENZA ABI, CAB E CONTO"));
+    SplitWebIban(iban, supplier, p, italian, wrong.isEmpty());
     return StoreWebParty(c, supplier, r, p, italian);
 }
 
@@ -436,6 +448,22 @@ QString convertUser(PhaseContext& c, const db::Row& r) {
         if (p.C_CLIFOR.trimmed().isEmpty()) {
             c.log(S("-- UTENTE NON CONVERTITO ID:") + QString::number(id) + S(" - ") + p.RAGIONESOCIALE +
                   S(": CODICE CONTABILE MANCANTE"));
+            return {};
+        }
+        // So does a value the party's columns cannot hold.
+        const char* table = customer || both ? "FANAC" : "FANAF";
+        if (const QString tooLong =
+                FirstTooLong(c, {{"CODICE CONTABILE", table, "C_CLIFOR", p.C_CLIFOR},
+                                 {"PERSONA FISICA", table, "PERSONA_FISICA", p.PERSONA_FISICA},
+                                 {"INDIRIZZO", table, "INDIRIZZO", p.INDIRIZZO},
+                                 {"CITTA'", table, "CITTA", p.CITTA},
+                                 {"CAP", table, "CAP", p.CAP},
+                                 {"E-MAIL", table, "EMAIL", p.EMAIL},
+                                 {"CODICE FISCALE", table, "CODICE_FISCALE", p.CODICE_FISCALE},
+                                 {"PARTITA IVA", table, "PARTITA_IVA", p.PARTITA_IVA}});
+            !tooLong.isEmpty()) {
+            c.log(S("-- UTENTE NON CONVERTITO ID:") + QString::number(id) + S(" - ") + p.RAGIONESOCIALE +
+                  S(": ") + tooLong);
             return {};
         }
         // A company the firm cannot invoice waits, said, while the other users go on.
@@ -494,6 +522,15 @@ struct WebLines {
     QString unknownArticle;
 };
 
+int webLineId(const db::Row& l) {
+    return static_cast<int>(l.integer(S("ID")));
+}
+
+// The line's article is the firm's (a line of code "S" names none).
+bool articleKnown(const db::Row& l) {
+    return !l.isNull(S("ARTFOUND")) || l.text(S("DO_COD_INTERNO")).trimmed() == QLatin1String("S");
+}
+
 WebLines readWebLines(PhaseContext& c, int webOrderId, bool pendingOnly) {
     WebLines out;
     const QString sql =
@@ -505,15 +542,19 @@ WebLines readWebLines(PhaseContext& c, int webOrderId, bool pendingOnly) {
           "left join FANAF f on f.C_CLIFOR = u.US_COD_CONTAB left join FART2 a on a.CODART = "
           "d.DO_COD_INTERNO "
           "where d.ID_TORD = ?") +
-        (pendingOnly ? S(" and coalesce(d.WB_SINC, 0) < 2") : QString()) + S(" order by d.ID");
-    for (db::Row& row : c.db().query(c.tx(), sql, {webOrderId})) {
+        (pendingOnly ? S(" and coalesce(d.WB_SINC, 0) < 2") : QString());
+    // Put in order here: ordered by the database, the lines' key would be walked whole for every
+    // order, through every line ever downloaded.
+    std::vector<db::Row> all = c.db().query(c.tx(), sql, {webOrderId});
+    std::sort(all.begin(), all.end(),
+              [](const db::Row& a, const db::Row& b) { return webLineId(a) < webLineId(b); });
+    for (db::Row& row : all) {
         if (row.isNull(S("FORN"))) {
-            out.dropped.push_back(static_cast<int>(row.integer(S("ID"))));
+            out.dropped.push_back(webLineId(row));
             continue;
         }
-        const QString code = row.text(S("DO_COD_INTERNO"));
-        if (row.isNull(S("ARTFOUND")) && code.trimmed() != QLatin1String("S") && out.unknownArticle.isEmpty())
-            out.unknownArticle = code;
+        if (!articleKnown(row) && out.unknownArticle.isEmpty())
+            out.unknownArticle = row.text(S("DO_COD_INTERNO"));
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -625,6 +666,47 @@ QString orderText(const records::TFTORDRecord& h) {
     return h.TIPO + S(" ") + h.C_CLIFOR + S(" ") + h.N_DOCUMENTO + S(" ") + dmy(h.D_DOCUMENTO);
 }
 
+// The key of an order head, as OrderKey binds it.
+const char* const OrderKey = "TIPO = ? and C_CLIFOR = ? and D_DOCUMENTO = ? and N_DOCUMENTO = ?";
+db::Params orderKey(const records::TFTORDRecord& h) {
+    return {h.TIPO, h.C_CLIFOR, h.D_DOCUMENTO, h.N_DOCUMENTO};
+}
+
+// Each order line keeps the web line it came from (FDORD_WEB), so that a later run completes
+// the order with the web lines it lacks, whatever their place. For a new order, what an order of
+// its key deleted since kept is forgotten first. One statement for each fifty lines: on a server
+// each statement is a call across the network. Empty, or the error that ends the phase.
+QString rememberWebLines(PhaseContext& c, const records::TFTORDRecord& h,
+                         const std::vector<std::pair<int, int>>& webLineAndProgressive, bool newOrder) {
+    const size_t chunk = 50;
+    for (size_t from = 0; from < webLineAndProgressive.size() || (newOrder && from == 0); from += chunk) {
+        const size_t to = std::min(from + chunk, webLineAndProgressive.size());
+        QString sql =
+            S("execute block (T type of column FDORD_WEB.TIPO = ?, C type of column FDORD_WEB.C_CLIFOR = ?, "
+              "D type of column FDORD_WEB.D_DOCUMENTO = ?, N type of column FDORD_WEB.N_DOCUMENTO = ?");
+        db::Params params{h.TIPO, h.C_CLIFOR, h.D_DOCUMENTO, h.N_DOCUMENTO};
+        QString body;
+        if (newOrder && from == 0)
+            body += S("delete from FDORD_WEB where TIPO = :T and C_CLIFOR = :C and D_DOCUMENTO = :D and "
+                      "N_DOCUMENTO = :N; ");
+        for (size_t i = from; i < to; ++i) {
+            sql += S(", I%1 integer = ?, P%1 integer = ?").arg(i - from);
+            params.push_back(webLineAndProgressive[i].first);
+            params.push_back(webLineAndProgressive[i].second);
+            body +=
+                S("insert into FDORD_WEB (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, ID_DORD, PROGRESSIVO) "
+                  "values (:T, :C, :D, :N, :I%1, :P%1); ")
+                    .arg(i - from);
+        }
+        try {
+            c.db().execute(c.tx(), sql + S(") as begin ") + body + S("end"), params);
+        } catch (const db::DbError& e) {
+            return S("FDORD_WEB-INS:") + orderText(h) + S(":") + CrLf + e.message();
+        }
+    }
+    return {};
+}
+
 // The head and its lines. Empty, or the error that ends the phase.
 QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
                    Rounding& round, bool customer) {
@@ -635,34 +717,31 @@ QString writeOrder(PhaseContext& c, const records::TFTORDRecord& h, const WebLin
     doc.head = orderHeadRow(h);
     doc.lineTable = S("FDORD");
     doc.headError = S("FTORD-INS:") + orderText(h) + S(":") + CrLf;
+    std::vector<std::pair<int, int>> written;
     int n = 0;
     for (const db::Row& l : lines.rows) {
         doc.lines.push_back(newOrderLine(h, l, ++n, account, round, c.defaults()));
         doc.lines.back().error = S("FDORD-INS:") + orderText(h) + S(" ") + QString::number(n) + S(":") + CrLf;
+        written.emplace_back(webLineId(l), n);
     }
-    if (const docsteps::StepResult written = DocumentWriter(c.db(), c.tx()).write(doc); !written.ok)
-        return written.message;
+    if (const docsteps::StepResult done = DocumentWriter(c.db(), c.tx()).write(doc); !done.ok)
+        return done.message;
+    if (QString e = rememberWebLines(c, h, written, true); !e.isEmpty()) return e;
     if (customer)
         for (const db::Row& l : lines.rows)
-            c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
+            c.visited(S("UM_DORD"), webLineId(l));
     return {};
 }
 
-// The lines an order converted before lacks, numbered from 1; a line already there stays as it
-// is. Empty, or the error that ends the phase.
-QString writeMissingLines(PhaseContext& c, const records::TFTORDRecord& h, const WebLines& lines, int account,
-                          Rounding& round, bool customer) {
-    int n = 1;
-    for (const db::Row& l : lines.rows) {
-        LineToWrite x = newOrderLine(h, l, n, account, round, c.defaults());
-        const Existence line = OrderLineExists(c, h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO, n);
-        if (!line.ok()) return line.error;
-        const QString lineText = orderText(h) + S(" ") + QString::number(n);
-        if (line.exists) {
-            if (customer) c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
-            ++n;
-            continue;
-        }
+// The web lines an order converted before lacks, after its last line. Empty, or the error that
+// ends the phase.
+QString writeMissingLines(PhaseContext& c, const records::TFTORDRecord& h,
+                          const std::vector<const db::Row*>& missing, int lastProgressive, int account,
+                          Rounding& round) {
+    std::vector<std::pair<int, int>> written;
+    int n = lastProgressive;
+    for (const db::Row* l : missing) {
+        LineToWrite x = newOrderLine(h, *l, ++n, account, round, c.defaults());
         // Written as the document writer writes the lines of a new order.
         x.own.insert(x.own.begin(), {{S("TIPO"), h.TIPO},
                                      {S("C_CLIFOR"), h.C_CLIFOR},
@@ -672,12 +751,11 @@ QString writeMissingLines(PhaseContext& c, const records::TFTORDRecord& h, const
         try {
             InsertLineRow(c.db(), c.tx(), S("FDORD"), x.line, LineTableColumns(S("FDORD")), x.own);
         } catch (const db::DbError& e) {
-            return S("FDORD-INS:") + lineText + S(":") + CrLf + e.message();
+            return S("FDORD-INS:") + orderText(h) + S(" ") + QString::number(n) + S(":") + CrLf + e.message();
         }
-        if (customer) c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
-        ++n;
+        written.emplace_back(webLineId(*l), n);
     }
-    return {};
+    return rememberWebLines(c, h, written, false);
 }
 
 void logDropped(PhaseContext& c, const QString& what, const WebLines& lines) {
@@ -686,54 +764,77 @@ void logDropped(PhaseContext& c, const QString& what, const WebLines& lines) {
               S(" NON CONVERTITA: FORNITORE NON CODIFICATO"));
 }
 
-// An order converted before whose lines are fewer than the web's (a download once cut short)
-// gets the lines it lacks, as long as the office has not closed it. Empty, or the error that
-// ends the phase; `pending` when the order waits for the next run.
+// An order converted before that lacks some of its web lines (left out for a supplier that was
+// not yet one, a download once cut short, a line the web added) gets them after its own, as long
+// as the office has not closed it. Each web line is matched by its ID: a line of the order stays
+// as it is, whatever the office made of it. Empty, or the error that ends the phase; `pending`
+// when the order waits for the next run.
 QString completeOrder(PhaseContext& c, const records::TFTORDRecord& h, int webOrderId, const QString& what,
                       int account, Rounding& round, bool customer, bool& pending) {
     pending = false;
     const WebLines lines = readWebLines(c, webOrderId, false);
-    const auto stored = c.db().queryOne(
-        c.tx(),
-        S("select h.DOCUMENTATA, (select count(*) from FDORD d where d.TIPO = h.TIPO and d.C_CLIFOR = "
-          "h.C_CLIFOR and d.N_DOCUMENTO = h.N_DOCUMENTO and d.D_DOCUMENTO = h.D_DOCUMENTO) as LINES "
-          "from FTORD h where h.TIPO = ? and h.C_CLIFOR = ? and h.N_DOCUMENTO = ? and h.D_DOCUMENTO = ?"),
-        {h.TIPO, h.C_CLIFOR, h.N_DOCUMENTO, h.D_DOCUMENTO});
-    const qint64 have = stored ? stored->integer(S("LINES")) : 0;
-    const auto wanted = static_cast<qint64>(lines.rows.size());
     const auto markLines = [&] {
         if (customer)
             for (const db::Row& l : lines.rows)
-                c.visited(S("UM_DORD"), static_cast<int>(l.integer(S("ID"))));
+                c.visited(S("UM_DORD"), webLineId(l));
     };
-    if (have >= wanted) {
+    std::set<int> held;
+    for (const db::Row& r :
+         c.db().query(c.tx(), S("select ID_DORD from FDORD_WEB where ") + S(OrderKey), orderKey(h)))
+        held.insert(static_cast<int>(r.integer(S("ID_DORD"))));
+    std::vector<const db::Row*> missing;
+    for (const db::Row& l : lines.rows)
+        if (!held.count(webLineId(l))) missing.push_back(&l);
+    if (missing.empty()) {
         markLines();
         return {};
     }
-    const QString shortBy = S(" (%1 RIGHE DI %2)").arg(have).arg(wanted);
-    if (stored && stored->text(S("DOCUMENTATA")).trimmed() == QLatin1String("S")) {
+    // The order is read again under lock: the lines go after its last one, and the office may
+    // be closing it right now.
+    const auto head = c.db().queryOne(
+        c.tx(), S("select DOCUMENTATA from FTORD where ") + S(OrderKey) + S(" with lock"), orderKey(h));
+    const auto stored = c.db().queryOne(
+        c.tx(), S("select count(*) as LINES, max(PROGRESSIVO) as LAST from FDORD where ") + S(OrderKey),
+        orderKey(h));
+    const qint64 storedLines = stored ? stored->integer(S("LINES")) : 0;
+    const auto wanted = static_cast<qint64>(lines.rows.size());
+    if (held.empty() && storedLines > 0) {
+        // Converted before its lines kept their web ID: which web lines it holds is not known.
+        if (storedLines < wanted)
+            c.log(S("-- ORDINE ") + what + S(" INCOMPLETO") +
+                  S(" (%1 RIGHE DI %2)").arg(storedLines).arg(wanted) +
+                  S(" CONVERTITO DA UNA VERSIONE PRECEDENTE: DA COMPLETARE A MANO"));
+        markLines();
+        return {};
+    }
+    const QString shortBy =
+        S(" (%1 RIGHE DI %2)").arg(wanted - static_cast<qint64>(missing.size())).arg(wanted);
+    if (head && head->text(S("DOCUMENTATA")).trimmed() == QLatin1String("S")) {
         c.log(S("-- ORDINE ") + what + S(" INCOMPLETO") + shortBy +
               S(" MA GIA' EVASO: DA COMPLETARE A MANO"));
         markLines();
         return {};
     }
-    if (!lines.unknownArticle.isEmpty()) {
-        c.log(S("-- ORDINE ") + what + S(" INCOMPLETO") + shortBy + S(" NON COMPLETATO: ARTICOLO ") +
-              lines.unknownArticle.trimmed() + S(" NON CODIFICATO"));
-        pending = true;
-        return {};
-    }
-    if (QString e = writeMissingLines(c, h, lines, account, round, customer); !e.isEmpty()) return e;
+    for (const db::Row* l : missing)
+        if (!articleKnown(*l)) {
+            c.log(S("-- ORDINE ") + what + S(" INCOMPLETO") + shortBy + S(" NON COMPLETATO: ARTICOLO ") +
+                  l->text(S("DO_COD_INTERNO")).trimmed() + S(" NON CODIFICATO"));
+            pending = true;
+            return {};
+        }
+    const int last = stored ? static_cast<int>(stored->integer(S("LAST"))) : 0;
+    if (QString e = writeMissingLines(c, h, missing, last, account, round); !e.isEmpty()) return e;
+    markLines();
     c.log(S("-- ORDINE ") + what + S(" COMPLETATO") + shortBy);
     logDropped(c, what, lines);
     return {};
 }
 
 // The first of an order's dates that cannot be meant, as the log names it; empty when each can
-// (a date left empty on the web may stay so unless it is the order's own).
+// (a date left empty on the web, read as the empty date, may stay so unless it is the order's own).
 QString wrongDate(std::initializer_list<std::tuple<const char*, QDateTime, bool>> dates) {
     for (const auto& [what, at, required] : dates) {
-        if (!at.isValid()) {
+        if (!at.isValid() || at == db::zeroDateTime()) {
             if (required) return S(what) + S(" MANCANTE");
             continue;
         }
@@ -749,6 +850,43 @@ const char* const PartyBankColumns =
     "p.BANCA_SWIFT as P_BANCA_SWIFT, p.BANCA_CODICE_ISO as P_BANCA_CODICE_ISO, "
     "p.BANCA_N_CC as P_BANCA_N_CC, p.BANCA_COD_BBAN as P_BANCA_COD_BBAN, "
     "p.BANCA_AGENZIA_CODICE as P_BANCA_AGENZIA_CODICE";
+
+struct DestinationCode {
+    QString code;      // empty when every code the number may take is taken
+    bool held = false; // a destination of the customer with that code holds this address already
+    QString error;
+};
+
+// The destination code of a new web order shipped elsewhere. A number that fits is the code, as
+// it always was (orders of one number share it). A longer one takes the first of the number's
+// codes that no destination of the customer holds, or one that holds this very address: so a
+// later run, or another order to the same address, finds the same destination, and one the
+// office entered stays as the office wrote it.
+DestinationCode destinationCode(PhaseContext& c, const records::TFLUDERecord& dest, const QString& number) {
+    if (const QString fits = WebDestinationCode(number); !fits.isEmpty()) return {fits, false, {}};
+    const auto same = [](const db::Row& r, const char* column, const QString& value) {
+        return r.text(S(column)).trimmed() == value.trimmed();
+    };
+    for (int k = 0;; ++k) {
+        const QString candidate = WebDestinationCandidate(number, k);
+        if (candidate.isEmpty()) return {};
+        std::optional<db::Row> held;
+        try {
+            held =
+                c.db().queryOne(c.tx(),
+                                S("select RAGIONESOCIALE, INDIRIZZO, CITTA, PROVINCIA, CAP from FLUDE where "
+                                  "CODCLI = ? and CODDEST = ?"),
+                                {dest.CODCLI, candidate});
+        } catch (const db::DbError& e) {
+            return {{}, false, S("ERR-GET-ESISTE-FLUDE:") + e.message()};
+        }
+        if (!held) return {candidate, false, {}};
+        if (same(*held, "RAGIONESOCIALE", dest.RAGIONESOCIALE) && same(*held, "INDIRIZZO", dest.INDIRIZZO) &&
+            same(*held, "CITTA", dest.CITTA) && same(*held, "PROVINCIA", dest.PROVINCIA) &&
+            same(*held, "CAP", dest.CAP))
+            return {candidate, true, {}};
+    }
+}
 
 QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round) {
     const WebImportDefaults& d = c.defaults();
@@ -773,7 +911,6 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
 
     records::TFLUDERecord dest;
     dest.CODCLI = party.code;
-    dest.CODDEST = WebDestinationCode(number);
     const QString shipName = r.text(S("TO_IN_SRAGIONE_SOCIALE"));
     dest.RAGIONESOCIALE =
         (shipName.isEmpty() ? r.text(S("TO_IN_SCOGNOME")) + S(" ") + r.text(S("TO_IN_SNOME")) : shipName)
@@ -790,12 +927,16 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
              r.text(S("TO_IN_SNOME")) == r.text(S("US_NOME")) &&
              r.text(S("TO_IN_SVIA")) == r.text(S("US_VIA")))
         ownDestination = false;
-    if (ownDestination) h.L_DESTINAZIONE = dest.CODDEST;
 
     if (const QString wrong =
             wrongDate({{"DATA ORDINE", h.D_DOCUMENTO, true}, {"DATA PAGAMENTO", h.DATAEVASIONE, false}});
         !wrong.isEmpty()) {
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + wrong);
+        return {};
+    }
+    if (const QString tooLong = FirstTooLong(c, {{"NUMERO ORDINE", "FTORD", "N_DOCUMENTO", number}});
+        !tooLong.isEmpty()) {
+        c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + tooLong);
         return {};
     }
     const int account = party.nationality.trimmed() == QLatin1String("N") ? d.CustomerLineAccountItaly
@@ -816,10 +957,24 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
               S(" NON CODIFICATO"));
         return {};
     }
+    // Whether the destination is written (one that holds the address already stays as it is).
+    bool writeDestination = ownDestination;
+    if (ownDestination) {
+        const DestinationCode code = destinationCode(c, dest, number);
+        if (!code.error.isEmpty()) return code.error;
+        if (code.code.isEmpty()) {
+            c.log(S("-- ORDINE ") + what +
+                  S(" NON CONVERTITO: NESSUN CODICE DI DESTINAZIONE LIBERO PER IL "
+                    "NUMERO ORDINE"));
+            return {};
+        }
+        dest.CODDEST = h.L_DESTINAZIONE = code.code;
+        writeDestination = !code.held;
+    }
     c.visited(S("UM_TORD"), id);
     if (QString e = writeOrder(c, h, lines, account, round, true); !e.isEmpty()) return e;
     logDropped(c, what, lines);
-    if (ownDestination) {
+    if (writeDestination) {
         const Existence known = DestinationExists(c, dest.CODCLI, dest.CODDEST);
         if (!known.ok()) return known.error;
         const QString e = known.exists ? UpdateDestination(c.dm(), PartyKind::Customer, dest)
@@ -864,6 +1019,12 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + wrong);
         return {};
     }
+    if (const QString tooLong = FirstTooLong(c, {{"NUMERO ORDINE", "FTORD", "N_DOCUMENTO", h.N_DOCUMENTO},
+                                                 {"NUMERO ORDINE CLIENTE", "FTORD", "N_ORDINE", h.N_ORDINE}});
+        !tooLong.isEmpty()) {
+        c.log(S("-- ORDINE ") + what + S(" NON CONVERTITO: ") + tooLong);
+        return {};
+    }
     const int account = party.nationality.trimmed() == QLatin1String("N") ? d.SupplierLineAccountItaly
                                                                           : d.SupplierLineAccountForeign;
     const int webOrder = static_cast<int>(r.integer(S("ID_ORDINE")));
@@ -891,7 +1052,7 @@ QString convertSupplierOrder(PhaseContext& c, const db::Row& r, Rounding& round)
 
 } // namespace
 
-void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& p, bool italian) {
+void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& p, bool italian, bool valid) {
     for (QString* column :
          {&p.BANCA_APPOGGIO, &p.BANCA_AGENZIA, &p.BANCA_IBAN, &p.BANCA_CIN, &p.BANCA_ABI_CAB, &p.BANCA_N_CC,
           &p.BANCA_CODICE_ISO, &p.BANCA_AGENZIA_CODICE, &p.BANCA_COD_BBAN, &p.NS_BANCA_APPOGGIO,
@@ -899,7 +1060,7 @@ void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& p, 
           &p.NS_BANCA_SWIFT, &p.NS_BANCA_CODICE_ISO, &p.NS_BANCA_AGENZIA_CODICE, &p.NS_BANCA_COD_BBAN})
         column->clear();
     if (iban.isEmpty()) return;
-    if (italian && iban.size() == 27) {
+    if (valid && italian && iban.size() == 27) {
         (supplier ? p.NS_BANCA_IBAN : p.BANCA_IBAN) = iban.left(4);
         (supplier ? p.NS_BANCA_CIN : p.BANCA_CIN) = iban.mid(4, 1);
         (supplier ? p.NS_BANCA_ABI_CAB : p.BANCA_ABI_CAB) = iban.mid(5, 10);

@@ -28,7 +28,8 @@ class WebImportRun;
 // supplier (the NS_BANCA_ ones): every bank column emptied, then an Italian IBAN of 27
 // characters split into country and check digits, CIN, ABI and CAB, the CAB alone as branch
 // code (AGENZIA_CODICE holds five characters), account, and any IBAN whole in the COD_BBAN
-// column of its kind.
-void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& party, bool italian);
+// column of its kind. One that failed its check (`valid` false) is kept whole only.
+void SplitWebIban(const QString& iban, bool supplier, records::TFANACRecord& party, bool italian,
+                  bool valid = true);
 
 } // namespace quarvo::webimport

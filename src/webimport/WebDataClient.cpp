@@ -1,14 +1,22 @@
 #include "webimport/WebDataClient.h"
 
+#include "app/util/CertificateFingerprint.h"
 #include "app/util/Literal.h"
 #include "app/util/Settings.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
@@ -48,7 +56,56 @@ QString charsetOf(const QString& contentType) {
     return {};
 }
 
+// The faults of a certificate that only say no authority the system knows vouches for it: the
+// ones a certificate the firm names may overrule. A wrong name, an expired or revoked
+// certificate stay refused.
+bool onlyUnvouched(const QList<QSslError>& errors) {
+    for (const QSslError& e : errors) {
+        switch (e.error()) {
+        case QSslError::SelfSignedCertificate:
+        case QSslError::SelfSignedCertificateInChain:
+        case QSslError::UnableToGetLocalIssuerCertificate:
+        case QSslError::UnableToGetIssuerCertificate:
+        case QSslError::UnableToVerifyFirstCertificate:
+        case QSslError::CertificateUntrusted:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+const QString kCertificateSetting = QStringLiteral("\"Certificato del server dei dati web\" (\"Sistema\" > "
+                                                   "\"Impostazioni\")");
+
+// Why the server's certificate was refused, for the operator: what is wrong with it and, when
+// only its authority is unknown, its fingerprint and where to name it.
+QString certificateRefusal(const QList<QSslError>& faults, const QByteArray& fingerprint, bool firmNamedOne) {
+    QString out = S("il certificato del server non è valido");
+    for (const QSslError& e : faults) {
+        if (e.error() == QSslError::HostNameMismatch)
+            return out + S(" (è intestato a un altro nome di server)");
+        if (e.error() == QSslError::CertificateExpired) return out + S(" (è scaduto)");
+        if (e.error() == QSslError::CertificateNotYetValid) return out + S(" (non è ancora valido)");
+    }
+    if (faults.isEmpty() || fingerprint.isEmpty() || !onlyUnvouched(faults)) return out;
+    out +=
+        S(" (nessuna autorità riconosciuta lo garantisce; impronta SHA-256: ") + FingerprintText(fingerprint);
+    if (firmNamedOne)
+        return out + S(", non quella del certificato indicato in ") + kCertificateSetting + S(")");
+    return out + S("; per fidarsi di questo certificato indicarne l'impronta o il file in ") +
+           kCertificateSetting + S(")");
+}
+
 } // namespace
+
+// The certificate the firm trusts, by its fingerprint (of each certificate its file holds): the
+// server must present that one itself; what it may have signed is not trusted.
+struct WebDataClient::Trust {
+    QSet<QByteArray> fingerprints;
+    QString error; // why the setting names no certificate
+};
 
 QString CancelledText() {
     return S("scaricamento interrotto dall'operatore");
@@ -74,6 +131,10 @@ WebServiceAddress WebServiceFromSettings() {
     a.port = port > 0 ? port : (a.https && Settings().WebPort == 80 ? 443 : Settings().WebPort);
     a.user = Settings().WebUser.trimmed();
     a.timeoutSeconds = Settings().WebTimeout;
+    a.trustedCertificate = Settings().WebCertificato.trimmed();
+    if (!a.trustedCertificate.isEmpty() && !LooksLikeFingerprint(a.trustedCertificate) &&
+        QDir::isRelativePath(a.trustedCertificate))
+        a.trustedCertificate = Settings().ProgramFolder + a.trustedCertificate;
     return a;
 }
 
@@ -141,6 +202,40 @@ WebDataClient::WebDataClient(WebServiceAddress address)
 
 WebDataClient::~WebDataClient() = default;
 
+const WebDataClient::Trust& WebDataClient::trust() {
+    // A file that could not be read is read again at the next request.
+    if (trust_ && trust_->error.isEmpty()) return *trust_;
+    trust_ = std::make_unique<Trust>();
+    Trust& t = *trust_;
+    const QString named = address_.trustedCertificate.trimmed();
+    if (named.isEmpty()) return t;
+    if (LooksLikeFingerprint(named)) {
+        if (const auto digest = ParseSha256Fingerprint(named))
+            t.fingerprints.insert(*digest);
+        else
+            t.error = S("impronta del certificato non valida in ") + kCertificateSetting + S(": ") +
+                      TrustedCertificateTextError(named);
+        return t;
+    }
+    QFile file(named);
+    if (!file.open(QIODevice::ReadOnly)) {
+        t.error =
+            S("il file del certificato %1, indicato in %2, non si apre").arg(named, kCertificateSetting);
+        return t;
+    }
+    const QByteArray bytes = file.read(1024 * 1024);
+    QList<QSslCertificate> certificates = QSslCertificate::fromData(bytes, QSsl::Pem);
+    if (certificates.isEmpty()) certificates = QSslCertificate::fromData(bytes, QSsl::Der);
+    if (certificates.isEmpty()) {
+        t.error = S("il file %1, indicato in %2, non contiene un certificato (PEM o DER)")
+                      .arg(named, kCertificateSetting);
+        return t;
+    }
+    for (const QSslCertificate& c : certificates)
+        t.fingerprints.insert(c.digest(QCryptographicHash::Sha256));
+    return t;
+}
+
 void WebDataClient::cancel() {
     cancelled_ = true;
     if (current_) current_->abort();
@@ -160,6 +255,11 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     }
     if (const QString refused = LoginRefusedOver(address_); !refused.isEmpty()) {
         out.failure = refused;
+        return out;
+    }
+    const Trust* trusted = address_.https ? &trust() : nullptr;
+    if (trusted && !trusted->error.isEmpty()) {
+        out.failure = trusted->error;
         return out;
     }
     QUrl url;
@@ -205,6 +305,19 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
             reply->abort();
         }
     });
+    // A certificate no authority of the system vouches for passes when it is the one the firm
+    // named; nothing else is overlooked.
+    QList<QSslError> certificateFaults;
+    QByteArray serverFingerprint;
+    QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError>& errors) {
+        certificateFaults = errors;
+        // The server's own certificate, never one of its chain.
+        const QSslCertificate server = reply->sslConfiguration().peerCertificate();
+        serverFingerprint = server.isNull() ? QByteArray() : server.digest(QCryptographicHash::Sha256);
+        if (trusted && !serverFingerprint.isEmpty() && trusted->fingerprints.contains(serverFingerprint) &&
+            onlyUnvouched(errors))
+            reply->ignoreSslErrors();
+    });
     limit.start(address_.timeoutSeconds * 1000);
     // The operator's input is handled meanwhile: "Interrompi" is the one button enabled.
     if (!reply->isFinished()) loop.exec();
@@ -249,8 +362,9 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
             out.failure = S("il server %1 non ha risposto in tempo").arg(where);
             break;
         case QNetworkReply::SslHandshakeFailedError:
-            out.failure = S("collegamento https con %1 non riuscito: il certificato del server non è valido")
-                              .arg(where);
+            out.failure = S("collegamento https con %1 non riuscito: ").arg(where) +
+                          certificateRefusal(certificateFaults, serverFingerprint,
+                                             trusted && !trusted->fingerprints.isEmpty());
             break;
         default:
             out.failure = S("errore di rete nel contattare %1 (codice %2)").arg(where).arg(int(error));

@@ -7,6 +7,8 @@
 //
 // The service's user and password travel only over https and only to the configured host: no
 // redirect is followed, and with a user a plain http address is refused before anything is sent.
+// An https server is trusted by the system's certificates and, besides them, by the one
+// certificate the firm names (its file or its SHA-256 fingerprint); its name is checked always.
 
 #include <QByteArray>
 #include <QList>
@@ -28,11 +30,15 @@ struct WebServiceAddress {
     QString password; // used only with a user
     int timeoutSeconds = 30;
     bool https = false;
+    // The server's certificate trusted besides the system's: a SHA-256 fingerprint or the path of
+    // a PEM or DER file; empty: only the system's.
+    QString trustedCertificate;
 };
 
 // The address of the firm's settings (the password left empty). "Server dei dati web" holds a
 // host name, or an address "https://host" or "http://host", with ":port" or without; without
 // one the port is "Porta del server dei dati web", which for https at its start value 80 is 443.
+// A certificate file named without a folder is looked for in the program folder.
 WebServiceAddress WebServiceFromSettings();
 
 // Why a login cannot be sent to this address (plain http), empty when it can or none is needed.
@@ -102,8 +108,12 @@ private:
         QString failure;
     };
     Answer post(const QByteArray& body);
+    struct Trust;
+    // The certificate the address names, read at the first https request (again after a failure).
+    const Trust& trust();
 
     WebServiceAddress address_;
+    std::unique_ptr<Trust> trust_;
     std::unique_ptr<QNetworkAccessManager> net_;
     QNetworkReply* current_ = nullptr;
     bool cancelled_ = false;

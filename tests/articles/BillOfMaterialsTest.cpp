@@ -65,6 +65,8 @@ protected:
     }
 };
 
+// Validity is a matter of days, whatever time of day older lines hold: a line counts from the
+// day it starts to the day it ends, and the grid greys the others of today.
 TEST_F(BillOfMaterialsTest, TheViewAtADayKeepsTheLinesValidOnThatDayAndCompleteKeepsAll) {
     article("P");
     article("NOW");
@@ -75,19 +77,25 @@ TEST_F(BillOfMaterialsTest, TheViewAtADayKeepsTheLinesValidOnThatDayAndCompleteK
          QDateTime(BomToday.addDays(-1), QTime(0, 0)));
     line("P", "NEXT", "1", 3, QDateTime(BomToday.addDays(1), QTime(0, 0)));
     line("P", "ENDS", "1", 4, QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QDateTime(BomToday, QTime(0, 0)));
+    line("P", "LATE", "1", 5, QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
+         QDateTime(BomToday.addDays(-1), QTime(18, 0)));
     struct Case {
         BomView view;
         QStringList expected;
     } cases[] = {
         {{BomToday, false}, {"NOW", "ENDS"}},
-        {{BomToday.addDays(-1), false}, {"OLD", "ENDS"}},
-        {{BomToday.addDays(-2), false}, {"OLD", "ENDS"}},
+        {{BomToday.addDays(-1), false}, {"OLD", "ENDS", "LATE"}},
+        {{BomToday.addDays(-2), false}, {"OLD", "ENDS", "LATE"}},
         {{BomToday.addDays(1), false}, {"NOW", "NEXT"}},
-        {{BomToday, true}, {"NOW", "OLD", "NEXT", "ENDS"}},
+        {{BomToday, true}, {"NOW", "OLD", "NEXT", "ENDS", "LATE"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(components("P", c.view), c.expected)
             << qPrintable(c.view.day.toString()) << c.view.complete;
+    QStringList greyAtNine;
+    for (const BomViewLine& l : ReadDistinta(*dm, QStringLiteral("P"), {BomToday, true}))
+        if (IsOutOfValidity(l.line, QDateTime(BomToday, QTime(9, 0)))) greyAtNine << l.line.DB_CODICE_FIGLIO;
+    EXPECT_EQ(greyAtNine, (QStringList{"OLD", "NEXT", "LATE"}));
 }
 
 TEST_F(BillOfMaterialsTest, AComponentMissingFromTheMasterIsShownWithoutDescriptionAndPrice) {
@@ -161,7 +169,9 @@ TEST_F(BillOfMaterialsTest, ANewLineTakesTheNextSequenceAndTheCardDefaults) {
     EXPECT_EQ(l.DB_PERC_IMPIEGO, Decimal(100));
     EXPECT_EQ(l.DB_UDM, QStringLiteral("NR."));
     EXPECT_EQ(l.DB_GEST_PROD, QStringLiteral("P"));
-    EXPECT_EQ(l.DB_DATA_INI_VAL, Now);
+    // Valid from the day it is entered, as a day: the time of entry is no part of it.
+    EXPECT_EQ(l.DB_DATA_INI_VAL, QDateTime(BomToday, QTime(0, 0)));
+    EXPECT_EQ(l.DB_DATA_VAR, Now);
     EXPECT_EQ(l.DB_DATA_FIN_VAL, QDateTime(QDate(4999, 1, 1), QTime(0, 0)));
     EXPECT_EQ(l.DB_OPERATORE, QStringLiteral("USER"));
 }

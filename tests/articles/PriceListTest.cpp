@@ -7,6 +7,7 @@
 #include "articles/ArticleServices.h"
 #include "articles/PriceListTextOutput.h"
 #include "support/TestDatabase.h"
+#include "support/TestSpooler.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,6 +141,44 @@ TEST_F(PriceListTest, AnOutputThatCannotOpenStopsWithItsError) {
     QString error;
     EXPECT_FALSE(PrintListinoTesto(*dm, true, QLatin1Char('A'), error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Errore apertura stampante"))) << error.toStdString();
+}
+
+// The text price list goes to a print queue as every text print does: a stopped queue keeps the
+// job and says so, a refusal is told in Italian once. The label printer's raw output takes the
+// same road to the spooler.
+TEST_F(PriceListTest, AQueueOfTheSpoolerTellsWhatBecameOfThePrint) {
+    if (!test::spoolerAvailable()) GTEST_SKIP() << "no print spooler (CUPS_SERVER)";
+    article("A1", "ANTA", "100", "10");
+    article("A2", "CERNIERA", "2");
+    QString error;
+    ASSERT_TRUE(PrintListinoTesto(*dm, true, QLatin1Char('B'), error)) << error.toStdString();
+    const QByteArray onFile = printed();
+    ASSERT_FALSE(onFile.isEmpty());
+
+    test::SpoolerQueue queue(QStringLiteral("QUARVO_LISTINO"));
+    Settings().TextPrinter = queue.name();
+    queue.stop();
+    ASSERT_TRUE(PrintListinoTesto(*dm, true, QLatin1Char('B'), error)) << error.toStdString();
+    const QString waits =
+        QStringLiteral("La coda di stampa \"QUARVO_LISTINO\" è ferma: la stampa attende nella coda.");
+    EXPECT_EQ(Messages::shownTexts(), QStringList{waits});
+    const QStringList held = queue.jobs();
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(test::SpoolerQueue::jobBytes(held.front()), onFile);
+
+    Messages::clear();
+    EXPECT_EQ(SendRawToPrinter(queue.name(), QByteArray("^XA^XZ\r\n")), QString());
+    EXPECT_EQ(Messages::shownTexts(), QStringList{waits});
+
+    queue.refuse();
+    Messages::clear();
+    EXPECT_FALSE(PrintListinoTesto(*dm, true, QLatin1Char('B'), error));
+    EXPECT_EQ(
+        error,
+        QStringLiteral("Errore chiusura stampante: la coda di stampa \"QUARVO_LISTINO\" non accetta stampe"));
+    EXPECT_EQ(SendRawToPrinter(queue.name(), QByteArray("^XA^XZ\r\n")), error);
+    EXPECT_EQ(Messages::shownTexts(), QStringList());
+    EXPECT_EQ(queue.jobs().size(), 2);
 }
 
 TEST_F(PriceListTest, RangeBoundsAndClass) {

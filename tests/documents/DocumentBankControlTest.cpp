@@ -580,6 +580,53 @@ TEST_F(DocumentBankControlTest, TheIbanOnTheCardWithoutABankOnFileReachesTheHead
     EXPECT_TRUE(Messages::shown().empty());
 }
 
+// A batch writes a party's head with the bank the editor takes for it: the same side, the same
+// columns, a foreign IBAN whole. Only the code of an Italian IBAN is the editor's own: it composes
+// it from the columns for a transfer, where a batch carries the code the party keeps.
+TEST_F(DocumentBankControlTest, BatchesTakeThePartysBankAsTheEditorDoes) {
+    tdb->exec(L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA) values "
+                "('F2', 'MUELLER GMBH', 'BB30', 'E')"));
+    tdb->exec(L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values "
+                "(gen_id(GEN_FCTAN, 1), 'F2', '10')"));
+    setParty("FANAF", "F2",
+             {{"BANCA_IBAN", "DE89"}, {"BANCA_COD_BBAN", "370400440532013000"}, {"BANCA_SWIFT", "COBADEFF"}});
+    struct Case {
+        const char* type;
+        const char* party;
+        const char* rif;
+        bool codeComposed;
+    } cases[] = {
+        {"FTV", "C1", "N", true},  // the customer pays by transfer into the firm's bank
+        {"OFO", "F1", "V", true},  // the firm pays the supplier's own bank, in San Marino
+        {"OFO", "F2", "V", false}, // and a foreign one, whose IBAN the card keeps whole
+    };
+    for (const Case& c : cases) {
+        newDocument(c.type);
+        enterParty(c.party);
+        ASSERT_EQ(col("RIF_BANCA"), L(c.rif)) << c.party;
+        const bool supplier = L(c.type) == L("OFO");
+        records::TFANACRecord party;
+        const auto row =
+            dm->ReadOne(L("select * from ") + (supplier ? L("FANAF") : L("FANAC")) + L(" where C_CLIFOR = ?"),
+                        {L(c.party)});
+        ASSERT_TRUE(row.has_value());
+        if (supplier)
+            records::ReadFANACRecordFromFANAF(*row, party);
+        else
+            records::ReadFANACRecord(*row, party);
+        DocumentHeadRow batch(HeadRowTable::Documents);
+        SetHeadBank(batch, party, L(c.rif) == L("N") ? PartyBankSide::Firm : PartyBankSide::Party);
+        for (const QString& column : BankColumns) {
+            if (column == L("RIF_BANCA") || column == L("CO_PAGAMENTO") ||
+                (c.codeComposed && column == L("BANCA_COD_BBAN")))
+                continue;
+            EXPECT_EQ(head->text(column).trimmed(), batch.text(column))
+                << c.party << " " << column.toStdString();
+        }
+    }
+    EXPECT_EQ(col("BANCA_COD_BBAN"), L("DE89370400440532013000"));
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

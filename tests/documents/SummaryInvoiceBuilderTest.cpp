@@ -521,6 +521,28 @@ TEST_F(SummaryInvoiceTest, NumberingHeldByAnotherWorkstationGivesUpAfterFiveAtte
     EXPECT_EQ(count(L("select count(*) as N from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'N'")), 1);
 }
 
+TEST_F(SummaryInvoiceTest, NumbersComeFromTheSeriesAndAnUncodedOneStopsTheRun) {
+    ddt("B1", 5, {{"ART1C", "10"}});
+    tdb->exec(L("delete from FNUMDOC where ND_CODICE = 'FATTURE'"));
+    const Outcome refused = run(params());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(Messages::shownTexts(), (QStringList{L("FATAL:Numerazione assente per:FATTURA DIFFERITA"),
+                                                   L("Errore in lettura numero documento !")}));
+    EXPECT_EQ(count(L("select count(*) as N from FTESS where TIPO = 'FTD'")), 0);
+    EXPECT_EQ(count(L("select count(*) as N from FTESS where TIPO = 'DDT' and DOCUMENTATA = 'N'")), 1);
+
+    // The series coded with its prefix: the invoice takes the next number of it.
+    Messages::clear();
+    tdb->exec(L("insert into FNUMDOC (ND_CODICE, ND_PREFISSO, ND_PROGRESSIVO, ND_FITTIZIO) values "
+                "('FATTURE', 'F/', 41, 0)"));
+    const Outcome o = run(params());
+    ASSERT_TRUE(o.ok) << Messages::shownTexts().join(L(" // ")).toStdString();
+    EXPECT_EQ(invoiceLines("F/42"), (QStringList{L(">DDT n.B1 del 05/03/2024"), L("ARTICOLO ART1C")}));
+    EXPECT_EQ(count(L("select count(*) as N from FTESS where TIPO = 'FTD' and TRANSNUM = 'F/42'")), 1);
+    EXPECT_EQ(counter(), 42);
+    EXPECT_TRUE(logged(o, L("Fattura (FTD) n.:F/42")));
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo

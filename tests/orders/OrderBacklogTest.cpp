@@ -183,17 +183,15 @@ protected:
                             r.decimal(L("DISP_CONS")), r.text(L("SOLLECITATO")));
         return out;
     }
-    // The same lines from the print's statement, their figures computed line by line as the list
-    // computed them before: GetOpenProductionQty and the reminder mark asked for every line.
+    // The same lines from the print's statement, their figures computed line by line: what is in
+    // production read for the line alone, and the reminder mark asked for every line.
     QStringList lineByLine(const BacklogFilter& f) {
         const db::SqlFragment q = BacklogStatement(f);
         QStringList out;
         for (const db::Row& r : dm->ReadRows(q.sql, q.params)) {
             const OrderLineKey k = OrderLineKeyOf(r);
             const bool customer = f.kind == L("C");
-            const Decimal inProd = customer ? GetOpenProductionQty(*dm, k.tipo, k.cliFor, k.date, k.number,
-                                                                   k.line, r.text(L("CODART")).trimmed())
-                                            : Decimal();
+            const Decimal inProd = customer ? ReadOrderLineProduction(*dm, k)->inProduction() : Decimal();
             const Decimal qta = r.decimal(L("QTA")), ese = r.decimal(L("QTAESE")),
                           cons = r.decimal(L("QTACONS"));
             out << describe(r, inProd, customer ? qta - (ese + inProd) : qta - cons, qta - cons, ese - cons,
@@ -359,32 +357,6 @@ TEST_F(InternalProductionTest, AFailureUndoesEveryStepAndLeavesTheCallersWorkSta
     EXPECT_EQ(customerEse(), L("2"));
     EXPECT_EQ(mixLines(), (QStringList{L("M1:10/6"), L("M2:12/8"), L("M3:5/5")}));
     EXPECT_EQ(column("select count(*) from FORSOL"), QStringList{L("1")});
-}
-
-TEST_F(OrderBacklogTest, ProductionOfALineIsSummedPerAssemblyLineOrWorkCentre) {
-    tdb->exec(L("insert into FLINEE (LINEA, TIPO) values ('L1', 'LM')"));
-    tdb->exec(L("insert into FLINEE (LINEA, TIPO) values ('C1', 'CM')"));
-    tdb->exec(L("insert into FLINEE (LINEA, TIPO) values ('X1', 'XX')"));
-    const auto plan = [this](const char* order, const char* lineCode, int progressive, const char* asked,
-                             const char* done, const char* settled) {
-        tdb->exec(
-            L("insert into FPPRODUZ (DP_TIPORDP, DP_NUMORDP, DP_LINEA, DP_QTA_RICHIESTA, DP_QTA_ESEGUITA, "
-              "DP_SALDATO, DP_TIPO, DP_C_CLIFOR, DP_D_DOCUMENTO, DP_N_DOCUMENTO, DP_PROGRESSIVO) "
-              "values ('OP', ?, ?, ?, ?, ?, 'OC', 'C1', '2026-03-01', '1', ?)"),
-            {L(order), L(lineCode), QVariant::fromValue(D(asked)), QVariant::fromValue(D(done)), L(settled),
-             progressive});
-    };
-    plan("P1", "L1", 1, "10", "4", "N");
-    plan("P2", "L1", 1, "5", "0", "N");
-    plan("P3", "C1", 1, "3", "1", "N");
-    plan("P4", "C1", 1, "9", "0", "S"); // settled
-    plan("P5", "X1", 1, "9", "0", "N"); // neither kind
-    plan("P6", "L1", 2, "9", "0", "N"); // another line of the order
-    const db::SqlFragment q = ProductionByLineStatement(key("OC", "1", 1));
-    QStringList sums;
-    for (const db::Row& r : dm->ReadRows(q.sql + L(" order by 1"), q.params))
-        sums << r.text(L("DP_LINEA")).trimmed() + L(":") + r.decimal(L("QTA")).normalized().toString();
-    EXPECT_EQ(sums, (QStringList{L("C1:2"), L("L1:11")}));
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -271,6 +271,7 @@ TEST_F(LineScheduleServicesTest, ChecksOfTheMasters) {
         const char* code;
         const char* message; // empty: stored
         const char* column;
+        int leadDays = 0;
     };
     const Case cases[] = {
         {"", "", "", "Codice linea mancante !", "PL_LINEA"},
@@ -278,9 +279,14 @@ TEST_F(LineScheduleServicesTest, ChecksOfTheMasters) {
         {"LM", "", "L9", "Descrizione mancante !", "PL_DESCRI"},
         {"", "", "L9", "Descrizione mancante !", "PL_DESCRI"},
         {"LM", "LINEA", "L9", "", ""},
+        {"LM", "LINEA", "L9", "", "", 3},
+        // Requests asked after the order starts.
+        {"LM", "LINEA", "L9", "GG Anticipo Richieste: non sono ammessi valori negativi", "PL_ANTICIPO_FIGLI",
+         -2},
+        {"LM", "", "L9", "Descrizione mancante !", "PL_DESCRI", -2},
     };
     for (const Case& c : cases) {
-        const auto r = CheckScheduleLine(L(c.type), L(c.description), L(c.code));
+        const auto r = CheckScheduleLine(L(c.type), L(c.description), L(c.code), c.leadDays);
         if (!*c.message) {
             EXPECT_FALSE(r) << c.code;
             continue;

@@ -80,6 +80,11 @@ protected:
         o.toProduce = D(quantity);
         o.residual = o.toProduce;
         o.cadence = D(cadence);
+        // The customer-order line it comes from, as the order editor writes it.
+        tdb->exec(QStringLiteral(
+                      "insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                      "DOCUMENTATA, CODART, QTA, QTAESE, QTACONS) values (?, ?, ?, ?, ?, 'N', ?, ?, 0, 0)"),
+                  {o.tipo, o.cliFor, o.date, o.number, o.line, article, QVariant::fromValue(o.toProduce)});
         const PlanResource plan = PlanResourceOf(l);
         const PlanHead head = ReadPlanHead(*dm, plan.code);
         const int last = static_cast<int>(

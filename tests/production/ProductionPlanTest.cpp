@@ -1,6 +1,7 @@
-// The production plan of a line: order lines put in by priority (the rows below moved down),
-// rows moved through the parking mark, deleted, deposited (the order line's executed quantity
-// with them), the cadence of an article on a line kept, and the refusals that write nothing.
+// The production plan of a line: order lines put in by priority (the rows below moved down), never
+// beyond what is left of them to produce, rows moved through the parking mark, deleted, deposited
+// (the order line's executed quantity with them), the cadence of an article on a line kept, and
+// the refusals that write nothing.
 #include "production/ProductionPlan.h"
 #include "production/LineCalendars.h"
 #include "production/OrderConfirmation.h"
@@ -33,11 +34,11 @@ protected:
         line.CADENZA = Decimal(10);
         ASSERT_EQ(InsertLine(*dm, line), QString());
         plan = PlanResourceOf(line);
-        // The customer order line of 100 pieces of A100.
+        // The customer order line of 400 pieces of A100.
         tdb->exec(
             QStringLiteral("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
                            "DOCUMENTATA, CODART, QTA, QTAESE, QTACONS) values ('OC', 'C1', '2026-03-01', "
-                           "'12', 1, 'N', 'A100', 100, 0, 0)"));
+                           "'12', 1, 'N', 'A100', 400, 0, 0)"));
         order.tipo = QStringLiteral("OC");
         order.cliFor = QStringLiteral("C1");
         order.number = QStringLiteral("12");
@@ -101,6 +102,51 @@ TEST_F(ProductionPlanTest, OrdersTakeTheirPlaceAndTheRowsBelowMoveDown) {
     EXPECT_EQ(insert(InsertPlace::Above, Day).error, NotAboveProductionOrder);
     EXPECT_EQ(counter(), 3);
     EXPECT_EQ(rows(), (QStringList{"1 XOP1 L1", "2 XOP3 L1", "3 XOP2 L1"}));
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(ProductionPlanTest, AnOrderLineIsPlannedNoFurtherThanWhatIsLeftOfIt) {
+    const auto planned = [&] {
+        return tdb->query(QStringLiteral("select sum(DP_QTA_RICHIESTA) as Q from FPPRODUZ"))
+            .front()
+            .decimal(QStringLiteral("Q"));
+    };
+    order.toProduce = Decimal(100);
+    ASSERT_TRUE(insert(InsertPlace::EmptyPlan, 0).ok());
+    const std::vector<ProductionPlace> first{
+        {true, L1, QStringLiteral("LM"), QStringLiteral("XOP1"), Decimal(100)}};
+    // A screen that still shows the whole line: more than the 300 left is refused before a number is
+    // drawn, naming where the line is in production.
+    order.toProduce = Decimal(350);
+    EXPECT_EQ(insert(InsertPlace::Below, Day).error, AboveRestMessage(Decimal(300), first));
+    EXPECT_EQ(first.front().text(),
+              QStringLiteral("linea di montaggio L1, piano di produzione, ordine XOP1: Qta 100"));
+    EXPECT_EQ(counter(), 1);
+    EXPECT_EQ(planned(), Decimal(100));
+    order.toProduce = Decimal(300);
+    ASSERT_TRUE(insert(InsertPlace::Below, Day).ok());
+    // All of it planned: refused, naming both orders.
+    order.toProduce = Decimal(1);
+    EXPECT_EQ(insert(InsertPlace::Below, Day).error,
+              AllInProductionMessage(
+                  {first.front(), {true, L1, QStringLiteral("LM"), QStringLiteral("XOP2"), Decimal(300)}}));
+    // 90 made and 10 scrapped settle the first order: the 10 scrapped may be planned again.
+    ASSERT_TRUE(
+        DepositOnPlan(*dm, {L1, QStringLiteral("XOP"), QStringLiteral("XOP1")}, {Decimal(90), Decimal(10)})
+            .ok());
+    order.toProduce = Decimal(11);
+    EXPECT_TRUE(insert(InsertPlace::Below, Day + 1)
+                    .error.startsWith(QStringLiteral(
+                        "Qta da Produrre > di quella ancora da produrre della riga ordine (10) !")));
+    order.toProduce = Decimal(10);
+    ASSERT_TRUE(insert(InsertPlace::Below, Day + 1).ok());
+    // A line settled or gone meanwhile takes nothing.
+    tdb->exec(QStringLiteral("update FDORD set QTA = 500, DOCUMENTATA = 'S'"));
+    EXPECT_EQ(insert(InsertPlace::Below, Day + 1).error, OrderLineClosed);
+    tdb->exec(QStringLiteral("delete from FDORD"));
+    EXPECT_EQ(insert(InsertPlace::Below, Day + 1).error, OrderLineGone);
+    EXPECT_EQ(counter(), 3);
+    EXPECT_EQ(planned(), Decimal(410));
     EXPECT_FALSE(dm->InTransaction());
 }
 

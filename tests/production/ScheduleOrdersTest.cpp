@@ -3,10 +3,14 @@
 // refusals, planning, suspending, deleting and closing by force. A command that fails leaves
 // every row as it was.
 #include "production/ScheduleOrders.h"
+#include "articles/ArticleServices.h"
+#include "articles/BillOfMaterials.h"
 #include "production/JobOrderDeposit.h"
+#include "production/LineCalendars.h"
 #include "production/LineScheduleSeed.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/ProductionCalendarDays.h"
 #include "app/db/Database.h"
 #include "app/util/Clock.h"
 
@@ -353,6 +357,158 @@ TEST_F(ScheduleOrdersTest, ReplanningMovesTheDaysOntoWorkingDaysOrWritesNothing)
                          {o.a, mayDay(15)}),
               3);
     EXPECT_EQ(changes(), counted + 1);
+}
+
+// A bill line counts from the day it is entered: an order starting that day raises requests for
+// its component, whether the line holds the day alone (as the line card stores it) or the
+// moment of entry (as earlier builds stored it). A line valid from a later day raises none
+// before it.
+TEST_F(ScheduleOrdersTest, ABillLineEnteredTodayRaisesRequestsForAnOrderStartingToday) {
+    LineScheduleSeed seed(*dm);
+    seed.masters();
+    for (const char* a : {"E500|SEDIA", "F600|POLTRONA", "G700|SEDUTA"})
+        ASSERT_EQ(dm->ExecSql(L("seed"),
+                              L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values (?, ?, 'S')"),
+                              {L(a).section(QLatin1Char('|'), 0, 0), L(a).section(QLatin1Char('|'), 1)}),
+                  QString());
+    const QDateTime entered(mayDay(13), QTime(10, 30));
+    Clock::setFixed(entered);
+    // "Aggiungi" in the bill of E500 and of F600: G700, valid from the card's default.
+    const auto enter = [&](const char* parent, bool withMoment, const QDate& validFrom) {
+        BomLine l = NewBomLine(*dm, L(parent), Clock::now());
+        ApplyComponent(l, *GetArticolo(*dm, L("G700")));
+        if (withMoment) l.DB_DATA_INI_VAL = entered;
+        if (validFrom.isValid()) l.DB_DATA_INI_VAL = BomValidityDay(validFrom);
+        ASSERT_EQ(InsertBomLine(*dm, l), QString());
+    };
+    enter("E500", false, {});
+    enter("F600", true, {});
+    const struct {
+        const char* article;
+        QDate start;
+        qint64 requests;
+    } cases[] = {
+        {"E500", mayDay(13), 1}, {"F600", mayDay(13), 1}, {"E500", mayDay(14), 1}, {"F600", mayDay(14), 1}};
+    ScheduleOrderLine order;
+    order.tipo = L("OC");
+    order.cliFor = L("C001");
+    order.number = L("7");
+    order.date = mayDay(2);
+    order.delivery = mayDay(20);
+    order.residual = Decimal(50);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.article) + " " + c.start.toString().toStdString());
+        order.article = L(c.article);
+        ++order.progressivo;
+        const ScheduleCommandResult made =
+            InsertScheduleOrder(*dm, lm1(), order, NewOrderChoice{Decimal(5), c.start, c.start}, false);
+        ASSERT_TRUE(made.ok) << made.errorText.toStdString();
+        EXPECT_EQ(requestsOf(made.orderId), c.requests);
+    }
+    // A second line typed valid from 15 May adds nothing to an order of 14 May.
+    enter("E500", false, mayDay(15));
+    order.article = L("E500");
+    ++order.progressivo;
+    const ScheduleCommandResult before =
+        InsertScheduleOrder(*dm, lm1(), order, NewOrderChoice{Decimal(5), mayDay(14), mayDay(14)}, false);
+    ASSERT_TRUE(before.ok) << before.errorText.toStdString();
+    EXPECT_EQ(requestsOf(before.orderId), 1);
+}
+
+// A database made before bill lines counted by day gets the request procedure again by
+// migration: the line an earlier build stored with its moment of entry raises requests on its
+// first day.
+TEST_F(ScheduleOrdersTest, AnOlderDatabaseCountsBillLinesByDayAfterTheMigration) {
+    const auto byDay = [this] {
+        const auto r = tdb->query(L("select RDB$PROCEDURE_SOURCE from RDB$PROCEDURES where "
+                                    "RDB$PROCEDURE_NAME = 'SP_FS_INS_RICHIESTE'"));
+        return !r.empty() &&
+               r.front().text(L("RDB$PROCEDURE_SOURCE")).contains(L("CAST(DB_DATA_INI_VAL AS DATE)"));
+    };
+    // The program closed, its database as an earlier build left it, then upgraded at the next start.
+    dm.reset();
+    tdb->applyMigration(QStringLiteral("0135_coverage_run_and_request_destinations.sql"));
+    ASSERT_FALSE(byDay());
+    tdb->applyMigration(QStringLiteral("0156_bill_lines_valid_by_day.sql"));
+    EXPECT_TRUE(byDay());
+    dm = std::make_unique<DataModule>();
+    ASSERT_TRUE(dm->DataModuleCreate(tdb->programFile(), {}));
+
+    LineScheduleSeed seed(*dm);
+    seed.masters();
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values ('F600', "
+                                       "'POLTRONA', 'S')")),
+              QString());
+    Clock::setFixed(QDateTime(mayDay(13), QTime(10, 30)));
+    BomLine l = NewBomLine(*dm, L("F600"), Clock::now());
+    ApplyComponent(l, *GetArticolo(*dm, L("C300")));
+    l.DB_DATA_INI_VAL = Clock::now();
+    ASSERT_EQ(InsertBomLine(*dm, l), QString());
+    ScheduleOrderLine order;
+    order.tipo = L("OC");
+    order.cliFor = L("C001");
+    order.number = L("7");
+    order.date = mayDay(2);
+    order.progressivo = 1;
+    order.article = L("F600");
+    order.residual = Decimal(50);
+    const ScheduleCommandResult made =
+        InsertScheduleOrder(*dm, lm1(), order, NewOrderChoice{Decimal(5), mayDay(13), mayDay(13)}, false);
+    ASSERT_TRUE(made.ok) << made.errorText.toStdString();
+    EXPECT_EQ(requestsOf(made.orderId), 1);
+}
+
+// Re-planning walks the line's own calendar; the plant's stands in only for the months the
+// line's calendar does not hold, never for its days without hours. A calendar without a working
+// day says so, as the planners do, and writes nothing.
+TEST_F(ScheduleOrdersTest, ReplanningOnACalendarWithoutAWorkingDaySaysSoAndThePlantFillsOnlyMissingMonths) {
+    LineScheduleSeed seed(*dm);
+    const auto o = seed.example();
+    const qint64 counted = changes();
+    const QString noWorkingDay = L("ERRORE RIPIANIFICA:\r\n") +
+                                 NoWorkingDayMessage(L("LM1"), mayDay(15), QDate(kScheduleYear, 12, 31));
+    const QDate lastDay(kScheduleYear, 12, 31);
+    const QDate nextYear(kScheduleYear + 1, 1, 1);
+    // Each step as the operator takes it in the calendar forms, then "Ripianifica" from `from`.
+    const struct Step {
+        const char* what;
+        const char* calendar;
+        int year;
+        int hours; // morning and afternoon
+        QDate from;
+        QString refusal; // empty: re-planned
+    } steps[] = {
+        {"the line's year generated without hours", "LM1", kScheduleYear, 0, mayDay(15), noWorkingDay},
+        {"the plant's year with hours does not stand in for the line's days off", "0CALDEFAULT",
+         kScheduleYear, 4, mayDay(15), noWorkingDay},
+        {"the line's year regenerated with hours; the next year is in neither calendar", "LM1", kScheduleYear,
+         4, lastDay,
+         L("ERRORE RIPIANIFICA:\r\nCalendario di linea/stabilimento mancante per data:01/01/") +
+             QString::number(kScheduleYear + 1)},
+        {"the plant's next year stands in for the year the line lacks",
+         "0CALDEFAULT",
+         kScheduleYear + 1,
+         4,
+         lastDay,
+         {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(RegenerateYear(*dm, L(s.calendar), s.year, Decimal(s.hours), Decimal(s.hours)), QString());
+        const QStringList before = rows();
+        const ScheduleCommandResult done = ReplanScheduleLine(*dm, L("LM1"), s.from);
+        if (!s.refusal.isEmpty()) {
+            EXPECT_FALSE(done.ok);
+            EXPECT_EQ(done.errorText, s.refusal);
+            EXPECT_EQ(rows(), before);
+            EXPECT_EQ(changes(), counted);
+            continue;
+        }
+        ASSERT_TRUE(done.ok) << done.errorText.toStdString();
+        EXPECT_EQ(day(lastDay), (QStringList{at(o.a, 1), at(o.b, 2)}));
+        EXPECT_EQ(day(nextYear), QStringList{at(o.c, 1)});
+    }
+    EXPECT_FALSE(dm->InTransaction());
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -348,6 +348,44 @@ TEST_F(PurchaseProposalTest, AFailedOrderWriteLeavesTheProposalOpenAndNoOrder) {
     EXPECT_FALSE(dm->InTransaction());
 }
 
+// The database refuses the proposal's lines' closing once the supplier order is written: the
+// order goes with it (none stored, none archived, no number spent), the proposal stays open and
+// the message names its lines' closing.
+TEST_F(PurchaseProposalTest, ARefusedClosingLeavesNoOrderNoNumberSpentAndNamesTheLines) {
+    const DocumentEditKey key = savedProposal();
+    const int transNum = stageForOrder(*dm, key);
+    const QStringList series = column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'");
+    tdb->exec(L("create exception REFUSED 'rifiutato'"));
+    tdb->exec(L("create trigger FDPROPA_REFUSE for FDPROPA before update as begin exception REFUSED; end"));
+    const ProposalOrderResult g = GenerateOrderFromProposal(*dm, key, L("OF"), transNum);
+    EXPECT_FALSE(g.ok);
+    EXPECT_TRUE(
+        g.message.startsWith(L("Ordine a fornitore non generato: Errore chiusura Proposta Dettagli:")))
+        << g.message.toStdString();
+    EXPECT_TRUE(g.message.contains(L("rifiutato"))) << g.message.toStdString();
+    for (const char* table : {"FTORD", "FDORD", "ATORD", "ADORD"})
+        EXPECT_EQ(count(L("select 1 from ") + L(table)), 0) << table;
+    EXPECT_EQ(column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OF'"), series)
+        << "no number spent";
+    EXPECT_EQ(count(L("select 1 from FTPROPA where DOCUMENTATA = 'N'")), 1);
+    EXPECT_EQ(count(L("select 1 from FDOCAP where CARICATO = 1")), 0);
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+// A supplier order line takes the counter-account of the article's purchase category when the
+// order type asks for one, as the order editor gives it.
+TEST_F(PurchaseProposalTest, TheOrderLinesTakeTheCounterAccountTheOrderTypeAsksFor) {
+    tdb->exec(L("update FTIPDOC set CONTROPARTITA = 'S' where CODICE = 'OF'"));
+    tdb->exec(L("update FART2 set CAT_ACQUISTO = 'MECC' where CODART = 'ART1'"));
+    tdb->exec(L("insert into FCTAR (CTAR_TIPOLEG, CTAR_CODI, CTAR_DESC, CTAR_CTR_IACQ, CTAR_CTR_EACQ) values "
+                "('CA', 'MECC', 'MECCANICA', 6010, 6020)"));
+    const DocumentEditKey key = savedProposal();
+    const ProposalOrderResult g = GenerateOrderFromProposal(*dm, key, L("OF"), stageForOrder(*dm, key));
+    ASSERT_TRUE(g.ok) << g.message.toStdString();
+    EXPECT_EQ(column("select trim(CODART) || ':' || CONTROPARTITA from FDORD order by PROGRESSIVO"),
+              (QStringList{L("ART1:6010"), L("ART2:0")}));
+}
+
 // Another workstation holds the proposal when its order is to be written: the proposal cannot be
 // claimed, so nothing is written (no order, no archived copy, no number drawn) and it stays open.
 TEST_F(PurchaseProposalTest, AProposalHeldElsewhereIsRefusedBeforeAnOrderIsWritten) {

@@ -147,6 +147,22 @@ TEST_F(StockOutPlanningTest, SupplierOrderTakesTheLinkDiscountsAndSetsAsideTheRo
     EXPECT_TRUE(LoadPlanningGroups(*dm).empty());
 }
 
+// The order carries the supplier's own bank as an order typed for him does: every column, his
+// account, and a foreign IBAN whole.
+TEST_F(StockOutPlanningTest, SupplierOrderCarriesTheSuppliersOwnBank) {
+    tdb->exec(L("update FANAF set NAZIONALITA = 'E', BANCA_APPOGGIO = 'DBK', BANCA_AGENZIA = 'FRANKFURT', "
+                "BANCA_SWIFT = 'COBADEFF', BANCA_IBAN = 'DE89', BANCA_N_CC = '0532013000', "
+                "BANCA_COD_BBAN = '370400440532013000', NS_BANCA_APPOGGIO = 'BPM', NS_BANCA_IBAN = 'IT60' "
+                "where C_CLIFOR = 'F1'"));
+    stockOut("2026-04-10", "ART1", "OF", "F1", "3");
+    ASSERT_TRUE(generate(group("F1", "OF"), [](auto&) {}).order);
+    EXPECT_EQ(
+        column("select trim(NAZIONALITA) || '/' || trim(BANCA_APPOGGIO) || '/' || trim(BANCA_AGENZIA) || "
+               "'/' || trim(BANCA_SWIFT) || '/' || trim(BANCA_IBAN) || '/' || trim(BANCA_N_CC) || '/' || "
+               "trim(BANCA_COD_BBAN) from FTORD"),
+        QStringList{L("E/DBK/FRANKFURT/COBADEFF/DE89/0532013000/DE89370400440532013000")});
+}
+
 TEST_F(StockOutPlanningTest, RowsAlreadyOrderedAreNeverOrderedAgain) {
     stockOut("2026-04-10", "ART1", "OF", "F1", "3");
     ASSERT_TRUE(generate(group("F1", "OF"), [](auto&) {}).order);

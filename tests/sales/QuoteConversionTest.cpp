@@ -211,6 +211,206 @@ TEST_F(QuoteConversionTest, AnOrderRefusedHalfWayLeavesNoOrderNoNumberSpentAndTh
     EXPECT_EQ(quoteStates(), (QStringList{L("S"), L("S"), L("S"), L("S")}));
 }
 
+// The database refuses the quote's closing or the staging mark once the order is written: the
+// order goes with it whole (no order, none archived, no number spent), the quote stays open and
+// its staged rows unloaded, and the message names the step that refused.
+TEST_F(QuoteConversionTest, ARefusedClosingLeavesNoOrderNoNumberSpentAndNamesWhatRefused) {
+    tdb->exec(L("create exception REFUSED 'rifiutato'"));
+    tdb->exec(L("create table REFUSE_AT (TABLE_NAME varchar(31))"));
+    for (const char* table : {"FTPREVC", "FDPREVC", "FDOCAP"})
+        tdb->exec(
+            L("create trigger %1_REFUSE for %1 before update as begin "
+              "if (exists(select 1 from REFUSE_AT where TABLE_NAME = '%1')) then exception REFUSED; end")
+                .arg(L(table)));
+    const QuoteKey key = quote();
+    stage(key);
+    ASSERT_EQ(SaveStagedQuoteChoices(*dm, transNum, key, {{1, D("2"), true}, {2, D("5"), true}}), QString());
+    const QStringList series = column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OC'");
+    struct Case {
+        const char* table;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"FTPREVC", "Ordine cliente non generato: Errore chiusura Preventivo Testata:"},
+        {"FDPREVC", "Ordine cliente non generato: Errore chiusura Preventivo Dettagli:"},
+        {"FDOCAP",
+         "Ordine cliente non generato: Errore in aggiornamento spazio di appoggio (righe caricate):"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        tdb->exec(L("delete from REFUSE_AT"));
+        tdb->exec(L("insert into REFUSE_AT values (?)"), {L(c.table)});
+        Messages::clear();
+        const QuoteOrderResult g = generate(key);
+        EXPECT_FALSE(g.ok);
+        EXPECT_TRUE(g.message.startsWith(L(c.message))) << g.message.toStdString();
+        EXPECT_TRUE(g.message.contains(L("rifiutato"))) << g.message.toStdString();
+        EXPECT_TRUE(g.order.number.isEmpty());
+        EXPECT_EQ(Messages::shownTexts(), QStringList{});
+        for (const char* table : {"FTORD", "FDORD", "ATORD", "ADORD"})
+            EXPECT_EQ(column((std::string("select count(*) from ") + table).c_str()), QStringList{L("0")})
+                << table;
+        EXPECT_EQ(column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OC'"), series)
+            << "no number spent";
+        EXPECT_EQ(quoteStates(), (QStringList{L("N"), L("N"), L("N"), L("N")}));
+        EXPECT_EQ(column("select distinct CARICATO from FDOCAP"), QStringList{L("0")});
+        EXPECT_FALSE(dm->InTransaction());
+    }
+    // Once nothing refuses, the same choice gives its order, numbered next in the series.
+    tdb->exec(L("delete from REFUSE_AT"));
+    const QuoteOrderResult g = generate(key);
+    ASSERT_TRUE(g.ok) << g.message.toStdString();
+    EXPECT_EQ(column("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OC'"),
+              QStringList{QString::number(series.value(0).toInt() + 1)});
+    EXPECT_EQ(quoteStates(), (QStringList{L("S"), L("S"), L("S"), L("S")}));
+    EXPECT_EQ(column("select distinct CARICATO from FDOCAP"), QStringList{L("1")});
+}
+
+// The order made from the whole quote, column by column: the head takes the quote's payment,
+// transport, charges and totals, is wanted by the quote's requested date (its reference date
+// too), its transport not started; every line, the descriptive one too, is delivered by that
+// date and carries the quote line's agents and the article's counter-account when the order type
+// keeps them, else none.
+TEST_F(QuoteConversionTest, TheOrderTakesItsHeadAndLineColumnsFromTheQuote) {
+    Settings().SwAgenti = true;
+    tdb->exec(L("update FART2 set CAT_VENDITA = 'MECC' where CODART = 'ART1'"));
+    tdb->exec(L("insert into FCTAR (CTAR_TIPOLEG, CTAR_CODI, CTAR_DESC, CTAR_CTR_IVEN, CTAR_CTR_EVEN) values "
+                "('CV', 'MECC', 'MECCANICA', 4010, 4020)"));
+    struct Case {
+        const char* name;
+        const char* number;
+        const char* keeps; // GEST_AGE and CONTROPARTITA of the order type
+        const char* agent; // of every line: number/percent/kind/flag
+        const char* account;
+    };
+    const Case cases[] = {
+        {"the type keeps agents and counter-accounts", "000011", "S", "3/5.0000/P/A", "4010"},
+        {"the type keeps neither", "000012", "N", "0/0.0000/N/N", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Goods going out: the counter-account of the article's sales category.
+        tdb->exec(L("update FTIPDOC set USCITA = 'S', GEST_AGE = ?, CONTROPARTITA = ? where CODICE = 'OC'"),
+                  {L(c.keeps), L(c.keeps)});
+        const QuoteKey key = quote(c.number);
+        // The quote's head as the quote editor leaves it; its lines wanted on days of their own.
+        tdb->exec(L("update FTPREVC set ASPETTOBENI = 'SCATOLE', SCONTO = 2, SPESE_NOIVA = 1.5, "
+                    "DSPESE_NOIVA = 'INCASSO', SPESE_IVA = 3, PSPESE_IVA = 22, BOLLI = 2, DBOLLI = 'BOLLO', "
+                    "SPESE_TRASPORTO = 12.5, TOT_IMPONIBILE = 38, TOT_DOCUMENTO = 63.36, VALUTA = 'EU', "
+                    "NOTA2 = 'AL MATTINO', VOLUME = 1.25, PESO_NETTO = 7.5, PESO_IMBALLO = 0.5, "
+                    "N_ORDINE = 'RDO 5', D_ORDINE = '2026-03-01', NS_RIFERIMENTO = 'SIG. NERI' "
+                    "where N_DOCUMENTO = ?"),
+                  {L(c.number)});
+        tdb->exec(L("update FDPREVC set DATACONSEGNA = '2026-05-15', BP_AGENTE1 = 3, BP_PERCPR1 = 5, "
+                    "BP_TIPOPR1 = 'P', BP_GESTITO1 = 'A', CONTROPARTITA = 9999 where N_DOCUMENTO = ?"),
+                  {L(c.number)});
+        stage(key);
+        const QuoteOrderResult g = generate(key);
+        ASSERT_TRUE(g.ok) << g.message.toStdString();
+        struct Column {
+            const char* name;
+            const char* value;
+        };
+        const Column headColumns[] = {
+            {"TIPO", "OC"},
+            {"C_CLIFOR", "C1"},
+            {"D_DOCUMENTO", "2026-03-10"},
+            {"DOCUMENTATA", "N"},
+            {"CO_PAGAMENTO", "RD"},
+            {"N_ORDINE", ""},
+            {"D_ORDINE", "2026-04-20"},
+            {"NS_RIFERIMENTO", ""},
+            {"VS_RIFERIMENTO", c.number},
+            {"L_DESTINAZIONE", ""},
+            {"PORTO", "F"},
+            {"N_COLLI", "1"},
+            {"PESO", "0.0000"},
+            {"UM_PESO", "KG"},
+            {"DATARICHIESTA", "2026-04-20"},
+            {"DATAEVASIONE", "1900-01-01"},
+            {"ASPETTOBENI", "SCATOLE"},
+            {"D_INIZIOTRAS", "1900-01-01"},
+            {"H_INIZIOTRAS", "00"},
+            {"M_INIZIOTRAS", "00"},
+            {"SCONTO", "2.0000"},
+            {"SPESE_NOIVA", "1.5000"},
+            {"DSPESE_NOIVA", "INCASSO"},
+            {"SPESE_IVA", "3.0000"},
+            {"PSPESE_IVA", "22.0000"},
+            {"BOLLI", "2.0000"},
+            {"DBOLLI", "BOLLO"},
+            {"SPESE_TRASPORTO", "12.5000"},
+            {"TOT_IMPONIBILE", "38.0000"},
+            {"TOT_DOCUMENTO", "63.3600"},
+            {"VALUTA", "EU"},
+            {"NOTA1", "SIG. VERDI"},
+            {"NOTA2", "AL MATTINO"},
+            {"VOLUME", "1.2500"},
+            {"PESO_NETTO", "7.5000"},
+            {"PESO_IMBALLO", "0.5000"},
+        };
+        const QString order = g.order.number;
+        const auto read = [this, &order](const QString& select, const char* table) {
+            return column((L("select ") + select + L(" from ") + L(table) + L(" where N_DOCUMENTO = '") +
+                           order + L("' order by 1"))
+                              .toLatin1()
+                              .constData());
+        };
+        for (const Column& col : headColumns)
+            EXPECT_EQ(read(L("coalesce(cast(%1 as varchar(40)), '')").arg(L(col.name)), "FTORD"),
+                      QStringList{L(col.value)})
+                << col.name;
+        EXPECT_EQ(read(L("TRANSNUM"), "FTORD"), QStringList{order});
+        // The lines: number, delivery date, article, quantities, price, discount, amount, VAT,
+        // the quote line named, causal, stock transaction, TRANSNUM, counter-account, first agent.
+        const QString lineColumns = L(
+            "PROGRESSIVO || ' ' || DOCUMENTATA || ' ' || DATACONSEGNA || ' ' || "
+            "coalesce(nullif(trim(CODART), ''), '-') "
+            "|| "
+            "' ' || QTA || ' ' || QTAESE || ' ' || QTACONS || ' ' || LIST_NETTO || ' ' || SCONTO_P1 || ' ' "
+            "|| "
+            "IMPORTO || ' ' || trim(COD_IVA) || ' ' || DA_DOCUMENTO || ' ' || trim(NU_DOCUMENTO) || ' ' || "
+            "trim(TIPORD) || '/' || trim(NUMORD) || '/' || cast(DATAORD as date) || '/' || RIGORD || ' ' || "
+            "coalesce(nullif(trim(CAUSALE), ''), '-') || ' ' || cast(MOVITRANS as integer) || ' ' || "
+            "trim(TRANSNUM) || ' "
+            "' "
+            "|| coalesce(CONTROPARTITA, 0) || ' ' || coalesce(BP_AGENTE1, 0) || '/' || coalesce(BP_PERCPR1, "
+            "0) "
+            "|| '/' || coalesce(trim(BP_TIPOPR1), '') || '/' || coalesce(trim(BP_GESTITO1), '')");
+        const auto line = [&c](const char* own, const char* account) {
+            return L(own) + L(" 22 2026-03-05 ") + L(c.number) + L(" PRV/") + L(c.number) +
+                   L("/2026-03-05/") + L(own).left(1) + L(" - 9101 ") + L(c.number) + L(" ") + L(account) +
+                   L(" ") + L(c.agent);
+        };
+        EXPECT_EQ(read(lineColumns, "FDORD").join(u'\n').toStdString(),
+                  (QStringList{
+                       line("1 N 2026-04-20 ART1 2.0000 0.0000 0.0000 10.000000 0.0000 20.000000", c.account),
+                       line("2 N 2026-04-20 ART2 5.0000 0.0000 0.0000 4.000000 10.0000 18.000000", "0"),
+                       line("3 N 2026-04-20 - 0.0000 0.0000 0.0000 0.000000 0.0000 0.000000", "0")})
+                      .join(u'\n')
+                      .toStdString());
+    }
+}
+
+// The order's date is after the date the quote asked, and the order takes a part of the quote:
+// the order is wanted on its own date (an order wanted before its date is one the order editor
+// refuses to save), its reference date is still the quote's; its taxable total is its lines' and
+// its document total is not the quote's.
+TEST_F(QuoteConversionTest, AnOrderAfterTheQuotesDateOrOfAPartOfItKeepsItsOwnDatesAndTotals) {
+    const QuoteKey key = quote();
+    tdb->exec(L("update FTPREVC set TOT_IMPONIBILE = 38, TOT_DOCUMENTO = 46.36"));
+    stage(key);
+    ASSERT_EQ(SaveStagedQuoteChoices(*dm, transNum, key, {{1, D("2"), true}, {2, D("5"), false}}), QString());
+    const QDate later(2026, 4, 27);
+    const QuoteOrderResult g = GenerateOrderFromQuote(*dm, key, {L("OC"), later, false}, transNum);
+    ASSERT_TRUE(g.ok) << g.message.toStdString();
+    EXPECT_EQ(
+        column("select D_ORDINE || ' ' || DATARICHIESTA || ' ' || TOT_IMPONIBILE || ' ' || TOT_DOCUMENTO "
+               "from FTORD"),
+        QStringList{L("2026-04-20 2026-04-27 20.0000 0.0000")});
+    EXPECT_EQ(column("select distinct DATACONSEGNA from FDORD"), QStringList{L("2026-04-27")});
+}
+
 TEST_F(QuoteConversionTest, ADeselectedRowStaysOutOfTheOrderYetItsQuoteLineCloses) {
     const QuoteKey key = quote();
     stage(key);

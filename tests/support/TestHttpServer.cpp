@@ -153,7 +153,8 @@ HttpResponse TestWebService::answer(const HttpRequest& r) {
     }
     const int after = r.field(QStringLiteral("idFrom")).toInt();
     QStringList page;
-    for (auto it = rows.upperBound(after); it != rows.end() && page.size() < 20; ++it)
+    for (auto it = repeatIdFrom_ ? rows.lowerBound(after) : rows.upperBound(after);
+         it != rows.end() && page.size() < 20; ++it)
         page << *it;
     if (!page.isEmpty()) out.body = (page.join(QStringLiteral("##\r\n")) + QStringLiteral("##\r\n")).toUtf8();
     return out;

@@ -73,6 +73,9 @@ public:
     QStringList calls() const;
     // Every request without this user and password (HTTP Basic) gets HTTP 401.
     void requireLogin(const QString& user, const QString& password);
+    // Pages start with the row of idFrom itself, as a service that reads idFrom as "from" does:
+    // twenty rows each, the first the last row of the page before.
+    void repeatIdFrom(bool on) { repeatIdFrom_ = on; }
 
     TestHttpServer http;
 
@@ -81,6 +84,7 @@ private:
     QHash<QString, QMap<int, QString>> rows_;
     QHash<QString, HttpResponse> once_;
     QByteArray login_;
+    bool repeatIdFrom_ = false;
 };
 
 // A row of n fields: the ID, the given fields, empty ones up to the last, then `last` (a date

@@ -11,6 +11,7 @@
 #include "support/TestValues.h"
 #include "support/WebStagingRows.h"
 #include "webimport/StagingTables.h"
+#include "webimport/WebConversionFrame.h"
 #include "webimport/WebDataClient.h"
 #include "webimport/WebImportRun.h"
 
@@ -196,6 +197,7 @@ TEST_F(WebConversion, WebUsersBecomeCustomersAndSuppliersWithTheirBanks) {
     user(5, "", 16);
     user(6, "X006", 3);
     user(7, "F007", 4, {{"US_IBAN", L("IT60X0542811101000000123456")}});
+    user(8, "F008", 4, {{"US_IBAN", L("IT60X05428111010000001234567")}}); // 28 characters
     ASSERT_EQ(run().toStdString(), "");
 
     EXPECT_EQ(count(L("select 1 from FANAF where C_CLIFOR = 'C001'")), 0);
@@ -225,15 +227,22 @@ TEST_F(WebConversion, WebUsersBecomeCustomersAndSuppliersWithTheirBanks) {
               "CTAN_CCLIFOR = 'B002' group by CTAN_TP_CATCONTA, CTAN_CLIFOR, CTAN_CONTO")),
         L("120CEC1328"));
     EXPECT_EQ(count(L("select 1 from FFORMAIL where C_CLIFOR = 'B002'")), 1);
-    // An IBAN that fails its check is logged and left out.
-    EXPECT_EQ(one(L("select coalesce(trim(BANCA_COD_BBAN), '') || coalesce(trim(BANCA_IBAN), '') from FANAC "
-                    "where C_CLIFOR = "
-                    "'C003'")),
-              QString());
-    EXPECT_TRUE(
-        logText.contains(L("-- IBAN SCARTATO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN italiano "
-                           "ha 27 caratteri, ne sono stati scritti 26!")))
-        << logText.toStdString();
+    // An Italian IBAN of 26 or 28 characters fails its check: it is kept whole, split into
+    // nothing, and logged.
+    EXPECT_EQ(one(L("select trim(BANCA_COD_BBAN) || '|' || coalesce(trim(BANCA_IBAN), '') || '|' || "
+                    "coalesce(trim(BANCA_ABI_CAB), '') || '|' || coalesce(trim(BANCA_N_CC), '') from FANAC "
+                    "where C_CLIFOR = 'C003'")),
+              L("IT60X054281110100000012345|||"));
+    EXPECT_EQ(one(L("select trim(NS_BANCA_COD_BBAN) || '|' || coalesce(trim(NS_BANCA_IBAN), '') || '|' || "
+                    "coalesce(trim(NS_BANCA_N_CC), '') from FANAF where C_CLIFOR = 'F008'")),
+              L("IT60X05428111010000001234567||"));
+    for (const char* said : {"-- IBAN NON VALIDO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN "
+                             "italiano ha 27 caratteri, ne sono stati scritti 26! CONSERVATO PER "
+                             "INTERO, SENZA ABI, CAB E CONTO",
+                             "-- IBAN NON VALIDO FORNIT.:F008 - IBAN (DATI NS. BANCA) errato: un IBAN "
+                             "italiano ha 27 caratteri, ne sono stati scritti 28! CONSERVATO PER "
+                             "INTERO, SENZA ABI, CAB E CONTO"})
+        EXPECT_TRUE(logText.contains(L(said))) << said << "\n" << logText.toStdString();
     // Roles without a party, and a user without accounting code: the latter waits, logged.
     EXPECT_EQ(count(L("select 1 from FANAC where C_CLIFOR in ('X004', 'X006')")), 0);
     EXPECT_EQ(sinc("UM_UTENTI", 4), 2);
@@ -400,6 +409,280 @@ TEST_F(WebConversion, AnOrderLinesPageCutShortLosesNoLine) {
               L("2 2 2 2"));
 }
 
+// Orders whose lines named a supplier the firm did not have yet (a company without C.F. and
+// P.IVA) get those lines once the supplier is one, each web line matched by its ID: a line left
+// out in the middle, two left out and completed one run apart, a line the office deleted, an
+// order converted before the lines kept their ID.
+TEST_F(WebConversion, ACompletedOrderHoldsTheWebLinesItWasSent) {
+    user(1, "C001", 16);
+    user(5, "F0005", 4);
+    const Fields noIds{
+        {"US_PERSONA_FISICA", L("N")}, {"US_RAGIONE_SOCIALE", L("Acme srl")}, {"US_CODICE_FISCALE", {}}};
+    user(7, "F0007", 4, noIds);
+    user(8, "F0008", 4, noIds);
+    article(4, 5, "WA000004", "F-4");
+    article(5, 7, "WA000005", "F-5");
+    article(6, 5, "WA000006", "F-6");
+    const auto order = [&](int id, std::initializer_list<std::pair<const char*, int>> lines) {
+        set("um_tord", id,
+            {{"ID_FATTDETS", L("1")},
+             {"TO_NUM_ORD", QString::number(id)},
+             {"TO_DATA_ORD", L("20260305")},
+             {"TO_DATA_PAGAMENTO", L("20260306")}});
+        int n = 0;
+        for (const auto& [code, supplier] : lines)
+            set("um_dord", id * 10 + n++,
+                {{"ID_TORD", QString::number(id)},
+                 {"ID_FORNITORE", QString::number(supplier)},
+                 {"DO_COD_INTERNO", L(code)},
+                 {"DO_QTA", L("1")}});
+        set("um_ordf", id,
+            {{"ID_TORD", QString::number(id)},
+             {"ID_FORN", L("5")},
+             {"OF_NUM_ORD", L("%1-1").arg(id)},
+             {"OF_DATA_ORD", L("20260307")}});
+    };
+    order(41, {{"WA000004", 5}, {"WA000005", 7}, {"WA000006", 5}});
+    order(42, {{"WA000005", 7}, {"WA000004", 5}, {"WA000006", 8}});
+    order(43, {{"WA000004", 5}, {"WA000005", 7}});
+    // The lines of each order of a type, by number: PROGRESSIVO, RIGORD and article.
+    const auto held = [&](const char* type) {
+        return one(
+            L("select list(trim(N_DOCUMENTO) || '=' || PROGRESSIVO || '/' || RIGORD || ':' || trim(CODART), "
+              "' ') from (select * from FDORD where TIPO = ? order by N_DOCUMENTO, PROGRESSIVO)"),
+            {L(type)});
+    };
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(held("CAW"), L("41=1/1:WA000004 41=2/2:WA000006 42=1/1:WA000004 43=1/1:WA000004"));
+    // Order 43 as a build that kept no web IDs left it.
+    tdb->exec(L("delete from FDORD_WEB where N_DOCUMENTO = '43'"));
+
+    user(7, "F0007", 4,
+         {{"US_PERSONA_FISICA", L("N")},
+          {"US_RAGIONE_SOCIALE", L("Acme srl")},
+          {"US_PARTITA_IVA", L("01234567890")}});
+    ASSERT_EQ(run().toStdString(), "");
+    const QString afterOne = L("41=1/1:WA000004 41=2/2:WA000006 41=3/3:WA000005 42=1/1:WA000004 "
+                               "42=2/2:WA000005 43=1/1:WA000004");
+    EXPECT_EQ(held("CAW"), afterOne);
+    // The supplier order of 43 kept its web IDs: it is completed.
+    EXPECT_EQ(held("OFW"), L("41-1=1/1:WA000004 41-1=2/2:WA000006 41-1=3/3:WA000005 42-1=1/1:WA000004 "
+                             "42-1=2/2:WA000005 43-1=1/1:WA000004 43-1=2/2:WA000005"));
+    for (const char* said :
+         {"-- ORDINE CLIENTE N.:41 COMPLETATO (2 RIGHE DI 3)",
+          "-- ORDINE CLIENTE N.:42 COMPLETATO (1 RIGHE DI 2)",
+          "-- ORDINE FORNITORE N.:41-1 COMPLETATO (2 RIGHE DI 3)",
+          "-- RIGA WEB ID:422 DELL'ORDINE CLIENTE N.:42 NON CONVERTITA: FORNITORE NON CODIFICATO",
+          "-- ORDINE CLIENTE N.:43 INCOMPLETO (1 RIGHE DI 2) CONVERTITO DA UNA VERSIONE PRECEDENTE: DA "
+          "COMPLETARE A MANO"})
+        EXPECT_TRUE(logText.contains(L(said))) << said << "\n" << logText.toStdString();
+    EXPECT_EQ(sinc("UM_DORD", 411), 2);
+    EXPECT_EQ(sinc("UM_DORD", 422), 0);
+
+    // The second supplier too; and the office deletes a line of order 41, which stays deleted.
+    user(8, "F0008", 4,
+         {{"US_PERSONA_FISICA", L("N")},
+          {"US_RAGIONE_SOCIALE", L("Beta srl")},
+          {"US_PARTITA_IVA", L("01234567891")}});
+    tdb->exec(L("delete from FDORD where TIPO = 'CAW' and N_DOCUMENTO = '41' and PROGRESSIVO = 1"));
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(held("CAW"), L("41=2/2:WA000006 41=3/3:WA000005 42=1/1:WA000004 42=2/2:WA000005 "
+                             "42=3/3:WA000006 43=1/1:WA000004"));
+    EXPECT_TRUE(logText.contains(L("-- ORDINE CLIENTE N.:42 COMPLETATO (2 RIGHE DI 3)")))
+        << logText.toStdString();
+    EXPECT_FALSE(logText.contains(L("N.:41 COMPLETATO"))) << logText.toStdString();
+    EXPECT_EQ(count(L("select 1 from FDORD where TIPO = 'OFW'")), 8);
+
+    // Nothing left to complete: the next run adds nothing.
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(count(L("select 1 from FDORD")), 14);
+    EXPECT_FALSE(logText.contains(L("COMPLETATO"))) << logText.toStdString();
+}
+
+// A web order number longer than a destination code: the order keeps a code of five
+// characters made from its number, one that no other destination of the customer holds, or one
+// that holds the same address (the same code at every run).
+TEST_F(WebConversion, ALongOrderNumberGetsADestinationCodeThatFits) {
+    user(1, "C001", 16);
+    user(2, "C002", 16);
+    user(5, "F0005", 4);
+    article(1, 5, "ART1", "F-1");
+    // Entered by the office for this customer: it stays as it is.
+    tdb->exec(
+        L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, RESPONSABILE) values ('C001', "
+          "'W0043', 'MAGAZZINO', 'VIA ROMA 9', 'BIANCHI')"));
+    const auto order = [&](int id, int billed, const char* number, const char* date, const char* street) {
+        set("um_tord", id,
+            {{"ID_FATTDETS", QString::number(billed)},
+             {"TO_NUM_ORD", L(number)},
+             {"TO_DATA_ORD", L(date)},
+             {"TO_IN_SCOGNOME", L("Verdi")},
+             {"TO_IN_SNOME", L("Anna")},
+             {"TO_IN_SVIA", L(street)}});
+        set("um_dord", id,
+            {{"ID_TORD", QString::number(id)},
+             {"ID_FORNITORE", L("5")},
+             {"DO_COD_INTERNO", L("ART1")},
+             {"DO_QTA", L("1")}});
+    };
+    order(1, 1, "2026000043", "20260305", "Via Po 1");
+    order(2, 1, "2025000043", "20260305", "Via Dora 2");
+    order(3, 1, "100000", "20260305", "Via Stura 3");
+    order(4, 2, "2026000043", "20260305", "Via Sesia 4");
+    order(5, 1, "42", "20260305", "Via Tanaro 5");
+    ASSERT_EQ(run().toStdString(), "");
+    // Each order's destination code and the street of that destination, by customer, number, date.
+    const auto destinations = [&] {
+        return one(
+            L("select list(trim(h.C_CLIFOR) || ':' || trim(h.N_DOCUMENTO) || ':' || h.L_DESTINAZIONE || "
+              "':' || trim(d.INDIRIZZO), ' ') from (select * from FTORD where TIPO = 'CAW' order by "
+              "C_CLIFOR, N_DOCUMENTO, D_DOCUMENTO) h join FLUDE d on d.CODCLI = h.C_CLIFOR and "
+              "d.CODDEST = h.L_DESTINAZIONE"));
+    };
+    EXPECT_EQ(destinations(), L("C001:100000:W0000:Via Stura 3 C001:2025000043:Y0043:Via Dora 2 "
+                                "C001:2026000043:X0043:Via Po 1 C001:42:00042:Via Tanaro 5 "
+                                "C002:2026000043:W0043:Via Sesia 4"));
+    const QString office = L("select trim(INDIRIZZO) || '|' || trim(RESPONSABILE) from FLUDE where CODCLI = "
+                             "'C001' and CODDEST = 'W0043'");
+    EXPECT_EQ(one(office), L("VIA ROMA 9|BIANCHI"));
+
+    // The same number on other days: to the same address it finds the same destination, to
+    // another one the next free code.
+    order(6, 1, "2026000043", "20260310", "Via Po 1");
+    order(7, 1, "2026000043", "20260311", "Via Orco 7");
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(destinations(), L("C001:100000:W0000:Via Stura 3 C001:2025000043:Y0043:Via Dora 2 "
+                                "C001:2026000043:X0043:Via Po 1 C001:2026000043:X0043:Via Po 1 "
+                                "C001:2026000043:Z0043:Via Orco 7 C001:42:00042:Via Tanaro 5 "
+                                "C002:2026000043:W0043:Via Sesia 4"));
+    EXPECT_EQ(one(office), L("VIA ROMA 9|BIANCHI"));
+    EXPECT_EQ(count(L("select 1 from FLUDE")), 7);
+}
+
+// A web value longer than the firm's column it goes to: its row waits, logged, and the run
+// converts every other row, each case on a database of its own.
+TEST_F(WebConversion, EachOverLongWebValueWaitsLoggedWhileTheOtherRowsAreConverted) {
+    const struct {
+        const char* what;
+        std::function<void(WebConversion&)> stage;
+        const char* logged;
+        const char* pendingTable;
+        int pendingId;
+        const char* nothing;   // finds nothing of the row that waits
+        const char* converted; // finds the row beside it
+    } cases[] = {
+        {"an accounting code of 16 characters", [](WebConversion& t) { t.user(2, "C00000000000002X", 16); },
+         "-- UTENTE NON CONVERTITO ID:2 - ROSSI MARIO 2: CODICE CONTABILE C00000000000002X TROPPO LUNGO (AL "
+         "MASSIMO 15 CARATTERI)",
+         "UM_UTENTI", 2, "select 1 from FANAC where C_CLIFOR starting with 'C0000000'",
+         "select 1 from FANAC where C_CLIFOR = 'C001'"},
+        {"an accounting code of 30 characters",
+         [](WebConversion& t) { t.user(2, "F12345678901234567890123456789", 4); },
+         "-- UTENTE NON CONVERTITO ID:2 - ROSSI MARIO 2: CODICE CONTABILE F12345678901234567890123456789 "
+         "TROPPO "
+         "LUNGO (AL MASSIMO 15 CARATTERI)",
+         "UM_UTENTI", 2, "select 1 from FANAF where C_CLIFOR <> 'F0005'",
+         "select 1 from FANAC where C_CLIFOR = 'C001'"},
+        {"an article code of 27 characters",
+         [](WebConversion& t) { t.article(2, 5, "ART-CON-CODICE-DI-27-CARATT", "F-2"); },
+         "-- ARTICOLO NON CONVERTITO ID:2 COD:ART-CON-CODICE-DI-27-CARATT: CODICE ARTICOLO "
+         "ART-CON-CODICE-DI-27-CARATT TROPPO LUNGO (AL MASSIMO 26 CARATTERI)",
+         "UM_ARTICOLI", 2, "select 1 from FART1 where CODARTFOR = 'F-2'",
+         "select 1 from FART2 where CODART = 'ART1'"},
+        {"an article code of 30 characters",
+         [](WebConversion& t) { t.article(2, 5, "ART-CON-UN-CODICE-TROPPO-LUNGO", "F-2"); },
+         "CODICE ARTICOLO ART-CON-UN-CODICE-TROPPO-LUNGO TROPPO LUNGO (AL MASSIMO 26 CARATTERI)",
+         "UM_ARTICOLI", 2, "select 1 from FART1 where CODARTFOR = 'F-2'",
+         "select 1 from FART2 where CODART = 'ART1'"},
+        {"a supplier's article code of 29 characters",
+         [](WebConversion& t) { t.article(2, 5, "ART2", "CODICE-FORNITORE-TROPPO-LUNGO"); },
+         "-- ARTICOLO NON CONVERTITO ID:2 COD:ART2: CODICE ARTICOLO DEL FORNITORE "
+         "CODICE-FORNITORE-TROPPO-LUNGO "
+         "TROPPO LUNGO (AL MASSIMO 26 CARATTERI)",
+         "UM_ARTICOLI", 2, "select 1 from FART2 where CODART = 'ART2'",
+         "select 1 from FART2 where CODART = 'ART1'"},
+        {"an article of a supplier whose accounting code is too long",
+         [](WebConversion& t) {
+             t.user(6, "F12345678901234567890", 4);
+             t.article(2, 6, "ART2", "F-2");
+         },
+         "-- ARTICOLO NON CONVERTITO ID:2 COD:ART2: CODICE CONTABILE DEL FORNITORE F12345678901234567890 "
+         "TROPPO "
+         "LUNGO (AL MASSIMO 15 CARATTERI)",
+         "UM_ARTICOLI", 2, "select 1 from FART2 where CODART = 'ART2'",
+         "select 1 from FART2 where CODART = 'ART1'"},
+        {"a unit of measure of 5 characters",
+         [](WebConversion& t) {
+             t.article(2, 5, "ART2", "F-2", {{"AR_UN_MISURA", L("PEZZI")}});
+         },
+         "-- ARTICOLO NON CONVERTITO ID:2 COD:ART2: UNITA' DI MISURA PEZZI TROPPO LUNGO (AL MASSIMO 3 "
+         "CARATTERI)",
+         "UM_ARTICOLI", 2, "select 1 from FART2 where CODART = 'ART2'",
+         "select 1 from FART2 where CODART = 'ART1'"},
+        {"a web order number of 10 characters, shipped elsewhere",
+         [](WebConversion& t) {
+             t.set("um_tord", 2,
+                   {{"ID_FATTDETS", L("1")},
+                    {"TO_NUM_ORD", L("2026000043")},
+                    {"TO_DATA_ORD", L("20260305")},
+                    {"TO_IN_SCOGNOME", L("Verdi")},
+                    {"TO_IN_SVIA", L("Via Po 1")}});
+             t.set("um_dord", 2,
+                   {{"ID_TORD", L("2")}, {"ID_FORNITORE", L("5")}, {"DO_COD_INTERNO", L("ART1")}});
+         },
+         "-- Nuovo ordine CLIENTE N.: CAW 2026000043 05/03/2026", nullptr, 0,
+         "select 1 from FTORD where char_length(trim(L_DESTINAZIONE)) <> 5",
+         "select 1 from FLUDE where CODCLI = 'C001' and CODDEST = 'W0043' and INDIRIZZO = 'Via Po 1'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        rows.clear();
+        user(1, "C001", 16);
+        user(5, "F0005", 4);
+        article(1, 5, "ART1", "F-1");
+        c.stage(*this);
+        ASSERT_EQ(run().toStdString(), "");
+        EXPECT_TRUE(logText.contains(L(c.logged))) << logText.toStdString();
+        if (c.pendingTable) {
+            EXPECT_EQ(sinc(c.pendingTable, c.pendingId), 0);
+        }
+        EXPECT_EQ(count(L(c.nothing)), 0);
+        EXPECT_EQ(count(L(c.converted)), 1);
+    }
+
+    // The web corrects both codes of an article that waited: the next run converts it under
+    // them, its old codes never having been the firm's.
+    TearDown();
+    SetUp();
+    rows.clear();
+    user(5, "F0005", 4);
+    article(2, 5, "ART-CON-UN-CODICE-TROPPO-LUNGO", "CODICE-FORNITORE-TROPPO-LUNGO");
+    ASSERT_EQ(run().toStdString(), "");
+    article(2, 5, "ART2", "F-2");
+    ASSERT_EQ(run().toStdString(), "");
+    EXPECT_EQ(
+        count(L("select 1 from FART1 where CODFOR = 'F0005' and CODARTFOR = 'F-2' and CODART = 'ART2'")), 1);
+    EXPECT_EQ(sinc("UM_ARTICOLI", 2), 2);
+}
+
+// The destination codes a web order number may take: the number itself when it fits, else a
+// letter and its last four characters, then codes drawn from the whole number.
+TEST(WebDestinationCodes, ANumberThatDoesNotFitHasCodesOfFiveCharactersInAFixedOrder) {
+    EXPECT_EQ(WebDestinationCode(L(" 42 ")), L("00042"));
+    EXPECT_EQ(WebDestinationCode(L("100000")), QString());
+    QStringList codes;
+    for (int k = 0; !WebDestinationCandidate(L("2026000043"), k).isEmpty(); ++k)
+        codes << WebDestinationCandidate(L("2026000043"), k);
+    EXPECT_EQ(codes.mid(0, 5), QStringList({L("W0043"), L("X0043"), L("Y0043"), L("Z0043"), L("A0043")}));
+    EXPECT_EQ(codes.size(), 26 + 1000);
+    EXPECT_EQ(codes.removeDuplicates(), 0);
+    for (const QString& code : codes)
+        EXPECT_EQ(code.size(), 5) << code.toStdString();
+    EXPECT_NE(WebDestinationCandidate(L("2026000043"), 26), WebDestinationCandidate(L("2025000043"), 26));
+}
+
 TEST_F(WebConversion, WebClassesAndSubclassesAreRewrittenAtEveryRun) {
     set("um_cat0", 7, {{"CT0_DESCRI", L("Ferramenta e utensili per la casa e il giardino, varie")}});
     set("um_cat0", 12345, {{"CT0_DESCRI", L("Colori")}});
@@ -466,21 +749,6 @@ TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
          },
          "", "-- UTENTE NON CONVERTITO ID:2 - C002 ACME SRL: Mancano sia C.F. che P.IVA !",
          "select 1 from FANAC where C_CLIFOR <> 'C001'", "UM_UTENTI", 2},
-        {"an article code longer than the article's",
-         [](WebConversion& t) {
-             t.user(5, "F0005", 4);
-             t.article(1, 5, "ART1", "F-1");
-             t.article(2, 5, "ART-CON-UN-CODICE-TROPPO-LUNGO", "F-2");
-         },
-         "ERR-GET-ESISTE-REC-BY-KS:Testo troppo lungo per un campo: al massimo 26 caratteri, indicati 30.",
-         "", "select 1 from FART2", "UM_ARTICOLI", 1},
-        {"a supplier's article code longer than the link's",
-         [](WebConversion& t) {
-             t.user(5, "F0005", 4);
-             t.article(1, 5, "ART1", "CODICE-FORNITORE-TROPPO-LUNGO");
-         },
-         "ERR-GET-ESISTE-FART1:Testo troppo lungo per un campo: al massimo 26 caratteri, indicati 29.", "",
-         "select 1 from FART2", "UM_ARTICOLI", 1},
         {"an order dated 01/01/0001",
          [&](WebConversion& t) {
              orderOf(t, 4, "45", 1, "ART1", {{"TO_DATA_ORD", L("00010101")}});
@@ -495,13 +763,13 @@ TEST_F(WebConversion, EachRefusalIsNamedAndWritesNothingOfIt) {
          "select 1 from FTORD", "UM_TORD", 5},
         {"an IBAN that fails its check",
          [](WebConversion& t) {
-             t.user(3, "C003", 16, {{"US_IBAN", L("IT60X054281110100000012345")}});
+             t.user(3, "C003", 16, {{"US_IBAN", L("IT61X0542811101000000123456")}});
          },
          "",
-         "-- IBAN SCARTATO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: un IBAN italiano ha 27 caratteri, ne "
-         "sono "
-         "stati scritti 26!",
-         "select 1 from FANAC where coalesce(BANCA_COD_BBAN, '') <> '' or coalesce(BANCA_IBAN, '') <> ''",
+         "-- IBAN NON VALIDO CLIENTE:C003 - IBAN (DATI VS. BANCA) errato: le cifre di controllo non "
+         "corrispondono al resto del codice, verificarlo! CONSERVATO PER INTERO, SENZA ABI, CAB E CONTO",
+         "select 1 from FANAC where coalesce(BANCA_IBAN, '') <> '' or coalesce(BANCA_ABI_CAB, '') <> '' or "
+         "BANCA_COD_BBAN <> 'IT61X0542811101000000123456'",
          nullptr, 0},
         {"an order of an unknown article", [&](WebConversion& t) { orderOf(t, 2, "43", 1, "NOPE"); }, "",
          "-- ORDINE CLIENTE N.:43 NON CONVERTITO: ARTICOLO NOPE NON CODIFICATO", "select 1 from FTORD",
@@ -581,6 +849,28 @@ TEST(WebOrderTypesMigration, AnOlderDatabaseGetsTheRowsOfANewOneAndKeepsItsOwn) 
               L("BONIFICO DEL SITO"));
     EXPECT_EQ(dump(fresh, payment).size(), 1);
     EXPECT_EQ(older.query(L("select 1 from RDB$INDICES where RDB$INDEX_NAME = 'UM_DORD_TORD'")).size(), 1u);
+}
+
+// A database made before the web orders' lines kept their web ID gets the table that keeps them.
+TEST(WebOrderLineIdsMigration, AnOlderDatabaseGetsTheTableOfANewOne) {
+    const QString columns =
+        L("select trim(rf.rdb$field_name) || ':' || f.rdb$field_type || ':' || "
+          "coalesce(f.rdb$character_length, 0) || ':' || coalesce(rf.rdb$null_flag, 0) as C "
+          "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+          "rf.rdb$field_source where rf.rdb$relation_name = 'FDORD_WEB' order by "
+          "rf.rdb$field_position");
+    TestDatabase fresh;
+    QStringList made;
+    for (const db::Row& r : fresh.query(columns))
+        made << r.text(L("C"));
+    TestDatabase older;
+    older.exec(L("drop table FDORD_WEB"));
+    older.applyMigration(L("0160_web_order_line_ids.sql"));
+    QStringList migrated;
+    for (const db::Row& r : older.query(columns))
+        migrated << r.text(L("C"));
+    EXPECT_EQ(migrated, made);
+    EXPECT_EQ(made.size(), 6);
 }
 
 // A database made before the web's class codes and the orders' whole IBAN: the migrations

@@ -2,6 +2,7 @@
 // HTTP server that records the requests, into a database made as the program makes one.
 
 #include "app/data/DataModule.h"
+#include "app/util/SettingsCatalog.h"
 #include "support/TestDatabase.h"
 #include "support/TestHttpServer.h"
 #include "support/TestTls.h"
@@ -11,6 +12,7 @@
 #include "webimport/WebImportRun.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace quarvo;
 using namespace quarvo::test;
@@ -215,6 +217,176 @@ TEST_F(WebDownload, APageCutShortIsAskedAgainAndAShortTableIsRefused) {
     EXPECT_EQ(service.calls(),
               (QStringList{L("count um_dord 3"), L("SELECT um_dord 3 0"), L("SELECT um_dord 3 5")}));
     EXPECT_EQ(seen.status.last(), L(">> ** Elaborazione di um_dord: (8)/(I:5)/(U:0) terminata con errori !"));
+}
+
+// A service that takes idFrom as "from" starts each page with the last row of the one before:
+// that row counts once, the pages go on until the rows are all there, and a row the service
+// never sends still leaves the table short of its count.
+TEST_F(WebDownload, ARepeatedRowCountsOnceAndCannotHideAMissingOne) {
+    QStringList lines;
+    for (int id = 1; id <= 40; ++id)
+        lines << WebRow(id, 22, {QString::number(40 + (id + 1) / 2), L("1")});
+    const struct {
+        const char* what;
+        QStringList rows;
+        const char* count; // the count announced, when it differs from the rows held
+        QStringList calls;
+        int stored;
+        const char* error;
+        const char* closing;
+    } cases[] = {
+        {"every row sent",
+         lines,
+         nullptr,
+         {L("count um_dord 3"), L("SELECT um_dord 3 0"), L("SELECT um_dord 3 20"), L("SELECT um_dord 3 39")},
+         40,
+         "",
+         ">> Elaborazione di um_dord: (40)/(I:40)/(U:0) terminata correttamente !"},
+        {"one row never sent",
+         lines.mid(0, 24) + lines.mid(25),
+         "OK=40",
+         {L("count um_dord 3"), L("SELECT um_dord 3 0"), L("SELECT um_dord 3 20"), L("SELECT um_dord 3 40")},
+         39,
+         "Errore 03 comunicazione con il server:tabella um_dord incompleta: il server ha annunciato 40 righe "
+         "e "
+         "ne ha mandate 39",
+         ">> ** Elaborazione di um_dord: (40)/(I:39)/(U:0) terminata con errori !"},
+    };
+    service.repeatIdFrom(true);
+    for (const auto& c : cases) {
+        tdb->exec(L("delete from UM_DORD"));
+        service.http.clearRequests();
+        service.setRows(L("um_dord"), c.rows);
+        if (c.count) service.replyOnce(L("um_dord"), L("count"), {200, c.count, {}, true});
+        seen = Recorder();
+        EXPECT_EQ(download->DownloadTable(L("um_dord"), 3), L(c.error)) << c.what;
+        EXPECT_EQ(service.calls(), c.calls) << c.what;
+        EXPECT_EQ(count("select 1 from UM_DORD"), c.stored) << c.what;
+        EXPECT_EQ(seen.counters.back(), std::make_tuple(L("UM_DORD"), c.stored, 0)) << c.what;
+        EXPECT_EQ(seen.status.last(), L(c.closing)) << c.what;
+        EXPECT_TRUE(seen.memo.contains(L("Righe mandate di nuovo dal server, contate una volta sola:2")))
+            << c.what;
+        // Both lines of the order whose first line opened the last page.
+        EXPECT_EQ(count("select 1 from UM_DORD where ID_TORD = 60"), 2) << c.what;
+    }
+}
+
+// A page ends with "##" or with the last field of its last row. A row that ends with "|" one
+// field short has an empty last field only when "##" follows it; at the end of a page without
+// "##" it is a page cut right after that separator, refused with the rows of its page.
+TEST_F(WebDownload, APageCutRightAfterASeparatorIsRefusedAndAnEmptyLastFieldIsKept) {
+    const char* first = "5|2|20260101|20260131##\r\n";
+    const struct {
+        const char* what;
+        const char* page;
+        const char* error;
+        const char* stored; // ID:PM_MAX_MESE of the rows stored, "-" for NULL
+    } cases[] = {
+        {"cut after the last bar", "6|1,5|20260101|",
+         "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata dopo \"6|1,5|20260101|\": "
+         "manca il \"##\" di fine riga",
+         ""},
+        {"cut after the last bar, then CR LF", "6|1,5|20260101|\r\n",
+         "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata dopo \"6|1,5|20260101|\": "
+         "manca il \"##\" di fine riga",
+         ""},
+        {"empty last field, page ended", "6|1,5|20260101|##\r\n", "", "5:2026-01-31 6:-"},
+        {"last row whole without ##", "6|1,5|20260101|20260201", "", "5:2026-01-31 6:2026-02-01"},
+        {"cut inside the last field", "6|1,5|20260101|2026",
+         "Campo PM_MAX_MESE della riga ID 6 di UM_PMATU_VIEW: \"2026\" non è una data valida (aaaammgg)", ""},
+        {"cut after an inner bar", "6|1,5|",
+         "Errore cnt mismatch:2 ! (UM_PMATU_VIEW, riga ID 6: attesi 4 campi)", ""},
+    };
+    for (const auto& c : cases) {
+        tdb->exec(L("delete from UM_PMATU_VIEW"));
+        service.setRows(L("um_pmatu_view"), {L("5|x"), L("6|y")});
+        service.replyOnce(L("um_pmatu_view"), L("select"),
+                          {200, QByteArray(first) + c.page, {}, true, false});
+        EXPECT_EQ(download->DownloadTable(L("um_pmatu_view"), 9), L(c.error)) << c.what;
+        QStringList stored;
+        for (const db::Row& r : tdb->query(L("select ID, PM_MAX_MESE from UM_PMATU_VIEW order by ID")))
+            stored << L("%1:%2")
+                          .arg(r.integer(L("ID")))
+                          .arg(r.isNull(L("PM_MAX_MESE")) ? L("-")
+                                                          : r.date(L("PM_MAX_MESE")).toString(Qt::ISODate));
+        EXPECT_EQ(stored.join(QLatin1Char(' ')), L(c.stored)) << c.what;
+    }
+}
+
+// An https shop with a certificate of its own: refused by the system's certificates alone,
+// trusted when "Certificato del server dei dati web" names it by its file or its fingerprint,
+// refused in words when it names another.
+TEST(WebServiceTrust, TheCertificateTheFirmNamesIsTrustedAndNoOther) {
+    TestHttpServer shop([](const HttpRequest&) { return HttpResponse{200, "OK=3", {}, true}; }, true);
+    const QString fingerprint =
+        L("A9:E9:2A:B6:E8:08:F7:24:FF:22:56:CD:2E:F4:FB:AB:DA:EA:F0:BA:08:37:FA:89:36:82:4A:C8:B6:9B:6D:67");
+    QString wrong = fingerprint;
+    wrong[wrong.size() - 1] = QLatin1Char('8');
+    QTemporaryDir dir;
+    const auto file = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(L(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QByteArray pemBody = QByteArray(TestTlsCertificatePem());
+    pemBody.replace("-----BEGIN CERTIFICATE-----", "").replace("-----END CERTIFICATE-----", "");
+    const QString pem = file("negozio.pem", TestTlsCertificatePem());
+    const QString der = file("negozio.der", QByteArray::fromBase64(pemBody.simplified().replace(" ", "")));
+    const QString notACertificate = file("note.txt", "non è un certificato");
+    const QString setting = L("\"Certificato del server dei dati web\" (\"Sistema\" > \"Impostazioni\")");
+    const QString refused =
+        L("collegamento https con 127.0.0.1:%1 non riuscito: il certificato del server non "
+          "è valido (nessuna autorità riconosciuta lo garantisce; impronta SHA-256: ")
+            .arg(shop.port()) +
+        fingerprint;
+    const struct {
+        const char* what;
+        QString trusted;
+        QString failure; // empty: the count comes
+    } cases[] = {
+        {"the system's certificates only", QString(),
+         refused + L("; per fidarsi di questo certificato indicarne l'impronta o il file in ") + setting +
+             L(")")},
+        {"fingerprint as a browser shows it", fingerprint, {}},
+        {"fingerprint in lower case, pairs apart",
+         fingerprint.toLower().replace(QLatin1Char(':'), QLatin1Char(' ')),
+         {}},
+        {"fingerprint written together", QString(fingerprint).remove(QLatin1Char(':')), {}},
+        {"PEM file", pem, {}},
+        {"DER file", der, {}},
+        {"another fingerprint", wrong,
+         refused + L(", non quella del certificato indicato in ") + setting + L(")")},
+        {"a fingerprint one digit short", fingerprint.left(fingerprint.size() - 1),
+         L("impronta del certificato non valida in ") + setting +
+             L(": l'impronta SHA-256 ha 64 cifre esadecimali, qui ne sono scritte 63 (un file si indica con "
+               "il "
+               "suo percorso, ad esempio /etc/quarvo/negozio.pem)")},
+        {"a file that is not there", dir.filePath(L("manca.pem")),
+         L("il file del certificato %1, indicato in %2, non si apre")
+             .arg(dir.filePath(L("manca.pem")), setting)},
+        {"a file without a certificate", notACertificate,
+         L("il file %1, indicato in %2, non contiene un certificato (PEM o DER)")
+             .arg(notACertificate, setting)},
+    };
+    for (const auto& c : cases) {
+        WebServiceAddress address{L("127.0.0.1"), shop.port(), {}, {}, 5, true};
+        address.trustedCertificate = c.trusted;
+        WebDataClient client(address);
+        const CountReply reply = client.RequestRowCount(L("um_utenti"), 3);
+        EXPECT_EQ(reply.ok, c.failure.isEmpty()) << c.what;
+        EXPECT_EQ(reply.failure, c.failure) << c.what;
+        if (reply.ok) EXPECT_EQ(reply.count, 3) << c.what;
+    }
+    // The settings form takes what the client takes, and refuses a fingerprint of the wrong length.
+    const SettingDef* def = FindSetting(L("WebCertificato"));
+    ASSERT_NE(def, nullptr);
+    for (const QString& good : {QString(), fingerprint, pem, L("negozio.pem")})
+        EXPECT_EQ(SettingTextError(*def, good), QString()) << good.toStdString();
+    EXPECT_EQ(SettingTextError(*def, L("A9:E9")),
+              L("Impostazione \"Certificato del server dei dati web\": l'impronta SHA-256 ha 64 cifre "
+                "esadecimali, qui ne sono scritte 4 (un file si indica con il suo percorso, ad esempio "
+                "/etc/quarvo/negozio.pem)"));
 }
 
 // The service's login goes only to the configured host and only over https.

@@ -410,7 +410,7 @@ WorkingDay IsWorkingDay(DataModule& dm, const QString& calendarLine, const QDate
 }
 
 ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QString& calendarLine,
-                                   const QDate& from) {
+                                   const QDate& from, const QString& standInCalendar) {
     ShiftResult out;
     TransactionScope scope(dm);
     if (!scope.ok()) {
@@ -442,12 +442,16 @@ ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QS
     }
     std::vector<QDate> newDates;
     newDates.reserve(groups.size());
-    // The walk reads each month of the calendar once.
+    // The walk reads each month of the calendar once; the stand-in only for a month the
+    // calendar does not hold, so a day the calendar holds keeps its own hours, even none.
+    const bool standIn =
+        !standInCalendar.trimmed().isEmpty() && standInCalendar.trimmed() != calendarLine.trimmed();
     std::optional<db::Row> month;
     QDate monthOf;
     for (QDate day = from; newDates.size() < groups.size(); day = day.addDays(1)) {
         if (!monthOf.isValid() || day.month() != monthOf.month() || day.year() != monthOf.year()) {
             month = calendarMonth(dm, calendarLine, day);
+            if (!month && standIn) month = calendarMonth(dm, standInCalendar, day);
             monthOf = day;
         }
         const WorkingDay wd = workingDayIn(month, day);
@@ -479,9 +483,7 @@ ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line, const QS
 
 ScheduleCall ShiftToWorkingDays(DataModule& dm, const QString& line, const QString& plantCalendarLine,
                                 const QDate& from) {
-    const ShiftResult own = ShiftLineToWorkingDays(dm, line, line, from);
-    if (own.ok || !own.calendarMissing || plantCalendarLine.trimmed() == line.trimmed()) return own;
-    return ShiftLineToWorkingDays(dm, line, plantCalendarLine, from);
+    return ShiftLineToWorkingDays(dm, line, line, from, plantCalendarLine);
 }
 
 } // namespace quarvo

@@ -131,12 +131,16 @@ struct ShiftResult : ScheduleCall {
 // The most distinct start dates a re-planning of one line handles.
 inline constexpr int kMaxReplanDates = 1000;
 // Moves the start-date groups of a line's open rows, in date order, onto consecutive working
-// days of `calendarLine` from `from`, each group with its own rows and priorities. Nothing is
-// written when the calendar misses a month. Throws db::DbError when a read fails.
+// days of `calendarLine` from `from`, each group with its own rows and priorities. A month that
+// calendar does not hold is read from `standInCalendar` (when given); a month neither holds
+// ends the walk, and nothing is written: "Calendario di linea/stabilimento mancante per data:"
+// and the day, or, when no working day was met from `from` up to it, the planners' message of a
+// calendar without working days. Throws db::DbError when a read fails.
 [[nodiscard]] ShiftResult ShiftLineToWorkingDays(DataModule& dm, const QString& line,
-                                                 const QString& calendarLine, const QDate& from);
-// The same on the line's own calendar, falling back to the plant calendar when a month of it
-// is missing.
+                                                 const QString& calendarLine, const QDate& from,
+                                                 const QString& standInCalendar = QString());
+// The same on the line's own calendar, the plant calendar standing in for the months the line's
+// calendar does not hold (never for the days it holds, working or not).
 [[nodiscard]] ScheduleCall ShiftToWorkingDays(DataModule& dm, const QString& line,
                                               const QString& plantCalendarLine, const QDate& from);
 

@@ -57,18 +57,26 @@ std::optional<QString> drawOnce(db::Database& db, db::Transaction& tx, const QSt
     return draw.text(draw.columnName(1)) + digits;
 }
 
+struct Attempt {
+    std::optional<QString> number;
+    // The caller's transaction went with the connection: no later attempt can draw.
+    bool transactionLost = false;
+};
+
 // One attempt in its own scope (joined to the open transaction when there is one). Any failure
 // (a busy row, a lost connection, a failed commit) is no number: the next attempt, or the
 // operator's question, follows.
-std::optional<QString> attemptDraw(DataModule& dm, const QString& code, DocNumberKind kind) {
+Attempt attemptDraw(DataModule& dm, const QString& code, DocNumberKind kind) {
+    bool joined = false;
     try {
         TransactionScope scope(dm);
-        if (!scope.ok()) return std::nullopt;
+        if (!scope.ok()) return {};
+        joined = !scope.owns();
         std::optional<QString> number = drawOnce(scope.db(), scope.tx(), code, kind);
-        if (number && scope.commit().isEmpty()) return number;
-        return std::nullopt;
-    } catch (const db::DbError&) {
-        return std::nullopt;
+        if (number && scope.commit().isEmpty()) return {number};
+        return {};
+    } catch (const db::DbError& e) {
+        return {std::nullopt, joined && e.isConnectionLost()};
     }
 }
 
@@ -107,23 +115,51 @@ std::optional<QString> NextDocumentNumber(DataModule& dm, const QString& code, c
     return std::nullopt;
 }
 
-std::optional<QString> TryGetNumDoc(DataModule& dm, const QString& code, DocNumberKind kind,
-                                    const RetryPause& pause) {
+DrawnNumber DrawNumDoc(DataModule& dm, const QString& code, DocNumberKind kind, int attempts,
+                       const RetryPause& pause) {
+    DrawnNumber draw;
     try {
         const bool exists =
             dm.InReadTransaction([&](db::Transaction& tx) { return seriesExists(dm.DB1(), tx, code); });
         if (!exists) {
-            Messages::fatal(QStringLiteral("FATAL:Numerazione per:") + code +
-                            QStringLiteral(": non codificata !"));
-            return std::nullopt;
+            draw.failure = DrawnNumber::Failure::SeriesMissing;
+            return draw;
         }
     } catch (const db::DbError& e) {
-        Messages::fatal(tableUnavailable(code, e.message()));
-        return std::nullopt;
+        draw.failure = DrawnNumber::Failure::TableUnreadable;
+        draw.reason = e.message();
+        return draw;
     }
-    for (int attempt = 1; attempt <= DrawAttempts; ++attempt) {
-        if (std::optional<QString> number = attemptDraw(dm, code, kind)) return number;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (attempt > 1) waitFor(pause, DrawPauseMs);
+        const Attempt a = attemptDraw(dm, code, kind);
+        if (a.number) {
+            draw.number = a.number;
+            return draw;
+        }
+        if (a.transactionLost) break;
+    }
+    draw.failure = DrawnNumber::Failure::NotDrawn;
+    return draw;
+}
+
+std::optional<QString> TryGetNumDoc(DataModule& dm, const QString& code, DocNumberKind kind,
+                                    const RetryPause& pause) {
+    const DrawnNumber draw = DrawNumDoc(dm, code, kind, DrawAttempts, pause);
+    switch (draw.failure) {
+    case DrawnNumber::Failure::None:
+        return draw.number;
+    case DrawnNumber::Failure::SeriesMissing:
+        Messages::fatal(QStringLiteral("FATAL:Numerazione per:") + code +
+                        QStringLiteral(": non codificata !"));
+        break;
+    case DrawnNumber::Failure::TableUnreadable:
+        Messages::fatal(tableUnavailable(code, draw.reason));
+        break;
+    case DrawnNumber::Failure::NotDrawn:
+        // The pause also follows the last attempt, as the operators are used to.
         waitFor(pause, DrawPauseMs);
+        break;
     }
     return std::nullopt;
 }

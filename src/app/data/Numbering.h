@@ -39,6 +39,25 @@ using RetryPause = std::function<void(int ms)>;
 // prefix + n) once archived.
 enum class DocNumberKind { Provisional, Definitive };
 
+// A draw that shows nothing: the number, or why there is none.
+struct DrawnNumber {
+    enum class Failure {
+        None,
+        SeriesMissing,   // the series is not coded
+        TableUnreadable, // the numbering table could not be read (`reason` says why)
+        NotDrawn,        // every attempt failed: the row held by another transaction, or a failed call
+    };
+    std::optional<QString> number;
+    Failure failure = Failure::None;
+    QString reason;
+};
+// Draws the next number of the series `code`: up to `attempts` calls of the series' procedure,
+// `pause` (one second) between two of them. The draw of a batch that tells the operator itself,
+// and the one the cycles below make. Inside an open transaction a lost connection ends the
+// attempts at once: the transaction is gone with it.
+[[nodiscard]] DrawnNumber DrawNumDoc(DataModule& dm, const QString& code, DocNumberKind kind, int attempts,
+                                     const RetryPause& pause = {});
+
 // One cycle of up to six attempts one second apart (the pause follows every failed attempt, the
 // sixth too), without asking the operator. A missing series ("FATAL:Numerazione per:...") or an
 // unreadable table is shown here and ends the cycle at once. The number, or nullopt.

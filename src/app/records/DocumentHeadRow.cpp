@@ -3,6 +3,7 @@
 #include "app/db/Database.h"
 #include "app/records/DocumentRecords.h"
 #include "app/records/OrderRecords.h"
+#include "app/records/PartnerRecords.h"
 #include "app/records/ProductionRecords.h"
 #include "app/records/RecordFields.h"
 #include "app/util/DateHelpers.h"
@@ -123,6 +124,62 @@ QVariant DocumentHeadRow::value(const QString& column) const {
 
 QString DocumentHeadRow::text(const QString& column) const {
     return value(column).toString().trimmed();
+}
+
+namespace {
+
+// The countries whose IBAN has the Italian layout (CIN, ABI-CAB, account): the others are kept
+// whole.
+bool italianLayout(const QString& prefix) {
+    return prefix.startsWith(QLatin1String("IT")) || prefix.startsWith(QLatin1String("SM"));
+}
+
+} // namespace
+
+bool ForeignIbanCode(const QString& prefix, const QString& code) {
+    const QString country = prefix.trimmed(), whole = code.trimmed();
+    return country.size() == 4 && !italianLayout(country) && whole.size() >= 15 && whole.size() <= 34 &&
+           whole.startsWith(country);
+}
+
+BankRecord PartyBank(const records::TFANACRecord& p, PartyBankSide side) {
+    const bool firm = side == PartyBankSide::Firm;
+    BankRecord b;
+    b.nazionalita = p.NAZIONALITA;
+    b.banca_appoggio = firm ? p.NS_BANCA_APPOGGIO : p.BANCA_APPOGGIO;
+    b.banca_agenzia = firm ? p.NS_BANCA_AGENZIA : p.BANCA_AGENZIA;
+    b.banca_agenzia_codice = firm ? p.NS_BANCA_AGENZIA_CODICE : p.BANCA_AGENZIA_CODICE;
+    b.banca_abi_cab = firm ? p.NS_BANCA_ABI_CAB : p.BANCA_ABI_CAB;
+    b.banca_cin = firm ? p.NS_BANCA_CIN : p.BANCA_CIN;
+    b.banca_iban = firm ? p.NS_BANCA_IBAN : p.BANCA_IBAN;
+    b.banca_N_CC = firm ? p.NS_BANCA_N_CC : p.BANCA_N_CC;
+    b.banca_swift = firm ? p.NS_BANCA_SWIFT : p.BANCA_SWIFT;
+    b.banca_codice_iso = firm ? p.NS_BANCA_CODICE_ISO : p.BANCA_CODICE_ISO;
+    b.banca_cod_bban = firm ? p.NS_BANCA_COD_BBAN : p.BANCA_COD_BBAN;
+    // A foreign IBAN typed on the card keeps its country and check digits apart from the rest.
+    const QString country = b.banca_iban.trimmed(), rest = b.banca_cod_bban.trimmed();
+    if (country.size() == 4 && !italianLayout(country) && !rest.isEmpty() && !ForeignIbanCode(country, rest))
+        b.banca_cod_bban = country + rest;
+    return b;
+}
+
+void SetHeadBank(DocumentHeadRow& head, const BankRecord& b, HeadIban iban) {
+    head.set(QStringLiteral("BANCA_APPOGGIO"), b.banca_appoggio)
+        .set(QStringLiteral("BANCA_AGENZIA"), b.banca_agenzia)
+        .set(QStringLiteral("BANCA_AGENZIA_CODICE"), b.banca_agenzia_codice)
+        .set(QStringLiteral("BANCA_ABI_CAB"), b.banca_abi_cab)
+        .set(QStringLiteral("BANCA_CIN"), b.banca_cin)
+        .set(QStringLiteral("BANCA_IBAN"), iban == HeadIban::Whole ? b.banca_cod_bban : b.banca_iban)
+        .set(QStringLiteral("BANCA_N_CC"), b.banca_N_CC)
+        .set(QStringLiteral("BANCA_SWIFT"), b.banca_swift)
+        .set(QStringLiteral("BANCA_CODICE_ISO"), b.banca_codice_iso)
+        .set(QStringLiteral("BANCA_COD_BBAN"), b.banca_cod_bban)
+        .set(QStringLiteral("NAZIONALITA"), b.nazionalita);
+}
+
+void SetHeadBank(DocumentHeadRow& head, const records::TFANACRecord& party, PartyBankSide side,
+                 HeadIban iban) {
+    SetHeadBank(head, PartyBank(party, side), iban);
 }
 
 void InsertHeadRow(db::Database& d, db::Transaction& tx, const DocumentHeadRow& head) {

@@ -40,7 +40,10 @@ SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text) {
         return res;
     }
     const QStringList statements = db::splitSqlScript(text.trimmed());
-    if (statements.isEmpty()) return res;
+    if (const QString problem = DirectCommandProblem(text); !problem.isEmpty()) {
+        res.message = problem;
+        return res;
+    }
     for (const QString& st : statements) {
         if (isTransactionControl(st)) {
             res.status = SqlBatchResult::Failed;
@@ -83,6 +86,12 @@ SqlBatchResult RunSqlBatch(DataModule& dm, const QString& text) {
     res.message = QStringLiteral("Esecuzione terminata correttamente !") +
                   QStringLiteral(" Righe modificate: ") + QString::number(res.changedRows);
     return res;
+}
+
+QString DirectCommandProblem(const QString& text) {
+    // The engine would answer an empty text with its own English syntax error.
+    if (!db::splitSqlScript(text.trimmed()).isEmpty()) return {};
+    return QStringLiteral("Nessun comando da eseguire: scrivere un'istruzione SQL");
 }
 
 QString SelectErrorMessage(const QString& sqlText, const QString& error) {

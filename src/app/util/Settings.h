@@ -164,11 +164,13 @@ struct SettingsStartValues {
 
     // ---- the web data service of the web import ----
     // Its host (empty: not configured), port, login user (empty: no login; the password is in the
-    // keyring) and the seconds a request may wait for its answer.
+    // keyring), the seconds a request may wait for its answer, and the certificate of an https
+    // server trusted besides the system's (a SHA-256 fingerprint or a file's path; empty: none).
     QString WebHost;
     int WebPort = 80;
     QString WebUser;
     int WebTimeout = 30;
+    QString WebCertificato;
 
     // ---- this workstation's connection to the database server ----
     // Seconds a call to the server may go unanswered before the operation is given up.

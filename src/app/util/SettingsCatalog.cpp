@@ -1,5 +1,6 @@
 #include "app/util/SettingsCatalog.h"
 
+#include "app/util/CertificateFingerprint.h"
 #include "app/util/IniFile.h"
 
 namespace quarvo {
@@ -365,6 +366,15 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(number("WebTimeout", Web, "Attesa massima del server dei dati web (secondi)",
                        "Dopo questi secondi senza risposta la richiesta è data per fallita.", &P::WebTimeout,
                        1, 600));
+    SettingDef certificate =
+        text("WebCertificato", Web, "Certificato del server dei dati web",
+             "Per un server https con un certificato proprio: l'impronta SHA-256 del certificato (64 cifre "
+             "esadecimali, anche a coppie separate da \":\") o il percorso del suo file (PEM o DER) su "
+             "ogni postazione; solo di quel certificato ci si fida oltre a quelli del sistema, e il nome "
+             "del server deve restare quello del certificato. Vuoto: solo i certificati del sistema.",
+             &P::WebCertificato, 255);
+    certificate.check = TrustedCertificateTextError;
+    c.push_back(certificate);
 
     // ---- this workstation ----
     const std::vector<SettingChoice> textPages = {
@@ -494,6 +504,8 @@ QString SettingTextError(const SettingDef& def, const QString& text) {
             return named + QStringLiteral("il testo contiene caratteri di controllo");
         if (def.maxLength > 0 && text.size() > def.maxLength)
             return named + QStringLiteral("il testo supera %1 caratteri").arg(def.maxLength);
+        if (def.check)
+            if (const QString why = def.check(text); !why.isEmpty()) return named + why;
         return {};
     }
     return {};

@@ -43,6 +43,8 @@ struct SettingDef {
     int minimum = 0; // Integer only
     int maximum = 0;
     int maxLength = 0; // Text only; 0: no limit beyond the column
+    // Text only: a check of the setting's own, the reason (in Italian) or empty.
+    QString (*check)(const QString& text) = nullptr;
     std::vector<SettingChoice> choices;
 };
 

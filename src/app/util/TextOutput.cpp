@@ -1,6 +1,7 @@
 #include "app/util/TextOutput.h"
 
 #include "app/util/FileErrors.h"
+#include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/SystemHelpers.h"
 
@@ -17,6 +18,12 @@ namespace quarvo::text {
 namespace {
 
 const QString kWriteError = QStringLiteral("Errore invio dati alla stampante");
+
+// How long the spooler's commands may take: a spooler that does not answer must not hold the
+// window for good.
+constexpr int kStartMs = 10000;
+constexpr int kStatusMs = 15000;
+constexpr int kSubmitMs = 60000;
 
 struct Output {
     std::unique_ptr<QFile> file;           // file or device
@@ -69,6 +76,66 @@ QStringList ConfiguredQueues() {
     return queues;
 }
 
+QueueStatus QueryQueueStatus(const QString& queue) {
+    QueueStatus status;
+    const QString name = queue.trimmed();
+    if (name.isEmpty()) return status;
+    QProcess lpstat;
+    lpstat.setProcessChannelMode(QProcess::MergedChannels);
+    // The spooler's words are read, not shown: always in its own (English) form.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    lpstat.setProcessEnvironment(env);
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), name, QStringLiteral("-a"), name});
+    if (!lpstat.waitForStarted(kStartMs)) return status;
+    if (!lpstat.waitForFinished(kStatusMs)) {
+        lpstat.kill();
+        lpstat.waitForFinished(kStartMs);
+        return status;
+    }
+    if (lpstat.exitStatus() != QProcess::NormalExit) return status;
+    const QString said = QString::fromLocal8Bit(lpstat.readAll());
+    if (lpstat.exitCode() != 0) {
+        // "lpstat: Invalid destination name in list "q"." is an answer; anything else (the
+        // scheduler is not running) is none.
+        if (said.contains(QLatin1String("Invalid destination name"))) status.answered = true;
+        return status;
+    }
+    // "printer q is idle.  enabled since ..." or "printer q disabled since ... -", then
+    // "q accepting requests since ..." or "q not accepting requests since ... -".
+    for (const QString& raw : said.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QStringLiteral("printer ") + name + QLatin1Char(' '))) {
+            status.exists = true;
+            status.enabled = !line.contains(QLatin1String(" disabled since"));
+        } else if (line.startsWith(name + QStringLiteral(" accepting requests"))) {
+            status.accepting = true;
+        }
+    }
+    status.answered = status.exists;
+    return status;
+}
+
+QString QueueStoppedText(const QString& queue) {
+    return QStringLiteral("La coda di stampa \"%1\" è ferma: la stampa attende nella coda.").arg(queue);
+}
+
+namespace {
+
+// Why a queue cannot take a job, as the spooler tells; the generic refusal when it tells nothing
+// more.
+QString queueProblem(const QString& queue, const QString& refusal) {
+    const QueueStatus status = QueryQueueStatus(queue);
+    if (!status.answered) return QStringLiteral("il gestore delle code di stampa non risponde");
+    if (!status.exists) return QStringLiteral("la coda di stampa \"%1\" non esiste").arg(queue);
+    if (!status.accepting) return QStringLiteral("la coda di stampa \"%1\" non accetta stampe").arg(queue);
+    return refusal;
+}
+
+} // namespace
+
 QString PrinterNameProblem(const QString& name) {
     const QString n = name.trimmed();
     if (n.isEmpty()) return QStringLiteral("Nome stampante: indicare una coda di stampa o un dispositivo");
@@ -95,15 +162,25 @@ bool OpenNamedPrinter(const QString& name) {
     if (name.contains(QLatin1Char('/'))) {
         auto f = std::make_unique<QFile>(name);
         // A device file cannot be truncated; a plain file starts again empty.
-        if (!f->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-        if (f->size() > 0 && !f->resize(0)) return false;
+        if (!f->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || (f->size() > 0 && !f->resize(0))) {
+            setError(FileErrorText(*f));
+            return false;
+        }
         o.file = std::move(f);
         return true;
     }
     // Only a queue the spooler knows: any other word would be handed to lp blindly.
-    if (!ConfiguredQueues().contains(name.trimmed())) return false;
+    if (!ConfiguredQueues().contains(name.trimmed())) {
+        setError(
+            queueProblem(name.trimmed(),
+                         QStringLiteral("la coda di stampa \"%1\" non è utilizzabile").arg(name.trimmed())));
+        return false;
+    }
     auto spool = std::make_unique<QTemporaryFile>();
-    if (!spool->open()) return false;
+    if (!spool->open()) {
+        setError(FileErrorText(*spool));
+        return false;
+    }
     o.spool = std::move(spool);
     o.queue = name.trimmed();
     return true;
@@ -140,18 +217,29 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     // filtered by the spooler.
     QProcess lp;
     lp.setProcessChannelMode(QProcess::MergedChannels);
-    // The spooler answers in Italian where it can.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
-    lp.setProcessEnvironment(env);
     lp.start(command, {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), path});
-    if (!lp.waitForStarted(-1))
+    if (!lp.waitForStarted(kStartMs))
         return QStringLiteral("il comando di stampa \"%1\" non si avvia").arg(command);
-    lp.waitForFinished(-1);
-    if (lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0) return {};
-    const QString said = QString::fromLocal8Bit(lp.readAll()).simplified();
-    return QStringLiteral("la coda di stampa \"%1\" ha rifiutato la stampa").arg(queue) +
-           (said.isEmpty() ? QStringLiteral(" (codice %1)").arg(lp.exitCode()) : QStringLiteral(": ") + said);
+    if (!lp.waitForFinished(kSubmitMs)) {
+        lp.kill();
+        lp.waitForFinished(kStartMs);
+        return QStringLiteral("il comando di stampa \"%1\" non ha risposto in %2 secondi: controllare se la "
+                              "stampa è nella coda \"%3\"")
+            .arg(command, QString::number(kSubmitMs / 1000), queue);
+    }
+    if (lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0) {
+        // Taken, but a stopped queue keeps it: the operator would believe it printed.
+        const QueueStatus status = QueryQueueStatus(queue);
+        if (status.exists && !status.enabled) Messages::warning(QueueStoppedText(queue));
+        return {};
+    }
+    // What the spooler said is its own English: the reason is asked of it in a form we read.
+    const QString refusal =
+        lp.exitStatus() == QProcess::NormalExit
+            ? QStringLiteral("la coda di stampa \"%1\" ha rifiutato la stampa (codice %2 del comando \"%3\")")
+                  .arg(queue, QString::number(lp.exitCode()), command)
+            : QStringLiteral("il comando di stampa \"%1\" si è interrotto").arg(command);
+    return queueProblem(queue, refusal);
 }
 
 bool ClosePrinterPort() {

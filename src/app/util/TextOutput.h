@@ -3,8 +3,9 @@
 // The one text output of the program for character-mode printing (a file, a device file such
 // as /dev/usb/lp0, or a CUPS queue that gets the bytes raw), the state shared by every text
 // print object, and the conversion of text into the printer's code page. None of the routines
-// throws or shows a message: a failure sets TextPrintError and its text, which stay until the
-// next print object is initialised.
+// throws; a failure sets TextPrintError and its text, which stay until the next print object is
+// initialised. The one message they show themselves is the warning that a job went to a stopped
+// queue: it was handed over, so no caller sees a failure, yet the operator must know it waits.
 
 #include "app/util/PrinterCodePages.h"
 
@@ -39,6 +40,16 @@ QStringList ConfiguredQueues();
 // of the spooler; else the message that says why not, naming the field "Nome stampante".
 QString PrinterNameProblem(const QString& name);
 
+// What the spooler tells of a queue ("lpstat -p queue -a queue"), asked with a time limit so
+// that a spooler that does not answer never holds the window.
+struct QueueStatus {
+    bool answered = false;  // the spooler answered in time
+    bool exists = false;    // it knows the queue
+    bool enabled = false;   // false: the queue is stopped and its jobs wait in it
+    bool accepting = false; // false: the queue refuses new jobs
+};
+[[nodiscard]] QueueStatus QueryQueueStatus(const QString& queue);
+
 // Opens the printer the operator chooses (askPrinter) or else the text printer of the
 // settings. False when the choice is cancelled or the open fails.
 bool OpenPrinterPort(bool askPrinter);
@@ -46,19 +57,25 @@ bool OpenPrinterPort(bool askPrinter);
 bool OpenLpt1();
 // A name with a "/" is a file or device, opened for writing from its start; any other name must
 // be a queue of the spooler: the bytes are kept in a temporary file and sent raw when the output
-// closes. False for a name that is neither (nothing is written anywhere).
+// closes. False for a name that is neither (nothing is written anywhere). A failure sets
+// TextPrintError with why (the file's error, or that the queue does not exist or the spooler
+// does not answer).
 bool OpenNamedPrinter(const QString& name);
 bool CloseNamedPrinter();
 // Trial prints go to "zelpr.txt" in the program folder.
 bool OpenTestPrintFile();
 bool CloseTestPrintFile();
 // Closes the output (and hands a queue's bytes to the spooler); true when that succeeded. A
-// failure sets TextPrintError with "Errore chiusura stampante: " and its reason (the spooler's
-// own words when it refused the job).
+// failure sets TextPrintError with "Errore chiusura stampante: " and its reason.
 bool ClosePrinterPort();
 // Hands a file to a queue of the spooler as raw bytes (the settings' raw queue command, "-d"
-// queue "-o raw" file). Empty when the spooler took it, else why not, with the spooler's reason.
+// queue "-o raw" file). Every print that reaches a queue goes through here. Empty when the
+// spooler took the job, else why not in Italian: the queue does not exist, refuses jobs, the
+// spooler does not answer or the command failed (the spooler's own English never reaches the
+// operator). A job taken by a stopped queue waits there: that is said at once with a warning.
 [[nodiscard]] QString SendFileToQueue(const QString& queue, const QString& path);
+// "La coda di stampa "<queue>" è ferma: la stampa attende nella coda."
+[[nodiscard]] QString QueueStoppedText(const QString& queue);
 bool IsOutputOpen();
 
 // Writes and flushes at once. A failed write is lost and sets TextPrintError with "Errore

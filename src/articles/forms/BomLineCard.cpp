@@ -39,10 +39,10 @@ QComboBox* newYesNo(QWidget* parent, const char* name) {
     return c;
 }
 
-QDateTimeEdit* newDateTime(QWidget* parent, const char* name) {
+QDateTimeEdit* newDateTime(QWidget* parent, const char* name, bool dayOnly = false) {
     auto* d = new QDateTimeEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy hh:mm"));
+    d->setDisplayFormat(dayOnly ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy hh:mm"));
     d->setCalendarPopup(true);
     return d;
 }
@@ -109,9 +109,10 @@ BomLineCard::BomLineCard(QWidget* parent) : QDialog(parent) {
 
     suppliedCombo = newYesNo(this, "suppliedCombo");
     form->addRow(QStringLiteral("Mat. Fornito a C/lavorista"), suppliedCombo);
-    validFromEdit = newDateTime(this, "validFromEdit");
+    // Validity is a matter of days: the boxes show and store the day alone.
+    validFromEdit = newDateTime(this, "validFromEdit", true);
     form->addRow(QStringLiteral("Inizio Validita'"), validFromEdit);
-    validToEdit = newDateTime(this, "validToEdit");
+    validToEdit = newDateTime(this, "validToEdit", true);
     form->addRow(QStringLiteral("Fine Validita'"), validToEdit);
     changedEdit = newDateTime(this, "changedEdit");
     form->addRow(QStringLiteral("Ult.Variazione"), changedEdit);
@@ -259,8 +260,8 @@ BomLine BomLineCard::line() const {
     l.DB_PERC_IMPIEGO = NumberFieldValue(useEdit);
     l.DB_GEST_PROD = procurementCombo->currentText();
     l.DB_DISEGNO = suppliedCombo->currentText();
-    l.DB_DATA_INI_VAL = validFromEdit->dateTime();
-    l.DB_DATA_FIN_VAL = validToEdit->dateTime();
+    l.DB_DATA_INI_VAL = BomValidityDay(validFromEdit->date());
+    l.DB_DATA_FIN_VAL = BomValidityDay(validToEdit->date());
     l.DB_DATA_VAR = changedEdit->dateTime();
     return l;
 }

@@ -143,7 +143,7 @@ void OpenOrdersForm::applySwitch() {
     const auto& hooks = OrderBacklogForm::productionHooks();
     for (QPushButton* b : {statusButton_, toProductionButton_, unloadButton_})
         b->setVisible(production);
-    statusButton_->setEnabled(production && hooks.showPlanStatus);
+    enableStatus();
     toProductionButton_->setEnabled(production && hooks.sendToPlan);
     unloadButton_->setEnabled(false);
     modifyButton_->setEnabled(kind_ == S("C"));
@@ -224,7 +224,15 @@ std::optional<OrderLineKey> OpenOrdersForm::currentLineKey() const {
     return OrderLineKeyOf(*r);
 }
 
+void OpenOrdersForm::enableStatus() {
+    const db::Row* r = currentLine();
+    statusButton_->setEnabled(Settings().SwProduzione && kind_ == S("C") &&
+                              OrderBacklogForm::productionHooks().showPlanStatus && r &&
+                              !r->decimal(S("IN_PRODUZ")).isZero());
+}
+
 void OpenOrdersForm::showLine() {
+    enableStatus();
     const db::Row* r = currentLine();
     if (!r) {
         lineLabel_->clear();
@@ -345,7 +353,6 @@ void OpenOrdersForm::productionStatus() {
     const db::Row* r = currentLine();
     const auto& hooks = OrderBacklogForm::productionHooks();
     if (!r || !statusButton_->isEnabled() || !hooks.showPlanStatus) return;
-    if (r->decimal(S("IN_PRODUZ")).isZero()) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
     if (!OrderBacklogForm::PickPlanStatus(dm_, key, this)) return;
     reloadAt(currentHead(), key.line);
@@ -356,7 +363,6 @@ void OpenOrdersForm::sendToProduction() {
     const db::Row* h = orders_->currentRecord();
     const auto& hooks = OrderBacklogForm::productionHooks();
     if (!r || !h || !toProductionButton_->isEnabled() || !hooks.sendToPlan) return;
-    if (r->decimal(S("DA_PRODURRE")) <= Decimal()) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
     BacklogOrderLine l;
     l.tipo = key.tipo;
@@ -370,8 +376,8 @@ void OpenOrdersForm::sendToProduction() {
     l.customerName = h->text(S("RAGIONESOCIALE")).trimmed();
     l.articleDescription = r->text(S("DESCART")).trimmed();
     l.customerReference = h->text(S("VS_RIFERIMENTO")).trimmed();
-    l.toProduce = r->decimal(S("DA_PRODURRE"));
-    hooks.sendToPlan(l, this);
+    l.rule = OpenOrdersToProduceRule;
+    OrderBacklogForm::SendLineToProduction(dm_, l, this);
     reloadAt(currentHead(), key.line);
 }
 

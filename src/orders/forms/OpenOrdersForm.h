@@ -62,6 +62,8 @@ private:
     std::optional<OrderLineKey> currentLineKey() const;
     void showLine();
     void applySwitch();
+    // "Sit.&Prod." on a line with something in production only.
+    void enableStatus();
 
     DataModule& dm_;
     QString kind_ = QStringLiteral("C");

@@ -358,7 +358,7 @@ void OrderBacklogForm::applyModeAndSwitch() {
     const bool browseCustomers = production && mode_ == Mode::Browse && customerKind();
     const ProductionHooks& hooks = productionHooks();
     assignButton_->setEnabled(browseCustomers);
-    statusButton_->setEnabled(browseCustomers && hooks.showPlanStatus);
+    enableStatus();
     toProductionButton_->setEnabled(browseCustomers && hooks.sendToPlan);
     unloadButton_->setEnabled(false);
     selectButton_->setVisible(mode_ != Mode::Browse);
@@ -510,7 +510,14 @@ BacklogOrderLine OrderBacklogForm::orderLineOf(const db::Row& r) const {
     return l;
 }
 
+void OrderBacklogForm::enableStatus() {
+    const db::Row* r = current();
+    statusButton_->setEnabled(Settings().SwProduzione && mode_ == Mode::Browse && customerKind() &&
+                              productionHooks().showPlanStatus && r && !r->decimal(S("IN_PROD")).isZero());
+}
+
 void OrderBacklogForm::showCurrent() {
+    enableStatus();
     const db::Row* r = current();
     if (!r) {
         detailLabel_->clear();
@@ -650,16 +657,49 @@ bool OrderBacklogForm::PickPlanStatus(DataModule& dm, const OrderLineKey& key, Q
         Messages::error(err);
         return false;
     }
+    if (model.rowCount() == 0) {
+        // In no plan: where it is in the line schedule, if anywhere.
+        std::vector<ProductionPlace> where;
+        try {
+            where = WhereInProduction(dm, key);
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return false;
+        }
+        QStringList lines;
+        for (const ProductionPlace& p : where)
+            lines << p.text();
+        Messages::info(lines.isEmpty()
+                           ? S("La riga ordine non è in produzione.")
+                           : S("La riga ordine non è in nessun piano di produzione; è nel programma di "
+                               "linea:\n") +
+                                 lines.join(u'\n'));
+        return true;
+    }
     if (const auto row = PickDialog::PickRow(&model))
         productionHooks().showPlanStatus(model.row(*row).text(S("DP_LINEA")).trimmed(), parent);
     return true;
+}
+
+bool OrderBacklogForm::SendLineToProduction(DataModule& dm, BacklogOrderLine line, QWidget* parent) {
+    const ProductionHooks& hooks = productionHooks();
+    if (!hooks.sendToPlan) return false;
+    // The list may be old: what is left is read again, and the plan checks it once more under
+    // lock when it writes the order.
+    const ProductionRest rest =
+        ReadProductionRest(dm, {line.tipo, line.cliFor, line.date, line.number, line.line}, line.rule);
+    if (!rest.ok()) {
+        Messages::warning(rest.refusal);
+        return false;
+    }
+    line.toProduce = rest.rest;
+    return hooks.sendToPlan(line, parent);
 }
 
 void OrderBacklogForm::productionStatus() {
     const db::Row* r = current();
     const ProductionHooks& hooks = productionHooks();
     if (!r || !statusButton_->isEnabled() || !hooks.showPlanStatus) return;
-    if (r->decimal(S("IN_PROD")).isZero()) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
     if (!PickPlanStatus(dm_, key, this)) return;
     reloadAt(key);
@@ -669,20 +709,22 @@ void OrderBacklogForm::sendToProduction() {
     const db::Row* r = current();
     const ProductionHooks& hooks = productionHooks();
     if (!r || !toProductionButton_->isEnabled() || !hooks.sendToPlan) return;
-    if (r->decimal(S("DA_PRODURRE")) <= Decimal()) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
-    hooks.sendToPlan(orderLineOf(*r), this);
+    SendLineToProduction(dm_, orderLineOf(*r), this);
     reloadAt(key);
 }
 
 void OrderBacklogForm::pick() {
     const db::Row* r = current();
     if (!r || mode_ == Mode::Browse) return;
-    if (r->decimal(S("DA_PRODURRE")) <= Decimal()) {
-        Messages::warning(S("Nessuna qta !"));
+    // What is left is read again: a line planned meanwhile is told where it is.
+    const ProductionRest rest = ReadProductionRest(dm_, OrderLineKeyOf(*r), BacklogToProduceRule);
+    if (!rest.ok()) {
+        Messages::warning(rest.refusal == NothingToProduce ? S("Nessuna qta !") : rest.refusal);
         return;
     }
     picked_ = orderLineOf(*r);
+    picked_->toProduce = rest.rest;
     accept();
 }
 

@@ -46,6 +46,9 @@ struct BacklogOrderLine {
     QString articleDescription;
     QString customerReference;
     Decimal toProduce;
+    // How the list that hands the line on counts what is left to produce: the plan that takes it
+    // checks the quantity again by the same rule.
+    ToProduceRule rule = BacklogToProduceRule;
 };
 
 class OrderBacklogForm : public QDialog {
@@ -64,9 +67,14 @@ public:
     };
     static void setProductionHooks(ProductionHooks hooks);
     static ProductionHooks& productionHooks();
-    // "Sit.&Prod." of an order line: the production lines holding it, the plan of the one picked
-    // shown by the hook (which must be set); false, after the message, when they cannot be read.
+    // "Sit.&Prod." of an order line: the production lines whose plans hold it, the plan of the one
+    // picked shown by the hook (which must be set); a line only in the line schedule is told where
+    // it is there. False, after the message, when they cannot be read.
     static bool PickPlanStatus(DataModule& dm, const OrderLineKey& key, QWidget* parent);
+    // "In produ&Z." of an order line: what is left to produce by the list's rule read again, the
+    // line refused when nothing is (naming where it is in production), else handed to the hook
+    // with that quantity. False when it was not handed on.
+    static bool SendLineToProduction(DataModule& dm, BacklogOrderLine line, QWidget* parent);
 
     explicit OrderBacklogForm(DataModule& dm, QWidget* parent = nullptr);
 
@@ -123,6 +131,8 @@ private:
     void showCurrent();
     void showPopup(const QPoint& pos);
     void applyModeAndSwitch();
+    // "Sit.&Prod." on a line with something in production only.
+    void enableStatus();
     bool customerKind() const;
 
     DataModule& dm_;

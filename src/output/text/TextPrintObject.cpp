@@ -30,8 +30,12 @@ bool TextPrintObject::Init(const QByteArray& strStart, const QByteArray& strStop
     if (!port_.openedHere) return true;
     const bool opened = port_.askPrinter ? OpenPrinterPort(true) : OpenLpt1();
     if (!opened) {
+        // The open leaves why it failed (a missing queue, a folder that does not exist); a
+        // cancelled choice leaves nothing.
+        const QString why = TextPrint().TextPrintErrorText;
         TextPrint().TextPrintError = true;
         TextPrint().TextPrintErrorText = QStringLiteral("Errore apertura stampante");
+        if (!why.isEmpty()) TextPrint().TextPrintErrorText += QStringLiteral(": ") + why;
     }
     port_.isOpen = opened;
     return opened;

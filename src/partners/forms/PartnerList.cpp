@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <vector>
 
 namespace quarvo {
 
@@ -231,8 +232,15 @@ PartnerList::PartnerList(PartnerListKind kind, PartnerListMode mode, bool editin
     insertButton()->setObjectName(QStringLiteral("newButton"));
     closeButton()->setObjectName(QStringLiteral("exitButton"));
     exemptionsButton = findChild<QPushButton*>(QStringLiteral("exemptionsButton"));
-    orderBar({findChild<QWidget*>(QStringLiteral("gridButton")), closeButton(), insertButton(),
-              modifyButton(), selectButton(), exemptionsButton});
+    // Only the customers' list has the exemptions button: a missing one is no widget to place.
+    std::vector<QWidget*> bar{findChild<QWidget*>(QStringLiteral("gridButton")),
+                              closeButton(),
+                              insertButton(),
+                              modifyButton(),
+                              selectButton(),
+                              exemptionsButton};
+    std::erase(bar, nullptr);
+    orderBar(bar);
     LoadGlyphEdit(modifyButton());
     LoadGlyphFileNew(insertButton());
     LoadGlyphArrow1ur(selectButton());

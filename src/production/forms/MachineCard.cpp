@@ -26,16 +26,21 @@ MachineCard::MachineCard(QWidget* parent)
     addRow(QStringLiteral("Macchina"), codeEdit);
     descriptionEdit = NewUpperCaseEdit(this, QStringLiteral("descriptionEdit"), 60, false);
     addRow(QStringLiteral("Descrizione"), descriptionEdit);
-    auto addNumber = [this, &addRow](const char* name, const QString& caption) {
+    // The figures' captions and rule are the service's: what it refuses, the card refuses with
+    // the same words.
+    auto addNumber = [this, &addRow](const char* name, MachineField field) {
+        QString caption;
+        for (const MachineValueField& f : MachineValueFields())
+            if (f.field == field) caption = f.caption;
         QLineEdit* e = NewNamedEdit(this, QLatin1String(name));
-        SetNumberField(e, caption, NumberFormat::numeric(18, 4));
+        SetNumberField(e, caption, MachineValueFormat());
         addRow(caption, e);
         return e;
     };
-    pauseEdit = addNumber("pauseEdit", QStringLiteral("Tempo Pausa"));
-    setUpEdit = addNumber("setUpEdit", QStringLiteral("Tempo Allestimento"));
-    maxWorkEdit = addNumber("maxWorkEdit", QStringLiteral("Max Lavor."));
-    maintenanceEdit = addNumber("maintenanceEdit", QStringLiteral("GG Manut."));
+    pauseEdit = addNumber("pauseEdit", MachineField::Pause);
+    setUpEdit = addNumber("setUpEdit", MachineField::SetUp);
+    maxWorkEdit = addNumber("maxWorkEdit", MachineField::MaxWork);
+    maintenanceEdit = addNumber("maintenanceEdit", MachineField::Maintenance);
     activeCombo = new QComboBox(this);
     activeCombo->setObjectName(QStringLiteral("activeCombo"));
     activeCombo->addItems({QStringLiteral("S"), QStringLiteral("N")});
@@ -132,6 +137,18 @@ std::optional<PlantWarehouseCard::Failure> MachineCard::check() {
         break;
     case MachineField::Short:
         field = shortEdit;
+        break;
+    case MachineField::Pause:
+        field = pauseEdit;
+        break;
+    case MachineField::SetUp:
+        field = setUpEdit;
+        break;
+    case MachineField::MaxWork:
+        field = maxWorkEdit;
+        break;
+    case MachineField::Maintenance:
+        field = maintenanceEdit;
         break;
     }
     return Failure{failure->message, field};

@@ -131,8 +131,9 @@ bool ScheduleLineList::validateRow(DataSet& q) {
     for (const char* c : {"PL_LINEA", "PL_DESCRI"})
         if (!q.row().isNull(QLatin1String(c)))
             q.setValue(QLatin1String(c), q.text(QLatin1String(c)).toUpper());
-    if (const auto refusal =
-            CheckScheduleLine(q.text(S("PL_TIPO")), q.text(S("PL_DESCRI")), q.text(S("PL_LINEA")))) {
+    const qint64 leadDays = q.isNull(S("PL_ANTICIPO_FIGLI")) ? 0 : q.integer(S("PL_ANTICIPO_FIGLI"));
+    if (const auto refusal = CheckScheduleLine(q.text(S("PL_TIPO")), q.text(S("PL_DESCRI")),
+                                               q.text(S("PL_LINEA")), leadDays)) {
         Messages::warning(refusal->message);
         if (GridEditRow* row = masterEditRow()) row->focusColumn(refusal->column);
         return false;

@@ -62,8 +62,8 @@ WorkPhaseCard::WorkPhaseCard(QWidget* parent)
     machineDescription = NewNamedLabel(this, QStringLiteral("EdDescriMak"), 240);
     row(QStringLiteral("Macchina "), {machineEdit, machineDescription});
     cadenceEdit = NewNamedEdit(this, QStringLiteral("EditFC_Cadenza"), 20);
-    SetNumberField(cadenceEdit, QStringLiteral("Cadenza PZ/Ora"), NumberFormat::numeric(18, 4));
-    row(QStringLiteral("Cadenza PZ/Ora"), {cadenceEdit});
+    SetNumberField(cadenceEdit, PhaseCadenceCaption, PhaseCadenceFormat());
+    row(PhaseCadenceCaption, {cadenceEdit});
     secondsEdit = NewNamedEdit(this, QStringLiteral("EdTCinsec"), 20);
     minutesEdit = NewNamedEdit(this, QStringLiteral("EdTCinMin"), 20);
     SetNumberField(secondsEdit, QStringLiteral("Tempo di Ciclo in Secondi"), NumberFormat::numeric(18, 6));
@@ -199,10 +199,17 @@ std::optional<PlantWarehouseCard::Failure> WorkPhaseCard::check() {
                                        {article_, numberEdit->text(), phaseCodeEdit->text(),
                                         phaseDescriptionEdit->text(), machineEdit->text()},
                                        mode() == CardMode::Insert);
-    std::optional<PhaseFailure> worked;
-    if (!failure)
-        worked = CheckWorkedArticle(dm, article_, {workedEdit->text(), workedDescriptionEdit->text()});
-    const std::optional<PhaseFailure>& f = failure ? failure : worked;
+    std::optional<PhaseFailure> later;
+    if (!failure) {
+        // The cadence as typed (the time boxes only feed it), by the service's rule.
+        if (const TypedNumber n = ReadNumberField(cadenceEdit); !n.ok())
+            later = PhaseFailure{n.error, PhaseField::Cadence};
+        else
+            later = CheckPhaseCadence(n.value);
+    }
+    if (!failure && !later)
+        later = CheckWorkedArticle(dm, article_, {workedEdit->text(), workedDescriptionEdit->text()});
+    const std::optional<PhaseFailure>& f = failure ? failure : later;
     if (!f) return std::nullopt;
     if (f->field == PhaseField::Number && numberEdit->text().trimmed().isEmpty())
         numberEdit->setText(QStringLiteral("0"));

@@ -424,6 +424,7 @@ PendingOrderLine PendingOrderLineOf(const BacklogOrderLine& l) {
     o.customerReference = l.customerReference;
     o.residual = l.toProduce;
     o.toProduce = l.toProduce;
+    o.rule = l.rule;
     return o;
 }
 

@@ -1,7 +1,7 @@
 // The schedule in text mode and the bank receipts on the bank's pre-printed form, printed to the
 // file printer through the main window's menu on a database the program has just made: the first
 // day's invoice walked through the windows, and lists of instalments the operator entered before;
-// a raw queue whose spooler refuses the job is said with its reason.
+// a queue of the spooler that refuses the job is said with its reason.
 #include "accounting/forms/BankReceiptsForm.h"
 #include "accounting/forms/ReceiptPrintDialog.h"
 #include "accounting/forms/ScheduleBrowserForm.h"
@@ -21,6 +21,7 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
+#include "support/TestSpooler.h"
 #include "support/TestValues.h"
 
 #include <QAction>
@@ -99,29 +100,15 @@ TEST_F(TextListsRoad, TheReceiptsDuePrintInTextModeAndStopAtAnUnknownCustomer) {
         << Messages::shownTexts().join(L("|")).toStdString();
 }
 
-// The text printer is a raw queue whose spooler refuses the job: each text print says so with the
-// spooler's own reason, none reports a print that did not happen.
+// The text printer is a queue of the spooler that refuses jobs: each text print says so in
+// Italian, none reports a print that did not happen.
 TEST_F(TextListsRoad, AQueueThatRefusesThePrintIsSaidWithTheSpoolersReason) {
-    // The spooler's command as a site without the printer's queue enabled answers.
-    const QString lp = dir.filePath(L("lp"));
-    {
-        QFile f(lp);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"lp: la stampante $2 non accetta lavori\" >&2\nexit 1\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    struct Restore {
-        QString command = Settings().RawQueueCommand;
-        ~Restore() {
-            Settings().RawQueueCommand = command;
-            text::SetQueueLister({});
-        }
-    } restore;
-    Settings().RawQueueCommand = lp;
-    text::SetQueueLister([] { return QStringList{L("EPSON_LQ")}; });
-    Settings().TextPrinter = L("EPSON_LQ");
-    const QString refused = L("Errore chiusura stampante: la coda di stampa \"EPSON_LQ\" ha rifiutato la "
-                              "stampa: lp: la stampante EPSON_LQ non accetta lavori");
+    if (!spoolerAvailable()) GTEST_SKIP() << "no print spooler (CUPS_SERVER)";
+    SpoolerQueue queue(L("QUARVO_RICEVUTE"));
+    queue.refuse();
+    Settings().TextPrinter = queue.name();
+    const QString refused =
+        L("Errore chiusura stampante: la coda di stampa \"QUARVO_RICEVUTE\" non accetta stampe");
 
     // "Stampa Ricevute Bancarie" in text mode, and the schedule in text mode.
     QAction* receipts = item("StampaRicevuteBancarie1");

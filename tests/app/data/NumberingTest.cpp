@@ -329,6 +329,36 @@ TEST_F(DocNumberingTest, OnlyASecondRowWithoutStatusMinusTwoGivesANumber) {
     EXPECT_TRUE(Messages::shown().empty());
 }
 
+// The draw of a batch that tells the operator itself: nothing shown, the number or why none came.
+TEST_F(DocNumberingTest, ADrawShowsNothingAndSaysWhyNoNumberCame) {
+    // In the caller's transaction: given back with it.
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    DrawnNumber draw = DrawNumDoc(*dm, QStringLiteral("FAT"), DocNumberKind::Definitive, 5, countingPause());
+    EXPECT_EQ(draw.number, QStringLiteral("F/42"));
+    EXPECT_EQ(draw.failure, DrawnNumber::Failure::None);
+    ASSERT_EQ(dm->RollbackDbTransaction(), QString());
+    EXPECT_EQ(counters(QStringLiteral("FAT")), QStringLiteral("41/9"));
+
+    draw = DrawNumDoc(*dm, QStringLiteral("ZZZ"), DocNumberKind::Definitive, 5, countingPause());
+    EXPECT_EQ(draw.number, std::nullopt);
+    EXPECT_EQ(draw.failure, DrawnNumber::Failure::SeriesMissing);
+
+    // Held by another workstation: the attempts asked for, a pause between two of them.
+    auto otherWorkstation = tdb->attach();
+    auto held = otherWorkstation->begin();
+    otherWorkstation->execute(*held,
+                              QStringLiteral("UPDATE FNUMDOC SET ND_PREFISSO = 'X' WHERE ND_CODICE = 'FAT'"));
+    ASSERT_EQ(dm->BeginDbTransaction(), QString());
+    draw = DrawNumDoc(*dm, QStringLiteral("FAT"), DocNumberKind::Definitive, 5, countingPause());
+    EXPECT_EQ(draw.number, std::nullopt);
+    EXPECT_EQ(draw.failure, DrawnNumber::Failure::NotDrawn);
+    EXPECT_EQ(pauses, std::vector<int>(4, 1000));
+    EXPECT_TRUE(dm->InTransaction());
+    ASSERT_EQ(dm->RollbackDbTransaction(), QString());
+    held->rollback();
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
 TEST_F(DocNumberingTest, MissingSeriesIsShownAtEachCycleUntilTheOperatorGivesUp) {
     const QString fatal = QStringLiteral("FATAL:Numerazione per:ZZZ: non codificata !");
     EXPECT_EQ(TryGetDefinitiveNumDoc(*dm, QStringLiteral("ZZZ"), countingPause()), std::nullopt);

@@ -79,9 +79,15 @@ TEST_F(DbCommandsTest, SemicolonInsideALiteralIsKept) {
     EXPECT_EQ(codes(), (QStringList{"A=x;y", "B=it's; ok"}));
 }
 
-TEST_F(DbCommandsTest, BlanksDoNothingAndAnOpenTransactionRefuses) {
-    EXPECT_EQ(RunSqlBatch(*dm, QStringLiteral("  \n ")).status, SqlBatchResult::Empty);
-    EXPECT_EQ(RunSqlBatch(*dm, QStringLiteral(" ;; ")).status, SqlBatchResult::Empty);
+TEST_F(DbCommandsTest, BlanksRunNothingAndAreRefusedInWordsAndAnOpenTransactionRefuses) {
+    const QString nothing = QStringLiteral("Nessun comando da eseguire: scrivere un'istruzione SQL");
+    for (const char* text : {"", "  \n ", " ;; ", "-- una nota\n", "/* nulla */ ;"}) {
+        const auto res = RunSqlBatch(*dm, QString::fromLatin1(text));
+        EXPECT_EQ(res.status, SqlBatchResult::Empty) << text;
+        EXPECT_EQ(res.message, nothing) << text;
+        EXPECT_EQ(DirectCommandProblem(QString::fromLatin1(text)), nothing) << text;
+    }
+    EXPECT_EQ(DirectCommandProblem(QStringLiteral("-- una nota\nselect 1 from rdb$database")), QString());
     EXPECT_FALSE(dm->InTransaction());
 
     ASSERT_EQ(dm->BeginDbTransaction(), QString());

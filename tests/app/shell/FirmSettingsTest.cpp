@@ -72,6 +72,7 @@ TEST_F(FirmSettingsTest, NewAndUpgradedDatabasesHoldEveryFirmSettingAtItsStartVa
          {"UM_ARTICOLI", "UM_TORD", "UM_ORDF", "UM_DORD", "UM_CAT0", "UM_CAT1", "FART2ID"})
         tdb->exec(QStringLiteral("drop table ") + QLatin1String(table));
     tdb->applyMigration(QStringLiteral("0122_web_import_staging_tables.sql"));
+    tdb->applyMigration(QStringLiteral("0164_web_server_certificate_setting.sql"));
     expectStartValues("upgraded");
 }
 

@@ -15,10 +15,12 @@
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypeRows.h"
 #include "support/TestDatabase.h"
+#include "support/TestSpooler.h"
 #include "support/TestValues.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -712,12 +714,14 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
         EXPECT_TRUE(TextPrint().TextPrintError);
         EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore invio dati alla stampante"));
     }
-    // A printer that cannot be opened.
+    // A printer that cannot be opened, and why.
     Settings().TextPrinter = tdb->programFolder() + L("missing/folder/lp0");
     text::LayoutTextPrint obj(*dm);
     EXPECT_FALSE(obj.Init({}, {}, L("BO"), true, false));
     EXPECT_TRUE(TextPrint().TextPrintError);
-    EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante"));
+    EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante: la cartella ") +
+                                                  QFileInfo(Settings().TextPrinter).absolutePath() +
+                                                  L(" non esiste"));
     // The printer the operator chooses, or none.
     QString chosen = outPath();
     SetTextPrinterChooser([&chosen](QString& name) {
@@ -740,51 +744,83 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
     EXPECT_EQ(printed(), QByteArray());
 }
 
-TEST_F(TextPrintTest, ARawQueueGetsTheBytesThroughTheSpoolerCommand) {
-    // A stand-in for lp that keeps its arguments and the file it was given.
-    const QString script = tdb->programFolder() + L("fake-lp");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("#!/bin/sh\necho \"$1 $2 $3 $4\" > \"") + tdb->programFolder().toUtf8() +
-                "lp-args.txt\"\ncat \"$5\" > \"" + tdb->programFolder().toUtf8() + "lp-data.bin\"\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    Settings().RawQueueCommand = script;
-    // Only a queue the spooler knows is handed to it.
-    text::SetQueueLister([] { return QStringList{L("EPSON_LQ")}; });
-    EXPECT_FALSE(text::OpenNamedPrinter(L("EPSON_LX")));
-    EXPECT_FALSE(text::IsOutputOpen());
-    Settings().TextPrinter = L("EPSON_LQ");
-    Settings().TextPrinterCodePage = L("CP850");
-    pageSetup("BO", 72, 0, 0, 0);
-    field("TEBO", 0, 1, 12, 1);
-    field("DEBO", 1, 1, 4, 29);
-    text::LayoutTextPrint obj(*dm);
-    ASSERT_TRUE(print(obj, "BO", head(), party("CAFFÈ ROSSI"), {line("A", "1", "0", "0")}, {}, {}));
-    QFile args(tdb->programFolder() + L("lp-args.txt"));
-    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
-    EXPECT_EQ(args.readAll(), QByteArray("-d EPSON_LQ -o raw\n"));
-    QFile data(tdb->programFolder() + L("lp-data.bin"));
-    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
-    // "È" is 0xD4 in code page 850.
-    EXPECT_EQ(data.readAll(), QByteArray("\x1B"
-                                         "C"
-                                         "\x48"
-                                         "CAFF\xD4 ROSSI \r\nA   "));
+// ---- print queues of the spooler ----
 
-    // A spooler that refuses the job: the print fails with the spooler's own words.
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("#!/bin/sh\necho \"lp: coda $2 sospesa\" >&2\nexit 1\n");
+class TextQueueTest : public TextPrintTest {
+protected:
+    void SetUp() override {
+        TextPrintTest::SetUp();
+        if (!test::spoolerAvailable()) GTEST_SKIP() << "no print spooler (CUPS_SERVER)";
+        Settings().TextPrinterCodePage = L("CP850");
+        pageSetup("BO", 72, 0, 0, 0);
+        field("TEBO", 0, 1, 12, 1);
+        field("DEBO", 1, 1, 4, 29);
+        Messages::clear();
     }
-    text::LayoutTextPrint refused(*dm);
-    EXPECT_FALSE(print(refused, "BO", head(), party("ROSSI"), {line("A", "1", "0", "0")}, {}, {}));
+    // A delivery note of "CAFFÈ ROSSI" printed on the text printer of the settings.
+    bool printNote() {
+        text::LayoutTextPrint obj(*dm);
+        return print(obj, "BO", head(), party("CAFFÈ ROSSI"), {line("A", "1", "0", "0")}, {}, {});
+    }
+    // The bytes of that note: "È" is 0xD4 in code page 850.
+    static QByteArray noteBytes() {
+        return QByteArray("\x1B"
+                          "C"
+                          "\x48"
+                          "CAFF\xD4 ROSSI \r\nA   ");
+    }
+};
+
+TEST_F(TextQueueTest, AStoppedQueueKeepsTheJobAndThePrintSaysItWaits) {
+    test::SpoolerQueue queue(L("QUARVO_TESTO_FERMA"));
+    Settings().TextPrinter = queue.name();
+    // A queue that prints: the job is handed over and nothing is said.
+    ASSERT_TRUE(printNote()) << TextPrint().TextPrintErrorText.toStdString();
+    EXPECT_FALSE(TextPrint().TextPrintError);
+    EXPECT_EQ(Messages::shownTexts(), QStringList());
+
+    // Stopped by the administrator: the job waits in the queue, with the note's bytes as they
+    // are, and the operator is told so.
+    queue.stop();
+    ASSERT_TRUE(printNote()) << TextPrint().TextPrintErrorText.toStdString();
+    EXPECT_FALSE(TextPrint().TextPrintError);
+    EXPECT_EQ(
+        Messages::shownTexts(),
+        QStringList{L("La coda di stampa \"QUARVO_TESTO_FERMA\" è ferma: la stampa attende nella coda.")});
+    const QStringList held = queue.jobs();
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(test::SpoolerQueue::jobBytes(held.front()).toHex(' ').toStdString(),
+              noteBytes().toHex(' ').toStdString());
+}
+
+TEST_F(TextQueueTest, AQueueThatRefusesOrIsMissingIsSaidInItalian) {
+    test::SpoolerQueue queue(L("QUARVO_TESTO_RIFIUTA"));
+    Settings().TextPrinter = queue.name();
+    // Refused by the administrator: nothing is printed and the reason is the spooler's, told in
+    // Italian.
+    queue.refuse();
+    EXPECT_FALSE(printNote());
     EXPECT_TRUE(TextPrint().TextPrintError);
     EXPECT_EQ(TextPrint().TextPrintErrorText,
-              L("Errore chiusura stampante: la coda di stampa \"EPSON_LQ\" ha rifiutato la stampa: lp: coda "
-                "EPSON_LQ sospesa"));
+              L("Errore chiusura stampante: la coda di stampa \"QUARVO_TESTO_RIFIUTA\" non accetta stampe"));
+    EXPECT_EQ(queue.jobs(), QStringList());
+
+    // Removed while the print was being written: the spooler no longer knows it at the close.
+    {
+        test::SpoolerQueue gone(L("QUARVO_TESTO_SPARITA"));
+        ASSERT_TRUE(text::OpenNamedPrinter(gone.name()));
+        text::MyWriteLn(L("RIGA"));
+        gone.remove();
+        EXPECT_FALSE(text::ClosePrinterPort());
+        EXPECT_EQ(TextPrint().TextPrintErrorText,
+                  L("Errore chiusura stampante: la coda di stampa \"QUARVO_TESTO_SPARITA\" non esiste"));
+    }
+    // A name the spooler never knew is refused before anything is written.
+    Settings().TextPrinter = L("QUARVO_TESTO_MAI_VISTA");
+    EXPECT_FALSE(printNote());
+    EXPECT_EQ(TextPrint().TextPrintErrorText,
+              L("Errore apertura stampante: la coda di stampa \"QUARVO_TESTO_MAI_VISTA\" non esiste"));
+    EXPECT_EQ(Messages::shownTexts(), QStringList());
 }
 
 } // namespace QUARVO_TEST_FILE

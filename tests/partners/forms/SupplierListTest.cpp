@@ -200,3 +200,54 @@ TEST_F(SupplierListTest, SuppliedArticlesOpenTheLinksOfTheCurrentSupplierWhenThe
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
+
+namespace quarvo {
+namespace {
+namespace QUARVO_TEST_FILE {
+
+// Collects what Qt writes as warnings while it lives.
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::collect); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    QStringList layoutWarnings() const { return texts().filter(QStringLiteral("QLayout")); }
+
+private:
+    static QStringList& texts() {
+        static QStringList t;
+        return t;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg || type == QtCriticalMsg) texts() << text;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(SupplierListTest, EveryPartnerListOpensWithoutALayoutWarning) {
+    party(QStringLiteral("S1"), QStringLiteral("FORNITORE UNO"), QStringLiteral("10"));
+    QtWarnings warnings;
+    const std::pair<const char*, std::function<void()>> opens[] = {
+        {"fornitori", [] { BrowseFornitori(); }},
+        {"vettori", [] { BrowseVettori(); }},
+        {"agenti", [] { BrowseAgenti(); }},
+        {"scelta fornitore", [] { (void)SelectFornitore(); }},
+        {"clienti", [] { BrowseClienti(); }},
+        {"scelta cliente", [] { (void)SelectCliente(); }},
+        {"scelta cliente in sola lettura", [] { (void)SelectClienteReadOnly(); }},
+    };
+    for (const auto& [name, open] : opens) {
+        SCOPED_TRACE(name);
+        bool shown = false;
+        whenModal<PartnerList>([&](PartnerList* list) {
+            shown = true;
+            QTest::mouseClick(part<QPushButton>(list, "exitButton"), Qt::LeftButton);
+        });
+        open();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(warnings.layoutWarnings(), QStringList());
+    }
+}
+
+} // namespace QUARVO_TEST_FILE
+} // namespace
+} // namespace quarvo

@@ -1,7 +1,8 @@
 // The production plan of assembly line L1 as the operator keeps it with production and customer
-// orders switched on: a customer order of 100 pieces of A100 entered in "Ordini da cliente" is
+// orders switched on: a customer order of 130 pieces of A100 entered in "Ordini da cliente" is
 // put into the plan three times from "Nuovo Ordine" (the backlog picks the line, the confirmation
-// asks quantity and cadence), the third above the second, then moved below; the order in
+// offers what is left of it and asks quantity and cadence), the third above the second, then
+// moved below; the order in
 // production is deposited 40 and then 60, which settles it and the order line. Each refused
 // entry leaves the database as it was. The customer, the article and the line are what the
 // operator entered before.
@@ -85,7 +86,7 @@ protected:
         Messages::clear();
     }
 
-    // "Ordini da cliente" > OC: C001, one line of 100 A100, saved with F5.
+    // "Ordini da cliente" > OC: C001, one line of 130 A100, saved with F5.
     void enterOrder() {
         QAction* item = documentItem("Doc_Ordini1", "OC");
         ASSERT_TRUE(item);
@@ -95,7 +96,7 @@ protected:
             ModalSteps<DocumentLineDialog> lines(
                 {[](DocumentLineDialog* d) {
                      typeIn(d, "cxCodArt", L("A100"));
-                     typeIn(d, "cxQta", L("100"));
+                     typeIn(d, "cxQta", L("130"));
                      typeIn(d, "cxListNetto", L("2"));
                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
                  },
@@ -115,7 +116,7 @@ protected:
             QTest::keyClick(f, Qt::Key_F5);
         });
         item->trigger();
-        ASSERT_EQ(column("select cast(QTA as integer) from FDORD"), QStringList{L("100")});
+        ASSERT_EQ(column("select cast(QTA as integer) from FDORD"), QStringList{L("130")});
         Messages::clear();
     }
 
@@ -135,15 +136,16 @@ protected:
         EXPECT_FALSE(dm->InTransaction());
     }
 
-    // "Nuovo Ordine": the order line picked from the backlog, confirmed with `qty` and `cadence`.
-    static void newOrder(ProductionPlanForm* f, const char* qty, const char* cadence) {
+    // "Nuovo Ordine": the order line picked from the backlog, `offered` of it proposed (what is not
+    // yet in the plan), confirmed with `qty` and `cadence`.
+    static void newOrder(ProductionPlanForm* f, const char* qty, const char* cadence, const char* offered) {
         whenModal<OrderBacklogForm>([](OrderBacklogForm* b) {
             click(b, "allTypesButton");
             ASSERT_EQ(b->lines().size(), 1u);
             click(b, "selectButton");
         });
-        whenModal<OrderConfirmDialog>([qty, cadence](OrderConfirmDialog* d) {
-            EXPECT_EQ(part<QLineEdit>(d, "quantityEdit")->text(), L("100"));
+        whenModal<OrderConfirmDialog>([qty, cadence, offered](OrderConfirmDialog* d) {
+            EXPECT_EQ(part<QLineEdit>(d, "quantityEdit")->text(), L(offered));
             retype(d, "quantityEdit", L(qty));
             retype(d, "cadenceEdit", L(cadence));
             click(d, "confirmButton");
@@ -186,7 +188,7 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
         EXPECT_FALSE(part<QPushButton>(f, "printSheetButton")->isEnabled());
         EXPECT_FALSE(f->hasRows());
         // Into the empty plan: the first priority of today; the cadence is kept for A100 on L1.
-        newOrder(f, "100", "20");
+        newOrder(f, "100", "20", "130");
         EXPECT_EQ(plan(), QStringList{L("1:XOP1:100:0:N")});
         EXPECT_EQ(column("select cast(CA_CADENZA as integer) from FCADXART"), QStringList{L("20")});
         // Re-planned along L1's calendar at 20 an hour: five hours from the day's first working hour.
@@ -197,7 +199,7 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
 
         // A second: with one row it goes below it at once; "Manuale" leaves the plan not realigned.
         part<QRadioButton>(f, "manualRadio")->setChecked(true);
-        newOrder(f, "20", "20");
+        newOrder(f, "20", "20", "30");
         EXPECT_EQ(plan(), (QStringList{L("1:XOP1:100:0:N"), L("2:XOP2:20:0:N")}));
         EXPECT_EQ(part<QLabel>(f, "realignedLabel")->text(), L(" PIANO NON RIALLINEATO "));
         // Its priorities turn green with yellow figures.
@@ -209,7 +211,7 @@ TEST_F(ProductionPlanRoad, AnOrderEntersThePlanMovesAndIsDepositedUntilSettled) 
 
         // A third, above the second: the second moves down.
         part<QRadioButton>(f, "automaticRadio")->setChecked(true);
-        newOrder(f, "10", "20");
+        newOrder(f, "10", "20", "10");
         ASSERT_EQ(f->panel(), ProductionPlanForm::Panel::InsertPoint);
         goToRow(f, 2);
         click(f, "insertAboveButton");
@@ -343,8 +345,8 @@ TEST_F(ProductionPlanRoad, AMachinesPlanIsOnlyLookedAt) {
 TEST_F(ProductionPlanRoad, RefusedEntriesWriteNothing) {
     ASSERT_NO_FATAL_FAILURE(enterOrder());
     onPlanOfL1([this](ProductionPlanForm* f) {
-        newOrder(f, "100", "20");
-        newOrder(f, "20", "0");
+        newOrder(f, "100", "20", "130");
+        newOrder(f, "20", "0", "30");
         ASSERT_EQ(plan(), (QStringList{L("1:XOP1:100:0:N"), L("2:XOP2:20:0:N")}));
         const auto deposit = [f](const char* qty, const char* scrap) {
             return [f, qty, scrap] {

@@ -1,8 +1,9 @@
 // Two workstations keep the production plans on a Firebird server, each a process of its own
 // (this test program run again with the DISABLED_ test at the bottom): a production-order number
 // drawn while another workstation holds the series in its open insertion is another number once
-// that one commits, and a deposit reads the order's residual again under lock, so that what
-// another workstation deposited meanwhile counts.
+// that one commits; a deposit reads the order's residual again under lock, so that what another
+// workstation deposited meanwhile counts; and an order line sent to production from two
+// workstations at once is planned once, the second told where the first planned it.
 #include "production/PlanDeposit.h"
 #include "production/ProductionLines.h"
 #include "production/ProductionPlan.h"
@@ -14,6 +15,11 @@
 namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
+
+// A message as a workstation says it: on one line.
+QString oneLine(QString text) {
+    return text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+}
 
 class PlanWorkstations : public DbTest {
 protected:
@@ -30,7 +36,7 @@ protected:
         tdb->exec(
             QStringLiteral("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
                            "DOCUMENTATA, CODART, QTA, QTAESE, QTACONS) values ('OC', 'C1', '2026-03-01', "
-                           "'12', 1, 'N', 'A100', 100, 0, 0)"));
+                           "'12', 1, 'N', 'A100', 200, 0, 0)"));
         server = std::make_unique<ServerDatabase>(*tdb, QStringLiteral("plan"));
         for (auto* station : {&first, &second}) {
             *station =
@@ -91,11 +97,38 @@ TEST_F(PlanWorkstations, ADepositCountsWhatAnotherWorkstationDepositedMeanwhile)
     EXPECT_EQ(onServer("select cast(QTAESE as integer) from FDORD"), QStringList{"100"});
 }
 
+TEST_F(PlanWorkstations, AnOrderLineSentFromTwoWorkstationsAtOnceIsPlannedOnce) {
+    // Both screens show the 200 of the line still to produce. The first puts 120 into L1 and has not
+    // committed yet: the second, sending all 200 to L2, is refused at once.
+    ask(*first, "begin", "begun");
+    ask(*first, "send 120 L1", "inserted XOP1");
+    ask(*second, "send 200 L2", QStringLiteral("refused ") + OrderLineInUse);
+    ask(*first, "commit", "committed");
+    // Committed: only 80 are left, and the second is told where the rest is.
+    const ProductionPlace inL1{true, QStringLiteral("L1"), QStringLiteral("LM"), QStringLiteral("XOP1"),
+                               Decimal(120)};
+    ask(*second, "send 200 L2", QStringLiteral("refused ") + oneLine(AboveRestMessage(Decimal(80), {inL1})));
+    ask(*second, "send 80 L2", "inserted XOP2");
+    ask(*first, "send 80 L1",
+        QStringLiteral("refused ") +
+            oneLine(AllInProductionMessage(
+                {inL1,
+                 {true, QStringLiteral("L2"), QStringLiteral("LM"), QStringLiteral("XOP2"), Decimal(80)}})));
+    EXPECT_TRUE(first->endedWell());
+    EXPECT_TRUE(second->endedWell());
+    EXPECT_EQ(onServer("select trim(DP_LINEA) || ':' || trim(DP_NUMORDP) || ':' || cast(DP_QTA_RICHIESTA as "
+                       "integer) from FPPRODUZ order by DP_NUMORDP"),
+              (QStringList{"L1:XOP1:120", "L2:XOP2:80"}));
+    // No number spent on the refusals.
+    EXPECT_EQ(onServer("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'XOP'"), QStringList{"2"});
+}
+
 // ---- the other workstation ----
 
-// "begin" and "commit" hold and end a transaction; "insert LINE" puts the order line into the
-// line's empty plan, "draw" draws an "XOP" number (saying "waiting" at its first pause, going on
-// when told), "deposit Q" deposits on XOP1 of L1. Ends when the test closes the line.
+// "begin" and "commit" hold and end a transaction; "insert LINE" puts 100 of the order line into
+// the line's empty plan, "send Q LINE" Q of it at the end of the line's plan, "draw" draws an
+// "XOP" number (saying "waiting" at its first pause, going on when told), "deposit Q" deposits on
+// XOP1 of L1. Ends when the test closes the line.
 TEST(PlanWorkstation, DISABLED_KeepsThePlan) {
     DataModule dm;
     ASSERT_TRUE(dm.DataModuleCreate(qEnvironmentVariable("QUARVO_WS_PROGRAM") + "quarvo", {}));
@@ -121,6 +154,16 @@ TEST(PlanWorkstation, DISABLED_KeepsThePlan) {
             const PlanChange c = InsertOrderInPlan(dm, PlanResourceOf(*line), order, InsertPlace::EmptyPlan,
                                                    0, Realignment::Manual, QDateTime());
             say(c.ok() ? QStringLiteral("inserted ") + c.orderNumber : QStringLiteral("refused ") + c.error);
+        } else if (w[0] == QLatin1String("send")) {
+            const auto line = GetLine(dm, w.value(2));
+            const PlanHead head = ReadPlanHead(dm, w.value(2));
+            PendingOrderLine sent = order;
+            sent.toProduce = Decimal(w.value(1).toInt());
+            const PlanChange c = InsertOrderInPlan(dm, PlanResourceOf(*line), sent,
+                                                   head.rows ? InsertPlace::Below : InsertPlace::EmptyPlan,
+                                                   head.firstPriority, Realignment::Manual, QDateTime());
+            say(c.ok() ? QStringLiteral("inserted ") + c.orderNumber
+                       : QStringLiteral("refused ") + oneLine(c.error));
         } else if (w[0] == QLatin1String("draw")) {
             say(QStringLiteral("drew ") + NextDocumentNumber(dm, ProductionOrderSeries, sayWaitingOnce())
                                               .value_or(QStringLiteral("-")));

@@ -1,11 +1,13 @@
 // Two workstations turn the same open quote into a customer order at once on a Firebird server,
 // each a process of its own (this test program run again with the DISABLED_ test at the bottom).
-// The quote is claimed under lock before its order is written: one order is made, the other
-// workstation is refused and writes nothing, neither an order nor an archived copy of one.
+// The quote's head is closed under lock before its order is written, in the order's transaction:
+// one order is made, the other workstation is refused and writes nothing, neither an order nor an
+// archived copy of one. A workstation killed before its commit leaves neither order nor closing.
 #include "sales/QuoteConversion.h"
 #include "sales/QuoteSave.h"
 #include "sales/QuoteSession.h"
 
+#include "app/db/DbError.h"
 #include "app/db/TestServer.h"
 #include "orders/OrderFixture.h"
 #include "warehouse/StockPosting.h"
@@ -39,6 +41,7 @@ protected:
             ASSERT_EQ(SaveQuote(s, {}, hooks).outcome, DocumentSaveResult::Outcome::Saved);
             ASSERT_EQ(column("select trim(N_DOCUMENTO) || DOCUMENTATA from FTPREVC"), QStringList{L("1N")});
         }
+        beforeServer();
         server = std::make_unique<ServerDatabase>(*tdb, L("quoteorders"));
         for (auto* station : {&first, &second}) {
             *station =
@@ -46,6 +49,9 @@ protected:
             ASSERT_EQ((*station)->said(), "ready");
         }
     }
+
+    // What a test adds to the database before it is put on the server.
+    virtual void beforeServer() {}
 
     QStringList onServer(const char* sql) {
         auto d = server->attach();
@@ -109,6 +115,79 @@ TEST_F(QuoteConversionWorkstations, AQuoteHeldByAnotherWorkstationIsRefusedBefor
     second->tell("generate");
     EXPECT_TRUE(second->said().startsWith(L("generated ")));
     EXPECT_TRUE(first->endedWell());
+    EXPECT_TRUE(second->endedWell());
+    expectOneOrder();
+}
+
+// A workstation killed once its order is written (head, lines, the quote's closing) and before
+// its commit: a trigger put there by the test holds its last statement, the staging mark, until
+// the test has killed it. The server drops the dead workstation's transaction whole: no order,
+// no number spent, the quote and its staged rows open; converting it again makes the one order.
+class QuoteConversionKilled : public QuoteConversionWorkstations {
+protected:
+    void beforeServer() override {
+        tdb->exec(L("create table KILL_POINT (STATE varchar(10))"));
+        tdb->exec(L("create trigger FDOCAP_KILL_POINT for FDOCAP before update as begin "
+                    "if (new.CARICATO = 1 and old.CARICATO = 0) then begin "
+                    "in autonomous transaction do insert into KILL_POINT (STATE) values ('reached'); "
+                    "while (not exists(select 1 from KILL_POINT where STATE = 'killed')) do begin end "
+                    "end end"));
+    }
+    // Waits until `sql` on the server answers `expected`; false at the end of patience.
+    bool serverSays(const char* sql, const QStringList& expected) {
+        QElapsedTimer clock;
+        clock.start();
+        while (onServer(sql) != expected) {
+            if (clock.elapsed() > test::kPatienceMs) return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    // Waits until the quote's head can be changed again: the dead workstation's transaction is
+    // gone from the server.
+    bool quoteFreed() {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            try {
+                auto d = server->attach();
+                auto tx = d->begin();
+                d->execute(*tx, L("update FTPREVC set NOTA2 = NOTA2"));
+                tx->rollback();
+                return true;
+            } catch (const db::DbError& e) {
+                if (!e.isLockConflict() || clock.elapsed() > test::kPatienceMs) return false;
+            }
+            QThread::msleep(20);
+        }
+    }
+};
+
+TEST_F(QuoteConversionKilled, AWorkstationKilledBeforeItsCommitLeavesNeitherTheOrderNorTheQuoteClosed) {
+    first->tell("stage");
+    ASSERT_EQ(first->said(), "staged");
+    first->tell("generate");
+    ASSERT_TRUE(serverSays("select count(*) from KILL_POINT where STATE = 'reached'", {L("1")}))
+        << "the conversion never reached its staging mark";
+    first->kill();
+    auto d = server->attach();
+    auto tx = d->begin();
+    d->execute(*tx, L("insert into KILL_POINT (STATE) values ('killed')"));
+    tx->commit();
+    ASSERT_TRUE(quoteFreed());
+
+    EXPECT_EQ(onServer("select count(*) from FTORD"), QStringList{L("0")});
+    EXPECT_EQ(onServer("select count(*) from FDORD"), QStringList{L("0")});
+    EXPECT_EQ(onServer("select count(*) from ATORD"), QStringList{L("0")});
+    EXPECT_EQ(onServer("select ND_PROGRESSIVO from FNUMDOC where ND_CODICE = 'OC'"), QStringList{L("0")});
+    EXPECT_EQ(onServer("select distinct DOCUMENTATA from FTPREVC"), QStringList{L("N")});
+    EXPECT_EQ(onServer("select distinct DOCUMENTATA from FDPREVC"), QStringList{L("N")});
+    EXPECT_EQ(onServer("select distinct CARICATO from FDOCAP"), QStringList{L("0")});
+
+    second->tell("stage");
+    ASSERT_EQ(second->said(), "staged");
+    second->tell("generate");
+    EXPECT_TRUE(second->said().startsWith(L("generated ")));
     EXPECT_TRUE(second->endedWell());
     expectOneOrder();
 }

@@ -340,6 +340,51 @@ TEST_F(WebImportRefusals, ARefusedPasswordIsForgottenAndTheOperatorChangesIt) {
     EXPECT_EQ(kept(), L("<nessuna>"));
 }
 
+// An https shop with a certificate of its own: refused until the supervisor names its
+// fingerprint in "Impostazioni", which refuses one of the wrong length; then imported.
+TEST_F(WebImportRoad, AnHttpsShopWithItsOwnCertificateIsImportedOnceTheFirmNamesIt) {
+    TestWebService shop(true);
+    shop.setRows(L("um_utenti"), webUsers(3));
+    const auto settle = [](const QString& host, const QString& certificate) {
+        SettingsForm form;
+        part<QLineEdit>(&form, "WebHost")->setText(host);
+        part<QLineEdit>(&form, "WebCertificato")->setText(certificate);
+        form.show();
+        QTest::mouseClick(part<QPushButton>(&form, "confirmButton"), Qt::LeftButton);
+        return form.result() == QDialog::Accepted;
+    };
+    const QString host = L("https://127.0.0.1:%1").arg(shop.port());
+    ASSERT_TRUE(settle(host, QString()));
+    {
+        WebImportForm form;
+        form.show();
+        click(&form, "btnUpdateCnt");
+        EXPECT_TRUE(Messages::lastText().startsWith(
+            L("um_utenti () - collegamento https con 127.0.0.1:%1 non riuscito: il certificato del server "
+              "non "
+              "è valido (nessuna autorità riconosciuta lo garantisce; impronta SHA-256: A9:E9:2A:")
+                .arg(shop.port())))
+            << Messages::lastText().toStdString();
+        EXPECT_EQ(box(&form, "edUmUtentiCnt"), QString());
+    }
+    EXPECT_FALSE(settle(host, L("A9:E9:2A")));
+    EXPECT_TRUE(Messages::lastText().startsWith(L(
+        "Impostazione \"Certificato del server dei dati web\": l'impronta SHA-256 ha 64 cifre esadecimali")))
+        << Messages::lastText().toStdString();
+    const QString fingerprint = L("a9e92ab6e808f724ff2256cd2ef4fbabdaeaf0ba0837fa8936824ac8b69b6d67");
+    ASSERT_TRUE(settle(host, fingerprint));
+    EXPECT_EQ(
+        dm->ReadRows(L("select VALORE from FIMPOST where NOME = 'WebCertificato'")).front().text(L("VALORE")),
+        fingerprint);
+    WebImportForm form;
+    form.show();
+    click(&form, "btnUpdateCnt");
+    EXPECT_EQ(box(&form, "edUmUtentiCnt"), L("3")) << Messages::lastText().toStdString();
+    click(&form, "btnUpdateUtenti");
+    EXPECT_EQ(Messages::lastText(), L("Elaborazione terminata correttamente !"));
+    EXPECT_EQ(count("UM_UTENTI"), 3);
+}
+
 TEST_F(WebImportRefusals, TheRecipientsAreTheUsersOfTheRoleChosen) {
     // Three users as the web shop holds them: a person with a role each, and one without a name.
     QStringList users;

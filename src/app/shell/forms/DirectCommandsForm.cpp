@@ -96,6 +96,7 @@ void DirectCommandsForm::runStatements() {
     const SqlBatchResult res = RunSqlBatch(DM1(), statementsEdit->toPlainText());
     switch (res.status) {
     case SqlBatchResult::Empty:
+        Messages::warning(res.message);
         return;
     case SqlBatchResult::Done:
         Messages::info(res.message);
@@ -113,6 +114,10 @@ void DirectCommandsForm::showQuery() {
     resultGrid->close();
     resultGrid->setColumns({});
     const QString text = statementsEdit->toPlainText();
+    if (const QString problem = DirectCommandProblem(text); !problem.isEmpty()) {
+        Messages::warning(problem);
+        return;
+    }
     if (const QString err = resultGrid->open(DM1().DB1(), text); !err.isEmpty())
         Messages::error(SelectErrorMessage(text, err));
 }

@@ -70,6 +70,17 @@ TEST_F(SupportForms, DbCommandsLoadRunAndView) {
     EXPECT_TRUE(Messages::lastText().startsWith(
         QStringLiteral("Errore in esecuzione:select nothing from nowhere\r\n")));
 
+    // An empty text is refused in words before it reaches the database, by both buttons.
+    for (const char* button : {"showButton", "runButton"}) {
+        Messages::clear();
+        child<QPlainTextEdit>(form, "statementsEdit")->setPlainText(QStringLiteral("  \n"));
+        click(form, button);
+        EXPECT_EQ(Messages::shownTexts(),
+                  QStringList{QStringLiteral("Nessun comando da eseguire: scrivere un'istruzione SQL")})
+            << button;
+    }
+    EXPECT_EQ(child<DataGrid>(form, "resultGrid")->model()->rowCountLoaded(), 0);
+
     // Refused while any transaction of the program is open.
     child<QPlainTextEdit>(form, "statementsEdit")->setPlainText(QStringLiteral("delete from fusers"));
     ASSERT_EQ(dm->BeginDbTransaction(), QString());

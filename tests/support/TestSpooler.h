@@ -1,0 +1,99 @@
+#pragma once
+
+// The CUPS spooler of the test run (scripts/test.sh starts it with scripts/cups-server.sh and
+// names its socket in CUPS_SERVER): queues made, stopped and refused by its own administration
+// commands, as a site's administrator does, and the jobs they hold.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+namespace quarvo::test {
+
+// The output of one of the spooler's commands; false when it failed.
+inline bool spoolerCommand(const QString& program, const QStringList& args, QString* output = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted(60000) || !p.waitForFinished(60000)) return false;
+    if (output) *output = QString::fromLocal8Bit(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// True when the run's spooler is there to print to.
+inline bool spoolerAvailable() {
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) return false;
+    QString said;
+    return spoolerCommand(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &said) &&
+           said.contains(QStringLiteral("is running"));
+}
+
+// A raw queue of the spooler, made for one test and removed with its jobs after it. Its printer
+// is /dev/null: what a test looks at is what the queue holds.
+class SpoolerQueue {
+public:
+    explicit SpoolerQueue(QString name) : name_(std::move(name)) {
+        QString said;
+        made_ = spoolerCommand(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-p"), name_, QStringLiteral("-v"),
+                                QStringLiteral("file:///dev/null"), QStringLiteral("-E")},
+                               &said);
+        EXPECT_TRUE(made_) << "lpadmin: " << said.toStdString();
+        // A queue left by an interrupted run starts empty.
+        if (made_) spoolerCommand(QStringLiteral("cancel"), {QStringLiteral("-a"), name_});
+    }
+    ~SpoolerQueue() {
+        if (made_) remove();
+    }
+    SpoolerQueue(const SpoolerQueue&) = delete;
+    SpoolerQueue& operator=(const SpoolerQueue&) = delete;
+
+    const QString& name() const { return name_; }
+    // cupsdisable: jobs are taken and wait.
+    void stop() { EXPECT_TRUE(spoolerCommand(QStringLiteral("cupsdisable"), {name_})); }
+    void start() { EXPECT_TRUE(spoolerCommand(QStringLiteral("cupsenable"), {name_})); }
+    // cupsreject: jobs are refused.
+    void refuse() { EXPECT_TRUE(spoolerCommand(QStringLiteral("cupsreject"), {name_})); }
+    void remove() {
+        EXPECT_TRUE(spoolerCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name_}));
+        made_ = false;
+    }
+
+    // The ids of the jobs the queue holds, oldest first.
+    QStringList jobs() const {
+        QString said;
+        spoolerCommand(QStringLiteral("lpstat"), {QStringLiteral("-o"), name_}, &said);
+        QStringList ids;
+        static const QRegularExpression job(QStringLiteral("^(\\S+)-(\\d+)\\s"));
+        for (const QString& line : said.split(QLatin1Char('\n'))) {
+            const auto m = job.match(line);
+            if (m.hasMatch() && m.captured(1) == name_) ids << m.captured(2);
+        }
+        return ids;
+    }
+    // The bytes of a held job, as the spooler keeps them in its spool folder.
+    static QByteArray jobBytes(const QString& id) {
+        const QString spool =
+            QFileInfo(qEnvironmentVariable("CUPS_SERVER")).dir().filePath(QStringLiteral("spool"));
+        QFile f(QDir(spool).filePath(QStringLiteral("d%1-001").arg(id.toInt(), 5, 10, QLatin1Char('0'))));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    }
+
+private:
+    QString name_;
+    bool made_ = false;
+};
+
+} // namespace quarvo::test
