@@ -1,12 +1,13 @@
 // The issued documents list ("Lista documenti emessi") on a firm's 200,000 delivery notes,
 // invoices and credit notes over ten years: the time from "&Visualizza" to the first screen
 // painted, on the current year as the list opens, then with each filter the operator sets
-// (every year, one customer, settled, both, abroad, one type, the public administration's) and
-// the totals of every year ("&Calcola"). Target: first screen under 0.1 s, any filter under 0.3 s.
-// The count of a list longer than its first page follows the first screen, read on a connection
-// of its own: the time until it is shown is printed, and the longest the window was held
-// meanwhile (from "&Visualizza" to the count, the first screen included), which must stay under
-// 0.3 s too.
+// (every year, one customer, settled, both, abroad, one type, the public administration's), and
+// from "&Visualizza" to the count shown and to the totals of every year ("&Calcola" pressed as
+// soon as the first screen is there). Target: first screen under 0.1 s, any filter under 0.3 s,
+// the count and the totals under 0.3 s from "&Visualizza". The count of a list longer than its
+// first page follows the first screen, read on a connection of its own: the longest the window
+// was held meanwhile (from "&Visualizza" to the count, the first screen included) must stay
+// under 0.3 s too.
 // Usage: issued_documents_bench [--server] [--smoke] [heads=200000] [runs=3]
 
 #include "support/BenchSupport.h"
@@ -19,6 +20,7 @@
 #include "app/util/Settings.h"
 #include "orders/forms/IssuedDocumentList.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 using namespace quarvo;
@@ -111,7 +114,7 @@ template <class W> W* part(QWidget* form, const char* name) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Messages::setTestMode(true);
@@ -207,16 +210,23 @@ int main(int argc, char** argv) {
                 list.checkType(QString::fromLatin1(t));
             s.set(list);
             QLineEdit* count = part<QLineEdit>(&list, "edDocVis");
+            QAbstractButton* show = part<QAbstractButton>(&list, "BVisualizza");
+            QAbstractButton* compute = part<QAbstractButton>(&list, "BBCalcola");
+            if (!show || !compute) throw std::runtime_error("the list's buttons are missing");
             QElapsedTimer clock;
             clock.start();
-            list.ShowDocuments();
+            show->click();
             (void)list.grab();
             const double shown = static_cast<double>(clock.nsecsElapsed()) / 1e6;
             f.runs.push_back(shown);
+            // "&Calcola" at once: the totals come with the count.
+            QLineEdit* taxable = part<QLineEdit>(&list, "TotEuro");
+            const QString noTotals = taxable->text();
+            if (i == 1) compute->click();
             // The window answers between two turns of its event loop.
             double held = shown;
             double turn = shown;
-            while (count->text().isEmpty()) {
+            while (count->text().isEmpty() || (i == 1 && taxable->text() == noTotals)) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 const double at = static_cast<double>(clock.nsecsElapsed()) / 1e6;
                 held = std::max(held, at - turn);
@@ -227,11 +237,8 @@ int main(int argc, char** argv) {
             f.rows = list.grid()->model()->rowCountLoaded();
             f.listed = count->text();
             if (i == 1) {
-                totals.push_back(timeMs([&] {
-                    list.ComputeTotals();
-                    (void)list.grab();
-                }));
-                totalsShown = part<QLineEdit>(&list, "TotEuro")->text();
+                totals.push_back(f.counted.back());
+                totalsShown = taxable->text();
             }
             list.reject();
         }
@@ -247,12 +254,13 @@ int main(int argc, char** argv) {
         Figures& f = figures[i];
         line(steps[i].what, f.runs, steps[i].goalMs,
              QStringLiteral("[%1 listed, %2 read]").arg(f.listed).arg(f.rows));
-        std::sort(f.counted.begin(), f.counted.end());
-        line("  ... the window held at most", f.held, steps[i].goalMs,
-             QStringLiteral("[count shown after %1 ms]").arg(f.counted[f.counted.size() / 2], 0, 'f', 1));
+        line("  ... the window held at most", f.held, steps[i].goalMs, QString());
+        line("  ... the count shown", f.counted, 300, QString());
     }
-    line("totals of every year (Calcola)", totals, 300, QStringLiteral("[taxable %1]").arg(totalsShown));
+    line("count and totals of every year", totals, 300, QStringLiteral("[taxable %1]").arg(totalsShown));
     std::fflush(stdout);
     dm.DataModuleDestroy();
     return 0;
+} catch (const std::exception& e) {
+    return failed(e);
 }

@@ -2,6 +2,8 @@
 
 #include "app/db/Database.h"
 
+#include <algorithm>
+
 namespace quarvo::bench {
 
 namespace {
@@ -104,6 +106,9 @@ const char* const Vocabulary[] = {"VITE",         "DADO",
                                   "ESTERNO",      "CENTRALE",
                                   "LATERALE"};
 
+// Articles written by one statement.
+constexpr int CatalogueBatch = 20000;
+
 } // namespace
 
 void FillArticleCatalogue(const QString& path, const QString& password, int n) {
@@ -122,27 +127,32 @@ void FillArticleCatalogue(const QString& path, const QString& password, int n) {
         d.execute(*tx, QStringLiteral("insert into BENCH_WORDS (ID, W) values (?, ?)"),
                   {id++, QString::fromLatin1(w)});
     tx->commit();
-    tx = d.begin();
-    // Code: three letters of the first word and a number; one article in fifty is generic.
-    d.execute(*tx,
-              QStringLiteral(
-                  "execute block as declare i int = 0; declare m int; declare s bigint; "
-                  "declare a varchar(30); declare b varchar(30); declare c varchar(30); "
-                  "declare e varchar(30); declare f varchar(30); begin "
-                  "select count(*) from BENCH_WORDS into :m; "
-                  "while (i < %1) do begin s = mod(i * 2654435761, 4294967296); "
-                  "select W from BENCH_WORDS where ID = mod(:s, 60) into :a; "
-                  "select W from BENCH_WORDS where ID = mod(:s / 60, :m) into :b; "
-                  "select W from BENCH_WORDS where ID = mod(:s / 7919, :m) into :c; "
-                  "select W from BENCH_WORDS where ID = mod(:s / 104729, :m) into :e; "
-                  "select W from BENCH_WORDS where ID = mod(:s / 1299709, :m) into :f; "
-                  "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, MOVIMENTA, PZ_LISTINO, PZ_IMPONIBILE, "
-                  "ESISTENZA) values (substring(:a from 1 for 3) || lpad(:i, 7, '0'), "
-                  ":a || ' ' || :b || ' ' || :c || ' ' || :e || ' ' || :f || ' ' || :i, "
-                  "iif(mod(:i, 5) = 0, 'P', 'C'), iif(mod(:i, 50) = 0, 'G', iif(mod(:i, 3) = 0, 'P', 'A')), "
-                  "mod(:i, 1000) + 0.5, mod(:i, 1000) * 0.82, mod(:i, 77)); i = i + 1; end end")
-                  .arg(n));
-    tx->commit();
+    // Code: three letters of the first word and a number; one article in fifty is generic. Written
+    // in batches, each a statement and a commit of its own: on a server every statement must
+    // answer within the connection's answer limit (30 s), and a batch takes a second or two.
+    for (int from = 0; from < n; from += CatalogueBatch) {
+        tx = d.begin();
+        d.execute(
+            *tx,
+            QStringLiteral(
+                "execute block (lo int = ?, hi int = ?) as declare i int; declare m int; declare s bigint; "
+                "declare a varchar(30); declare b varchar(30); declare c varchar(30); "
+                "declare e varchar(30); declare f varchar(30); begin "
+                "i = lo; select count(*) from BENCH_WORDS into :m; "
+                "while (i < hi) do begin s = mod(i * 2654435761, 4294967296); "
+                "select W from BENCH_WORDS where ID = mod(:s, 60) into :a; "
+                "select W from BENCH_WORDS where ID = mod(:s / 60, :m) into :b; "
+                "select W from BENCH_WORDS where ID = mod(:s / 7919, :m) into :c; "
+                "select W from BENCH_WORDS where ID = mod(:s / 104729, :m) into :e; "
+                "select W from BENCH_WORDS where ID = mod(:s / 1299709, :m) into :f; "
+                "insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA, MOVIMENTA, PZ_LISTINO, PZ_IMPONIBILE, "
+                "ESISTENZA) values (substring(:a from 1 for 3) || lpad(:i, 7, '0'), "
+                ":a || ' ' || :b || ' ' || :c || ' ' || :e || ' ' || :f || ' ' || :i, "
+                "iif(mod(:i, 5) = 0, 'P', 'C'), iif(mod(:i, 50) = 0, 'G', iif(mod(:i, 3) = 0, 'P', 'A')), "
+                "mod(:i, 1000) + 0.5, mod(:i, 1000) * 0.82, mod(:i, 77)); i = i + 1; end end"),
+            {from, std::min(n, from + CatalogueBatch)});
+        tx->commit();
+    }
     d.detach();
 }
 

@@ -66,5 +66,9 @@ CREATE TABLE FTESS (
 -- time, of every party or of one.
 CREATE INDEX FTESS_DATA ON FTESS (D_DOCUMENTO, N_DOCUMENTO);
 CREATE INDEX FTESS_CLIFOR_DATA ON FTESS (C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO);
+-- Its count and totals of one settled state or one nationality: the open heads of a period, or
+-- those abroad, without the others.
+CREATE INDEX FTESS_DOCUMENTATA_DATA ON FTESS (DOCUMENTATA, D_DOCUMENTO);
+CREATE INDEX FTESS_NAZIONALITA_DATA ON FTESS (NAZIONALITA, D_DOCUMENTO);
 -- A document read by type, party, date and number, without the carried-forward flag.
 CREATE INDEX FTESS_DOC ON FTESS (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO);

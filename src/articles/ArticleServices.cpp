@@ -92,9 +92,12 @@ constexpr int WordLength = 40;
 // thousand at most); when it is common, the list walks its order's index and checks each row,
 // which meets a screenful soon; a common word that the first rows of the order seldom have is
 // read from the index too. Several words: their articles are counted among the first rows of the
-// word index; the least common word leads, and when the words are often together there and in
-// the first rows of the order the list walks its order's index, otherwise the lead's articles
-// are read from the word index, checked on their own rows and sorted.
+// word index and the least common word leads. In code order the lead's rows of the word index are
+// read in that order (the beginning typed resolved to the few words it begins through the
+// vocabulary, each word's rows merged), checked on their own rows: a screenful costs about a
+// screenful's share of the lead's rows. Otherwise, when the words are often together there and
+// in the first rows of the order the list walks its order's index, else the lead's articles are
+// read from the word index, checked on their own rows and sorted.
 constexpr int RareWordArticles = 2000;
 // The rows of the word index (in the order they were written, about six to an article) in
 // which the words of a search of several are counted: a couple of thousand articles.
@@ -113,18 +116,28 @@ bool isRareWord(DataModule& dm, const QString& word) {
     return row && row->integer(QStringLiteral("N")) < RareWordArticles;
 }
 
-// The one word of the index that begins with `beginning`, or nothing when none or several do
-// (as far as the words ever written tell: a word no article holds any more still counts).
-QString onlyWordBeginningWith(DataModule& dm, const QString& beginning) {
-    // The first word and the next other one, each found in a few entries of the index ("<>"
-    // leaves the range of the beginning to bound the walk, where ">" would walk to the end).
-    const auto row = dm.ReadOne(
-        QStringLiteral("select first 1 v.PAROLA, (select first 1 x.PAROLA from FART2_VOCABOLI x where "
-                       "x.PAROLA starting with ? and x.PAROLA <> v.PAROLA order by x.PAROLA) as ALTRA "
-                       "from FART2_VOCABOLI v where v.PAROLA starting with ? order by v.PAROLA"),
-        {beginning, beginning});
-    if (!row || !row->isNull(QStringLiteral("ALTRA"))) return {};
-    return row->text(QStringLiteral("PAROLA"));
+// The words of the merged read of the word index (FART2_PAROLE_ARTICOLI), at most.
+constexpr int MergedWords = 8;
+
+// The words of the index that begin with `beginning`, in their order; empty when none or more
+// than MergedWords do (as far as the words ever written tell: a word no article holds any more
+// still counts).
+QStringList wordsBeginningWith(DataModule& dm, const QString& beginning) {
+    // The vocabulary may hold a word twice (two workstations wrote it at once): a few rows more
+    // are read for those, and a range that still fills them counts as too many words.
+    constexpr int Rows = 2 * MergedWords + 1;
+    const std::vector<db::Row> rows = dm.ReadRows(
+        QStringLiteral(
+            "select first %1 PAROLA from FART2_VOCABOLI where PAROLA starting with ? order by PAROLA")
+            .arg(Rows),
+        {beginning});
+    QStringList words;
+    for (const db::Row& r : rows) {
+        const QString w = r.text(QStringLiteral("PAROLA"));
+        if (words.isEmpty() || words.last() != w) words << w;
+    }
+    if (words.size() > MergedWords || static_cast<int>(rows.size()) == Rows) return {};
+    return words;
 }
 
 // The conditions of the list on FART2 f: the kind and the start.
@@ -224,32 +237,51 @@ db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const 
     // The longest word is the likeliest to be rare.
     std::stable_sort(words.begin(), words.end(),
                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    // In code order, ascending and without a further condition on the code, the lead's rows of
+    // the word index can be read in that order (see wordsBeginningWith).
+    const bool codeOrder = q.order == PickerColumn::Code && !q.descending && extra.sql.isEmpty();
+    const bool fromStart = q.start.isValid() && !q.start.isNull();
+    QStringList leadWords;
     bool walk = false;
     if (words.size() == 1) {
         walk = !isRareWord(dm, words.first()) && commonTogether(dm, q, words);
+        if (!walk && codeOrder) leadWords = wordsBeginningWith(dm, words.first());
     } else if (words.size() > 1) {
-        // Often together in the first articles written: the list's own first rows must say so too,
-        // or the walk could go through the whole table for a screenful.
         const WordSample sample = sampleWords(dm, words);
         words = sample.words;
-        walk = sample.together && commonTogether(dm, q, words);
+        // The lead's own rows in code order are fewer than a walk of the list would read for a
+        // screenful, however often the words are together.
+        if (codeOrder) leadWords = wordsBeginningWith(dm, words.first());
+        // Often together in the first articles written: the list's own first rows must say so too,
+        // or the walk could go through the whole table for a screenful.
+        walk = leadWords.isEmpty() && sample.together && commonTogether(dm, q, words);
     }
-    // A list in code order from its top whose lead word is the beginning of one word only reads
-    // that word's rows of the word index in their own order, which is the code's: it stops at a
-    // screenful instead of reading every article of the word and sorting them. From a start or
-    // under a further condition on the code the engine would rather range over the code, so
-    // those keep the read below.
-    const bool fromTop = !(q.start.isValid() && !q.start.isNull()) && extra.sql.isEmpty();
-    const QString lead =
-        !words.isEmpty() && !walk && fromTop && q.order == PickerColumn::Code && !q.descending
-            ? onlyWordBeginningWith(dm, words.first())
-            : QString();
-    if (!lead.isEmpty()) {
+    // The lead is the beginning of one word only, the list read from its top: that word's rows of
+    // the word index in their own order, which is the code's, stop at a screenful instead of
+    // reading every article of the word and sorting them.
+    if (leadWords.size() == 1 && !fromStart) {
         s.add(QStringLiteral("FART2_PAROLE p join FART2 f on f.CODART = p.CODART where p.PAROLA = ?"),
-              {lead});
+              {leadWords.first()});
         s.add(otherWords(words.mid(1), QStringLiteral("p")));
         s.add(listConditions(q));
         if (ordered) s.add(QStringLiteral(" order by p.PAROLA, p.CODART"));
+        return s;
+    }
+    // The beginning of a few words, or a list from a start: the rows of each word in code order,
+    // merged by the procedure from the start on. Its rows come in code order and the join keeps
+    // them so (a procedure has no index: the engine reads it first and finds each article by its
+    // key), so the list needs no sort: an "order by" would read every article of the words
+    // before the first row.
+    if (!leadWords.isEmpty()) {
+        db::Params params;
+        for (int i = 0; i < MergedWords; ++i)
+            params.push_back(i < leadWords.size() ? QVariant(leadWords.at(i)) : QVariant());
+        params.push_back(fromStart ? q.start : QVariant());
+        s.add(QStringLiteral("FART2_PAROLE_ARTICOLI(?, ?, ?, ?, ?, ?, ?, ?, ?) p join FART2 f on f.CODART = "
+                             "p.CODART where 1=1"),
+              params);
+        s.add(otherWords(words.mid(1), QStringLiteral("p")));
+        s.add(listConditions(q));
         return s;
     }
     if (!words.isEmpty() && !walk) {

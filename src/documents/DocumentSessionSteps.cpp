@@ -10,7 +10,6 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
-#include "documents/DocumentSession.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentValues.h"
 #include "documents/PurchasedArticles.h"
@@ -355,17 +354,15 @@ void MailDocument(const DocumentOutputHooks& hooks, const WaitNotice& wait,
     if (!err.isEmpty()) TellOrShow(tell, err);
 }
 
-QString TransportBandLine(DocumentSession& session, const QString& description, const Decimal& charge,
-                          int vatRate, qint64 account, DocumentLine& line) {
-    DataModule& dm = session.dataModule();
+QString TransportBandLine(DataModule& dm, DocumentHeadRules& rules, const QString& party, const QDate& date,
+                          const QString& description, const Decimal& charge, int vatRate, qint64 account,
+                          DocumentLine& line) {
     Decimal rate(vatRate);
     QString code;
-    const QString party = session.field(S("C_CLIFOR"));
-    const QDate date = session.head().date(S("D_DOCUMENTO"));
     if (IsCustomerVatExempt(dm, party, date)) {
-        session.rules().ReadExemption(party, date);
-        rate = session.rules().exemption().replacingRate;
-        code = session.rules().exemption().vatCode;
+        rules.ReadExemption(party, date);
+        rate = rules.exemption().replacingRate;
+        code = rules.exemption().vatCode;
     } else {
         int count = 0;
         QString vatDescription;

@@ -29,7 +29,6 @@
 namespace quarvo {
 
 class DataModule;
-class DocumentSession;
 
 namespace docsteps {
 
@@ -186,9 +185,10 @@ bool ConfirmTransportCharge();
 // The line of a transport-charge band the operator accepted: one piece at the band's charge, VAT
 // by the customer's exemption at the document's date or the one code of the band's rate, and the
 // band's account as counter-account (so that later saves' checks pass it). Error text, empty when
-// `line` was filled.
-QString TransportBandLine(DocumentSession& session, const QString& description, const Decimal& charge,
-                          int vatRate, qint64 account, DocumentLine& line);
+// `line` was filled. `rules` are the document's head rules (they read the party's exemption).
+QString TransportBandLine(DataModule& dm, DocumentHeadRules& rules, const QString& party, const QDate& date,
+                          const QString& description, const Decimal& charge, int vatRate, qint64 account,
+                          DocumentLine& line);
 
 // What a document save carries from step to step, and the steps every save takes alike. A new
 // document's save derives from it with its session, options and result (a result with an
@@ -318,8 +318,10 @@ protected:
         if (!transportRefused_.isEmpty()) return transportRefused_;
         if (!transport_) return {};
         DocumentLine line;
-        const QString error = TransportBandLine(s_, transport_->description, transport_->charge,
-                                                transport_->vatRate, transport_->account, line);
+        const QString error =
+            TransportBandLine(dm_, s_.rules(), s_.field(QStringLiteral("C_CLIFOR")),
+                              s_.head().date(QStringLiteral("D_DOCUMENTO")), transport_->description,
+                              transport_->charge, transport_->vatRate, transport_->account, line);
         if (!error.isEmpty()) return error;
         if (asText) line.IsArticolo = false;
         return s_.AppendLine(line) ? QString() : QStringLiteral("Errore inserimento riga");

@@ -90,6 +90,15 @@ db::SqlFragment issuedQuery(const IssuedDocsFilter& f, const QString& columns, u
             q.add(S(" order by t.D_DOCUMENTO, t.N_DOCUMENTO"));
     } else if (oneParty || officesNamed) {
         q.add(S(" plan (t index (") + partyIndex + S("))"));
+    } else if (!f.orders && !f.types.isEmpty()) {
+        // Every party's heads of one settled state or one nationality: through the indexes of
+        // those and the period, so that a count of the open heads or of those abroad (a few of
+        // all) reads those alone. Named for the same reason. The types are checked on each head:
+        // the index by type would add the heads of every type checked, most of them, to read.
+        QStringList indexes;
+        if (!(leftOut & Settled) && !f.settled.isEmpty()) indexes << S("FTESS_DOCUMENTATA_DATA");
+        if (!(leftOut & Nationality) && !f.nationality.isEmpty()) indexes << S("FTESS_NAZIONALITA_DATA");
+        if (!indexes.isEmpty()) q.add(S(" plan (t index (") + indexes.join(S(", ")) + S("))"));
     }
     return q;
 }
@@ -150,15 +159,15 @@ std::optional<QString> PublicOfficeCode(DataModule& dm, const QString& customer)
 }
 
 IssuedDocsSummary SummarizeIssuedDocs(db::Database& d, db::Transaction& tx, const IssuedDocsFilter& f) {
-    // A missing amount counts as nothing, as in the documents' own totals.
-    const db::SqlFragment q = issuedQuery(f,
-                                          S("count(*) as N, coalesce(sum(t.TOT_IMPONIBILE), 0) as IMPONIBILE,"
-                                            " coalesce(sum(coalesce(t.TOT_DOCUMENTO, 0) -"
-                                            " coalesce(t.TOT_IMPONIBILE, 0)), 0) as IMPOSTA"),
-                                          0);
+    // The tax is the sum of the totals less the sum of the taxable amounts, a missing amount
+    // counting as nothing as in the documents' own totals: two plain sums, the least the engine
+    // works out on each head.
+    const db::SqlFragment q = issuedQuery(
+        f, S("count(*) as N, sum(t.TOT_IMPONIBILE) as IMPONIBILE, sum(t.TOT_DOCUMENTO) as DOCUMENTO"), 0);
     const auto row = d.queryOne(tx, q.sql, q.params);
     if (!row) return {};
-    return {row->integer(S("N")), row->decimal(S("IMPONIBILE")), row->decimal(S("IMPOSTA"))};
+    const Decimal taxable = row->decimal(S("IMPONIBILE"));
+    return {row->integer(S("N")), taxable, row->decimal(S("DOCUMENTO")) - taxable};
 }
 
 IssuedDocsSummary SummarizeIssuedDocs(DataModule& dm, const IssuedDocsFilter& f) {

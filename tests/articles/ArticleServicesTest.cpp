@@ -371,6 +371,8 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
     for (const QString& statement : db::splitSqlScript(QString::fromUtf8(first.readAll())))
         if (statement.contains(QLatin1String("CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI")))
             tdb->exec(statement); // the index written as it was first
+    // Nor the merged read of several words, which reads that column.
+    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_PAROLE_ARTICOLI"));
     tdb->exec(QStringLiteral("ALTER TABLE FART2_PAROLE DROP PAROLE"));
     const char* const kinds[] = {"VITE", "VITERIA", "DADO", "BULLONE", "RONDELLA"};
     const char* const metals[] = {"INOX", "ZINCATO", "OTTONE"};
@@ -399,6 +401,7 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
     tdb->applyMigration(QStringLiteral("0106_article_words_list_column.sql"));
     tdb->applyMigration(QStringLiteral("0107_article_words_list.sql"));
     tdb->applyMigration(QStringLiteral("0149_article_words_vocabulary_filled.sql"));
+    tdb->applyMigration(QStringLiteral("0167_article_words_merged.sql"));
     enter(300, 600);
 
     // What the list must hold: the articles with, for every word searched, a word of two
@@ -489,8 +492,8 @@ TEST(ArticlesUpgrade, AnOlderDatabaseGetsTheGenericsTheBillColumnsAndTheWordInde
          {// A database that old has no line schedule, whose requests read the bill's sequence.
           "DROP PROCEDURE SP_FS_INS_RICHIESTE", "DROP TRIGGER FART2_PAROLE_AIUD",
           "DROP PROCEDURE FART2_PAROLE_RICOSTRUISCI", "DROP PROCEDURE FART2_PAROLE_SCRIVI",
-          "DROP TABLE FART2_PAROLE", "DROP TABLE FGENSPEC", "DROP INDEX FART2_CODART_DESC",
-          "DROP INDEX FART2_DESCART_DESC", "DROP INDEX FART2_PRODUZ_PROPRIA",
+          "DROP PROCEDURE FART2_PAROLE_ARTICOLI", "DROP TABLE FART2_PAROLE", "DROP TABLE FGENSPEC",
+          "DROP INDEX FART2_CODART_DESC", "DROP INDEX FART2_DESCART_DESC", "DROP INDEX FART2_PRODUZ_PROPRIA",
           "DROP INDEX FART2_PRODUZ_PROPRIA_DESC", "DROP INDEX FART2_MOVIMENTA",
           "ALTER TABLE DISBASE DROP DB_SEQUENZA, DROP DB_POS_DIS, DROP DB_PERC_SCARTO, DROP DB_PERC_IMPIEGO, "
           "DROP DB_FANTASMA, DROP DB_UDM, DROP DB_FAT_CNV, DROP DB_GEST_PROD, DROP DB_DISEGNO, "

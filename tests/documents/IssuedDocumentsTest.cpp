@@ -56,6 +56,10 @@ TEST_F(IssuedDocsQuery, TheFiltersNarrowTheHeadsAndProvisionalNumbersNeverShow) 
         f.settled = L(c.settled);
         f.nationality = L(c.nationality);
         EXPECT_EQ(numbersOf(*dm, f), c.expected) << c.party << c.settled << c.nationality;
+        // The count reads the heads by its own plan (by settled state or nationality when every
+        // party's): the same heads.
+        EXPECT_EQ(SummarizeIssuedDocs(*dm, f).count, c.expected.size())
+            << c.party << c.settled << c.nationality;
     }
     // The types of one list: the orders are read from their own heads.
     f = IssuedDocsFilter();
@@ -112,11 +116,27 @@ TEST_F(IssuedDocsQuery, AnOlderDatabaseGetsTheDateIndexesByMigration) {
             EXPECT_EQ(segments((std::string(table) + "_CLIFOR_DATA").c_str()), partyDateAndNumber) << table;
         }
     };
+    const auto expectCountIndexes = [&] {
+        EXPECT_EQ(segments("FTESS_DOCUMENTATA_DATA"), (QStringList{L("DOCUMENTATA"), L("D_DOCUMENTO")}));
+        EXPECT_EQ(segments("FTESS_NAZIONALITA_DATA"), (QStringList{L("NAZIONALITA"), L("D_DOCUMENTO")}));
+    };
     expectIndexes();
-    for (const char* index : {"FTESS_DATA", "FTESS_CLIFOR_DATA", "FTORD_DATA", "FTORD_CLIFOR_DATA"})
+    expectCountIndexes();
+    for (const char* index : {"FTESS_DATA", "FTESS_CLIFOR_DATA", "FTORD_DATA", "FTORD_CLIFOR_DATA",
+                              "FTESS_DOCUMENTATA_DATA", "FTESS_NAZIONALITA_DATA"})
         tdb->exec(L("DROP INDEX ") + L(index));
     tdb->applyMigration(L("0105_issued_document_date_indexes.sql"));
     expectIndexes();
+    // Those the count of the open heads or of those abroad reads.
+    tdb->applyMigration(L("0168_issued_documents_count_indexes.sql"));
+    expectCountIndexes();
+    IssuedDocsFilter f;
+    f.types = {L("DDT")};
+    f.from = QDate(2026, 1, 1);
+    f.to = QDate(2026, 12, 31);
+    f.settled = L("N");
+    f.nationality = L("E");
+    EXPECT_EQ(SummarizeIssuedDocs(*dm, f).count, 0);
 }
 
 using SetLinesDocumentataTest = DocumentRowsTest;

@@ -291,6 +291,7 @@ void IssuedDocumentList::prepareAll() {
     partyName_->clear();
     loadTypes();
     clearView();
+    connectCounter();
 }
 
 void IssuedDocumentList::prepareParty(const QString& partyKind, const QString& code) {
@@ -310,6 +311,7 @@ void IssuedDocumentList::prepareParty(const QString& partyKind, const QString& c
         partyOffice_ = officeText(office);
     }
     clearView();
+    connectCounter();
 }
 
 void IssuedDocumentList::loadTypes() {
@@ -418,18 +420,29 @@ bool IssuedDocumentList::ShowDocuments() {
         }
     }
     ordersShown_ = f.orders;
-    // The first page of the list; the rest is read as the grid scrolls.
-    if (!readList(IssuedDocsQuery(f))) return false;
     shown_ = f;
     summary_.reset();
     ++shownRun_;
+    // The count and the totals are read on the reader's own connection while the first page is
+    // read here; with a transaction open on the main connection, once the first page is on screen.
+    const bool counting = !dm_.InTransaction();
+    if (counting) countMeanwhile();
+    // The first page of the list; the rest is read as the grid scrolls.
+    if (!readList(IssuedDocsQuery(f))) {
+        counter_->cancel();
+        return false;
+    }
     // The customer's reference shows for customer orders only.
     grid()->view()->setColumnHidden(4, !(f.orders && kind() == QLatin1String("C")));
     const bool whole = grid()->model()->allFetched();
-    if (whole)
+    if (whole) {
+        // A list of one page counts itself; its totals are read when asked, at once.
+        counter_->cancel();
         count_->setText(QString::number(grid()->model()->rowCountLoaded()));
-    else
-        countLater();
+    } else if (summary_)
+        showSummary(); // read before the first page was on screen
+    else if (!counting)
+        countInTransaction();
     grid()->first();
     if (whole && grid()->model()->rowCountLoaded() == 0) {
         // An empty list says why: nothing of those types, or the filters that leave them out.
@@ -446,34 +459,42 @@ bool IssuedDocumentList::ShowDocuments() {
     return true;
 }
 
-void IssuedDocumentList::countLater() {
-    // Counting a long list reads every document of it, the totals taken in the same reading:
-    // on the reader's own connection while the window goes on. With a transaction open on the
-    // main connection, whose changes no other connection sees yet, it is read there once the
-    // first page is on screen.
+void IssuedDocumentList::connectCounter() {
+    // The reader attaches its connection at its first read: a read of nothing now, while the
+    // operator sets the filters, spares the first count the wait.
+    counter_->start<bool>([](db::Database&, db::Transaction&) { return true; }, [](const bool&) {},
+                          [](const QString&) {});
+}
+
+void IssuedDocumentList::countMeanwhile() {
+    // Counting a long list reads every document of it, the totals taken in the same reading: on
+    // the reader's own connection while the window goes on. A result that comes while the first
+    // page is still being read is kept for it.
     const int run = shownRun_;
-    const auto current = [this, run] { return run == shownRun_ && grid()->isOpen(); };
-    if (dm_.InTransaction()) {
-        QTimer::singleShot(0, this, [this, current] {
-            if (!current() || summary_) return;
-            RunGuarded([this] {
-                if (summarize()) showSummary();
-            });
-        });
-        return;
-    }
     counter_->start<IssuedDocsSummary>(
         [f = shown_](db::Database& d, db::Transaction& tx) { return SummarizeIssuedDocs(d, tx, f); },
-        [this, current](const IssuedDocsSummary& s) {
-            if (!current() || summary_) return;
+        [this, run](const IssuedDocsSummary& s) {
+            if (run != shownRun_ || summary_) return;
             summary_ = s;
-            RunGuarded([this] { showSummary(); });
+            if (grid()->isOpen()) RunGuarded([this] { showSummary(); });
         },
-        [this, current](const QString& error) {
-            if (!current()) return;
+        [this, run](const QString& error) {
+            if (run != shownRun_) return;
             totalsAsked_ = false;
             Messages::error(S("Archivio non disponibile:") + error);
         });
+}
+
+void IssuedDocumentList::countInTransaction() {
+    // The main connection's changes are seen by no other connection yet: the list is counted
+    // there, once the first page is on screen.
+    const int run = shownRun_;
+    QTimer::singleShot(0, this, [this, run] {
+        if (run != shownRun_ || !grid()->isOpen() || summary_) return;
+        RunGuarded([this] {
+            if (summarize()) showSummary();
+        });
+    });
 }
 
 void IssuedDocumentList::showSummary() {

@@ -54,8 +54,12 @@ private:
     void loadTypes();
     void typeChecked(QListWidget* list, int row);
     void clearView();
-    // Fills the count of a list longer than its first page once it is read.
-    void countLater();
+    // Attaches the reader's connection ahead of the first count.
+    void connectCounter();
+    // Reads the count and the totals of the list shown on the reader's connection, meanwhile.
+    void countMeanwhile();
+    // The same on the main connection, whose transaction is open, once the first page is shown.
+    void countInTransaction();
     // Counts and totals the list shown; false when it cannot be read (the message shown).
     bool summarize();
     // The count read, and the totals when they were asked for meanwhile.
