@@ -33,7 +33,7 @@ TEST_F(CalendarWalkTest, EveryPlannerWorksOnTheTwentyNinthOfFebruary) {
     ASSERT_EQ(ReplanLine(*dm, l1.LINEA, AssemblyLineType, Feb28, l1.CADENZA), QString());
 
     ASSERT_NO_FATAL_FAILURE(calendar(QStringLiteral("C01"), "4", "4", "14:00", 2028));
-    const records::TFLINEERecord c01 = line(QStringLiteral("C01"), WorkCentreType, "0");
+    const records::TFLINEERecord c01 = line(QStringLiteral("C01"), WorkCentreType, "1");
     ASSERT_NO_FATAL_FAILURE(machine(QStringLiteral("MK1"), QStringLiteral("M01"), 0));
     ASSERT_EQ(InsertCentreMachine(*dm, c01.LINEA, 1, QStringLiteral("MK1")), QString());
     ASSERT_NO_FATAL_FAILURE(phase(QStringLiteral("A100"), 1, QStringLiteral("MK1"), "60"));

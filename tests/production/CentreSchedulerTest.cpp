@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         PlanningFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(calendar(C01));
-        centre = line(C01, WorkCentreType, "0");
+        centre = line(C01, WorkCentreType, "1");
         ASSERT_NO_FATAL_FAILURE(machine(QStringLiteral("MK1"), QStringLiteral("M01"), 0));
         ASSERT_NO_FATAL_FAILURE(machine(QStringLiteral("MK2"), QStringLiteral("M02"), 5));
         ASSERT_EQ(InsertCentreMachine(*dm, C01, 1, QStringLiteral("MK1")), QString());

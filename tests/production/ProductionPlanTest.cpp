@@ -117,6 +117,7 @@ TEST_F(ProductionPlanTest, AnOrderLineIsPlannedNoFurtherThanWhatIsLeftOfIt) {
         {true, L1, QStringLiteral("LM"), QStringLiteral("XOP1"), Decimal(100)}};
     // A screen that still shows the whole line: more than the 300 left is refused before a number is
     // drawn, naming where the line is in production.
+    order.residual = Decimal(400);
     order.toProduce = Decimal(350);
     EXPECT_EQ(insert(InsertPlace::Below, Day).error, AboveRestMessage(Decimal(300), first));
     EXPECT_EQ(first.front().text(),

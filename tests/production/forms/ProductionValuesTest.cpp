@@ -344,6 +344,10 @@ TEST_F(ProductionValues, ThePlannerNamesAnOrderStoredWithACadenceBelowZero) {
     ASSERT_EQ(GenerateYear(*dm, L("L1"), kScheduleYear, Decimal(4), Decimal(4)), QString());
     tdb->exec(L("insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL) values "
                 "('L1', '08:00', '14:00', '1900-01-01', '4999-12-31')"));
+    // The customer order line the plan order comes from.
+    tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                "CODART, QTA, QTAESE, QTACONS) values ('OC', 'C001', ?, '25', 1, 'N', 'A100', 100, 0, 0)"),
+              {mayDay(2)});
     ASSERT_TRUE(InsertOrderInPlan(*dm, PlanResourceOf(line_), pending(), InsertPlace::EmptyPlan, 0,
                                   Realignment::Automatic, Clock::now())
                     .ok());

@@ -158,6 +158,8 @@ TEST(PlanWorkstation, DISABLED_KeepsThePlan) {
             const auto line = GetLine(dm, w.value(2));
             const PlanHead head = ReadPlanHead(dm, w.value(2));
             PendingOrderLine sent = order;
+            // The screen still shows the 200 of the line to produce, whatever was planned since.
+            sent.residual = Decimal(200);
             sent.toProduce = Decimal(w.value(1).toInt());
             const PlanChange c = InsertOrderInPlan(dm, PlanResourceOf(*line), sent,
                                                    head.rows ? InsertPlace::Below : InsertPlace::EmptyPlan,
