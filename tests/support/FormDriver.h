@@ -63,6 +63,17 @@ inline void typeIn(QWidget* form, const char* name, const QString& text) {
     QTest::keyClick(e, Qt::Key_Tab);
 }
 
+// Types into a named box, what is there selected away, and leaves the focus in it (an empty
+// text empties it).
+inline void retype(QWidget* form, const char* name, const QString& text) {
+    auto* e = part<QLineEdit>(form, name);
+    ASSERT_NE(e, nullptr) << name;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    if (!text.isEmpty()) QTest::keyClicks(e, text);
+}
+
 // Clicks a named button with the mouse; it must be there and enabled.
 inline void click(QWidget* form, const char* name) {
     auto* b = part<QPushButton>(form, name);

@@ -56,14 +56,6 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::L;
 
-void retype(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    if (!text.isEmpty()) QTest::keyClicks(e, text);
-}
-
 class CentrePlanRoad : public ProgramRoadTest {
 protected:
     // Monday 8 January 2024, before work starts.

@@ -21,14 +21,6 @@ namespace quarvo::test {
 namespace {
 namespace QUARVO_TEST_FILE {
 
-void retype(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    if (!text.isEmpty()) QTest::keyClicks(e, text);
-}
-
 QString text(QWidget* form, const char* name) {
     return part<QLineEdit>(form, name)->text();
 }

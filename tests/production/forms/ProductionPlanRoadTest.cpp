@@ -49,14 +49,6 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::L;
 
-void retype(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    if (!text.isEmpty()) QTest::keyClicks(e, text);
-}
-
 // Moves the plan's cursor to the row of that position (1 = the order in production).
 void goToRow(ProductionPlanForm* f, int row) {
     QTableView* view = f->grid()->view();

@@ -41,14 +41,6 @@ QString L(const char* s) {
     return QString::fromUtf8(s);
 }
 
-void retype(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    if (!text.isEmpty()) QTest::keyClicks(e, text);
-}
-
 using Typed = std::vector<std::pair<const char*, QString>>;
 
 class ProductionValues : public DataModuleTest {

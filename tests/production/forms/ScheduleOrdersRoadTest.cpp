@@ -52,14 +52,6 @@ QString L(const char* s) {
     return QString::fromUtf8(s);
 }
 
-void retype(QWidget* form, const char* name, const QString& text) {
-    auto* e = part<QLineEdit>(form, name);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    if (!text.isEmpty()) QTest::keyClicks(e, text);
-}
-
 // A code typed into "Commessa" and confirmed with Enter, as the keyboard and the scanner do.
 void enterCode(JobOrderDepositDialog* d, const QString& code) {
     auto* e = part<QLineEdit>(d, "jobOrderEdit");
