@@ -140,8 +140,6 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
     clean.remove(QLatin1Char('\n'));
     const QStringList rows = SplitRows(clean);
     if (rows.isEmpty()) return {};
-    // Every row but the last is followed by "##"; the last one only when the page ends with it.
-    const bool lastRowEnded = clean.trimmed().endsWith(QLatin1String("##"));
 
     std::vector<int> ids;
     for (const QString& row : rows) {
@@ -175,15 +173,10 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
             }
             QStringList fields = SplitFields(rows.at(r));
             // A row whose last field is empty ends with the separator, which the split passes
-            // over: the field is there, empty. Only "##" after the row tells it from a page cut
-            // right after that separator.
-            if (fields.size() == columnCount - 1 && rows.at(r).trimmed().endsWith(QLatin1Char('|'))) {
-                if (r == rows.size() - 1 && !lastRowEnded)
-                    return S("Errore 04 comunicazione con il server:pagina di %1 troncata dopo \"%2\": "
-                             "manca il \"##\" di fine riga")
-                        .arg(table.tableName, ShownValue(rows.at(r).trimmed()));
+            // over: the field is there, empty (a row the shop never synchronised ends so, the last
+            // of a page too). A page cut in transit is told by its transfer, not here.
+            if (fields.size() == columnCount - 1 && rows.at(r).trimmed().endsWith(QLatin1Char('|')))
                 fields << QString();
-            }
             if (fields.size() != columnCount)
                 return S("Errore cnt mismatch:%1 !").arg(fields.size()) +
                        S(" (%1, riga ID %2: attesi %3 campi)").arg(table.tableName).arg(id).arg(columnCount);
@@ -313,7 +306,10 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
         const QString before = counters.lastId;
         const PageReply reply = client_.RequestPage(tableName, mode, counters.lastId);
         if (!reply.ok) {
-            error = S("Errore 02 comunicazione con il server:") + reply.failure;
+            error = reply.cut ? S("Errore 04 comunicazione con il server:pagina di %1 troncata: ")
+                                        .arg(table->tableName) +
+                                    reply.failure
+                              : S("Errore 02 comunicazione con il server:") + reply.failure;
             break;
         }
         if (table->tableName == QLatin1String("UM_ARTICOLI") && page == pages) {

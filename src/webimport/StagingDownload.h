@@ -47,7 +47,7 @@ public:
 // Rows are split by "##", fields by "|": the first piece keeps its blanks, later pieces lose
 // their leading ones, the last its trailing ones too, and a trailing separator or a trailing
 // empty piece adds nothing (the storing of a row one field short that ends with "|" gives it
-// its empty last field, when "##" follows the row).
+// its empty last field).
 QStringList SplitPieces(const QString& text, const QString& separator);
 inline QStringList SplitRows(const QString& text) {
     return SplitPieces(text, QStringLiteral("##"));
@@ -97,8 +97,9 @@ public:
     // Stores the rows of one page's reply in one transaction: all of them or, with the error
     // text returned, none. The counters grow only by a stored page. A row whose ID this download
     // has stored already (a service that starts a page with the row of idFrom) is passed over.
-    // A page ends with "##" or with the last field of its last row: a last row that ends with
-    // "|" one field short, without "##", is a page cut after a separator and is refused.
+    // Rows are separated by "##" (one after the last row changes nothing), and a row that ends
+    // with "|" one field short has its last field empty, the last row of a page included: a
+    // page cut in transit is refused by the client that received it.
     [[nodiscard]] QString StorePage(const StagingTable& table, const QString& reply, PageCounters& counters);
 
 private:

@@ -817,6 +817,10 @@ struct DestinationCode {
     QString code;      // empty when every code the number may take is taken
     bool held = false; // a destination of the customer with that code holds this address already
     QString error;
+    // The code the number itself makes when another order's destination holds it with another
+    // address, and that order's number: the order took a free code instead.
+    QString ownCodeTaken;
+    QString takenBy;
 };
 
 // The destination code of a new web order shipped elsewhere. A number that fits is the code, as
@@ -825,28 +829,58 @@ struct DestinationCode {
 // later run, or another order to the same address, finds the same destination, and one the
 // office entered stays as the office wrote it.
 DestinationCode destinationCode(PhaseContext& c, const records::TFLUDERecord& dest, const QString& number) {
-    if (const QString fits = WebDestinationCode(number); !fits.isEmpty()) return {fits, false, {}};
     const auto same = [](const db::Row& r, const char* column, const QString& value) {
         return r.text(S(column)).trimmed() == value.trimmed();
     };
-    for (int k = 0;; ++k) {
-        const QString candidate = WebDestinationCandidate(number, k);
-        if (candidate.isEmpty()) return {};
-        std::optional<db::Row> held;
-        try {
-            held =
-                c.db().queryOne(c.tx(),
-                                S("select RAGIONESOCIALE, INDIRIZZO, CITTA, PROVINCIA, CAP from FLUDE where "
-                                  "CODCLI = ? and CODDEST = ?"),
-                                {dest.CODCLI, candidate});
-        } catch (const db::DbError& e) {
-            return {{}, false, S("ERR-GET-ESISTE-FLUDE:") + e.message()};
+    // Whether a destination of the customer holds the code, and with this very address.
+    struct Held {
+        bool exists = false;
+        bool sameAddress = false;
+    };
+    const auto held = [&](const QString& code) -> Held {
+        const auto row =
+            c.db().queryOne(c.tx(),
+                            S("select RAGIONESOCIALE, INDIRIZZO, CITTA, PROVINCIA, CAP from FLUDE where "
+                              "CODCLI = ? and CODDEST = ?"),
+                            {dest.CODCLI, code});
+        if (!row) return {};
+        return {true, same(*row, "RAGIONESOCIALE", dest.RAGIONESOCIALE) &&
+                          same(*row, "INDIRIZZO", dest.INDIRIZZO) && same(*row, "CITTA", dest.CITTA) &&
+                          same(*row, "PROVINCIA", dest.PROVINCIA) && same(*row, "CAP", dest.CAP)};
+    };
+    DestinationCode out;
+    // A short number's free codes are drawn from its code, so that each has five characters.
+    QString drawnFrom = number;
+    try {
+        if (const QString fits = WebDestinationCode(number); !fits.isEmpty()) {
+            // Orders of one number share their destination, which takes the address of the last
+            // one; but one another order ships to (a long number's code, an office order) is never
+            // rewritten with a different address.
+            const Held h = held(fits);
+            if (!h.exists || h.sameAddress) return {fits, h.exists, {}, {}, {}};
+            const auto other = c.db().queryOne(
+                c.tx(),
+                S("select first 1 trim(N_DOCUMENTO) from (select N_DOCUMENTO from FTORD where C_CLIFOR = ? "
+                  "and L_DESTINAZIONE = ? union all select N_DOCUMENTO from ATORD where C_CLIFOR = ? and "
+                  "L_DESTINAZIONE = ?) where trim(N_DOCUMENTO) <> ?"),
+                {dest.CODCLI, fits, dest.CODCLI, fits, number.trimmed()});
+            if (!other) return {fits, false, {}, {}, {}};
+            out.ownCodeTaken = drawnFrom = fits;
+            out.takenBy = other->text(other->columnName(0));
         }
-        if (!held) return {candidate, false, {}};
-        if (same(*held, "RAGIONESOCIALE", dest.RAGIONESOCIALE) && same(*held, "INDIRIZZO", dest.INDIRIZZO) &&
-            same(*held, "CITTA", dest.CITTA) && same(*held, "PROVINCIA", dest.PROVINCIA) &&
-            same(*held, "CAP", dest.CAP))
-            return {candidate, true, {}};
+        for (int k = 0;; ++k) {
+            const QString candidate = WebDestinationCandidate(drawnFrom, k);
+            if (candidate.isEmpty()) return out;
+            if (candidate == out.ownCodeTaken) continue;
+            const Held h = held(candidate);
+            if (!h.exists || h.sameAddress) {
+                out.code = candidate;
+                out.held = h.exists;
+                return out;
+            }
+        }
+    } catch (const db::DbError& e) {
+        return {{}, false, S("ERR-GET-ESISTE-FLUDE:") + e.message(), {}, {}};
     }
 }
 
@@ -932,6 +966,10 @@ QString convertCustomerOrder(PhaseContext& c, const db::Row& r, Rounding& round)
         }
         dest.CODDEST = h.L_DESTINAZIONE = code.code;
         writeDestination = !code.held;
+        if (!code.ownCodeTaken.isEmpty())
+            c.log(S("-- ORDINE ") + what + S(": LA DESTINAZIONE ") + code.ownCodeTaken +
+                  S(" E' GIA' DELL'ORDINE ") + code.takenBy +
+                  S(" CON UN ALTRO INDIRIZZO: USATA LA DESTINAZIONE ") + code.code);
     }
     c.visited(S("UM_TORD"), id);
     if (QString e = writeOrder(c, h, party, lines, account, round, true); !e.isEmpty()) return e;

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace quarvo::webimport {
 
 namespace {
@@ -299,8 +301,10 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
         reply->abort();
     });
     // A reply beyond any page the service can mean is not read to its end.
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-        if (!tooLarge && (received > MaxReplyBytes || total > MaxReplyBytes)) {
+    qint64 received = 0;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 got, qint64 total) {
+        received = got;
+        if (!tooLarge && (got > MaxReplyBytes || total > MaxReplyBytes)) {
             tooLarge = true;
             reply->abort();
         }
@@ -327,6 +331,20 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const auto error = reply->error();
     const QString where = address_.host + QLatin1Char(':') + QString::number(address_.port);
+    // The length the server announced, when it did: a body shorter than it was cut in transit.
+    bool lengthKnown = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
+    const auto cutText = [&](qint64 received) {
+        out.cut = true;
+        return lengthKnown ? S("la risposta del server %1 si è interrotta dopo %2 byte dei %3 annunciati")
+                                 .arg(where)
+                                 .arg(received)
+                                 .arg(announced)
+                           : S("la connessione con il server %1 si è interrotta durante la risposta (dopo %2 "
+                               "byte)")
+                                 .arg(where)
+                                 .arg(received);
+    };
     if (cancelled_) {
         out.failure = CancelledText();
     } else if (timedOut) {
@@ -347,6 +365,10 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
                           .arg(where)
                           .arg(status)
                           .arg(ShownValue(QString::fromUtf8(reply->rawHeader("Location"))));
+    } else if (error != QNetworkReply::NoError && status >= 200 && status < 300 &&
+               error != QNetworkReply::SslHandshakeFailedError) {
+        // The answer had begun: whatever broke it, the reply is not whole.
+        out.failure = cutText(std::max(received, reply->bytesAvailable()));
     } else if (error != QNetworkReply::NoError) {
         switch (error) {
         case QNetworkReply::ConnectionRefusedError:
@@ -371,9 +393,13 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
             break;
         }
     } else {
-        out.ok = true;
-        out.text =
-            DecodeReply(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());
+        const QByteArray bytes = reply->readAll();
+        if (lengthKnown && bytes.size() < announced) {
+            out.failure = cutText(bytes.size());
+        } else {
+            out.ok = true;
+            out.text = DecodeReply(bytes, reply->header(QNetworkRequest::ContentTypeHeader).toString());
+        }
     }
     delete reply;
     return out;
@@ -406,7 +432,7 @@ PageReply WebDataClient::RequestPage(const QString& tableName, int mode, const Q
                                     {QStringLiteral("tabname"), tableName},
                                     {QStringLiteral("mode"), QString::number(mode)},
                                     {QStringLiteral("idFrom"), idFrom}}));
-    return {a.ok, a.text, a.failure};
+    return {a.ok, a.text, a.failure, a.cut};
 }
 
 } // namespace quarvo::webimport

@@ -79,6 +79,9 @@ struct PageReply {
     bool ok = false;
     QString text;    // the reply unchanged
     QString failure; // why it failed
+    // The server answered but its reply stopped short: fewer bytes than its Content-Length, a
+    // connection that broke before the end, or a transfer error after the answer began.
+    bool cut = false;
 };
 
 class WebDataClient {
@@ -106,6 +109,7 @@ private:
         bool ok = false;
         QString text;
         QString failure;
+        bool cut = false;
     };
     Answer post(const QByteArray& body);
     struct Trust;

@@ -433,7 +433,7 @@ TEST_F(EInvoiceWriterTest, DocumentTypes) {
     td27.SetCessionarioCommittente(buyer);
     save(td27);
 
-    for (const QString type : {QStringLiteral("TD28"), QStringLiteral("TD09")}) {
+    for (const QString& type : {QStringLiteral("TD28"), QStringLiteral("TD09")}) {
         SCOPED_TRACE(type.toStdString());
         B2bInvoiceWriter refused(b2bSetup());
         g.TipoDocumento = type;

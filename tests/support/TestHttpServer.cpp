@@ -81,7 +81,8 @@ void TestHttpServer::accept() {
             requests_.push_back(r);
             const HttpResponse response = handler_ ? handler_(r) : HttpResponse{};
             if (!response.answer) return;
-            QByteArray out = "HTTP/1.0 " + QByteArray::number(response.status) + " " +
+            QByteArray out = (response.chunked ? "HTTP/1.1 " : "HTTP/1.0 ") +
+                             QByteArray::number(response.status) + " " +
                              (response.status < 400 ? "OK" : "Error") + "\r\n";
             bool typed = false;
             for (const auto& [name, value] : response.headers) {
@@ -89,10 +90,17 @@ void TestHttpServer::accept() {
                 typed = typed || name.toLower() == "content-type";
             }
             if (!typed) out += "Content-Type: text/html\r\n";
-            if (response.lengthHeader)
-                out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            QByteArray body = response.body;
+            if (response.chunked) {
+                out += "Transfer-Encoding: chunked\r\n";
+                body = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+            } else if (response.lengthHeader) {
+                out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+            }
             out += "Connection: close\r\n\r\n";
-            out += response.body;
+            if (response.cutAt >= 0)
+                body = body.left(response.cutAt + (response.chunked ? body.indexOf("\r\n") + 2 : 0));
+            out += body;
             socket->write(out);
             socket->disconnectFromHost();
         });
@@ -156,7 +164,7 @@ HttpResponse TestWebService::answer(const HttpRequest& r) {
     for (auto it = repeatIdFrom_ ? rows.lowerBound(after) : rows.upperBound(after);
          it != rows.end() && page.size() < 20; ++it)
         page << *it;
-    if (!page.isEmpty()) out.body = (page.join(QStringLiteral("##\r\n")) + QStringLiteral("##\r\n")).toUtf8();
+    out.body = page.join(QStringLiteral("##")).toUtf8();
     return out;
 }
 

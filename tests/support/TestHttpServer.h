@@ -38,6 +38,10 @@ struct HttpResponse {
     QList<QPair<QByteArray, QByteArray>> headers; // a Content-Type here replaces "text/html"
     bool answer = true;                           // false: the request is left without an answer
     bool lengthHeader = true; // false: no Content-Length, the end of the body closes the connection
+    // >= 0: the connection closes after this many bytes of the body, the headers announcing the
+    // whole (a transfer cut short of its Content-Length, or of its last chunk when chunked).
+    qsizetype cutAt = -1;
+    bool chunked = false; // the body as one chunk of "Transfer-Encoding: chunked" (HTTP/1.1)
 };
 
 class TestHttpServer : public QObject {
@@ -60,7 +64,8 @@ private:
 
 // The web shop's data service: rows per table (the text of each row, its fields joined by "|",
 // the first one its ID), answered as the service does: "OK=<count>" to a count request, the
-// rows after idFrom in ID order, twenty at most, joined by "##" with CR LF, to a page request.
+// rows after idFrom in ID order, twenty at most, separated by "##" (none after the last), to a
+// page request.
 class TestWebService {
 public:
     explicit TestWebService(bool tls = false);
@@ -87,9 +92,8 @@ private:
     bool repeatIdFrom_ = false;
 };
 
-// A row of n fields: the ID, the given fields, empty ones up to the last, then `last` (a date
-// unless a test wants the row to end with an empty field, that is with the bar).
-QString WebRow(int id, int fieldCount, const QStringList& fields = {},
-               const QString& last = QStringLiteral("20260301"));
+// A row of n fields: the ID, the given fields, empty ones up to the last, then `last` (empty
+// by default, as a row the shop never synchronised ends: with the bar).
+QString WebRow(int id, int fieldCount, const QStringList& fields = {}, const QString& last = {});
 
 } // namespace quarvo::test

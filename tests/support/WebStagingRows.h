@@ -1,8 +1,8 @@
 #pragma once
 
 // Rows of the web data service written by column name: each field goes where the table's
-// column map puts it, the others are empty (the last one a date or 0), and the row is not yet
-// converted (WB_SINC 0).
+// column map puts it, the others are empty (so a row ends with "|", as the rows of a shop that
+// never synchronised them do), and the row is not yet converted (WB_SINC 0).
 
 #include "webimport/StagingTables.h"
 
@@ -21,9 +21,6 @@ inline QString WebTableRow(const char* table, int id,
         all << (c.ColumnName == QLatin1String("ID")        ? QString::number(id)
                 : c.ColumnName == QLatin1String("WB_SINC") ? QStringLiteral("0")
                                                            : QString());
-    if (all.last().isEmpty())
-        all.last() = t->columns.back().TypeLetter == QLatin1Char('D') ? QStringLiteral("20260301")
-                                                                      : QStringLiteral("0");
     for (const auto& [name, value] : fields)
         for (int i = 0; i < static_cast<int>(t->columns.size()); ++i)
             if (t->columns[static_cast<size_t>(i)].ColumnName == QLatin1String(name)) all[i] = value;

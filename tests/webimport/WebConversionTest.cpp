@@ -38,8 +38,8 @@ public:
         CompanyCurrency().ValutaDitta = L("EU");
         CompanyCurrency().CurrencyInitialised = true;
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        client =
-            std::make_unique<WebDataClient>(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
+        client = std::make_unique<WebDataClient>(
+            WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5, false, {}});
         // The firm's code of the web's 22% rate.
         tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA, CTCI_RIND, CTCI_CLAT01) values "
                     "('22', 'AL', 22, 0, 'AW')"));
@@ -587,6 +587,53 @@ TEST_F(WebConversion, ALongOrderNumberGetsADestinationCodeThatFits) {
                                 "C002:2026000043:W0043:Via Sesia 4"));
     EXPECT_EQ(one(office), L("VIA ROMA 9|BIANCHI"));
     EXPECT_EQ(count(L("select 1 from FLUDE")), 7);
+}
+
+// A number that fits is its own destination code, which the orders of that number share; but a
+// destination another order ships to (here the code a long number took) is never rewritten with
+// a different address: the order takes a free code, logged. Converted in one run and in two.
+TEST_F(WebConversion, AShortNumberNeverRewritesTheDestinationOfAnotherOrder) {
+    const auto order = [&](int id, const char* number, const char* street) {
+        set("um_tord", id,
+            {{"ID_FATTDETS", L("1")},
+             {"TO_NUM_ORD", L(number)},
+             {"TO_DATA_ORD", L("20260305")},
+             {"TO_IN_SCOGNOME", L("Verdi")},
+             {"TO_IN_SVIA", L(street)}});
+        set("um_dord", id,
+            {{"ID_TORD", QString::number(id)},
+             {"ID_FORNITORE", L("5")},
+             {"DO_COD_INTERNO", L("ART1")},
+             {"DO_QTA", L("1")}});
+    };
+    for (const bool twoRuns : {false, true}) {
+        SCOPED_TRACE(twoRuns ? "two runs" : "one run");
+        TearDown();
+        SetUp();
+        rows.clear();
+        user(1, "C001", 16);
+        user(5, "F0005", 4);
+        article(1, 5, "ART1", "F-1");
+        tdb->exec(L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO) values ('C001', 'W0043', "
+                    "'MAGAZZINO', 'VIA ROMA 9')"));
+        order(1, "2027000043", "Via Due 2");
+        if (twoRuns) {
+            ASSERT_EQ(run().toStdString(), "");
+        }
+        order(2, "X0043", "Via Tre 3");
+        ASSERT_EQ(run().toStdString(), "");
+        EXPECT_EQ(
+            one(L("select list(trim(h.N_DOCUMENTO) || ':' || h.L_DESTINAZIONE || ':' || trim(d.INDIRIZZO), "
+                  "' ') from (select * from FTORD where TIPO = 'CAW' order by N_DOCUMENTO) h join FLUDE d "
+                  "on d.CODCLI = h.C_CLIFOR and d.CODDEST = h.L_DESTINAZIONE")),
+            L("2027000043:X0043:Via Due 2 X0043:Y0043:Via Tre 3"));
+        EXPECT_TRUE(
+            logText.contains(L("-- ORDINE CLIENTE N.:X0043: LA DESTINAZIONE X0043 E' GIA' DELL'ORDINE "
+                               "2027000043 CON UN ALTRO INDIRIZZO: USATA LA DESTINAZIONE Y0043")))
+            << logText.toStdString();
+        EXPECT_EQ(one(L("select trim(INDIRIZZO) from FLUDE where CODCLI = 'C001' and CODDEST = 'W0043'")),
+                  L("VIA ROMA 9"));
+    }
 }
 
 // A web value longer than the firm's column it goes to: its row waits, logged, and the run

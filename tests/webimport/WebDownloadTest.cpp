@@ -101,8 +101,8 @@ class WebDownload : public DataModuleTest {
 protected:
     void SetUp() override {
         DataModuleTest::SetUp();
-        client =
-            std::make_unique<WebDataClient>(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
+        client = std::make_unique<WebDataClient>(
+            WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5, false, {}});
         download = std::make_unique<StagingDownload>(*dm, *client, &seen);
     }
     void TearDown() override {
@@ -161,14 +161,14 @@ TEST_F(WebDownload, FailedRequestsNameTheTableTheReplyAndTheCause) {
     EXPECT_TRUE(c.failure.contains(L("errore HTTP 500"))) << c.failure.toStdString();
 
     // A host that takes no connection, and one that never answers.
-    WebDataClient refused(WebServiceAddress{L("127.0.0.1"), 1, {}, {}, 5});
+    WebDataClient refused(WebServiceAddress{L("127.0.0.1"), 1, {}, {}, 5, false, {}});
     c = refused.RequestRowCount(L("um_utenti"), 3);
     EXPECT_FALSE(c.ok);
     EXPECT_EQ(c.context, L("um_utenti ()"));
     EXPECT_TRUE(c.failure.contains(L("rifiutato la connessione"))) << c.failure.toStdString();
 
     service.replyOnce(L("um_utenti"), L("count"), {200, {}, {}, false});
-    WebDataClient patient(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 1});
+    WebDataClient patient(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 1, false, {}});
     c = patient.RequestRowCount(L("um_utenti"), 3);
     EXPECT_FALSE(c.ok);
     EXPECT_TRUE(c.failure.contains(L("non ha risposto entro 1 secondi"))) << c.failure.toStdString();
@@ -271,38 +271,48 @@ TEST_F(WebDownload, ARepeatedRowCountsOnceAndCannotHideAMissingOne) {
     }
 }
 
-// A page ends with "##" or with the last field of its last row. A row that ends with "|" one
-// field short has an empty last field only when "##" follows it; at the end of a page without
-// "##" it is a page cut right after that separator, refused with the rows of its page.
-TEST_F(WebDownload, APageCutRightAfterASeparatorIsRefusedAndAnEmptyLastFieldIsKept) {
-    const char* first = "5|2|20260101|20260131##\r\n";
+// Rows are separated by "##" and a row may end with an empty field, the last of a page too: a
+// page is taken as the service writes it. A page cut in transit is told by its transfer (short of
+// its Content-Length, a chunked reply broken before its end) and refused with its rows; a cut
+// the transfer cannot tell still fails by the value or the field count it leaves.
+TEST_F(WebDownload, APageIsTakenAsTheServiceWritesItAndACutTransferIsRefused) {
+    const QByteArray first = "5|2|20260101|20260131##";
     const struct {
         const char* what;
-        const char* page;
+        QByteArray page;
+        qsizetype cutAt; // bytes of the body sent before the connection closes, -1 all of them
+        bool chunked;
+        bool length;
         const char* error;
         const char* stored; // ID:PM_MAX_MESE of the rows stored, "-" for NULL
     } cases[] = {
-        {"cut after the last bar", "6|1,5|20260101|",
-         "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata dopo \"6|1,5|20260101|\": "
-         "manca il \"##\" di fine riga",
+        {"empty last field ends the page", "6|1,5|20260101|", -1, false, true, "", "5:2026-01-31 6:-"},
+        {"empty last field, then CR LF", "6|1,5|20260101|\r\n", -1, false, false, "", "5:2026-01-31 6:-"},
+        {"empty last field, then ##", "6|1,5|20260101|##\r\n", -1, false, true, "", "5:2026-01-31 6:-"},
+        {"last field whole", "6|1,5|20260101|20260201", -1, true, true, "", "5:2026-01-31 6:2026-02-01"},
+        {"transfer short of its length", "6|1,5|20260101|20260201", 30, false, true,
+         "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata: la risposta del server "
+         "127.0.0.1:%1 si è interrotta dopo 30 byte dei 46 annunciati",
          ""},
-        {"cut after the last bar, then CR LF", "6|1,5|20260101|\r\n",
-         "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata dopo \"6|1,5|20260101|\": "
-         "manca il \"##\" di fine riga",
+        {"chunked transfer broken", "6|1,5|20260101|20260201", 38, true, true,
+         "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata: la connessione con il "
+         "server 127.0.0.1:%1 si è interrotta durante la risposta (dopo 38 byte)",
          ""},
-        {"empty last field, page ended", "6|1,5|20260101|##\r\n", "", "5:2026-01-31 6:-"},
-        {"last row whole without ##", "6|1,5|20260101|20260201", "", "5:2026-01-31 6:2026-02-01"},
-        {"cut inside the last field", "6|1,5|20260101|2026",
+        {"cut inside the last field, no length", "6|1,5|20260101|2026", -1, false, false,
          "Campo PM_MAX_MESE della riga ID 6 di UM_PMATU_VIEW: \"2026\" non è una data valida (aaaammgg)", ""},
-        {"cut after an inner bar", "6|1,5|",
+        {"cut after an inner bar, no length", "6|1,5|", -1, false, false,
          "Errore cnt mismatch:2 ! (UM_PMATU_VIEW, riga ID 6: attesi 4 campi)", ""},
     };
     for (const auto& c : cases) {
         tdb->exec(L("delete from UM_PMATU_VIEW"));
         service.setRows(L("um_pmatu_view"), {L("5|x"), L("6|y")});
-        service.replyOnce(L("um_pmatu_view"), L("select"),
-                          {200, QByteArray(first) + c.page, {}, true, false});
-        EXPECT_EQ(download->DownloadTable(L("um_pmatu_view"), 9), L(c.error)) << c.what;
+        HttpResponse page{200, first + c.page, {}, true, c.length};
+        page.cutAt = c.cutAt;
+        page.chunked = c.chunked;
+        service.replyOnce(L("um_pmatu_view"), L("select"), page);
+        const QString error = L(c.error).contains(L("%1")) ? L(c.error).arg(service.port()) : L(c.error);
+        EXPECT_EQ(download->DownloadTable(L("um_pmatu_view"), 9).toStdString(), error.toStdString())
+            << c.what;
         QStringList stored;
         for (const db::Row& r : tdb->query(L("select ID, PM_MAX_MESE from UM_PMATU_VIEW order by ID")))
             stored << L("%1:%2")
@@ -311,6 +321,16 @@ TEST_F(WebDownload, APageCutRightAfterASeparatorIsRefusedAndAnEmptyLastFieldIsKe
                                                           : r.date(L("PM_MAX_MESE")).toString(Qt::ISODate));
         EXPECT_EQ(stored.join(QLatin1Char(' ')), L(c.stored)) << c.what;
     }
+
+    // Order lines the shop never synchronised: every row, the last of each page and of the
+    // table included, ends with its empty WB_LAST_SINC.
+    QStringList lines;
+    for (int id = 1; id <= 41; ++id)
+        lines << WebRow(id, 22, {QString::number((id + 1) / 2), L("1")});
+    ASSERT_TRUE(lines.last().endsWith(QLatin1Char('|')));
+    service.setRows(L("um_dord"), lines);
+    ASSERT_EQ(download->DownloadTable(L("um_dord"), 3), QString());
+    EXPECT_EQ(count("select 1 from UM_DORD where WB_LAST_SINC is null"), 41);
 }
 
 // An https shop with a certificate of its own: refused by the system's certificates alone,
@@ -370,13 +390,15 @@ TEST(WebServiceTrust, TheCertificateTheFirmNamesIsTrustedAndNoOther) {
              .arg(notACertificate, setting)},
     };
     for (const auto& c : cases) {
-        WebServiceAddress address{L("127.0.0.1"), shop.port(), {}, {}, 5, true};
+        WebServiceAddress address{L("127.0.0.1"), shop.port(), {}, {}, 5, true, {}};
         address.trustedCertificate = c.trusted;
         WebDataClient client(address);
         const CountReply reply = client.RequestRowCount(L("um_utenti"), 3);
         EXPECT_EQ(reply.ok, c.failure.isEmpty()) << c.what;
         EXPECT_EQ(reply.failure, c.failure) << c.what;
-        if (reply.ok) EXPECT_EQ(reply.count, 3) << c.what;
+        if (reply.ok) {
+            EXPECT_EQ(reply.count, 3) << c.what;
+        }
     }
     // The settings form takes what the client takes, and refuses a fingerprint of the wrong length.
     const SettingDef* def = FindSetting(L("WebCertificato"));
@@ -410,14 +432,16 @@ TEST(WebServiceLogin, GoesOnlyToTheConfiguredHostOverHttps) {
         true);
 
     // Over plain http nothing is sent.
-    WebDataClient plain(WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("giusta"), 5, false});
+    WebDataClient plain(
+        WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("giusta"), 5, false, {}});
     CountReply c = plain.RequestRowCount(L("um_utenti"), 3);
     EXPECT_FALSE(c.ok);
     EXPECT_TRUE(c.failure.startsWith(L("la password dell'utente mario si manda solo in https")))
         << c.failure.toStdString();
     EXPECT_TRUE(shop.requests().empty());
 
-    WebDataClient secure(WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("giusta"), 5, true});
+    WebDataClient secure(
+        WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("giusta"), 5, true, {}});
     c = secure.RequestRowCount(L("um_utenti"), 3);
     ASSERT_TRUE(c.ok) << c.failure.toStdString();
     EXPECT_EQ(c.count, 3);
@@ -427,7 +451,8 @@ TEST(WebServiceLogin, GoesOnlyToTheConfiguredHostOverHttps) {
     EXPECT_TRUE(c.failure.contains(L("rimanda (HTTP 307) a https://localhost:"))) << c.failure.toStdString();
     EXPECT_TRUE(elsewhere.requests().empty());
 
-    WebDataClient wrong(WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("sbagliata"), 5, true});
+    WebDataClient wrong(
+        WebServiceAddress{L("127.0.0.1"), shop.port(), L("mario"), L("sbagliata"), 5, true, {}});
     c = wrong.RequestRowCount(L("um_utenti"), 3);
     EXPECT_FALSE(c.ok);
     EXPECT_TRUE(wrong.loginRefused());

@@ -50,7 +50,7 @@ protected:
     }
     QString import(DataModule& dm) {
         webimport::WebDataClient client(
-            webimport::WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5});
+            webimport::WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 5, false, {}});
         webimport::WebImportRun run(dm, client);
         const QString error = run.Run(Settings().ProgramFolder, Clock::now());
         run.log().CloseDownloadLog();

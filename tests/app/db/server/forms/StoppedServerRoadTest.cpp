@@ -55,7 +55,9 @@ public:
                      200,
                      [this, &server](DatabaseWaitDialog* d) {
                          ++seen;
-                         if (answer == Answer::ResumeServerAndWait) EXPECT_TRUE(server.resume());
+                         if (answer == Answer::ResumeServerAndWait) {
+                             EXPECT_TRUE(server.resume());
+                         }
                          const char* button = answer == Answer::Interrupt ? "interruptButton" : "waitButton";
                          QTest::mouseClick(d->findChild<QPushButton*>(QString::fromLatin1(button)),
                                            Qt::LeftButton);
