@@ -37,8 +37,6 @@ QString sendToQueue(const QString& queue, const QByteArray& bytes) {
 class SharedTextOutputSink : public ArticleTextSink {
 public:
     QString open() override {
-        text::TextPrint().TextPrintError = false;
-        text::TextPrint().TextPrintErrorText.clear();
         if (text::OpenLpt1()) return QString();
         const QString why = text::TextPrint().TextPrintErrorText;
         const QString failure = QStringLiteral("Errore apertura stampante");

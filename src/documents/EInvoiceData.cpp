@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/db/DbError.h"
+#include "app/db/Row.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/TextHelpers.h"
@@ -32,6 +33,12 @@ QDateTime noDate() {
     return none;
 }
 
+// A reference date that is none: invalid, or the unset date of a record (30/12/1899), which is
+// never a date the operator gave.
+bool noReferenceDate(const QDate& d) {
+    return !d.isValid() || d == db::zeroDate();
+}
+
 // A blank destination or reference type is kept as one blank, as the key wants a value.
 QString orBlank(const QString& t) {
     return t.trimmed().isEmpty() ? S(" ") : t.trimmed();
@@ -43,13 +50,13 @@ db::Params extensionKey(const records::TFTESS_DEXTRecord& r) {
 }
 
 // The values of the row of an extension, CODDEST first, in the order of the table; no date (an
-// invalid DATA) is none.
+// invalid or unset DATA) is stored as NULL.
 db::Params extensionValues(const records::TFTESS_DEXTRecord& r) {
     return {orBlank(r.coddest),
             r.tipodocrif.trimmed(),
             r.rifnumriga.trimmed(),
             r.iddocumento.trimmed(),
-            r.data.isValid() ? QVariant(r.data.date()) : QVariant(),
+            noReferenceDate(r.data.date()) ? QVariant() : QVariant(r.data.date()),
             r.numitem.trimmed(),
             r.codicecommconv.trimmed(),
             r.codicecup.trimmed(),
@@ -138,8 +145,9 @@ std::optional<records::TFTESS_DEXTRecord> ReadEInvoiceExtension(DataModule& dm, 
     r.tipodocrif = text("TIPODOCRIF");
     r.rifnumriga = text("RIFNUMRIGA");
     r.iddocumento = text("IDDOCUMENTO");
-    const QDate d = row->date(S("DATA"));
-    r.data = d.isValid() ? QDateTime(d, QTime(0, 0)) : noDate();
+    // NULL (read as 30/12/1899) and 30/12/1899 are no date, as 01/01/1900 is.
+    const QDate d = row->isNull(S("DATA")) ? QDate() : row->date(S("DATA"));
+    r.data = noReferenceDate(d) ? noDate() : QDateTime(d, QTime(0, 0));
     r.numitem = text("NUMITEM");
     r.codicecommconv = text("CODICECOMMCONV");
     r.codicecup = text("CODICECUP");
@@ -171,7 +179,7 @@ QString AggiornaFTESS_DEXT(DataModule& dm, const records::TFTESS_DEXTRecord& rec
         return S("Errore:") + context + S(":") + e.message();
     }
     const QDate data = record.data.date();
-    const QDate dataValue = data.isValid() ? data : BlankDate();
+    const QDate dataValue = noReferenceDate(data) ? BlankDate() : data;
     // The editors keep no date as 01/01/1900.
     records::TFTESS_DEXTRecord row = record;
     row.data = QDateTime(dataValue, QTime(0, 0));

@@ -45,8 +45,8 @@ bool HasFattFe(DataModule& dm, const QString& tipo, const QString& cliFor, const
 
 // ClearEInvoiceData: texts empty, both dates 01/01/1900.
 records::TFTESS_DEXTRecord EmptyEInvoiceExtension();
-// ReadFTESS_DEXT: the row of the key and destination; nullopt without one (an empty DATA reads
-// as 01/01/1900). Throws db::DbError.
+// ReadFTESS_DEXT: the row of the key and destination; nullopt without one (a DATA that is no date,
+// NULL or 30/12/1899, reads as 01/01/1900). Throws db::DbError.
 [[nodiscard]] std::optional<records::TFTESS_DEXTRecord>
 ReadEInvoiceExtension(DataModule& dm, const QString& tipo, const QString& cliFor, const QDate& date,
                       const QString& number, const QString& destination);
@@ -59,8 +59,8 @@ ReadEInvoiceExtension(DataModule& dm, const QString& tipo, const QString& cliFor
 
 // Inserts the row of the record's key and destination in the transaction open on the data
 // module (or one of its own): texts trimmed, a blank destination as one blank (the key wants a
-// value), an invalid DATA as none. The one insert of the extension, for the editors (above) and the
-// month-end invoices. Error text (`context` + ":" + the database's), empty on success.
+// value), an invalid or unset (30/12/1899) DATA as NULL. The one insert of the extension, for the editors
+// (above) and the month-end invoices. Error text (`context` + ":" + the database's), empty on success.
 [[nodiscard]] QString InsertEInvoiceExtension(DataModule& dm, const QString& context,
                                               const records::TFTESS_DEXTRecord& record);
 

@@ -674,7 +674,9 @@ bool SummaryInvoiceBuilder::addNote(Group& grp, Invoice& inv, const SummaryNote&
             row.tipodocrif = ext->text(S("TIPODOCRIF"));
             row.rifnumriga = ext->text(S("RIFNUMRIGA"));
             row.iddocumento = ext->text(S("IDDOCUMENTO"));
-            if (!ext->isNull(S("DATA"))) row.data = dayStart(ext->date(S("DATA")));
+            // The note's date as it holds it: none stays none (a record's unset date would be
+            // stored as 30/12/1899).
+            row.data = ext->isNull(S("DATA")) ? QDateTime() : dayStart(ext->date(S("DATA")));
             row.numitem = ext->text(S("NUMITEM"));
             row.codicecommconv = grp.g.convention;
             row.codicecup = grp.g.cup;

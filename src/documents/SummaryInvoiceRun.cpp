@@ -333,7 +333,10 @@ bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
     logPath_ = logPath;
     const bool textMode = p_.type.TIPOSTAMPA.trimmed() == QLatin1String("T");
     if (out_.openOutput && (p_.testMode || textMode) && !out_.openOutput(p_.testMode, printer)) {
-        Messages::error(p_.testMode ? S("Errore init file stampa !") : S("Errore init stampante !"));
+        // Why the output did not open (a queue that does not exist, a folder missing) on its own line.
+        const QString why = out_.printErrorText ? out_.printErrorText().trimmed() : QString();
+        Messages::error((p_.testMode ? S("Errore init file stampa !") : S("Errore init stampante !")) +
+                        (why.isEmpty() ? QString() : S("\r\n") + why.left(1).toUpper() + why.mid(1)));
         return false;
     }
     // The log folder is made when missing, so that a new installation can run.

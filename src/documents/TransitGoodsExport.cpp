@@ -30,6 +30,20 @@ db::Params rowParams(const TransitRowKey& row) {
 const QString ProFormaIssued =
     QStringLiteral("Attenzione! La Fattura PROFORMA per il carico selezionato \r\ne' gia' stata emessa ");
 
+// The supplier a document goes to, read whole: his nationality, payment and bank fill its head.
+// One that cannot be read is named and nothing is written for him.
+std::optional<records::TFANACRecord> readSupplier(DataModule& dm, const QString& code) {
+    try {
+        records::TFANACRecord f;
+        if (suppliers::GetFornitore(dm, code, f)) return f;
+        Messages::error(S("Fornitore \"") + code +
+                        S("\" non trovato in anagrafica fornitori: nessun documento generato."));
+    } catch (const db::DbError& e) {
+        Messages::error(S("Errore lettura fornitore \"") + code + S("\": ") + e.message());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 db::SqlFragment TransitExportQuery(const QString& client, const QDate& from, const QDate& to) {
@@ -62,12 +76,15 @@ bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QSt
               "gia' stato emesso"));
         return false;
     }
+    // Checked before a number is drawn: a note to a supplier without his data is not written.
+    const auto party = readSupplier(dm_, supplier.trimmed());
+    if (!party) return false;
     if (!transitrows::ReadRunType(dm_, transit::ShippingDdtType,
                                   S("FATAL:BFC:DDT di spedizione a Fornitore non codificato !"), ddtType_) ||
         !transitrows::BeginRun(dm_))
         return false;
     bool ok = false;
-    if (const auto ddt = buildShippingDdt(row, supplier)) {
+    if (const auto ddt = buildShippingDdt(row, supplier, *party)) {
         const auto& [number, date] = *ddt;
         const EditOutcome edit =
             prompts_.editDdt ? prompts_.editDdt(transit::ShippingDdtType, supplier.trimmed(), number, date)
@@ -102,8 +119,9 @@ bool TransitGoodsExport::GenerateShippingDdt(const TransitRowKey& row, const QSt
     return true;
 }
 
-std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(const TransitRowKey& row,
-                                                                              const QString& supplierCode) {
+std::optional<std::pair<QString, QDate>>
+TransitGoodsExport::buildShippingDdt(const TransitRowKey& row, const QString& supplierCode,
+                                     const records::TFANACRecord& f) {
     const QString supplier = supplierCode.trimmed();
     const auto number = GetDefinitiveNumDoc(dm_, ddtType_.NUME.trimmed(), prompts_.pause);
     if (!number) {
@@ -132,8 +150,6 @@ std::optional<std::pair<QString, QDate>> TransitGoodsExport::buildShippingDdt(co
     }
     const std::optional<QDate> date = prompts_.askDdtDate ? prompts_.askDdtDate(row.date) : row.date;
     if (!date) return std::nullopt;
-    records::TFANACRecord f;
-    (void)suppliers::GetFornitore(dm_, supplier, f);
     const QString destination = transitrows::AskAlternativeDestination(f);
     const QString causal = ddtType_.CAUSALE.trimmed();
     DocumentHeadRow head =
@@ -266,8 +282,9 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
         return false;
     }
     const db::Row& head = *src.head;
-    records::TFANACRecord f;
-    (void)suppliers::GetFornitore(dm_, source.party, f);
+    const auto party = readSupplier(dm_, source.party);
+    if (!party) return false;
+    const records::TFANACRecord& f = *party;
     const QString fpf = proFormaType_.CODICE.trimmed();
     const QString causal = proFormaType_.CAUSALE.trimmed();
     const Decimal zero;

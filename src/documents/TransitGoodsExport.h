@@ -8,7 +8,8 @@
 // Each generation is one transaction of its own: the document, its lines and movements, the
 // operator's edit (through TransitExportPrompts) and the mark of the row, all kept or all
 // dropped. A generation refuses to start while another transaction is open on the main
-// connection. Every message is shown here (Messages).
+// connection, and refuses a supplier it cannot read (the documents take his nationality,
+// payment and bank), naming him. Every message is shown here (Messages).
 
 #include "app/data/Numbering.h"
 #include "app/db/SqlFragment.h"
@@ -23,6 +24,9 @@
 namespace quarvo {
 
 class DataModule;
+namespace records {
+struct TFANACRecord;
+} // namespace records
 
 namespace transit {
 inline const QString ClientLoadType = QStringLiteral("ELC");
@@ -81,10 +85,10 @@ public:
     bool ProFormaFromDocument(const ProFormaSource& source);
 
 private:
-    // The note's head, lines and movements in the open transaction; its number and date, or
-    // nothing after the message.
-    std::optional<std::pair<QString, QDate>> buildShippingDdt(const TransitRowKey& row,
-                                                              const QString& supplier);
+    // The note's head, lines and movements in the open transaction, for the supplier `party`
+    // read before; its number and date, or nothing after the message.
+    std::optional<std::pair<QString, QDate>>
+    buildShippingDdt(const TransitRowKey& row, const QString& supplier, const records::TFANACRecord& party);
     // The pro-forma copied from the source in the open transaction (TFMERTRANS.BuildProForma).
     // `filter`: the source's DOCUMENTATA, or empty for any.
     bool buildProForma(const ProFormaSource& source, const QString& filter);

@@ -111,8 +111,7 @@ QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const Q
           "C_CLIENTE <> ' ' and CONTO = 'BANCA' and C_SOTTOCONTO = ? order by C_CLIENTE, D_SCADENZA"),
         {from, to, sottoconto.trimmed()});
     if (rows.empty()) return S("Archivio vuoto");
-    if (!text::OpenLpt1()) return S("Errore inizializzazione stampante !");
-    text::TextPrint().TextPrintError = false;
+    if (!text::OpenLpt1()) return text::WithTextPrintReason(S("Errore inizializzazione stampante !"));
     // Short forms: 24 lines each.
     text::MyWrite(QByteArray("\x1B"
                              "C\x18"));

@@ -30,7 +30,8 @@ namespace quarvo {
 
 // The bank receipts of one bank sub-account due between the dates, one per customer and due
 // date, on the bank's pre-printed forms at the text printer: a receipt sums the instalments and
-// names up to two of their documents. The message to show, empty when all were printed.
+// names up to two of their documents. The message to show, empty when all were printed (a printer
+// that does not open: "Errore inizializzazione stampante !" and, on its own line, why).
 QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const QDate& from, const QDate& to);
 
 } // namespace quarvo

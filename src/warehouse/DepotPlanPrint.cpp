@@ -138,7 +138,7 @@ QStringList DepotPlanTextLines(const records::TFTESTPMRecord& head, const DepotP
 
 bool PrintDepotPlanText(const QString& printerName, const QStringList& lines) {
     if (!text::OpenNamedPrinter(printerName)) {
-        Messages::error(S("Errore init stampante !"));
+        Messages::error(text::WithTextPrintReason(S("Errore init stampante !")));
         return false;
     }
     for (const QString& line : lines)

@@ -34,7 +34,7 @@ QStringList DepotPlanTextLines(const records::TFTESTPMRecord& head, const DepotP
                                const std::vector<DepotPlanRow>& rows);
 
 // Writes the lines to the printer (or file) of that name; false after "Errore init stampante !"
-// when it cannot be opened, or the write error when writing failed.
+// with the reason when it cannot be opened, or the write error when writing failed.
 bool PrintDepotPlanText(const QString& printerName, const QStringList& lines);
 
 } // namespace quarvo

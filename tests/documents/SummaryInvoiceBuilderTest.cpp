@@ -5,8 +5,13 @@
 #include "app/data/CurrencyService.h"
 #include "app/data/DocumentTypes.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "documents/EInvoiceData.h"
+#include "einvoice/EInvoiceBuilder.h"
+#include "einvoice/EInvoiceConfig.h"
+#include "einvoice/EInvoiceXmlCheck.h"
 #include "output/mail/MailQueue.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
@@ -197,6 +202,91 @@ TEST_F(SummaryInvoiceTest, GroupedNotesMakeOneInvoiceWithContinuousLines) {
     EXPECT_TRUE(logged(o, L("Fattura (FTD) n.:1")));
     EXPECT_TRUE(logged(o, L("--- documenti elaborati:3")));
     EXPECT_TRUE(logged(o, L("--- Tot.fattura:") + L("87.84").rightJustified(20)));
+}
+
+// The invoice's e-invoice references are the first note's, its reference date as the note holds
+// it: none (NULL, or 01/01/1900 as the editors keep it) stays none, in the table, in the invoice's
+// e-invoice data and in the file, and a date stays that date.
+TEST_F(SummaryInvoiceTest, TheInvoiceTakesTheNotesReferenceDateOrNone) {
+    struct KeptSettings {
+        EInvoiceConfig saved = EInvoiceSettings();
+        ~KeptSettings() { EInvoiceSettings() = saved; }
+    } kept;
+    EInvoiceSettings().newVersion = true;
+    EInvoiceSettings().gpag = L("FPAGA");
+    // What the e-invoice needs besides: the firm, the rate's code, the customers' tax data.
+    tdb->exec(L("insert into FDITT (CODDITTA, RAGIONESOCIALE, INDIRIZZO, LOCALITA, CAP, PROVINCIA, NAZIONE, "
+                "CFISCALE, PIVA, REGIMEFISCALE, VALUTA) values (1, 'VERDI MECCANICA SRL', 'VIA ROMA 1', "
+                "'MILANO', '20100', 'MI', 'IT', '01234567890', '01234567890', 'RF01', 'EU')"));
+    tdb->exec(L("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_DESB, CTCI_RIVA) values ('A22', 'AL', "
+                "'IVA 22%', 22)"));
+    struct Case {
+        const char* customer;
+        QVariant noteDate;    // the note's reference date as stored
+        QVariant stored;      // the invoice's
+        QDate read;           // as the invoice's e-invoice data read it
+        QStringList xmlDates; // the file's Data elements: the invoice's own, then the reference's
+    } cases[] = {
+        {"C1", QVariant(), QVariant(), BlankDate(), {L("2024-03-31")}},
+        {"C2", QDate(1900, 1, 1), QDate(1900, 1, 1), BlankDate(), {L("2024-03-31")}},
+        {"C3",
+         QDate(2024, 2, 20),
+         QDate(2024, 2, 20),
+         QDate(2024, 2, 20),
+         {L("2024-03-31"), L("2024-02-20")}},
+    };
+    int day = 0;
+    for (const Case& c : cases) {
+        tdb->exec(L("update or insert into FANAC (C_CLIFOR, RAGIONESOCIALE, PAGAMENTO, NAZIONALITA, CONTO, "
+                    "C_SOTTOCONTO, INDIRIZZO, CAP, CITTA, PROVINCIA, PARTITA_IVA, CODICE_FISCALE, "
+                    "PERSONA_FISICA) values (?, 'BIANCHI SNC', 'RD', 'N', '14', '1400001', 'VIA PO 5', "
+                    "'10121', 'TORINO', 'TO', '09876543210', '09876543210', 'N') matching (C_CLIFOR)"),
+                  {L(c.customer)});
+        tdb->exec(L("insert into FANAC_FE (C_CLIFOR, CODDESTI, EMAILPEC) values (?, 'ABC1234', '')"),
+                  {L(c.customer)});
+        const QString note = L("B") + QString::number(++day);
+        ddt(note.toLatin1().constData(), day, {{"ART1C", "10"}}, c.customer);
+        tdb->exec(L("insert into FTESS_DEXT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, CODDEST, TIPODOCRIF, "
+                    "IDDOCUMENTO, DATA) values ('DDT', ?, ?, ?, ' ', 'OR', 'ORD-77', ?)"),
+                  {L(c.customer), QDate(2024, 3, day), note, c.noteDate});
+    }
+    const Outcome o = run(params());
+    ASSERT_TRUE(o.ok) << Messages::shownTexts().join(L(" // ")).toStdString();
+    ASSERT_EQ(o.invoices, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.customer);
+        const auto invoice = tdb->query(
+            L("select N_DOCUMENTO from FTESS where TIPO = 'FTD' and C_CLIFOR = ?"), {L(c.customer)});
+        ASSERT_EQ(invoice.size(), 1u);
+        const QString number = invoice[0].text(L("N_DOCUMENTO")).trimmed();
+        const auto stored =
+            tdb->query(L("select DATA from FTESS_DEXT where TIPO = 'FTD' and C_CLIFOR = ?"), {L(c.customer)});
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].isNull(L("DATA")), c.stored.isNull());
+        if (!c.stored.isNull()) {
+            EXPECT_EQ(stored[0].date(L("DATA")), c.stored.toDate());
+        }
+        const auto data = ReadEInvoiceExtension(*dm, L("FTD"), L(c.customer), QDate(2024, 3, 31), number, {});
+        ASSERT_TRUE(data.has_value());
+        EXPECT_EQ(data->iddocumento, L("ORD-77"));
+        EXPECT_EQ(data->data.date(), c.read);
+
+        EInvoiceRequest r;
+        r.programFolder = tdb->programFolder();
+        r.party = L(c.customer);
+        r.type = L("FTD");
+        r.number = number;
+        r.documentata = L("S");
+        r.progressive = L("000") + number.rightJustified(2, QLatin1Char('0'));
+        r.date = QDate(2024, 3, 31);
+        r.nationality = L("N");
+        QStringList warnings;
+        const EInvoiceOutcome built = BuildEInvoice(*dm, r, warnings);
+        ASSERT_TRUE(built.ok) << built.error.toStdString() << warnings.join(L(" // ")).toStdString();
+        const QByteArray xml = test::readBytes(built.filePath);
+        EXPECT_EQ(test::elementValues(xml, L("IdDocumento")), QStringList{L("ORD-77")});
+        EXPECT_EQ(test::elementValues(xml, L("Data")), c.xmlDates);
+    }
 }
 
 TEST_F(SummaryInvoiceTest, UngroupedEveryNoteIsAnInvoiceAndPaymentsSplitGroups) {

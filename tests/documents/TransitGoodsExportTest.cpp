@@ -38,8 +38,7 @@ public:
             for (const QString& statement : db::splitSqlScript(QString::fromUtf8(script.readAll())))
                 tdb->exec(statement);
         }
-        tdb->exec(L(
-            "insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('F2', 'TERZISTA SRL', 'N')"));
+        subcontractor();
         tdb->exec(
             L("insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C1', 'ROSSI SPA', 'N')"));
         for (const auto& [code, own] : {std::pair{"A100", "C"}, std::pair{"SEMI", "T"}})
@@ -53,6 +52,17 @@ public:
     void TearDown() override {
         CompanyCurrency() = CompanyCurrencyValues();
         DataModuleTest::TearDown();
+    }
+    // The subcontractor as the supplier card saves him: the registry row, his classification as
+    // a supplier, his bank.
+    void subcontractor() {
+        tdb->exec(L("delete from FANAF where C_CLIFOR = 'F2'"));
+        tdb->exec(L("delete from FCTAN where CTAN_CCLIFOR = 'F2'"));
+        tdb->exec(
+            L("insert into FANAF (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA, BANCA_APPOGGIO, BANCA_ABI_CAB) "
+              "values ('F2', 'TERZISTA SRL', 'N', 'BPM', '0503411701')"));
+        tdb->exec(
+            L("insert into FCTAN (CTAN_NCLIFOR, CTAN_CCLIFOR, CTAN_TP_PERSONAL) values (1, 'F2', '10')"));
     }
     // The client's goods loaded as the operator does in "Carico" > "Da cliente".
     void load(std::vector<std::pair<const char*, int>> lines, const char* number = "C 5") {
@@ -119,6 +129,13 @@ TEST_F(TransitGoodsExportTest, TheLoadIsShippedToTheSubcontractorAndValuedByAPro
     EXPECT_EQ(proForma.date(L("D_DOCUMENTO")), DdtDate);
     // The load carried no price: the article's 10 values the 50 pieces.
     EXPECT_EQ(proForma.decimal(L("TOT_DOCUMENTO")), D("500"));
+    // Both documents carry the subcontractor's nationality and bank.
+    for (const db::Row& h :
+         tdb->query(L("select NAZIONALITA, BANCA_APPOGGIO, BANCA_ABI_CAB from FTESS order by TIPO"))) {
+        EXPECT_EQ(h.text(L("NAZIONALITA")).trimmed(), L("N"));
+        EXPECT_EQ(h.text(L("BANCA_APPOGGIO")).trimmed(), L("BPM"));
+        EXPECT_EQ(h.text(L("BANCA_ABI_CAB")).trimmed(), L("0503411701"));
+    }
     EXPECT_FALSE(dm->InTransaction());
 }
 
@@ -186,6 +203,21 @@ TEST_F(TransitGoodsExportTest, RefusedGenerationsSayWhyAndWriteNothing) {
              return TransitGoodsExport(t.module(), t.prompts).GenerateProForma(t.row());
          },
          "Fattura PRO-FORMA annullata: nulla e' stato registrato", "1/0/1/1/SN"},
+        {"note to a supplier who cannot be read",
+         [](TransitGoodsExportTest& t) {
+             return TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F9"), false);
+         },
+         "Fornitore \"F9\" non trovato in anagrafica fornitori: nessun documento generato.", "0/0/0/0/NN"},
+        {"pro-forma for a supplier removed after the note",
+         [](TransitGoodsExportTest& t) {
+             EXPECT_TRUE(
+                 TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), true));
+             t.database().exec(L("delete from FCTAN where CTAN_CCLIFOR = 'F2'"));
+             t.database().exec(L("delete from FANAF where C_CLIFOR = 'F2'"));
+             Messages::clear();
+             return TransitGoodsExport(t.module(), t.prompts).GenerateProForma(t.row());
+         },
+         "Fornitore \"F2\" non trovato in anagrafica fornitori: nessun documento generato.", "1/0/1/1/SN"},
         {"another transaction open",
          [](TransitGoodsExportTest& t) {
              EXPECT_EQ(t.module().BeginDbTransaction(), QString());
@@ -205,6 +237,7 @@ TEST_F(TransitGoodsExportTest, RefusedGenerationsSayWhyAndWriteNothing) {
              {"FDETS", "FTESS", "FTRANS", "FMOVI", "SALDIMAG", "FIFOCL", "FDETT", "FTEST"})
             tdb->exec(L("delete from ") + QLatin1String(table));
         tdb->exec(L("update FNUMDOC set ND_PROGRESSIVO = 0 where ND_CODICE = 'DDT'"));
+        subcontractor();
         load({{"A100", 50}});
         prompts.editDdt = {};
         prompts.editProForma = {};

@@ -53,6 +53,12 @@ void setError(const QString& text) {
     TextPrint().TextPrintErrorText = text;
 }
 
+// A new print: what an earlier one left is no concern of it.
+void clearError() {
+    TextPrint().TextPrintError = false;
+    TextPrint().TextPrintErrorText.clear();
+}
+
 } // namespace
 
 TextPrintState& TextPrint() {
@@ -151,12 +157,20 @@ QString PrinterNameProblem(const QString& name) {
         .arg(n);
 }
 
+QString WithTextPrintReason(const QString& message) {
+    QString why = TextPrint().TextPrintErrorText.trimmed();
+    if (why.isEmpty()) return message;
+    why[0] = why.at(0).toUpper();
+    return message + QStringLiteral("\r\n") + why;
+}
+
 bool IsOutputOpen() {
     return device() != nullptr;
 }
 
 bool OpenNamedPrinter(const QString& name) {
     ClosePrinterPort();
+    clearError();
     Output& o = output();
     if (name.trimmed().isEmpty()) return false;
     if (name.contains(QLatin1Char('/'))) {
@@ -195,6 +209,7 @@ bool OpenLpt1() {
 }
 
 bool OpenPrinterPort(bool askPrinter) {
+    clearError();
     if (!askPrinter) return OpenLpt1();
     QString name;
     // The printer-choice dialog the program installs for every text printout.

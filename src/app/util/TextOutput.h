@@ -3,9 +3,11 @@
 // The one text output of the program for character-mode printing (a file, a device file such
 // as /dev/usb/lp0, or a CUPS queue that gets the bytes raw), the state shared by every text
 // print object, and the conversion of text into the printer's code page. None of the routines
-// throws; a failure sets TextPrintError and its text, which stay until the next print object is
-// initialised. The one message they show themselves is the warning that a job went to a stopped
-// queue: it was handed over, so no caller sees a failure, yet the operator must know it waits.
+// throws; a failure sets TextPrintError and its text. Every print starts clear (opening an output
+// and initialising a print object both clear them), so a print answers for itself only, never
+// for an earlier one that failed. The one message they show themselves is the warning that a job
+// went to a stopped queue: it was handed over, so no caller sees a failure, yet the operator must
+// know it waits.
 
 #include "app/util/PrinterCodePages.h"
 
@@ -50,14 +52,20 @@ struct QueueStatus {
 };
 [[nodiscard]] QueueStatus QueryQueueStatus(const QString& queue);
 
+// The message of a failed print followed, on a line of its own, by why the output failed
+// (TextPrintErrorText, its first letter capitalised); the message alone when no reason is known.
+[[nodiscard]] QString WithTextPrintReason(const QString& message);
+
 // Opens the printer the operator chooses (askPrinter) or else the text printer of the
-// settings. False when the choice is cancelled or the open fails.
+// settings. False when the choice is cancelled or the open fails. Each open starts a new print:
+// TextPrintError and its text are cleared first.
 bool OpenPrinterPort(bool askPrinter);
 // The text printer of the settings.
 bool OpenLpt1();
 // A name with a "/" is a file or device, opened for writing from its start; any other name must
 // be a queue of the spooler: the bytes are kept in a temporary file and sent raw when the output
-// closes. False for a name that is neither (nothing is written anywhere). A failure sets
+// closes. False for a name that is neither (nothing is written anywhere). It starts a new print:
+// an output left open is closed, then TextPrintError and its text are cleared. A failure sets
 // TextPrintError with why (the file's error, or that the queue does not exist or the spooler
 // does not answer).
 bool OpenNamedPrinter(const QString& name);

@@ -20,6 +20,7 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/TextOutput.h"
 #include "articles/forms/ArticleCardForm.h"
 #include "articles/forms/ArticleCustomerList.h"
 #include "articles/forms/ArticleLabelPrint.h"
@@ -305,7 +306,7 @@ void AssembleDocumentOutput(QWidget* window) {
             Settings().CurrentDocNoPrezzi = r.noPrices;
             text::TotalsTextPrint obj(dm);
             if (!obj.Init({}, QByteArray("\f"), layoutKey, true, false)) {
-                Messages::error(QStringLiteral("Errore init oggetto di stampa"));
+                Messages::error(text::WithTextPrintReason(QStringLiteral("Errore init oggetto di stampa")));
                 return result;
             }
             obj.setDocumentTitle(r.documentTitle);
