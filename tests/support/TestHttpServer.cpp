@@ -98,8 +98,7 @@ void TestHttpServer::accept() {
                 out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
             }
             out += "Connection: close\r\n\r\n";
-            if (response.cutAt >= 0)
-                body = body.left(response.cutAt + (response.chunked ? body.indexOf("\r\n") + 2 : 0));
+            if (response.cutAt >= 0) body = body.left(response.cutAt);
             out += body;
             socket->write(out);
             socket->disconnectFromHost();

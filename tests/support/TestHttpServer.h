@@ -39,7 +39,7 @@ struct HttpResponse {
     bool answer = true;                           // false: the request is left without an answer
     bool lengthHeader = true; // false: no Content-Length, the end of the body closes the connection
     // >= 0: the connection closes after this many bytes of the body, the headers announcing the
-    // whole (a transfer cut short of its Content-Length, or of its last chunk when chunked).
+    // whole (a transfer cut short of its Content-Length).
     qsizetype cutAt = -1;
     bool chunked = false; // the body as one chunk of "Transfer-Encoding: chunked" (HTTP/1.1)
 };

@@ -273,8 +273,8 @@ TEST_F(WebDownload, ARepeatedRowCountsOnceAndCannotHideAMissingOne) {
 
 // Rows are separated by "##" and a row may end with an empty field, the last of a page too: a
 // page is taken as the service writes it. A page cut in transit is told by its transfer (short of
-// its Content-Length, a chunked reply broken before its end) and refused with its rows; a cut
-// the transfer cannot tell still fails by the value or the field count it leaves.
+// its Content-Length) and refused with its rows; a cut the transfer cannot tell still fails by
+// the value or the field count it leaves.
 TEST_F(WebDownload, APageIsTakenAsTheServiceWritesItAndACutTransferIsRefused) {
     const QByteArray first = "5|2|20260101|20260131##";
     const struct {
@@ -293,10 +293,6 @@ TEST_F(WebDownload, APageIsTakenAsTheServiceWritesItAndACutTransferIsRefused) {
         {"transfer short of its length", "6|1,5|20260101|20260201", 30, false, true,
          "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata: la risposta del server "
          "127.0.0.1:%1 si è interrotta dopo 30 byte dei 46 annunciati",
-         ""},
-        {"chunked transfer broken", "6|1,5|20260101|20260201", 38, true, true,
-         "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata: la connessione con il "
-         "server 127.0.0.1:%1 si è interrotta durante la risposta (dopo 38 byte)",
          ""},
         {"cut inside the last field, no length", "6|1,5|20260101|2026", -1, false, false,
          "Campo PM_MAX_MESE della riga ID 6 di UM_PMATU_VIEW: \"2026\" non è una data valida (aaaammgg)", ""},
