@@ -509,8 +509,9 @@ TEST_F(ProductionValues, ThePlannersNameAValueStoredBeforeItsCheck) {
 
 // The largest values the checks let through plan on a calendar whose segments are not whole
 // hours (4 h 07' and 3 h 53'), where a cadence of 1,000,000,000 broke the line planner's
-// arithmetic: the largest quantity at the largest cadence, the line's and the order's own; and at
-// the smallest phase cadence the work centre walks its calendar to its end and says so.
+// arithmetic: the largest quantity at the largest cadence, the line's and the order's own; at the
+// smallest phase cadence the work centre walks its calendar to its end and says so; the line
+// schedule raises the requests of the largest quantity.
 TEST_F(ProductionValues, TheLargestValuesTheChecksTakePlanWithoutBreakingTheArithmetic) {
     ASSERT_NO_FATAL_FAILURE(plantWithCentre(Decimal::fromString(L("4.07")), Decimal::fromString(L("3.53"))));
     const Decimal quantity = QuantityToProduceFormat().limit();
@@ -556,6 +557,35 @@ TEST_F(ProductionValues, TheLargestValuesTheChecksTakePlanWithoutBreakingTheArit
     tdb->exec(L("update FCICLIXART set FC_CADENZA = 0.0001"));
     EXPECT_EQ(ReplanLine(*dm, L("C01"), WorkCentreType, Clock::now(), Decimal(0)),
               L("FATAL ERROR:Calendario per Linea C01 non definito !! Mese: 01/%1").arg(kScheduleYear + 1));
+
+    // The line schedule: the largest quantity of A100 raises its requests through its bill (B200
+    // and 2 x C300, 3 x D400 under B200); a bill whose use takes a request beyond the engine's
+    // exact numbers is refused in Italian, and nothing is written.
+    const auto lm1 = ReadScheduleLine(*dm, L("LM1"));
+    const auto schedule = [&](int orderLine) {
+        tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                    "CODART, QTA, QTAESE, QTACONS) values ('OC', 'C001', ?, '25', ?, 'N', 'A100', ?, 0, 0)"),
+                  {mayDay(2), orderLine, QVariant::fromValue(quantity)});
+        ScheduleOrderLine l = scheduled(quantity);
+        l.progressivo = orderLine;
+        return InsertScheduleOrder(*dm, *lm1, l, NewOrderChoice{quantity, mayDay(13), mayDay(13)},
+                                   PlanFillOf(*dm, L("LM1")).empty);
+    };
+    const ScheduleCommandResult made = schedule(4);
+    ASSERT_TRUE(made.ok) << made.errorText.toStdString();
+    EXPECT_EQ(
+        LineScheduleSeed(*dm).count("select count(*) from FSPRODUZ where PS_ID_PADRE = ?", {made.orderId}),
+        3);
+    tdb->exec(
+        L("update DISBASE set DB_QTA_UTILIZZO = 10 where DB_CODICE_PADRE = 'A100' and DB_CODICE_FIGLIO = "
+          "'C300'"));
+    const QStringList before = planned();
+    const ScheduleCommandResult refused = schedule(5);
+    EXPECT_TRUE(refused.errorText.startsWith(L("Errore:Errore execute SP_FS_INS_RICHIESTE:Calcolo oltre i "
+                                               "limiti dei numeri: un risultato ha più di 18 "
+                                               "cifre.")))
+        << refused.errorText.toStdString();
+    EXPECT_EQ(planned(), before);
     EXPECT_FALSE(dm->InTransaction());
 }
 

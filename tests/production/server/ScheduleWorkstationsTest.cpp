@@ -46,13 +46,14 @@ protected:
     // What of the order line `line` went into production: its schedule and plan orders, and
     // their sum.
     QString inProduction(int line) {
-        return onServer(QStringLiteral(
-                            "select (select count(*) || '+' from FSPRODUZ where PS_PROGRESSIVO = %1 and "
-                            "PS_ID_PADRE = 0) || (select count(*) from FPPRODUZ where DP_PROGRESSIVO = %1) || "
-                            "'=' || cast((select coalesce(sum(PS_QTA), 0) from FSPRODUZ where PS_PROGRESSIVO "
-                            "= %1 and PS_ID_PADRE = 0) + (select coalesce(sum(DP_QTA_RICHIESTA), 0) from "
-                            "FPPRODUZ where DP_PROGRESSIVO = %1) as integer) from RDB$DATABASE")
-                            .arg(line))
+        return onServer(
+                   QStringLiteral(
+                       "select (select count(*) || '+' from FSPRODUZ where PS_PROGRESSIVO = %1 and "
+                       "PS_ID_PADRE = 0) || (select count(*) from FPPRODUZ where DP_PROGRESSIVO = %1) || "
+                       "'=' || cast((select coalesce(sum(PS_QTA), 0) from FSPRODUZ where PS_PROGRESSIVO "
+                       "= %1 and PS_ID_PADRE = 0) + (select coalesce(sum(DP_QTA_RICHIESTA), 0) from "
+                       "FPPRODUZ where DP_PROGRESSIVO = %1) as integer) from RDB$DATABASE")
+                       .arg(line))
             .value(0);
     }
     void ask(OtherWorkstation& station, const QString& line, const QString& answer) {
@@ -89,7 +90,8 @@ TEST_F(ScheduleWorkstations, TheSameLineScheduledOnTwoWorkstationsIsScheduledOnc
     ask(*first, QStringLiteral("commit"), QStringLiteral("committed"));
     // Committed: nothing is left, and the second is told where it all is.
     ask(*second, QStringLiteral("schedule 1 100"),
-        QStringLiteral("refused ") + oneLine(AllInProductionMessage({place(QStringLiteral("schedule"), made, 100)})));
+        QStringLiteral("refused ") +
+            oneLine(AllInProductionMessage({place(QStringLiteral("schedule"), made, 100)})));
     EXPECT_TRUE(first->endedWell());
     EXPECT_TRUE(second->endedWell());
     EXPECT_EQ(inProduction(1), QStringLiteral("1+0=100"));
@@ -101,8 +103,9 @@ TEST_F(ScheduleWorkstations, TheScheduleAndAPlanOnTwoWorkstationsNeverTakeMoreTh
         int line;
         QString firstRoad;
         QString secondRoad;
-    } cases[] = {{"schedule first, then the plan", 1, QStringLiteral("schedule"), QStringLiteral("plan")},
-                 {"the plan first, then the schedule", 2, QStringLiteral("plan"), QStringLiteral("schedule")}};
+    } cases[] = {
+        {"schedule first, then the plan", 1, QStringLiteral("schedule"), QStringLiteral("plan")},
+        {"the plan first, then the schedule", 2, QStringLiteral("plan"), QStringLiteral("schedule")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto send = [&c](const QString& road, int qty) {
@@ -202,7 +205,8 @@ TEST(ScheduleWorkstation, DISABLED_SendsToProduction) {
             const PlanChange c = InsertOrderInPlan(dm, PlanResourceOf(*l1), order,
                                                    head.rows ? InsertPlace::Below : InsertPlace::EmptyPlan,
                                                    head.firstPriority, Realignment::Manual, QDateTime());
-            say(c.ok() ? QStringLiteral("planned ") + c.orderNumber : QStringLiteral("refused ") + oneLine(c.error));
+            say(c.ok() ? QStringLiteral("planned ") + c.orderNumber
+                       : QStringLiteral("refused ") + oneLine(c.error));
         }
     }
 }
