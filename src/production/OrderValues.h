@@ -50,7 +50,7 @@ inline const QString OrderCadenceCaption = QStringLiteral("Cadenza ( Pz/Ora)");
 [[nodiscard]] QString StoredOrderRefusal(const QString& orderNumber, const QString& refusal);
 // What a planner says of an order whose values, together, go beyond what its computations hold.
 inline const QString ValuesBeyondPlanningMessage =
-    QStringLiteral("quantità e cadenze oltre i limiti di calcolo della pianificazione !");
+    QStringLiteral("quantità per distinta base e cadenze oltre i limiti di calcolo della pianificazione !");
 
 // The texts typed into the two boxes, read by the rule of typed numbers and checked as above.
 [[nodiscard]] std::optional<QString> ReadQuantityToProduce(const QString& text, const Decimal& residual,

@@ -557,6 +557,26 @@ TEST_F(ProductionValues, TheLargestValuesTheChecksTakePlanWithoutBreakingTheArit
     tdb->exec(L("update FCICLIXART set FC_CADENZA = 0.0001"));
     EXPECT_EQ(ReplanLine(*dm, L("C01"), WorkCentreType, Clock::now(), Decimal(0)),
               L("FATAL ERROR:Calendario per Linea C01 non definito !! Mese: 01/%1").arg(kScheduleYear + 1));
+    // A kit of 1,000,000.5 C300 a piece takes a quantity within the bound (99,999,999.1234 kits)
+    // beyond what the scheduler's minutes hold: the order is named, not the arithmetic.
+    const Decimal kits = Decimal::fromString(L("99999999.1234"));
+    tdb->exec(L("update FCICLIXART set FC_CADENZA = ?"), {QVariant::fromValue(cadence)});
+    tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values ('K900', 'KIT GAMBE', 'S')"));
+    tdb->exec(
+        L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) values "
+          "('K900', 'C300', 1000000.5, 1)"));
+    tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                "CODART, QTA, QTAESE, QTACONS) values ('OC', 'C001', ?, '25', 6, 'N', 'K900', ?, 0, 0)"),
+              {mayDay(2), QVariant::fromValue(kits)});
+    o.line = 6;
+    o.residual = o.toProduce = kits;
+    o.article = L("K900");
+    const PlanChange kit =
+        InsertOrderInPlan(*dm, PlanResourceOf(*GetLine(*dm, L("C01"))), o, InsertPlace::Below,
+                          ReadPlanHead(*dm, L("C01")).firstPriority, Realignment::Manual, Clock::now());
+    ASSERT_TRUE(kit.ok()) << kit.error.toStdString();
+    const QString said = ReplanLine(*dm, L("C01"), WorkCentreType, Clock::now(), Decimal(0));
+    EXPECT_EQ(said, StoredOrderRefusal(kit.orderNumber, ValuesBeyondPlanningMessage)) << said.toStdString();
 
     // The line schedule: the largest quantity of A100 raises its requests through its bill (B200
     // and 2 x C300, 3 x D400 under B200); a bill whose use takes a request beyond the engine's
