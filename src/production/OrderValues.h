@@ -17,9 +17,10 @@ namespace quarvo {
 
 // The largest values the planners' computations hold. Exact decimals keep 18 digits, the
 // decimals their operands need included:
-// - a cadence in pieces an hour (an order's, a line's, a work phase's): the line planner
-//   multiplies it by the hours of a calendar segment kept to 10 decimals, and a segment lasts at
-//   most 24 hours: 999,999.9999 leaves that product well inside the 18 digits;
+// - a cadence in pieces an hour (one bound for an order's, a line's and a work phase's): the line
+//   planner multiplies it by the hours of a calendar segment kept to 10 decimals, and a segment
+//   lasts at most 24 hours: 999,999.9999 leaves that product well inside the 18 digits (the
+//   work-centre scheduler only divides by it);
 // - a quantity to produce: the line planner takes slots of 6 decimals off it, the work-centre
 //   scheduler turns it into minutes (x 60 / a cadence as small as 0.0001) and the line schedule's
 //   requests multiply it by the use of a bill line at 10 decimals (the database's exact numbers):
