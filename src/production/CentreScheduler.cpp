@@ -7,9 +7,12 @@
 #include "app/util/Clock.h"
 #include "app/util/Literal.h"
 #include "production/MachineStates.h"
+#include "production/Machines.h"
+#include "production/OrderValues.h"
 #include "production/ProductionLines.h"
 #include "production/ProductionPlan.h"
 #include "production/SegmentCalendar.h"
+#include "production/WorkCycles.h"
 
 #include <QHash>
 #include <QSet>
@@ -89,6 +92,9 @@ public:
             o.number = r.text(S("DP_NUMORDP")).trimmed();
             o.article = r.text(S("DP_CODART")).trimmed();
             o.requested = r.date(S("DP_DATARICH"));
+            // A quantity stored below 0 would leave the order out without a word.
+            if (auto refusal = CheckStoredQuantityToProduce(r.decimal(S("DP_QTA_RICHIESTA"))))
+                return fail(StoredOrderRefusal(o.number, *refusal));
             o.quantity = r.decimal(S("DP_QTA_RICHIESTA")) - r.decimal(S("DP_QTA_ESEGUITA")) -
                          r.decimal(S("DP_QTA_SCARTATA"));
             if (o.quantity < Decimal(0)) o.quantity = Decimal(0);
@@ -97,7 +103,14 @@ public:
             o.progressive = static_cast<int>(r.integer(S("DP_PROGRESSIVO")));
             QDateTime orderStart, orderEnd;
             bool placed = false;
-            if (QString err = placeOrder(o, orderStart, orderEnd, placed); !err.isEmpty()) return fail(err);
+            // The bounds of the values keep every computation in its digits; a bill whose uses
+            // multiply the quantity beyond them is named with the order rather than the arithmetic.
+            try {
+                if (QString err = placeOrder(o, orderStart, orderEnd, placed); !err.isEmpty())
+                    return fail(err);
+            } catch (const DecimalError&) {
+                return fail(StoredOrderRefusal(o.number, ValuesBeyondPlanningMessage));
+            }
             // An order with nothing to place keeps its dates and is named in the report.
             if (!placed) {
                 out.unscheduled << o.number + QLatin1Char(' ') + o.article;
@@ -148,12 +161,18 @@ private:
     // the phase's end.
     QString placePhase(const Order& o, const Phase& p, int ordinal, const QString& component,
                        const Decimal& quantity, int& batch, QDateTime& previousEnd, QDateTime& phaseStart) {
-        if (p.cadence <= Decimal(0))
+        // Values stored before their cards checked them are named, not planned wrong.
+        if (const auto refusal = CheckPhaseCadence(p.cadence))
+            return S("Fase %1 dell'articolo %2 sulla macchina %3: ").arg(p.number).arg(component, p.machine) +
+                   refusal->message;
+        if (p.cadence.isZero())
             return S("Cadenza a zero per la fase %1 dell'articolo %2 sulla macchina %3: impossibile "
                      "pianificare !")
                 .arg(p.number)
                 .arg(component, p.machine);
-        int needed = WorkMinutes(quantity, p.cadence);
+        if (const auto refusal = CheckMachineSetUp(p.resetup))
+            return S("Macchina ") + p.machine + S(": ") + refusal->message;
+        qint64 needed = WorkMinutes(quantity, p.cadence);
         SegmentCalendar cal(calendar_);
         QString err;
         const bool empty = isEmpty(p.machine, err);
@@ -228,8 +247,8 @@ private:
             if (!started) phaseStart = at;
             started = freeMinutes > 0;
         }
-        int residual = freeMinutes - needed;
-        const QDateTime end = AddMinutes(needed, at);
+        int residual = freeMinutes - static_cast<int>(needed);
+        const QDateTime end = AddMinutes(static_cast<int>(needed), at);
         QDateTime freeFrom = end;
         if (QString e = insertRow(batch, p.shortCode, p.machine, p.worked, quantity, p.cadence, phaseStart,
                                   end, o, S(" (2)"));
@@ -396,11 +415,11 @@ QString UpdatePlanOrderDates(DataModule& dm, const QString& number, const QStrin
         {start, end, kind.trimmed(), number.trimmed()});
 }
 
-int WorkMinutes(const Decimal& quantity, const Decimal& cadence) {
+qint64 WorkMinutes(const Decimal& quantity, const Decimal& cadence) {
     if (quantity <= Decimal(0)) return 0;
     const Decimal minutes = (quantity * Decimal(60) / cadence).round(6);
     const qint64 whole = minutes.toInt64();
-    return static_cast<int>(Decimal(whole) < minutes ? whole + 1 : whole);
+    return Decimal(whole) < minutes ? whole + 1 : whole;
 }
 
 QString LockPlanOf(DataModule& dm, const QString& code) {

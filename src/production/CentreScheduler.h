@@ -53,7 +53,7 @@ struct CentreRun {
 
 // Whole minutes a quantity takes at a cadence (pieces an hour): a started minute counts whole,
 // so 10 pieces at 60 an hour take 10 minutes and 10.5 pieces 11. The cadence must be above 0.
-[[nodiscard]] int WorkMinutes(const Decimal& quantity, const Decimal& cadence);
+[[nodiscard]] qint64 WorkMinutes(const Decimal& quantity, const Decimal& cadence);
 
 // Takes the plan's FLINEE row for the run so that two workstations never re-plan it together.
 [[nodiscard]] QString LockPlanOf(DataModule& dm, const QString& code);

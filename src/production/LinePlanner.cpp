@@ -7,6 +7,7 @@
 #include "app/util/Settings.h"
 #include "production/CentreScheduler.h"
 #include "production/OrderValues.h"
+#include "production/ProductionLines.h"
 
 namespace quarvo {
 
@@ -102,9 +103,8 @@ QString LinePlanner::PlanOrder(records::TFPPRODUZRecord& order, const Decimal& r
     Decimal toPlan = residual;
     const Decimal own = order.DP_CADENZA;
     // A cadence below 0 (stored before the confirmation refused it) would walk the calendar to its
-    // end without placing a piece.
-    if (auto refusal = CheckOrderCadence(own))
-        return S("Ordine di produzione ") + order.DP_NUMORDP.trimmed() + S(": ") + *refusal;
+    // end without placing a piece; one beyond the bound would not fit the products below.
+    if (auto refusal = CheckOrderCadence(own)) return StoredOrderRefusal(order.DP_NUMORDP, *refusal);
     const Decimal pace = own.isZero() ? cadence_ : own;
     if (!own.isZero() && own != cadence_) {
         // Another pace than the line's: what is left of the segment is measured again.
@@ -182,7 +182,10 @@ QString LinePlanner::PlanOrder(records::TFPPRODUZRecord& order, const Decimal& r
 QString ReplanAssemblyLine(DataModule& dm, const QString& line, const QDateTime& from,
                            const Decimal& cadence) {
     const QString code = line.trimmed();
-    if (cadence <= Decimal(0)) return ZeroLineCadenceMessage(code);
+    if (cadence.isZero()) return ZeroLineCadenceMessage(code);
+    // Stored before the line card checked it: named, not planned wrong.
+    if (const QString fit = NumberFitError(LineCadenceCaption, cadence, CadenceFormat()); !fit.isEmpty())
+        return S("Linea ") + code + S(": ") + fit;
     if (QString err = LockPlanOf(dm, code); !err.isEmpty()) return err;
     LinePlanner planner(dm, code, cadence);
     if (QString err = planner.Start(from); !err.isEmpty())
@@ -202,9 +205,19 @@ QString ReplanAssemblyLine(DataModule& dm, const QString& line, const QDateTime&
     for (const db::Row& r : rows) {
         records::TFPPRODUZRecord order;
         records::ReadFPPRODUZRecord(r, order);
+        // A quantity stored below 0 would leave the order out without a word.
+        if (auto refusal = CheckStoredQuantityToProduce(order.DP_QTA_RICHIESTA))
+            return StoredOrderRefusal(order.DP_NUMORDP, *refusal);
         const Decimal residual = order.DP_QTA_RICHIESTA - order.DP_QTA_ESEGUITA - order.DP_QTA_SCARTATA;
-        if (residual > Decimal(0))
-            if (QString err = planner.PlanOrder(order, residual); !err.isEmpty()) return err;
+        if (residual > Decimal(0)) {
+            // The bounds of the values keep every computation in its digits; should one still not
+            // fit (deposits stored beyond them), the order is named rather than the arithmetic.
+            try {
+                if (QString err = planner.PlanOrder(order, residual); !err.isEmpty()) return err;
+            } catch (const DecimalError&) {
+                return StoredOrderRefusal(order.DP_NUMORDP, ValuesBeyondPlanningMessage);
+            }
+        }
         // Found by its number alone: through the line's index as well, every update would walk
         // all the line's orders, and the run would grow with their square.
         if (QString err =

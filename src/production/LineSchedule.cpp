@@ -336,12 +336,17 @@ ScheduleCall AssignInternalLine(DataModule& dm, const QStringList& articles, con
     return out;
 }
 
+std::optional<QString> CheckLeadDays(qint64 leadDays) {
+    if (leadDays < 0) return S("GG Anticipo Richieste: non sono ammessi valori negativi");
+    if (leadDays > MaxLeadDays)
+        return S("GG Anticipo Richieste: numero troppo grande (massimo %1)").arg(MaxLeadDays);
+    return std::nullopt;
+}
+
 std::optional<RowRefusal> CheckScheduleLine(const QString& type, const QString& description,
                                             const QString& code, qint64 leadDays) {
     std::optional<RowRefusal> shown;
-    if (leadDays < 0)
-        shown =
-            RowRefusal{S("GG Anticipo Richieste: non sono ammessi valori negativi"), S("PL_ANTICIPO_FIGLI")};
+    if (const auto refusal = CheckLeadDays(leadDays)) shown = RowRefusal{*refusal, S("PL_ANTICIPO_FIGLI")};
     if (type.trimmed().isEmpty()) shown = RowRefusal{S("Tipo non definito !"), S("PL_TIPO")};
     if (description.trimmed().isEmpty()) shown = RowRefusal{S("Descrizione mancante !"), S("PL_DESCRI")};
     if (code.trimmed().isEmpty()) shown = RowRefusal{S("Codice linea mancante !"), S("PL_LINEA")};

@@ -178,9 +178,14 @@ struct RowRefusal {
     QString message;
     QString column; // the column that gets the focus
 };
+// The lead days of a line's requests: not below 0 (the components would be asked for after the
+// order starts) and no more than MaxLeadDays, so that a request's date, the order's start less
+// them, stays a date the database holds for any start the program gives. The message names the
+// field.
+inline constexpr qint64 MaxLeadDays = 99999;
+[[nodiscard]] std::optional<QString> CheckLeadDays(qint64 leadDays);
 // The checks of a line before it is stored, in order (lead days of the requests, type,
-// description, code): the last one that fails is the one shown. Lead days below 0 would ask for
-// the components after the order starts.
+// description, code): the last one that fails is the one shown.
 [[nodiscard]] std::optional<RowRefusal> CheckScheduleLine(const QString& type, const QString& description,
                                                           const QString& code, qint64 leadDays = 0);
 inline const QString LineNotDeletableText = QStringLiteral("Questa linea non puo' essere eliminata !");

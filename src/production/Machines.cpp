@@ -4,6 +4,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/db/Row.h"
+#include "production/OrderValues.h"
 
 #include <QRegularExpression>
 
@@ -73,23 +74,29 @@ std::optional<Machine> GetMachine(DataModule& dm, const QString& code) {
 }
 
 const std::vector<MachineValueField>& MachineValueFields() {
+    // Pause, maximum working and maintenance days are stored and shown only: the column holds them.
+    const NumberFormat stored = NumberFormat::numeric(18, 4).nonNegative();
     static const std::vector<MachineValueField> fields{
-        {MachineField::Pause, QStringLiteral("Tempo Pausa"), &Machine::MK_T_PAUSA},
-        {MachineField::SetUp, QStringLiteral("Tempo Allestimento"), &Machine::MK_T_RIALL},
-        {MachineField::MaxWork, QStringLiteral("Max Lavor."), &Machine::MK_MAX_LAV},
-        {MachineField::Maintenance, QStringLiteral("GG Manut."), &Machine::MK_GG_MANUT}};
+        {MachineField::Pause, QStringLiteral("Tempo Pausa"), &Machine::MK_T_PAUSA, stored},
+        {MachineField::SetUp, QStringLiteral("Tempo Allestimento"), &Machine::MK_T_RIALL,
+         PlanMinutesFormat()},
+        {MachineField::MaxWork, QStringLiteral("Max Lavor."), &Machine::MK_MAX_LAV, stored},
+        {MachineField::Maintenance, QStringLiteral("GG Manut."), &Machine::MK_GG_MANUT, stored}};
     return fields;
-}
-
-NumberFormat MachineValueFormat() {
-    return NumberFormat::numeric(18, 4).nonNegative();
 }
 
 std::optional<MachineFailure> CheckMachineValues(const Machine& m) {
     for (const MachineValueField& f : MachineValueFields())
-        if (const QString error = NumberFitError(f.caption, m.*f.value, MachineValueFormat());
-            !error.isEmpty())
+        if (const QString error = NumberFitError(f.caption, m.*f.value, f.format); !error.isEmpty())
             return MachineFailure{error, f.field};
+    return std::nullopt;
+}
+
+std::optional<MachineFailure> CheckMachineSetUp(const Decimal& setUp) {
+    for (const MachineValueField& f : MachineValueFields())
+        if (f.field == MachineField::SetUp)
+            if (const QString error = NumberFitError(f.caption, setUp, f.format); !error.isEmpty())
+                return MachineFailure{error, f.field};
     return std::nullopt;
 }
 

@@ -48,17 +48,20 @@ struct MachineFailure {
     MachineField field;
 };
 
-// The machine's times and figures as its card captions them. None takes a value below 0 (the
-// scheduler books the set-up time after every phase on the machine).
+// The machine's times and figures as its card captions them, with what each holds. None takes a
+// value below 0; the set-up time, which the scheduler books after every phase on the machine,
+// no more than the scheduler's minutes hold.
 struct MachineValueField {
     MachineField field;
     QString caption;
     Decimal Machine::*value;
+    NumberFormat format;
 };
 [[nodiscard]] const std::vector<MachineValueField>& MachineValueFields();
-[[nodiscard]] NumberFormat MachineValueFormat();
 // The checks of the four figures, in the card's order, each message naming its field.
 [[nodiscard]] std::optional<MachineFailure> CheckMachineValues(const Machine& m);
+// The check of the set-up time alone, as the scheduler applies it to a machine it reads.
+[[nodiscard]] std::optional<MachineFailure> CheckMachineSetUp(const Decimal& setUp);
 
 // The card's checks in order; the first failing one is reported.
 [[nodiscard]] std::optional<MachineFailure> ValidateMachine(DataModule& dm, const Machine& m, bool inserting);

@@ -4,12 +4,20 @@
 
 namespace quarvo {
 
+NumberFormat CadenceFormat() {
+    return NumberFormat::numeric(10, 4).nonNegative();
+}
+
 NumberFormat QuantityToProduceFormat() {
-    return NumberFormat::numeric(18, 4);
+    return NumberFormat::numeric(12, 4);
+}
+
+NumberFormat PlanMinutesFormat() {
+    return NumberFormat::numeric(13, 4).nonNegative();
 }
 
 NumberFormat OrderCadenceFormat() {
-    return NumberFormat::numeric(18, 4).nonNegative();
+    return CadenceFormat();
 }
 
 std::optional<QString> CheckQuantityToProduce(const Decimal& quantity, const Decimal& residual) {
@@ -28,9 +36,23 @@ std::optional<QString> CheckOrderCadence(const Decimal& cadence) {
     return std::nullopt;
 }
 
+std::optional<QString> CheckStoredQuantityToProduce(const Decimal& quantity) {
+    if (const QString fit =
+            NumberFitError(QuantityToProduceCaption, quantity, QuantityToProduceFormat().nonNegative());
+        !fit.isEmpty())
+        return S("Qtà da Produrre Non Corretta:") + fit;
+    return std::nullopt;
+}
+
+QString StoredOrderRefusal(const QString& orderNumber, const QString& refusal) {
+    return S("Ordine di produzione ") + orderNumber.trimmed() + S(": ") + refusal;
+}
+
 std::optional<QString> ReadQuantityToProduce(const QString& text, const Decimal& residual,
                                              Decimal* quantity) {
-    const TypedNumber typed = ReadTypedNumber(QuantityToProduceCaption, text, QuantityToProduceFormat());
+    // Read as the box holds it, then checked as the services check it: the same value gets the
+    // same words from both.
+    const TypedNumber typed = ReadTypedNumber(QuantityToProduceCaption, text, NumberFormat::numeric(18, 4));
     if (!typed.ok() || text.trimmed().isEmpty())
         return S("Qtà da Produrre Non Corretta:") +
                (typed.ok() ? QuantityToProduceCaption + S(": valore mancante") : typed.error);

@@ -1,9 +1,10 @@
 #pragma once
 
-// The values of a production order as the operator confirms them: the quantity to produce and
-// the order's own cadence. One check for each, used by the confirmation dialogs and by the
-// services that insert or plan the order, so that a service refuses what its dialog refuses,
-// with the same words. No widgets.
+// The values of production as the operator confirms them: the quantity to produce and the
+// cadences and minutes the planners compute with. One check for each, used by the confirmation
+// dialogs and cards and by the services that insert or plan, so that a service refuses what its
+// window refuses, with the same words; the planners check the values they read with the same
+// rules, so that one stored before the checks is named rather than planned wrong. No widgets.
 
 #include "app/db/Decimal.h"
 #include "app/util/NumberInput.h"
@@ -14,18 +15,43 @@
 
 namespace quarvo {
 
+// The largest values the planners' computations hold. Exact decimals keep 18 digits, the
+// decimals their operands need included:
+// - a cadence in pieces an hour (one bound for an order's, a line's and a work phase's): the line
+//   planner multiplies it by the hours of a calendar segment kept to 10 decimals, and a segment
+//   lasts at most 24 hours: 999,999.9999 leaves that product well inside the 18 digits (the
+//   work-centre scheduler only divides by it);
+// - a quantity to produce: the line planner takes slots of 6 decimals off it, the work-centre
+//   scheduler turns it into minutes (x 60 / a cadence as small as 0.0001) and the line schedule's
+//   requests multiply it by the use of a bill line at 10 decimals (the database's exact numbers):
+//   99,999,999.9999;
+// - the minutes of a machine's re-setup, booked as whole minutes on a 32-bit counter:
+//   999,999,999.9999.
+[[nodiscard]] NumberFormat CadenceFormat();
+[[nodiscard]] NumberFormat QuantityToProduceFormat();
+[[nodiscard]] NumberFormat PlanMinutesFormat();
+
 inline const QString QuantityToProduceCaption = QStringLiteral("Qta Da Produrre");
 inline const QString OrderCadenceCaption = QStringLiteral("Cadenza ( Pz/Ora)");
-// What the two boxes hold: the quantity as the order lines keep it; the cadence never below 0.
-[[nodiscard]] NumberFormat QuantityToProduceFormat();
+// The order's cadence: a cadence, never below 0 (0: the line's holds).
 [[nodiscard]] NumberFormat OrderCadenceFormat();
 
-// The quantity to produce: above 0 ("Qta da Produrre Non Corretta: 0 !!") and not above the
-// residual of the customer-order line ("Qta da Produrre > di quella residua dell' ordine !!").
+// The quantity to produce: above 0 ("Qta da Produrre Non Corretta: 0 !!"), not above the
+// residual of the customer-order line ("Qta da Produrre > di quella residua dell' ordine !!") and
+// within what the planners hold. The message names the field.
 [[nodiscard]] std::optional<QString> CheckQuantityToProduce(const Decimal& quantity, const Decimal& residual);
 // The order's cadence in pieces an hour: not below 0 (0: the line's holds), within what the
-// column holds. The message names the field.
+// planners hold. The message names the field.
 [[nodiscard]] std::optional<QString> CheckOrderCadence(const Decimal& cadence);
+// A quantity of a production order as it is stored: not below 0 (an order whose quantity went to
+// internal production may hold 0), within what the planners hold.
+[[nodiscard]] std::optional<QString> CheckStoredQuantityToProduce(const Decimal& quantity);
+// How a planner names a stored production order whose value it refuses:
+// "Ordine di produzione XOP1: " and the field's message.
+[[nodiscard]] QString StoredOrderRefusal(const QString& orderNumber, const QString& refusal);
+// What a planner says of an order whose values, together, go beyond what its computations hold.
+inline const QString ValuesBeyondPlanningMessage =
+    QStringLiteral("quantità per distinta base e cadenze oltre i limiti di calcolo della pianificazione !");
 
 // The texts typed into the two boxes, read by the rule of typed numbers and checked as above.
 [[nodiscard]] std::optional<QString> ReadQuantityToProduce(const QString& text, const Decimal& residual,

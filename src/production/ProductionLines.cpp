@@ -5,6 +5,7 @@
 #include "app/db/DbError.h"
 #include "app/util/CadenceConverter.h"
 #include "articles/Plants.h"
+#include "production/OrderValues.h"
 
 namespace quarvo {
 
@@ -48,14 +49,16 @@ records::TFLINEERecord NewLine(const QString& type) {
 }
 
 std::optional<LineFailure> CheckLineCadence(const Decimal& cadence) {
-    if (RoundHalfEven(cadence) < 1)
+    // At least 1, and no more than the planner's products hold.
+    if (RoundHalfEven(cadence) < 1 || !NumberFitError(QString(), cadence, CadenceFormat()).isEmpty())
         return LineFailure{QStringLiteral(" Cadenza Produzione errata !"), ProductionLineField::Cadence};
     return std::nullopt;
 }
 
 std::optional<LineFailure> CheckLineSetUp(const Decimal& setUp) {
-    // Any negative time is refused, also one that would round to 0.
-    if (setUp < Decimal(0))
+    // Any negative time is refused, also one that would round to 0; stored and shown only, it is
+    // held by its column.
+    if (setUp < Decimal(0) || !NumberFitError(QString(), setUp, NumberFormat::numeric(18, 4)).isEmpty())
         return LineFailure{QStringLiteral(" Tempo Riallestimento linea errata !"),
                            ProductionLineField::SetUp};
     return std::nullopt;

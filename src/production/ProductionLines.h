@@ -27,6 +27,8 @@ inline const QString WorkCentreType = QStringLiteral("CM");
 // A new row of `type`: code and plant one blank, cadence 0, set-up time 1, plan realigned.
 [[nodiscard]] records::TFLINEERecord NewLine(const QString& type);
 
+inline const QString LineCadenceCaption = QStringLiteral("Cadenza (PZ/hh)");
+
 // The fields of the line card, for the focus of a refusal.
 enum class ProductionLineField { Code, Plant, Cadence, SetUp, Type };
 struct LineFailure {
@@ -34,8 +36,8 @@ struct LineFailure {
     ProductionLineField field;
 };
 // The card's checks of the line's pace: the cadence at least 1 when taken to the nearest whole
-// number (" Cadenza Produzione errata !"), the set-up time not below 0 (" Tempo Riallestimento
-// linea errata !"); nullopt when it holds.
+// number and within what the planner holds (" Cadenza Produzione errata !"), the set-up time not
+// below 0 (" Tempo Riallestimento linea errata !"); nullopt when it holds.
 [[nodiscard]] std::optional<LineFailure> CheckLineCadence(const Decimal& cadence);
 [[nodiscard]] std::optional<LineFailure> CheckLineSetUp(const Decimal& setUp);
 // Every check in the card's order; the last one failing is reported. On insert a code already

@@ -135,11 +135,12 @@ PlanChange InsertOrderInPlan(DataModule& dm, const PlanResource& plan, const Pen
     TransactionScope scope(dm);
     if (!scope.ok()) return PlanChange::failure(scope.error());
     // First the order line, under lock until the order is written: two workstations sending it
-    // at the same moment take turns, and the second sees what the first planned.
-    const ProductionRest rest = ReadProductionRest(
-        dm, {order.tipo.trimmed(), order.cliFor.trimmed(), order.date, order.number.trimmed(), order.line},
-        order.rule, true);
-    if (QString refusal = CheckQtyToProduce(rest, order.toProduce); !refusal.isEmpty())
+    // at the same moment take turns, and the second sees what the first planned or scheduled.
+    if (QString refusal = CheckQtyToProduceUnderLock(
+            dm,
+            {order.tipo.trimmed(), order.cliFor.trimmed(), order.date, order.number.trimmed(), order.line},
+            order.rule, order.toProduce);
+        !refusal.isEmpty())
         return PlanChange::failure(refusal);
     int priority = 0;
     QDateTime from = replanFrom;

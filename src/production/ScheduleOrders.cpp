@@ -69,6 +69,11 @@ bool samePlace(const LockedRow& now, const ScheduleRowPlace& shown, const QStrin
 ScheduleCommandResult createChildRequests(DataModule& dm, const ScheduleLine& line,
                                           const records::TFSPRODUZRecord& rec, const Decimal& qty) {
     ScheduleCommandResult out;
+    // Stored before the lines editor checked them, they would date the requests wrong.
+    if (const auto refusal = CheckLeadDays(line.leadDays)) {
+        out.errorText = S("Linea ") + line.code + S(": ") + *refusal;
+        return out;
+    }
     ScheduleRequestValues v;
     v.codArt = rec.PS_CODART.trimmed();
     v.startDate = rec.PS_DATA_START.date();
@@ -97,6 +102,12 @@ ScheduleCommandResult createChildRequests(DataModule& dm, const ScheduleLine& li
     return out;
 }
 
+ScheduleCommandResult failed(const QString& text) {
+    ScheduleCommandResult out;
+    out.errorText = text;
+    return out;
+}
+
 // Re-reads the order and raises its requests for what is left to produce.
 ScheduleCommandResult requestsForResidual(DataModule& dm, const ScheduleLine& line, int id) {
     const ScheduleRowRead read = ReadFsProduzById(dm, id);
@@ -105,6 +116,10 @@ ScheduleCommandResult requestsForResidual(DataModule& dm, const ScheduleLine& li
         out.errorText = read.errorText;
         return out;
     }
+    // A quantity stored before the dialog checked it would raise requests below 0.
+    if (auto refusal = CheckStoredQuantityToProduce(read.record->PS_QTA))
+        return failed(StoredOrderRefusal(
+            read.record->PS_TIPORDP.trimmed() + u' ' + QString::number(read.record->PS_NUMORDP), *refusal));
     return createChildRequests(dm, line, *read.record, read.record->PS_QTA - read.record->PS_QTA_VERS);
 }
 
@@ -118,12 +133,6 @@ ScheduleCommandResult finish(DataModule& dm, AllOrNothingScope& scope, ScheduleC
     }
     out.errorText = scope.commit();
     out.ok = out.errorText.isEmpty();
-    return out;
-}
-
-ScheduleCommandResult failed(const QString& text) {
-    ScheduleCommandResult out;
-    out.errorText = text;
     return out;
 }
 
@@ -189,6 +198,13 @@ ScheduleCommandResult InsertScheduleOrder(DataModule& dm, const ScheduleLine& li
     if (auto refusal = CheckQuantityToProduce(choice.quantity, order.residual)) return failed(*refusal);
     AllOrNothingScope scope(dm, ScheduleSavepoint);
     if (!scope.ok()) return failed(S("Errore:") + scope.error());
+    // The order line under lock until the order is written, as the plans take it.
+    if (QString refusal = CheckQtyToProduceUnderLock(dm,
+                                                     {order.tipo.trimmed(), order.cliFor.trimmed(),
+                                                      order.date, order.number.trimmed(), order.progressivo},
+                                                     order.rule, choice.quantity);
+        !refusal.isEmpty())
+        return failed(refusal);
     ScheduleOrderValues v;
     v.startDate = choice.start;
     v.qty = choice.quantity;

@@ -8,6 +8,7 @@
 // change counter. No widgets.
 
 #include "app/data/LineScheduleData.h"
+#include "app/data/OrderLineProduction.h"
 #include "app/db/Decimal.h"
 #include "production/LineSchedule.h"
 
@@ -36,6 +37,9 @@ struct ScheduleOrderLine {
     QString articleDescription;
     QString customerReference;
     Decimal residual;
+    // How the list the line was picked from counts what is left to produce: the insertion checks
+    // the quantity again by it, under lock.
+    ToProduceRule rule = ToProduceRule::AfterAvailable;
 };
 
 // What the new-order dialog confirmed.
@@ -87,7 +91,9 @@ struct ScheduleCommandResult {
 };
 
 // Inserts the order for the picked line and, when planned, its requests. A quantity the
-// dialog refuses (0 or less, above the line's residual) is refused with its words.
+// dialog refuses (0 or less, above the line's residual) is refused with its words; the order line
+// is then locked and what is left of it read again (another workstation, or the plan, may have
+// taken it meanwhile): a quantity above it is refused naming where the line is in production.
 [[nodiscard]] ScheduleCommandResult InsertScheduleOrder(DataModule& dm, const ScheduleLine& line,
                                                         const ScheduleOrderLine& order,
                                                         const NewOrderChoice& choice, bool planEmpty);

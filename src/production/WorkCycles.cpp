@@ -9,6 +9,7 @@
 #include "articles/ArticleServices.h"
 #include "articles/CodeTables.h"
 #include "production/Machines.h"
+#include "production/OrderValues.h"
 
 #include <ibase.h>
 
@@ -107,7 +108,7 @@ std::optional<PhaseFailure> ValidatePhase(DataModule& dm, const PhaseInput& in, 
 }
 
 NumberFormat PhaseCadenceFormat() {
-    return NumberFormat::numeric(18, 4).nonNegative();
+    return CadenceFormat();
 }
 
 std::optional<PhaseFailure> CheckPhaseCadence(const Decimal& cadence) {

@@ -80,10 +80,11 @@ protected:
 TEST_F(ScheduleOrdersTest, ANewOrderTakesOneInAnEmptyPlanAndFollowsItsGroup) {
     LineScheduleSeed seed(*dm);
     seed.masters();
+    seed.customerOrder({{"A100", "50"}});
     ScheduleOrderLine order;
     order.tipo = L("OC");
     order.cliFor = L("C001");
-    order.number = L("5");
+    order.number = L("25");
     order.date = mayDay(2);
     order.delivery = mayDay(20);
     order.progressivo = 1;
@@ -389,10 +390,12 @@ TEST_F(ScheduleOrdersTest, ABillLineEnteredTodayRaisesRequestsForAnOrderStarting
         qint64 requests;
     } cases[] = {
         {"E500", mayDay(13), 1}, {"F600", mayDay(13), 1}, {"E500", mayDay(14), 1}, {"F600", mayDay(14), 1}};
+    // The customer's order whose lines the new orders take, one line for each.
+    seed.customerOrder({{"E500", "50"}, {"F600", "50"}, {"E500", "50"}, {"F600", "50"}, {"E500", "50"}});
     ScheduleOrderLine order;
     order.tipo = L("OC");
     order.cliFor = L("C001");
-    order.number = L("7");
+    order.number = L("25");
     order.date = mayDay(2);
     order.delivery = mayDay(20);
     order.residual = Decimal(50);
@@ -444,10 +447,11 @@ TEST_F(ScheduleOrdersTest, AnOlderDatabaseCountsBillLinesByDayAfterTheMigration)
     ApplyComponent(l, *GetArticolo(*dm, L("C300")));
     l.DB_DATA_INI_VAL = Clock::now();
     ASSERT_EQ(InsertBomLine(*dm, l), QString());
+    seed.customerOrder({{"F600", "50"}});
     ScheduleOrderLine order;
     order.tipo = L("OC");
     order.cliFor = L("C001");
-    order.number = L("7");
+    order.number = L("25");
     order.date = mayDay(2);
     order.progressivo = 1;
     order.article = L("F600");

@@ -209,4 +209,9 @@ QString CheckQtyToProduce(const ProductionRest& rest, const Decimal& qty) {
     return {};
 }
 
+QString CheckQtyToProduceUnderLock(DataModule& dm, const OrderLineKey& key, ToProduceRule rule,
+                                   const Decimal& qty) {
+    return CheckQtyToProduce(ReadProductionRest(dm, key, rule, true), qty);
+}
+
 } // namespace quarvo

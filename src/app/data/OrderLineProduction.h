@@ -5,8 +5,9 @@
 // its article not settled, PS_QTA - PS_QTA_VERS) and in the production plans (the production
 // orders "XOP" of FPPRODUZ taken from the line, of its article, not settled: requested less
 // deposited and scrapped). The order lists show the sum as "In Prod." and take it off what is
-// left to produce; "In produ&Z." offers only what is left, and the plan that takes the line reads
-// it again under lock when it writes the order, so that no quantity is planned twice.
+// left to produce; "In produ&Z." offers only what is left, and the plan or the line schedule that
+// takes the line reads it again under lock when it writes the order, so that no quantity goes into
+// production twice.
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
@@ -103,6 +104,13 @@ ProductionRest ReadProductionRest(DataModule& dm, const OrderLineKey& key, ToPro
 // The one check of a quantity about to go into production: above 0 and not above what is left.
 // The message to show, empty when it may go.
 QString CheckQtyToProduce(const ProductionRest& rest, const Decimal& qty);
+// The check every road makes when it writes an order line into production (the plans and the
+// line schedule alike): inside the transaction open on DB1, the line locked for the rest of it,
+// what is left read again counting the rows of both, and `qty` checked against it. Another
+// workstation writing the same line meanwhile makes it wait its turn (refused as in use while the
+// other has not committed, then told where the line went). The message, empty when it may go.
+QString CheckQtyToProduceUnderLock(DataModule& dm, const OrderLineKey& key, ToProduceRule rule,
+                                   const Decimal& qty);
 
 // The messages of the checks.
 inline const QString OrderLineGone = QStringLiteral("Riga ordine non più presente: aggiornare la lista !");

@@ -260,6 +260,10 @@ QString workSentence(const std::vector<Item>& items, const ErrorContext& ctx) {
     }
     if (has(isc_numeric_out_of_range))
         return QStringLiteral("Valore numerico fuori dai limiti per un campo%1.").arg(inTable);
+    // A product or sum beyond the engine's exact numbers (18 digits with their decimals): in a
+    // statement or a procedure, whose name would not be a table's.
+    if (has(isc_exception_integer_overflow))
+        return QStringLiteral("Calcolo oltre i limiti dei numeri: un risultato ha più di 18 cifre.");
     if (const Item* o = find(items, isc_obj_in_use)) {
         // 'TABLE "FANAC"', 'PROCEDURE "P"'
         static const QRegularExpression object(QStringLiteral("^(\\w+)\\s+\"?([^\"]*)\"?$"));

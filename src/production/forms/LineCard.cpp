@@ -74,7 +74,7 @@ LineCard::LineCard(QWidget* parent)
         g->addWidget(e, row, 1);
         return e;
     };
-    cadenceEdit = addNumber("cadenceEdit", QStringLiteral("Cadenza (PZ/hh)"), NumberFormat::numeric(18, 4));
+    cadenceEdit = addNumber("cadenceEdit", LineCadenceCaption, NumberFormat::numeric(18, 4));
     secondsEdit = addNumber("secondsEdit", QStringLiteral("Tempo Ciclo (sec)"), NumberFormat::numeric(18, 6));
     minutesEdit = addNumber("minutesEdit", QStringLiteral("Tempo Ciclo (min)"), NumberFormat::numeric(18, 6));
     setUpEdit =

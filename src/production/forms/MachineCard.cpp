@@ -30,10 +30,14 @@ MachineCard::MachineCard(QWidget* parent)
     // the same words.
     auto addNumber = [this, &addRow](const char* name, MachineField field) {
         QString caption;
+        NumberFormat format;
         for (const MachineValueField& f : MachineValueFields())
-            if (f.field == field) caption = f.caption;
+            if (f.field == field) {
+                caption = f.caption;
+                format = f.format;
+            }
         QLineEdit* e = NewNamedEdit(this, QLatin1String(name));
-        SetNumberField(e, caption, MachineValueFormat());
+        SetNumberField(e, caption, format);
         addRow(caption, e);
         return e;
     };

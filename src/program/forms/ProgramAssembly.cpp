@@ -459,6 +459,7 @@ void ConnectPlanAndBacklog() {
         o.articleDescription = picked->articleDescription;
         o.customerReference = picked->customerReference;
         o.residual = picked->toProduce;
+        o.rule = picked->rule;
         return o;
     });
     ProductionPlanForm::setOrderLinePicker([](QWidget* parent) -> std::optional<PendingOrderLine> {

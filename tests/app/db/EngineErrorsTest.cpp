@@ -1,5 +1,5 @@
-// The engine's common refusals reach the operator in Italian, naming the table and the field,
-// with the engine's own text after.
+// The engine's common refusals reach the operator in Italian, naming the table and the field
+// where they have one, with the engine's own text after.
 #include "app/db/EngineErrors.h"
 #include "support/TestDatabase.h"
 
@@ -62,6 +62,10 @@ TEST_F(EngineErrorsTest, RefusedWritesNameTheirTableAndField) {
          {},
          "Testo troppo lungo per un campo della tabella T_MASTER: al massimo 5 caratteri, indicati 12.",
          "string right truncation"},
+        {"update T_MASTER set CODICE = 'B' where cast(? as numeric(18,4)) * cast(? as numeric(18,6)) > 0",
+         {"100000000", "10"},
+         "Calcolo oltre i limiti dei numeri: un risultato ha più di 18 cifre.",
+         "Integer overflow"},
     };
     auto d = tdb->attach();
     for (const Case& c : cases) {

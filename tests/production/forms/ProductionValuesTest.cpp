@@ -1,7 +1,8 @@
 // Every production value a card or dialog refuses (a quantity to produce of 0 or below, a
-// cadence or a time below 0) its service refuses too, with the same words naming the field, and
-// neither writes anything: the order confirmations of the plan and of the line schedule, the
-// machine, line and work-phase cards, the lines editor of the schedule.
+// cadence or a time below 0, and any of them beyond what the planners' computations hold) its
+// service refuses too, with the same words naming the field, and neither writes anything: the
+// order confirmations of the plan and of the line schedule, the machine, line and work-phase
+// cards, the lines editor of the schedule. The planners check the values they read the same way.
 #include "app/data/DataModule.h"
 #include "app/framework/forms/gridedit/GridEditRow.h"
 #include "app/util/Clock.h"
@@ -10,6 +11,7 @@
 #include "production/LineCalendars.h"
 #include "production/LineScheduleSeed.h"
 #include "production/Machines.h"
+#include "production/OrderValues.h"
 #include "production/ProductionLines.h"
 #include "production/ProductionPlan.h"
 #include "production/ScheduleOrders.h"
@@ -85,7 +87,7 @@ protected:
         return out;
     }
 
-    PendingOrderLine pending() const {
+    PendingOrderLine pending(const Decimal& residual = Decimal(100)) const {
         PendingOrderLine o;
         o.tipo = L("OC");
         o.cliFor = L("C001");
@@ -94,10 +96,10 @@ protected:
         o.delivery = mayDay(20);
         o.line = 1;
         o.article = L("A100");
-        o.residual = o.toProduce = Decimal(100);
+        o.residual = o.toProduce = residual;
         return o;
     }
-    ScheduleOrderLine scheduled() const {
+    ScheduleOrderLine scheduled(const Decimal& residual = Decimal(100)) const {
         ScheduleOrderLine o;
         o.tipo = L("OC");
         o.cliFor = L("C001");
@@ -106,19 +108,20 @@ protected:
         o.delivery = mayDay(20);
         o.progressivo = 1;
         o.article = L("A100");
-        o.residual = Decimal(100);
+        o.residual = residual;
         return o;
     }
 
     // The plan's confirmation, the values typed, confirmed: the message, the dialog still open on
     // the field.
-    QString confirmPlanOrder(const Typed& typed, const char* focus) {
-        OrderConfirmDialog d(L("L1"), pending());
+    QString confirmPlanOrder(const Typed& typed, const char* focus, const Decimal& residual = Decimal(100)) {
+        OrderConfirmDialog d(L("L1"), pending(residual));
         d.show();
         return confirmed(&d, typed, focus);
     }
-    QString confirmScheduleOrder(const Typed& typed, const char* focus) {
-        NewScheduleOrderDialog d(L("LM1"), true, false, scheduled());
+    QString confirmScheduleOrder(const Typed& typed, const char* focus,
+                                 const Decimal& residual = Decimal(100)) {
+        NewScheduleOrderDialog d(L("LM1"), true, false, scheduled(residual));
         d.show();
         return confirmed(&d, typed, focus);
     }
@@ -153,6 +156,63 @@ protected:
         return said;
     }
 
+    // The year's calendar of L1 and of work centre C01 (Monday to Friday, from 08:00 and from
+    // 14:00), C01 made of M01, which turns C300 in its phase 1 at 60 an hour; the customer's order
+    // OC 25 with a line of 100 A100 and one of 100 C300; XOP1 of line 1 in L1's plan, XOP2 of line
+    // 2 in C01's.
+    void plantWithCentre(const Decimal& morning = Decimal(4), const Decimal& afternoon = Decimal(4)) {
+        records::TFLINEERecord c01 = NewLine(WorkCentreType);
+        c01.LINEA = L("C01");
+        c01.STABILIMENTO = L("SEDE");
+        c01.CADENZA = Decimal(10);
+        ASSERT_EQ(InsertLine(*dm, c01), QString());
+        ASSERT_EQ(InsertCentreMachine(*dm, L("C01"), 1, L("M01")), QString());
+        for (const char* line : {"L1", "C01"}) {
+            ASSERT_EQ(GenerateYear(*dm, L(line), kScheduleYear, morning, afternoon), QString());
+            tdb->exec(L("insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL) "
+                        "values (?, '08:00', '14:00', '1900-01-01', '4999-12-31')"),
+                      {L(line)});
+        }
+        WorkPhase p;
+        p.FC_CODART = L("C300");
+        p.FC_FASE = 1;
+        p.FC_CODICE = L("TORN");
+        p.FC_DESCRI = L("TORNITURA");
+        p.FC_MAK = L("M01");
+        p.FC_CADENZA = Decimal(60);
+        ASSERT_EQ(SavePhase(*dm, p, true, false, QString()), QString());
+        for (const auto& [n, article] : {std::pair{1, "A100"}, std::pair{2, "C300"}})
+            tdb->exec(
+                L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                  "CODART, QTA, QTAESE, QTACONS) values ('OC', 'C001', ?, '25', ?, 'N', ?, 100, 0, 0)"),
+                {mayDay(2), n, L(article)});
+        for (const auto& [code, n] : {std::pair{"L1", 1}, std::pair{"C01", 2}}) {
+            PendingOrderLine o = pending();
+            o.line = n;
+            if (n == 2) o.article = L("C300");
+            const PlanChange c =
+                InsertOrderInPlan(*dm, PlanResourceOf(*GetLine(*dm, L(code))), o, InsertPlace::EmptyPlan, 0,
+                                  Realignment::Manual, Clock::now());
+            ASSERT_TRUE(c.ok()) << c.error.toStdString();
+        }
+    }
+    // What the planners write: the plans' rows with their places and times, the line's slots,
+    // the schedule's rows.
+    QStringList planned() {
+        QStringList out;
+        for (const char* sql :
+             {"select trim(DP_LINEA) || ':' || trim(DP_NUMORDP) || ':' || DP_PRIORITA || ':' || "
+              "coalesce(DP_DATA_INI, '') || ':' || coalesce(DP_DATA_FIN, '') from FPPRODUZ order by "
+              "DP_LINEA, "
+              "DP_NUMORDP",
+              "select count(*) from FCAPROD",
+              "select PS_ID || ':' || PS_PRIO || ':' || PS_DATA_START || ':' || PS_PIAN_FLAG || ':' || "
+              "trim(PS_STATO) from FSPRODUZ order by PS_ID"})
+            for (const db::Row& r : dm->ReadRows(L(sql)))
+                out << r.value(0).toString();
+        return out;
+    }
+
     records::TFLINEERecord line_;
     Machine machine_;
 };
@@ -160,17 +220,21 @@ protected:
 TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFieldsWords) {
     const QString negativeCadence =
         L("Cadenza non Corretta:Cadenza ( Pz/Ora): non sono ammessi valori negativi");
-    const auto planned = [this](const Decimal& qty, const Decimal& cadence) {
-        PendingOrderLine o = pending();
+    // A line of a billion pieces still to produce: more than one order may take.
+    const Decimal billion(1000000000);
+    const auto planned = [this](const Decimal& qty, const Decimal& cadence,
+                                const Decimal& residual = Decimal(100)) {
+        PendingOrderLine o = pending(residual);
         o.toProduce = qty;
         o.cadence = cadence;
         return InsertOrderInPlan(*dm, PlanResourceOf(line_), o, InsertPlace::EmptyPlan, 0,
                                  Realignment::Automatic, Clock::now())
             .error;
     };
-    const auto onSchedule = [this](const Decimal& qty) {
+    const auto onSchedule = [this](const Decimal& qty, const Decimal& residual = Decimal(100)) {
         const auto lm1 = ReadScheduleLine(*dm, L("LM1"));
-        return InsertScheduleOrder(*dm, *lm1, scheduled(), NewOrderChoice{qty, mayDay(13), mayDay(13)}, true)
+        return InsertScheduleOrder(*dm, *lm1, scheduled(residual),
+                                   NewOrderChoice{qty, mayDay(13), mayDay(13)}, true)
             .errorText;
     };
     const auto machineWith = [this](Decimal Machine::*field, const char* value) {
@@ -219,6 +283,25 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
                 return inserted;
             }};
     };
+    const auto phaseCase = [this](const char* cadence) {
+        return std::pair<std::function<QString()>, std::function<QString()>>{
+            [this, cadence] {
+                return confirmCard<WorkPhaseCard>(
+                    [] { (void)WorkPhaseCard().InsertPhase(L("A100"), L("TAVOLO ALLUNGABILE")); },
+                    {{"EditFC_CODICE", L("TORN")}, {"editFc_mak", L("M01")}, {"EditFC_Cadenza", L(cadence)}},
+                    "EditFC_Cadenza");
+            },
+            [this, cadence] {
+                WorkPhase p;
+                p.FC_CODART = L("A100");
+                p.FC_FASE = 1;
+                p.FC_CODICE = L("TORN");
+                p.FC_DESCRI = L("TORNITURA");
+                p.FC_MAK = L("M01");
+                p.FC_CADENZA = Decimal::fromString(L(cadence));
+                return SavePhase(*dm, p, true, false, QString());
+            }};
+    };
     const struct Case {
         const char* what;
         std::function<QString()> dialog;
@@ -246,6 +329,24 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
              return confirmPlanOrder({{"cadenceEdit", L("-30")}}, "cadenceEdit");
          },
          [&] { return planned(Decimal(100), Decimal(-30)); }, negativeCadence},
+        {"plan: quantity beyond what the planners hold",
+         [&] {
+             return confirmPlanOrder({{"quantityEdit", L("100000000")}}, "quantityEdit", billion);
+         },
+         [&] { return planned(Decimal(100000000), Decimal(0), billion); },
+         L("Qtà da Produrre Non Corretta:Qta Da Produrre: numero troppo grande (massimo 99999999.9999)")},
+        {"plan: cadence 1,000,000,000",
+         [&] {
+             return confirmPlanOrder({{"cadenceEdit", L("1000000000")}}, "cadenceEdit");
+         },
+         [&] { return planned(Decimal(100), billion); },
+         L("Cadenza non Corretta:Cadenza ( Pz/Ora): numero troppo grande (massimo 999999.9999)")},
+        {"schedule: quantity beyond what the planners hold",
+         [&] {
+             return confirmScheduleOrder({{"quantityEdit", L("100000000")}}, "quantityEdit", billion);
+         },
+         [&] { return onSchedule(Decimal(100000000), billion); },
+         L("Qtà da Produrre Non Corretta:Qta Da Produrre: numero troppo grande (massimo 99999999.9999)")},
         {"schedule: quantity 0",
          [&] {
              return confirmScheduleOrder({{"quantityEdit", L("0")}}, "quantityEdit");
@@ -259,6 +360,10 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
         {"machine: re-setup time -30", machineCase(&Machine::MK_T_RIALL, "setUpEdit", "-30").first,
          machineCase(&Machine::MK_T_RIALL, "setUpEdit", "-30").second,
          L("Tempo Allestimento: non sono ammessi valori negativi")},
+        {"machine: re-setup time beyond the scheduler's minutes",
+         machineCase(&Machine::MK_T_RIALL, "setUpEdit", "1000000000").first,
+         machineCase(&Machine::MK_T_RIALL, "setUpEdit", "1000000000").second,
+         L("Tempo Allestimento: numero troppo grande (massimo 999999999.9999)")},
         {"machine: pause time -1", machineCase(&Machine::MK_T_PAUSA, "pauseEdit", "-1").first,
          machineCase(&Machine::MK_T_PAUSA, "pauseEdit", "-1").second,
          L("Tempo Pausa: non sono ammessi valori negativi")},
@@ -270,26 +375,14 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
          L("GG Manut.: non sono ammessi valori negativi")},
         {"line: cadence -5", lineCase("cadenceEdit", "-5").first, lineCase("cadenceEdit", "-5").second,
          L(" Cadenza Produzione errata !")},
+        {"line: cadence 1,000,000", lineCase("cadenceEdit", "1000000").first,
+         lineCase("cadenceEdit", "1000000").second, L(" Cadenza Produzione errata !")},
         {"line: set-up time -3", lineCase("setUpEdit", "-3").first, lineCase("setUpEdit", "-3").second,
          L(" Tempo Riallestimento linea errata !")},
-        {"work phase: cadence -30",
-         [&] {
-             return confirmCard<WorkPhaseCard>(
-                 [] { (void)WorkPhaseCard().InsertPhase(L("A100"), L("TAVOLO ALLUNGABILE")); },
-                 {{"EditFC_CODICE", L("TORN")}, {"editFc_mak", L("M01")}, {"EditFC_Cadenza", L("-30")}},
-                 "EditFC_Cadenza");
-         },
-         [&] {
-             WorkPhase p;
-             p.FC_CODART = L("A100");
-             p.FC_FASE = 1;
-             p.FC_CODICE = L("TORN");
-             p.FC_DESCRI = L("TORNITURA");
-             p.FC_MAK = L("M01");
-             p.FC_CADENZA = Decimal(-30);
-             return SavePhase(*dm, p, true, false, QString());
-         },
+        {"work phase: cadence -30", phaseCase("-30").first, phaseCase("-30").second,
          L("Cadenza PZ/Ora: non sono ammessi valori negativi")},
+        {"work phase: cadence 1,000,000", phaseCase("1000000").first, phaseCase("1000000").second,
+         L("Cadenza PZ/Ora: numero troppo grande (massimo 999999.9999)")},
     };
     const QStringList before = written();
     for (const Case& c : cases) {
@@ -303,50 +396,216 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
 }
 
 // The lines editor refuses lead days of the requests below 0 (they would be asked for after the
-// order starts), on the column named, and stores nothing.
-TEST_F(ProductionValues, TheLinesEditorRefusesRequestLeadDaysBelowZero) {
+// order starts) or beyond what a request's date can hold, on the column named, and stores nothing.
+TEST_F(ProductionValues, TheLinesEditorRefusesRequestLeadDaysOutOfBounds) {
     const QStringList before = written();
     const qint64 lines = LineScheduleSeed(*dm).count("select count(*) from FSLINEE");
-    bool refused = false;
-    whenModal<ScheduleLineList>([&](ScheduleLineList* list) {
-        press(list, Qt::Key_F8);
-        auto* row = part<GridEditRow>(list, "masterEditRow");
-        typeInto(row, L("PL_LINEA"), L("LM9"));
-        typeInto(row, L("PL_DESCRI"), L("MONTAGGIO SEDIE"));
-        typeInto(row, L("PL_ANTICIPO_FIGLI"), L("-2"));
-        Messages::clear();
-        press(list, Qt::Key_F9);
-        EXPECT_TRUE(editing(*list));
-        EXPECT_EQ(Messages::lastText(), L("GG Anticipo Richieste: non sono ammessi valori negativi"));
-        EXPECT_EQ(row->currentColumn(), row->columnOf(L("PL_ANTICIPO_FIGLI")));
-        refused = true;
-        press(list, Qt::Key_Escape);
-        list->reject();
-    });
-    ScheduleLineList(ScheduleAssemblyType).browse();
-    EXPECT_TRUE(refused);
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {{"-2", "GG Anticipo Richieste: non sono ammessi valori negativi"},
+                 {"100000", "GG Anticipo Richieste: numero troppo grande (massimo 99999)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool refused = false;
+        whenModal<ScheduleLineList>([&](ScheduleLineList* list) {
+            press(list, Qt::Key_F8);
+            auto* row = part<GridEditRow>(list, "masterEditRow");
+            typeInto(row, L("PL_LINEA"), L("LM9"));
+            typeInto(row, L("PL_DESCRI"), L("MONTAGGIO SEDIE"));
+            typeInto(row, L("PL_ANTICIPO_FIGLI"), L(c.typed));
+            Messages::clear();
+            press(list, Qt::Key_F9);
+            EXPECT_TRUE(editing(*list));
+            EXPECT_EQ(Messages::lastText(), L(c.message));
+            EXPECT_EQ(row->currentColumn(), row->columnOf(L("PL_ANTICIPO_FIGLI")));
+            refused = true;
+            press(list, Qt::Key_Escape);
+            list->reject();
+        });
+        ScheduleLineList(ScheduleAssemblyType).browse();
+        EXPECT_TRUE(refused);
+    }
     EXPECT_EQ(LineScheduleSeed(*dm).count("select count(*) from FSLINEE"), lines);
     EXPECT_EQ(written(), before);
 }
 
-// An order an earlier build stored with a cadence below 0 stops the planner with the order and
-// the field named, not with a calendar said to be missing.
-TEST_F(ProductionValues, ThePlannerNamesAnOrderStoredWithACadenceBelowZero) {
-    // L1 works Monday to Friday from 08:00 and from 14:00.
-    ASSERT_EQ(GenerateYear(*dm, L("L1"), kScheduleYear, Decimal(4), Decimal(4)), QString());
-    tdb->exec(L("insert into FORLAV (FL_LINEA, FL_INIAM, FL_INIPM, FL_DATA_INI_VAL, FL_DATA_FIN_VAL) values "
-                "('L1', '08:00', '14:00', '1900-01-01', '4999-12-31')"));
-    // The customer order line the plan order comes from.
+// The values each planner reads are checked as their windows check them: one stored before the
+// checks (by an earlier build, or beyond a bound since added) stops the planner with the record and
+// the field named, never a zero cadence said of a negative one or an order left out without a word,
+// and nothing is written.
+TEST_F(ProductionValues, ThePlannersNameAValueStoredBeforeItsCheck) {
+    ASSERT_NO_FATAL_FAILURE(plantWithCentre());
+    const int scheduled = LineScheduleSeed(*dm).order("A100", FarFutureDate(), "5", 3);
+    const auto row =
+        dm->ReadOne(L("select PS_TIPORDP, PS_NUMORDP from FSPRODUZ where PS_ID = ?"), {scheduled});
+    const QString scheduleOrder =
+        row->text(L("PS_TIPORDP")).trimmed() + u' ' + row->value(L("PS_NUMORDP")).toString();
+    const auto replanL1 = [this] {
+        return ReplanLine(*dm, L("L1"), AssemblyLineType, Clock::now(), GetLine(*dm, L("L1"))->CADENZA);
+    };
+    const auto replanC01 = [this] {
+        return ReplanLine(*dm, L("C01"), WorkCentreType, Clock::now(), Decimal(0));
+    };
+    const auto planScheduled = [this, scheduled] {
+        return PlanScheduleOrder(*dm, *ReadScheduleLine(*dm, L("LM1")), scheduled, mayDay(13)).errorText;
+    };
+    const QString negative = L(": non sono ammessi valori negativi");
+    const struct {
+        const char* what;
+        const char* change;
+        const char* undo;
+        std::function<QString()> run;
+        QString message;
+    } cases[] = {
+        {"a plan order of quantity -10",
+         "update FPPRODUZ set DP_QTA_RICHIESTA = -10 where DP_NUMORDP = 'XOP1'",
+         "update FPPRODUZ set DP_QTA_RICHIESTA = 100 where DP_NUMORDP = 'XOP1'", replanL1,
+         L("Ordine di produzione XOP1: Qtà da Produrre Non Corretta:Qta Da Produrre") + negative},
+        {"a plan order of cadence -30", "update FPPRODUZ set DP_CADENZA = -30 where DP_NUMORDP = 'XOP1'",
+         "update FPPRODUZ set DP_CADENZA = 0 where DP_NUMORDP = 'XOP1'", replanL1,
+         L("Ordine di produzione XOP1: Cadenza non Corretta:Cadenza ( Pz/Ora)") + negative},
+        {"a plan order of cadence 1,000,000,000",
+         "update FPPRODUZ set DP_CADENZA = 1000000000 where DP_NUMORDP = 'XOP1'",
+         "update FPPRODUZ set DP_CADENZA = 0 where DP_NUMORDP = 'XOP1'", replanL1,
+         L("Ordine di produzione XOP1: Cadenza non Corretta:Cadenza ( Pz/Ora): numero troppo grande (massimo "
+           "999999.9999)")},
+        {"a line of cadence -5", "update FLINEE set CADENZA = -5 where LINEA = 'L1'",
+         "update FLINEE set CADENZA = 10 where LINEA = 'L1'", replanL1,
+         L("Linea L1: Cadenza (PZ/hh)") + negative},
+        {"a work-centre order of quantity -10",
+         "update FPPRODUZ set DP_QTA_RICHIESTA = -10 where DP_NUMORDP = 'XOP2'",
+         "update FPPRODUZ set DP_QTA_RICHIESTA = 100 where DP_NUMORDP = 'XOP2'", replanC01,
+         L("Ordine di produzione XOP2: Qtà da Produrre Non Corretta:Qta Da Produrre") + negative},
+        {"a machine of re-setup -30", "update FMAKKINE set MK_T_RIALL = -30 where MK_CODICE = 'M01'",
+         "update FMAKKINE set MK_T_RIALL = 0 where MK_CODICE = 'M01'", replanC01,
+         L("Macchina M01: Tempo Allestimento") + negative},
+        {"a phase of cadence -60", "update FCICLIXART set FC_CADENZA = -60 where FC_CODART = 'C300'",
+         "update FCICLIXART set FC_CADENZA = 60 where FC_CODART = 'C300'", replanC01,
+         L("Fase 1 dell'articolo C300 sulla macchina M01: Cadenza PZ/Ora") + negative},
+        {"a schedule order of quantity -10", "update FSPRODUZ set PS_QTA = -10 where PS_ID_PADRE = 0",
+         "update FSPRODUZ set PS_QTA = 5 where PS_ID_PADRE = 0", planScheduled,
+         L("Errore in pianifica ordini figli:Ordine di produzione ") + scheduleOrder +
+             L(": Qtà da Produrre Non Corretta:Qta Da Produrre") + negative},
+        {"a schedule line of lead days -2",
+         "update FSLINEE set PL_ANTICIPO_FIGLI = -2 where PL_LINEA = 'LM1'",
+         "update FSLINEE set PL_ANTICIPO_FIGLI = 0 where PL_LINEA = 'LM1'", planScheduled,
+         L("Errore in pianifica ordini figli:Linea LM1: GG Anticipo Richieste") + negative},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tdb->exec(L(c.change));
+        const QStringList before = planned();
+        EXPECT_EQ(c.run(), c.message);
+        EXPECT_EQ(planned(), before);
+        EXPECT_FALSE(dm->InTransaction());
+        tdb->exec(L(c.undo));
+    }
+    // Every value mended, each plans.
+    EXPECT_EQ(replanL1(), QString());
+    EXPECT_EQ(replanC01(), QString());
+    EXPECT_EQ(planScheduled(), QString());
+}
+
+// The largest values the checks let through plan on a calendar whose segments are not whole
+// hours (4 h 07' and 3 h 53'), where a cadence of 1,000,000,000 broke the line planner's
+// arithmetic: the largest quantity at the largest cadence, the line's and the order's own; at the
+// smallest phase cadence the work centre walks its calendar to its end and says so; the line
+// schedule raises the requests of the largest quantity.
+TEST_F(ProductionValues, TheLargestValuesTheChecksTakePlanWithoutBreakingTheArithmetic) {
+    ASSERT_NO_FATAL_FAILURE(plantWithCentre(Decimal::fromString(L("4.07")), Decimal::fromString(L("3.53"))));
+    const Decimal quantity = QuantityToProduceFormat().limit();
+    const Decimal cadence = CadenceFormat().limit();
+    ASSERT_EQ(quantity, Decimal::fromString(L("99999999.9999")));
+    ASSERT_EQ(cadence, Decimal::fromString(L("999999.9999")));
+    tdb->exec(L("update FDORD set QTA = ?"), {QVariant::fromValue(quantity)});
+    tdb->exec(L("delete from FPPRODUZ"));
+    line_.CADENZA = cadence;
+    ASSERT_EQ(UpdateLine(*dm, line_), QString());
+    // One order at the line's cadence, one at a cadence of its own.
+    for (const auto& [orderLine, own] :
+         {std::pair{1, Decimal(0)}, std::pair{2, cadence - Decimal::fromString(L("0.0001"))}}) {
+        PendingOrderLine o = pending(quantity);
+        o.line = orderLine;
+        o.cadence = own;
+        const PlanHead head = ReadPlanHead(*dm, L("L1"));
+        const PlanChange c = InsertOrderInPlan(*dm, PlanResourceOf(line_), o,
+                                               head.rows ? InsertPlace::Below : InsertPlace::EmptyPlan,
+                                               head.firstPriority, Realignment::Automatic, Clock::now());
+        ASSERT_TRUE(c.ok()) << c.error.toStdString();
+    }
+    EXPECT_EQ(
+        dm->ReadOne(L("select count(*) from FPPRODUZ where DP_LINEA = 'L1' and DP_DATA_FIN > DP_DATA_INI"))
+            ->value(0)
+            .toInt(),
+        2);
+    EXPECT_GT(dm->ReadOne(L("select count(*) from FCAPROD where CR_LINEA = 'L1'"))->value(0).toInt(), 2);
+
+    // The work centre: the largest quantity at the largest phase cadence plans, at the smallest
+    // it needs more minutes than the calendar has.
+    PendingOrderLine o = pending(quantity);
+    o.line = 3;
+    o.article = L("C300");
     tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
-                "CODART, QTA, QTAESE, QTACONS) values ('OC', 'C001', ?, '25', 1, 'N', 'A100', 100, 0, 0)"),
-              {mayDay(2)});
-    ASSERT_TRUE(InsertOrderInPlan(*dm, PlanResourceOf(line_), pending(), InsertPlace::EmptyPlan, 0,
-                                  Realignment::Automatic, Clock::now())
+                "CODART, QTA, QTAESE, QTACONS) values ('OC', 'C001', ?, '25', 3, 'N', 'C300', ?, 0, 0)"),
+              {mayDay(2), QVariant::fromValue(quantity)});
+    tdb->exec(L("update FCICLIXART set FC_CADENZA = ?"), {QVariant::fromValue(cadence)});
+    ASSERT_TRUE(InsertOrderInPlan(*dm, PlanResourceOf(*GetLine(*dm, L("C01"))), o, InsertPlace::EmptyPlan, 0,
+                                  Realignment::Manual, Clock::now())
                     .ok());
-    tdb->exec(L("update FPPRODUZ set DP_CADENZA = -30"));
-    EXPECT_EQ(ReplanLine(*dm, L("L1"), AssemblyLineType, Clock::now(), line_.CADENZA),
-              L("Ordine di produzione XOP1: Cadenza non Corretta:Cadenza ( Pz/Ora): non sono ammessi valori "
-                "negativi"));
+    EXPECT_EQ(ReplanLine(*dm, L("C01"), WorkCentreType, Clock::now(), Decimal(0)), QString());
+    tdb->exec(L("update FCICLIXART set FC_CADENZA = 0.0001"));
+    EXPECT_EQ(ReplanLine(*dm, L("C01"), WorkCentreType, Clock::now(), Decimal(0)),
+              L("FATAL ERROR:Calendario per Linea C01 non definito !! Mese: 01/%1").arg(kScheduleYear + 1));
+    // A kit of 1,000,000.5 C300 a piece takes a quantity within the bound (99,999,999.1234 kits)
+    // beyond what the scheduler's minutes hold: the order is named, not the arithmetic.
+    const Decimal kits = Decimal::fromString(L("99999999.1234"));
+    tdb->exec(L("update FCICLIXART set FC_CADENZA = ?"), {QVariant::fromValue(cadence)});
+    tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values ('K900', 'KIT GAMBE', 'S')"));
+    tdb->exec(
+        L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) values "
+          "('K900', 'C300', 1000000.5, 1)"));
+    tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                "CODART, QTA, QTAESE, QTACONS) values ('OC', 'C001', ?, '25', 6, 'N', 'K900', ?, 0, 0)"),
+              {mayDay(2), QVariant::fromValue(kits)});
+    o.line = 6;
+    o.residual = o.toProduce = kits;
+    o.article = L("K900");
+    const PlanChange kit =
+        InsertOrderInPlan(*dm, PlanResourceOf(*GetLine(*dm, L("C01"))), o, InsertPlace::Below,
+                          ReadPlanHead(*dm, L("C01")).firstPriority, Realignment::Manual, Clock::now());
+    ASSERT_TRUE(kit.ok()) << kit.error.toStdString();
+    const QString said = ReplanLine(*dm, L("C01"), WorkCentreType, Clock::now(), Decimal(0));
+    EXPECT_EQ(said, StoredOrderRefusal(kit.orderNumber, ValuesBeyondPlanningMessage)) << said.toStdString();
+
+    // The line schedule: the largest quantity of A100 raises its requests through its bill (B200
+    // and 2 x C300, 3 x D400 under B200); a bill whose use takes a request beyond the engine's
+    // exact numbers is refused in Italian, and nothing is written.
+    const auto lm1 = ReadScheduleLine(*dm, L("LM1"));
+    const auto schedule = [&](int orderLine) {
+        tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
+                    "CODART, QTA, QTAESE, QTACONS) values ('OC', 'C001', ?, '25', ?, 'N', 'A100', ?, 0, 0)"),
+                  {mayDay(2), orderLine, QVariant::fromValue(quantity)});
+        ScheduleOrderLine l = scheduled(quantity);
+        l.progressivo = orderLine;
+        return InsertScheduleOrder(*dm, *lm1, l, NewOrderChoice{quantity, mayDay(13), mayDay(13)},
+                                   PlanFillOf(*dm, L("LM1")).empty);
+    };
+    const ScheduleCommandResult made = schedule(4);
+    ASSERT_TRUE(made.ok) << made.errorText.toStdString();
+    EXPECT_EQ(
+        LineScheduleSeed(*dm).count("select count(*) from FSPRODUZ where PS_ID_PADRE = ?", {made.orderId}),
+        3);
+    tdb->exec(
+        L("update DISBASE set DB_QTA_UTILIZZO = 10 where DB_CODICE_PADRE = 'A100' and DB_CODICE_FIGLIO = "
+          "'C300'"));
+    const QStringList before = planned();
+    const ScheduleCommandResult refused = schedule(5);
+    EXPECT_TRUE(refused.errorText.startsWith(L("Errore:Errore execute SP_FS_INS_RICHIESTE:Calcolo oltre i "
+                                               "limiti dei numeri: un risultato ha più di 18 "
+                                               "cifre.")))
+        << refused.errorText.toStdString();
+    EXPECT_EQ(planned(), before);
     EXPECT_FALSE(dm->InTransaction());
 }
 

@@ -7,6 +7,7 @@
 #include "production/LineScheduleSeed.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/OrderLineProduction.h"
 #include "app/framework/forms/dialogs/DateDialog.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/framework/forms/lookup/LookupForm.h"
@@ -14,10 +15,14 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/forms/DocumentLineDialog.h"
+#include "orders/OpenOrders.h"
+#include "orders/OrderBacklog.h"
 #include "orders/forms/OrderBacklogForm.h"
 #include "orders/forms/OrderEditor.h"
 #include "output/forms/PrintConfirmDialog.h"
 #include "production/LineSchedule.h"
+#include "production/ProductionLines.h"
+#include "production/ProductionPlan.h"
 #include "production/forms/DefaultLineAssignmentForm.h"
 #include "production/forms/JobOrderDepositDialog.h"
 #include "production/forms/LineScheduleForm.h"
@@ -307,6 +312,65 @@ TEST_F(ScheduleOrdersRoad, ANewOrderIsPlannedMovedSuspendedPlannedAgainAndDeposi
     EXPECT_EQ(column("select cast(SA_QTA_GIAC as integer) from SALDIMAG where SA_CODICE_ART = 'A100' and "
                      "SA_CODICE_MAG = 'GF-CMP'"),
               QStringList{L("50")});
+}
+
+// The new order's dialog opened on the customer's line offering its 50, the 50 sent to a
+// production plan meanwhile ("In produ&Z." of the backlog), the dialog then confirmed with the 50
+// it offered: refused, naming the plan, and nothing scheduled; the backlog shows the 50 in
+// production once and nothing left to produce, and so do the open orders.
+TEST_F(ScheduleOrdersRoad, ALineSentToAPlanWhileTheNewOrderDialogIsOpenIsNotScheduledAgain) {
+    ASSERT_NO_FATAL_FAILURE(enterOrder());
+    records::TFLINEERecord l1 = NewLine(AssemblyLineType);
+    l1.LINEA = L("L1");
+    l1.STABILIMENTO = L("SEDE");
+    l1.CADENZA = Decimal(60);
+    ASSERT_EQ(InsertLine(*dm, l1), QString());
+    const db::Row ordered = *dm->ReadOne(L("select * from FDORD"));
+    const OrderLineKey key = OrderLineKeyOf(ordered);
+    QString planned;
+    QStringList before;
+    openSchedule([&](LineScheduleForm* f) {
+        whenModal<OrderBacklogForm>([](OrderBacklogForm* b) {
+            click(b, "allTypesButton");
+            ASSERT_EQ(b->lines().size(), 1u);
+            click(b, "selectButton");
+        });
+        whenModal<NewScheduleOrderDialog>([&](NewScheduleOrderDialog* d) {
+            EXPECT_EQ(part<QLineEdit>(d, "quantityEdit")->text(), L("50"));
+            PendingOrderLine sent;
+            sent.tipo = key.tipo;
+            sent.cliFor = key.cliFor;
+            sent.number = key.number;
+            sent.date = key.date;
+            sent.line = key.line;
+            sent.delivery = ordered.date(L("DATACONSEGNA"));
+            sent.article = L("A100");
+            sent.residual = sent.toProduce = Decimal(50);
+            const PlanChange c = InsertOrderInPlan(*dm, PlanResourceOf(l1), sent, InsertPlace::EmptyPlan, 0,
+                                                   Realignment::Manual, QDateTime());
+            ASSERT_TRUE(c.ok()) << c.error.toStdString();
+            planned = c.orderNumber;
+            before = everything();
+            Messages::clear();
+            click(d, "confirmButton");
+        });
+        click(f, "newOrderButton");
+        EXPECT_EQ(everything(), before);
+    });
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList{AllInProductionMessage({{true, L("L1"), L("LM"), planned, Decimal(50)}})});
+    BacklogFilter all;
+    all.allTypes = true;
+    const std::vector<db::Row> listed = LoadBacklog(*dm, all);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].decimal(L("IN_PROD")), Decimal(50));
+    EXPECT_EQ(listed[0].decimal(L("DA_PRODURRE")), Decimal(0));
+    // The open orders (and the internal production orders, which read their lines the same way).
+    const std::vector<db::Row> open =
+        LoadOpenOrderLines(*dm, OpenOrderHeadOf(*dm->ReadOne(L("select * from FTORD"))));
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0].decimal(L("IN_PRODUZ")), Decimal(50));
+    EXPECT_EQ(open[0].decimal(L("DA_PRODURRE")), Decimal(0));
 }
 
 TEST_F(ScheduleOrdersRoad, RefusedInputsWriteNothing) {
