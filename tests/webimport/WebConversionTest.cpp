@@ -118,6 +118,22 @@ public:
             more);
     }
 
+    // A web order of the user `billed` shipped to Anna Verdi at `street`, one line of ART1.
+    void shippedOrder(int id, int billed, const char* number, const char* date, const char* street) {
+        set("um_tord", id,
+            {{"ID_FATTDETS", QString::number(billed)},
+             {"TO_NUM_ORD", L(number)},
+             {"TO_DATA_ORD", L(date)},
+             {"TO_IN_SCOGNOME", L("Verdi")},
+             {"TO_IN_SNOME", L("Anna")},
+             {"TO_IN_SVIA", L(street)}});
+        set("um_dord", id,
+            {{"ID_TORD", QString::number(id)},
+             {"ID_FORNITORE", L("5")},
+             {"DO_COD_INTERNO", L("ART1")},
+             {"DO_QTA", L("1")}});
+    }
+
     TestWebService service;
     std::unique_ptr<WebDataClient> client;
     CompanyCurrencyValues savedCurrency;
@@ -542,18 +558,7 @@ TEST_F(WebConversion, ALongOrderNumberGetsADestinationCodeThatFits) {
         L("insert into FLUDE (CODCLI, CODDEST, RAGIONESOCIALE, INDIRIZZO, RESPONSABILE) values ('C001', "
           "'W0043', 'MAGAZZINO', 'VIA ROMA 9', 'BIANCHI')"));
     const auto order = [&](int id, int billed, const char* number, const char* date, const char* street) {
-        set("um_tord", id,
-            {{"ID_FATTDETS", QString::number(billed)},
-             {"TO_NUM_ORD", L(number)},
-             {"TO_DATA_ORD", L(date)},
-             {"TO_IN_SCOGNOME", L("Verdi")},
-             {"TO_IN_SNOME", L("Anna")},
-             {"TO_IN_SVIA", L(street)}});
-        set("um_dord", id,
-            {{"ID_TORD", QString::number(id)},
-             {"ID_FORNITORE", L("5")},
-             {"DO_COD_INTERNO", L("ART1")},
-             {"DO_QTA", L("1")}});
+        shippedOrder(id, billed, number, date, street);
     };
     order(1, 1, "2026000043", "20260305", "Via Po 1");
     order(2, 1, "2025000043", "20260305", "Via Dora 2");
@@ -594,17 +599,7 @@ TEST_F(WebConversion, ALongOrderNumberGetsADestinationCodeThatFits) {
 // a different address: the order takes a free code, logged. Converted in one run and in two.
 TEST_F(WebConversion, AShortNumberNeverRewritesTheDestinationOfAnotherOrder) {
     const auto order = [&](int id, const char* number, const char* street) {
-        set("um_tord", id,
-            {{"ID_FATTDETS", L("1")},
-             {"TO_NUM_ORD", L(number)},
-             {"TO_DATA_ORD", L("20260305")},
-             {"TO_IN_SCOGNOME", L("Verdi")},
-             {"TO_IN_SVIA", L(street)}});
-        set("um_dord", id,
-            {{"ID_TORD", QString::number(id)},
-             {"ID_FORNITORE", L("5")},
-             {"DO_COD_INTERNO", L("ART1")},
-             {"DO_QTA", L("1")}});
+        shippedOrder(id, 1, number, "20260305", street);
     };
     for (const bool twoRuns : {false, true}) {
         SCOPED_TRACE(twoRuns ? "two runs" : "one run");
