@@ -87,17 +87,19 @@ bool explodeAll(DataModule& dm, const QString& root, const QString& code, BomCom
 const QString WordSeparators = QStringLiteral(" .,;:/-()\"'\\_+*[]|#=");
 constexpr int WordLength = 40;
 // How the list finds the articles of its words. Each row of the word index carries the list of
-// all its article's words, so the articles of one word are checked for the others on the same
-// row. One word: when it has few articles they are read from the word index and sorted (a few
-// thousand at most); when it is common, the list walks its order's index and checks each row,
-// which meets a screenful soon; a common word that the first rows of the order seldom have is
-// read from the index too. Several words: their articles are counted among the first rows of the
-// word index and the least common word leads. In code order the lead's rows of the word index are
-// read in that order (the beginning typed resolved to the few words it begins through the
-// vocabulary, each word's rows merged), checked on their own rows: a screenful costs about a
-// screenful's share of the lead's rows. Otherwise, when the words are often together there and
-// in the first rows of the order the list walks its order's index, else the lead's articles are
-// read from the word index, checked on their own rows and sorted.
+// all its article's words and its description, so the articles of one word are checked for the
+// others on the same row, and read in code or description order along an index. The least common
+// word leads (several words are ranked among the first rows of the word index):
+// - in code or description order, ascending, when the lead is the beginning of a few words (told
+//   by the vocabulary), the rows of those words are read in the list's order and merged, the
+//   other words checked by the engine as it reads them: a screenful costs a screenful's share of
+//   the lead's rows, whatever their number in all. Among several words the least common of those
+//   that begin few words leads, unless a less common one has few articles;
+// - a lead with few articles (a few thousand at most): they are read from the word index,
+//   checked and sorted;
+// - otherwise, when the words are often together in the first rows of the order the list walks
+//   its order's index and checks each row, which meets a screenful soon; else the lead's
+//   articles are read, checked and sorted.
 constexpr int RareWordArticles = 2000;
 // The rows of the word index (in the order they were written, about six to an article) in
 // which the words of a search of several are counted: a couple of thousand articles.
@@ -107,33 +109,54 @@ constexpr int SampleWordRows = 12000;
 // sampled articles tells words often together.
 constexpr int ProbeRows = 1000;
 constexpr int DenseMatches = 10;
+// The words of a merged read (FART2_PAROLE_ARTICOLI, FART2_PAROLE_DESCRITTI) at most, and the
+// further words it checks as it reads (more are checked on its rows).
+constexpr int MergedWords = 8;
+constexpr int MergedChecks = 4;
 
-bool isRareWord(DataModule& dm, const QString& word) {
-    const auto row = dm.ReadOne(QStringLiteral("select count(*) as N from (select first %1 1 as X from "
-                                               "FART2_PAROLE where PAROLA starting with ?)")
-                                    .arg(RareWordArticles),
-                                {word});
+// Where the list's probes read: through the data module, or on a connection and transaction of
+// a reader's own.
+class PickerReads {
+public:
+    explicit PickerReads(DataModule& dm) : dm_(&dm) {}
+    PickerReads(db::Database& d, db::Transaction& tx) : d_(&d), tx_(&tx) {}
+
+    std::vector<db::Row> rows(const QString& sql, const db::Params& params) const {
+        return dm_ ? dm_->ReadRows(sql, params) : d_->query(*tx_, sql, params);
+    }
+    std::optional<db::Row> one(const QString& sql, const db::Params& params) const {
+        return dm_ ? dm_->ReadOne(sql, params) : d_->queryOne(*tx_, sql, params);
+    }
+
+private:
+    DataModule* dm_ = nullptr;
+    db::Database* d_ = nullptr;
+    db::Transaction* tx_ = nullptr;
+};
+
+bool isRareWord(const PickerReads& r, const QString& word) {
+    const auto row = r.one(QStringLiteral("select count(*) as N from (select first %1 1 as X from "
+                                          "FART2_PAROLE where PAROLA starting with ?)")
+                               .arg(RareWordArticles),
+                           {word});
     return row && row->integer(QStringLiteral("N")) < RareWordArticles;
 }
-
-// The words of the merged read of the word index (FART2_PAROLE_ARTICOLI), at most.
-constexpr int MergedWords = 8;
 
 // The words of the index that begin with `beginning`, in their order; empty when none or more
 // than MergedWords do (as far as the words ever written tell: a word no article holds any more
 // still counts).
-QStringList wordsBeginningWith(DataModule& dm, const QString& beginning) {
+QStringList wordsBeginningWith(const PickerReads& r, const QString& beginning) {
     // The vocabulary may hold a word twice (two workstations wrote it at once): a few rows more
     // are read for those, and a range that still fills them counts as too many words.
     constexpr int Rows = 2 * MergedWords + 1;
-    const std::vector<db::Row> rows = dm.ReadRows(
-        QStringLiteral(
-            "select first %1 PAROLA from FART2_VOCABOLI where PAROLA starting with ? order by PAROLA")
-            .arg(Rows),
-        {beginning});
+    const std::vector<db::Row> rows =
+        r.rows(QStringLiteral(
+                   "select first %1 PAROLA from FART2_VOCABOLI where PAROLA starting with ? order by PAROLA")
+                   .arg(Rows),
+               {beginning});
     QStringList words;
-    for (const db::Row& r : rows) {
-        const QString w = r.text(QStringLiteral("PAROLA"));
+    for (const db::Row& row : rows) {
+        const QString w = row.text(QStringLiteral("PAROLA"));
         if (words.isEmpty() || words.last() != w) words << w;
     }
     if (words.size() > MergedWords || static_cast<int>(rows.size()) == Rows) return {};
@@ -182,7 +205,7 @@ db::SqlFragment wordConditions(const QStringList& words, const QString& code) {
 }
 
 // Whether enough of the first rows in the list's order have all the words.
-bool commonTogether(DataModule& dm, const ArticlePickerQuery& q, const QStringList& words) {
+bool commonTogether(const PickerReads& r, const ArticlePickerQuery& q, const QStringList& words) {
     db::SqlFragment probe;
     probe.add(
         QStringLiteral("select count(*) as N from (select first %1 f.CODART as C from FART2 f where 1=1")
@@ -190,7 +213,7 @@ bool commonTogether(DataModule& dm, const ArticlePickerQuery& q, const QStringLi
     probe.add(listConditions(q));
     probe.add(orderBy(q) + QStringLiteral(") s where 1=1"));
     probe.add(wordConditions(words, QStringLiteral("s.C")));
-    const auto row = dm.ReadOne(probe.sql, probe.params);
+    const auto row = r.one(probe.sql, probe.params);
     return row && row->integer(QStringLiteral("N")) >= DenseMatches;
 }
 
@@ -201,7 +224,7 @@ struct WordSample {
     bool together = false;
 };
 
-WordSample sampleWords(DataModule& dm, const QStringList& words) {
+WordSample sampleWords(const PickerReads& r, const QStringList& words) {
     // Each article's rows all carry its words: the share of rows with every word is the share of
     // articles (weighed by their words), without telling the articles apart.
     db::SqlFragment s;
@@ -211,7 +234,7 @@ WordSample sampleWords(DataModule& dm, const QStringList& words) {
     for (qsizetype i = 0; i < words.size(); ++i)
         s.add(QStringLiteral(", sum(iif(PAROLA starting with ?, 1, 0)) as N%1").arg(i), {words[i]});
     s.add(QStringLiteral(" from (select first %1 PAROLA, PAROLE from FART2_PAROLE) p").arg(SampleWordRows));
-    const auto row = dm.ReadOne(s.sql, s.params);
+    const auto row = r.one(s.sql, s.params);
     if (!row) return {words, false};
     std::vector<std::pair<qint64, QString>> ranked;
     for (qsizetype i = 0; i < words.size(); ++i)
@@ -219,84 +242,146 @@ WordSample sampleWords(DataModule& dm, const QStringList& words) {
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     WordSample out;
-    for (const auto& r : ranked)
-        out.words << r.second;
+    for (const auto& w : ranked)
+        out.words << w.second;
     const qint64 together = row->integer(QStringLiteral("T"));
     out.together = together > 0 && together * ProbeRows >= row->integer(QStringLiteral("A")) * DenseMatches;
     return out;
 }
 
+// How the list reads the articles of its words.
+struct WordPlan {
+    enum class Way { None, Merged, Read, Walk };
+    Way way = Way::None;
+    QStringList words;     // the lead first
+    QStringList leadWords; // Merged: the words the lead begins
+};
+
+WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool merging) {
+    WordPlan plan;
+    plan.words = q.words;
+    if (plan.words.isEmpty()) return plan;
+    // The longest word is the likeliest to be rare.
+    std::stable_sort(plan.words.begin(), plan.words.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    if (plan.words.size() == 1) {
+        if (merging) plan.leadWords = wordsBeginningWith(r, plan.words.first());
+        if (!plan.leadWords.isEmpty())
+            plan.way = WordPlan::Way::Merged;
+        else if (!isRareWord(r, plan.words.first()) && commonTogether(r, q, plan.words))
+            plan.way = WordPlan::Way::Walk;
+        else
+            plan.way = WordPlan::Way::Read;
+        return plan;
+    }
+    const WordSample sample = sampleWords(r, plan.words);
+    plan.words = sample.words;
+    if (merging) {
+        // The least common word that begins few words leads, unless one less common has few
+        // articles: those are read whole.
+        for (qsizetype i = 0; i < plan.words.size(); ++i) {
+            plan.leadWords = wordsBeginningWith(r, plan.words[i]);
+            if (!plan.leadWords.isEmpty()) {
+                if (i > 0 && isRareWord(r, plan.words.first())) {
+                    plan.leadWords.clear();
+                    break;
+                }
+                plan.words.move(i, 0);
+                plan.way = WordPlan::Way::Merged;
+                return plan;
+            }
+        }
+    }
+    // Often together in the first articles written: the list's own first rows must say so too,
+    // or the walk could go through the whole table for a screenful.
+    plan.way = sample.together && !isRareWord(r, plan.words.first()) && commonTogether(r, q, plan.words)
+                   ? WordPlan::Way::Walk
+                   : WordPlan::Way::Read;
+    return plan;
+}
+
 // The list's select: `columns` read, `extra` conditions added; `limit` rows at most (0: all).
-db::SqlFragment pickerSelect(DataModule& dm, const ArticlePickerQuery& q, const QString& columns,
+db::SqlFragment pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, const QString& columns,
                              const db::SqlFragment& extra, bool ordered, int limit) {
     db::SqlFragment s;
     s.add(QStringLiteral("select "));
     if (limit > 0) s.add(QStringLiteral("first %1 ").arg(limit));
     s.add(columns + QStringLiteral(" from "));
-    QStringList words = q.words;
-    // The longest word is the likeliest to be rare.
-    std::stable_sort(words.begin(), words.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    // In code order, ascending and without a further condition on the code, the lead's rows of
-    // the word index can be read in that order (see wordsBeginningWith).
-    const bool codeOrder = q.order == PickerColumn::Code && !q.descending && extra.sql.isEmpty();
-    const bool fromStart = q.start.isValid() && !q.start.isNull();
-    QStringList leadWords;
-    bool walk = false;
-    if (words.size() == 1) {
-        walk = !isRareWord(dm, words.first()) && commonTogether(dm, q, words);
-        if (!walk && codeOrder) leadWords = wordsBeginningWith(dm, words.first());
-    } else if (words.size() > 1) {
-        const WordSample sample = sampleWords(dm, words);
-        words = sample.words;
-        // The lead's own rows in code order are fewer than a walk of the list would read for a
-        // screenful, however often the words are together.
-        if (codeOrder) leadWords = wordsBeginningWith(dm, words.first());
-        // Often together in the first articles written: the list's own first rows must say so too,
-        // or the walk could go through the whole table for a screenful.
-        walk = leadWords.isEmpty() && sample.together && commonTogether(dm, q, words);
-    }
-    // The lead is the beginning of one word only, the list read from its top: that word's rows of
-    // the word index in their own order, which is the code's, stop at a screenful instead of
-    // reading every article of the word and sorting them.
-    if (leadWords.size() == 1 && !fromStart) {
-        s.add(QStringLiteral("FART2_PAROLE p join FART2 f on f.CODART = p.CODART where p.PAROLA = ?"),
-              {leadWords.first()});
-        s.add(otherWords(words.mid(1), QStringLiteral("p")));
-        s.add(listConditions(q));
-        if (ordered) s.add(QStringLiteral(" order by p.PAROLA, p.CODART"));
-        return s;
-    }
-    // The beginning of a few words, or a list from a start: the rows of each word in code order,
-    // merged by the procedure from the start on. Its rows come in code order and the join keeps
-    // them so (a procedure has no index: the engine reads it first and finds each article by its
-    // key), so the list needs no sort: an "order by" would read every article of the words
-    // before the first row.
-    if (!leadWords.isEmpty()) {
+    // The merged reads go in code or description order, ascending, with no further condition.
+    const bool merging = !q.descending && extra.sql.isEmpty() &&
+                         (q.order == PickerColumn::Code || q.order == PickerColumn::Description);
+    const WordPlan plan = planWords(r, q, merging);
+    if (plan.way == WordPlan::Way::Merged) {
+        // The rows of the lead's words in the list's order, from the start on, each article once,
+        // the other words checked; the join keeps that order (a procedure has no index: the engine
+        // reads it first and finds each article by its key), so the list needs no sort: an "order
+        // by" would read every article of the words before the first row.
+        const QStringList others = plan.words.mid(1);
         db::Params params;
         for (int i = 0; i < MergedWords; ++i)
-            params.push_back(i < leadWords.size() ? QVariant(leadWords.at(i)) : QVariant());
-        params.push_back(fromStart ? q.start : QVariant());
-        s.add(QStringLiteral("FART2_PAROLE_ARTICOLI(?, ?, ?, ?, ?, ?, ?, ?, ?) p join FART2 f on f.CODART = "
-                             "p.CODART where 1=1"),
+            params.push_back(i < plan.leadWords.size() ? QVariant(plan.leadWords.at(i)) : QVariant());
+        for (int i = 0; i < MergedChecks; ++i)
+            params.push_back(i < others.size() ? QVariant(QString(QLatin1Char(' ') + others.at(i)))
+                                               : QVariant());
+        params.push_back(q.start.isValid() && !q.start.isNull() ? q.start : QVariant());
+        s.add((q.order == PickerColumn::Code ? QStringLiteral("FART2_PAROLE_ARTICOLI")
+                                             : QStringLiteral("FART2_PAROLE_DESCRITTI")) +
+                  QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) p join FART2 f on f.CODART = "
+                                 "p.CODART where 1=1"),
               params);
-        s.add(otherWords(words.mid(1), QStringLiteral("p")));
+        s.add(otherWords(others.mid(MergedChecks), QStringLiteral("p")));
         s.add(listConditions(q));
         return s;
     }
-    if (!words.isEmpty() && !walk) {
+    if (plan.way == WordPlan::Way::Read) {
         s.add(QStringLiteral("(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?"),
-              {words.first()});
-        s.add(otherWords(words.mid(1), QStringLiteral("p")));
+              {plan.words.first()});
+        s.add(otherWords(plan.words.mid(1), QStringLiteral("p")));
         s.add(QStringLiteral(") w join FART2 f on f.CODART = w.CODART where 1=1"));
     } else {
         s.add(QStringLiteral("FART2 f where 1=1"));
-        s.add(wordConditions(words, QStringLiteral("f.CODART")));
+        s.add(wordConditions(plan.words, QStringLiteral("f.CODART")));
     }
     s.add(listConditions(q));
     s.add(extra);
     if (ordered) s.add(orderBy(q));
     return s;
+}
+
+std::optional<QVariant> searchStart(const PickerReads& r, ArticlePickerQuery query, const QString& prefix) {
+    if (prefix.isEmpty()) return std::nullopt;
+    const QString column = QStringLiteral("f.") + PickerColumnName(query.order);
+    if (!query.descending) {
+        // The first row from the text on: it begins with the text, or no row does.
+        query.start = prefix;
+        const db::SqlFragment sql = pickerSelect(r, query, column + QStringLiteral(" as K"), {}, true, 1);
+        const auto row = r.one(sql.sql, sql.params);
+        if (!row || !row->text(QStringLiteral("K")).startsWith(prefix)) return std::nullopt;
+        return row->value(QStringLiteral("K"));
+    }
+    query.start = QVariant();
+    const db::SqlFragment sql = pickerSelect(
+        r, query, column + QStringLiteral(" as K"),
+        {QStringLiteral(" and ") + column + QStringLiteral(" starting with ?"), {prefix}}, true, 1);
+    const auto row = r.one(sql.sql, sql.params);
+    if (!row) return std::nullopt;
+    return row->value(QStringLiteral("K"));
+}
+
+std::optional<PickerPosition> startOf(const PickerReads& r, const ArticlePickerQuery& query,
+                                      const QString& code) {
+    if (code.isEmpty()) return std::nullopt;
+    const QString column = QStringLiteral("f.") + PickerColumnName(query.order);
+    // The first article of the list from the code on, by code: it begins with the code, or none does.
+    ArticlePickerQuery byCode = query;
+    byCode.order = PickerColumn::Code;
+    byCode.descending = false;
+    byCode.start = code;
+    const db::SqlFragment sql =
+        pickerSelect(r, byCode, QStringLiteral("f.CODART, ") + column + QStringLiteral(" as K"), {}, true, 1);
+    const auto row = r.one(sql.sql, sql.params);
+    if (!row || !row->text(QStringLiteral("CODART")).startsWith(code)) return std::nullopt;
+    return PickerPosition{row->text(QStringLiteral("CODART")), row->value(QStringLiteral("K"))};
 }
 
 } // namespace
@@ -569,42 +654,45 @@ QStringList SearchWords(const QString& text) {
     return words;
 }
 
-db::SqlFragment ArticlePickerSql(DataModule& dm, const ArticlePickerQuery& query) {
+namespace {
+
+db::SqlFragment pickerSql(const PickerReads& r, const ArticlePickerQuery& query) {
     const QString price =
         query.listPrice ? QStringLiteral("f.PZ_LISTINO") : QStringLiteral("f.PZ_IMPONIBILE");
-    return pickerSelect(dm, query,
+    return pickerSelect(r, query,
                         QStringLiteral("f.CODART, f.DESCART, f.PRODUZ_PROPRIA, cast(round(") + price +
                             QStringLiteral(", 2) as numeric(18, 2)) as PZ_CASSA"),
                         {}, true, 0);
 }
 
-std::optional<QVariant> ArticlePickerSearchStart(DataModule& dm, ArticlePickerQuery query,
-                                                 const QString& prefix) {
-    if (prefix.isEmpty()) return std::nullopt;
-    query.start = QVariant();
-    const QString column = QStringLiteral("f.") + PickerColumnName(query.order);
-    const db::SqlFragment sql = pickerSelect(
-        dm, query, column + QStringLiteral(" as K"),
-        {QStringLiteral(" and ") + column + QStringLiteral(" starting with ?"), {prefix}}, true, 1);
-    const auto row = dm.ReadOne(sql.sql, sql.params);
-    if (!row) return std::nullopt;
-    return row->value(QStringLiteral("K"));
+} // namespace
+
+db::SqlFragment ArticlePickerSql(DataModule& dm, const ArticlePickerQuery& query) {
+    return pickerSql(PickerReads(dm), query);
 }
 
-std::optional<PickerPosition> ArticlePickerStartOf(DataModule& dm, ArticlePickerQuery query,
+db::SqlFragment ArticlePickerSql(db::Database& d, db::Transaction& tx, const ArticlePickerQuery& query) {
+    return pickerSql(PickerReads(d, tx), query);
+}
+
+std::optional<QVariant> ArticlePickerSearchStart(DataModule& dm, const ArticlePickerQuery& query,
+                                                 const QString& prefix) {
+    return searchStart(PickerReads(dm), query, prefix);
+}
+
+std::optional<QVariant> ArticlePickerSearchStart(db::Database& d, db::Transaction& tx,
+                                                 const ArticlePickerQuery& query, const QString& prefix) {
+    return searchStart(PickerReads(d, tx), query, prefix);
+}
+
+std::optional<PickerPosition> ArticlePickerStartOf(DataModule& dm, const ArticlePickerQuery& query,
                                                    const QString& code) {
-    if (code.isEmpty()) return std::nullopt;
-    query.start = QVariant();
-    const QString column = QStringLiteral("f.") + PickerColumnName(query.order);
-    ArticlePickerQuery byCode = query;
-    byCode.order = PickerColumn::Code;
-    byCode.descending = false;
-    const db::SqlFragment sql =
-        pickerSelect(dm, byCode, QStringLiteral("f.CODART, ") + column + QStringLiteral(" as K"),
-                     {QStringLiteral(" and f.CODART starting with ?"), {code}}, true, 1);
-    const auto row = dm.ReadOne(sql.sql, sql.params);
-    if (!row) return std::nullopt;
-    return PickerPosition{row->text(QStringLiteral("CODART")), row->value(QStringLiteral("K"))};
+    return startOf(PickerReads(dm), query, code);
+}
+
+std::optional<PickerPosition> ArticlePickerStartOf(db::Database& d, db::Transaction& tx,
+                                                   const ArticlePickerQuery& query, const QString& code) {
+    return startOf(PickerReads(d, tx), query, code);
 }
 
 } // namespace quarvo
