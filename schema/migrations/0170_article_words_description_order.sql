@@ -1,8 +1,13 @@
--- The description beside each row of the word index (the column of 0169), its index by word and
--- description, the word index's procedure writing it, and the merged reads of a search's words in
--- code order and in description order checking the further words of the search as they read.
+-- The description beside each row of the word index (the column of 0169), its indexes by word
+-- and description and by the words' first two characters, the word index's procedure writing it,
+-- the merged reads of a search's words in code order and in description order checking the
+-- further words of the search as they read, and the reads of a beginning of many words.
 UPDATE FART2_PAROLE p SET DESCART = (SELECT f.DESCART FROM FART2 f WHERE f.CODART = p.CODART);
 CREATE INDEX FART2_PAROLE_DESCART ON FART2_PAROLE (PAROLA, DESCART, CODART);
+CREATE INDEX FART2_PAROLE_INIZIO_CODART ON FART2_PAROLE
+  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || CODART);
+CREATE INDEX FART2_PAROLE_INIZIO_DESCART ON FART2_PAROLE
+  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART);
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI (CODART CHAR(26), DESCART CHAR(80))
 AS
@@ -245,17 +250,16 @@ BEGIN
 END^
 SET TERM ; ^
 -- The same as FART2_PAROLE_ARTICOLI in the order of the descriptions (the code among equal
--- ones), from DA_DESCART on: each word's rows read along its index by description
--- (FART2_PAROLE.DESCART, the article's description written beside its words).
+-- ones), from DA_DESCART on, with the description: each word's rows read along its index by
+-- description (FART2_PAROLE.DESCART, the article's description written beside its words).
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_PAROLE_DESCRITTI (
   W1 VARCHAR(40), W2 VARCHAR(40), W3 VARCHAR(40), W4 VARCHAR(40),
   W5 VARCHAR(40), W6 VARCHAR(40), W7 VARCHAR(40), W8 VARCHAR(40),
   A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80))
-RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
 AS
   DECLARE da CHAR(80);
-  DECLARE dd CHAR(80);
   DECLARE also1 VARCHAR(41);
   DECLARE also2 VARCHAR(41);
   DECLARE also3 VARCHAR(41);
@@ -351,52 +355,52 @@ BEGIN
   BEGIN
     -- The first description (and code among equal ones) of the words' next rows.
     CODART = NULL;
-    IF (k1 IS NOT NULL AND (CODART IS NULL OR d1 < dd OR (d1 = dd AND k1 < CODART))) THEN
+    IF (k1 IS NOT NULL AND (CODART IS NULL OR d1 < DESCART OR (d1 = DESCART AND k1 < CODART))) THEN
     BEGIN
       CODART = k1;
-      dd = d1;
+      DESCART = d1;
       PAROLE = p1;
     END
-    IF (k2 IS NOT NULL AND (CODART IS NULL OR d2 < dd OR (d2 = dd AND k2 < CODART))) THEN
+    IF (k2 IS NOT NULL AND (CODART IS NULL OR d2 < DESCART OR (d2 = DESCART AND k2 < CODART))) THEN
     BEGIN
       CODART = k2;
-      dd = d2;
+      DESCART = d2;
       PAROLE = p2;
     END
-    IF (k3 IS NOT NULL AND (CODART IS NULL OR d3 < dd OR (d3 = dd AND k3 < CODART))) THEN
+    IF (k3 IS NOT NULL AND (CODART IS NULL OR d3 < DESCART OR (d3 = DESCART AND k3 < CODART))) THEN
     BEGIN
       CODART = k3;
-      dd = d3;
+      DESCART = d3;
       PAROLE = p3;
     END
-    IF (k4 IS NOT NULL AND (CODART IS NULL OR d4 < dd OR (d4 = dd AND k4 < CODART))) THEN
+    IF (k4 IS NOT NULL AND (CODART IS NULL OR d4 < DESCART OR (d4 = DESCART AND k4 < CODART))) THEN
     BEGIN
       CODART = k4;
-      dd = d4;
+      DESCART = d4;
       PAROLE = p4;
     END
-    IF (k5 IS NOT NULL AND (CODART IS NULL OR d5 < dd OR (d5 = dd AND k5 < CODART))) THEN
+    IF (k5 IS NOT NULL AND (CODART IS NULL OR d5 < DESCART OR (d5 = DESCART AND k5 < CODART))) THEN
     BEGIN
       CODART = k5;
-      dd = d5;
+      DESCART = d5;
       PAROLE = p5;
     END
-    IF (k6 IS NOT NULL AND (CODART IS NULL OR d6 < dd OR (d6 = dd AND k6 < CODART))) THEN
+    IF (k6 IS NOT NULL AND (CODART IS NULL OR d6 < DESCART OR (d6 = DESCART AND k6 < CODART))) THEN
     BEGIN
       CODART = k6;
-      dd = d6;
+      DESCART = d6;
       PAROLE = p6;
     END
-    IF (k7 IS NOT NULL AND (CODART IS NULL OR d7 < dd OR (d7 = dd AND k7 < CODART))) THEN
+    IF (k7 IS NOT NULL AND (CODART IS NULL OR d7 < DESCART OR (d7 = DESCART AND k7 < CODART))) THEN
     BEGIN
       CODART = k7;
-      dd = d7;
+      DESCART = d7;
       PAROLE = p7;
     END
-    IF (k8 IS NOT NULL AND (CODART IS NULL OR d8 < dd OR (d8 = dd AND k8 < CODART))) THEN
+    IF (k8 IS NOT NULL AND (CODART IS NULL OR d8 < DESCART OR (d8 = DESCART AND k8 < CODART))) THEN
     BEGIN
       CODART = k8;
-      dd = d8;
+      DESCART = d8;
       PAROLE = p8;
     END
     IF (CODART IS NULL) THEN LEAVE;
@@ -451,5 +455,92 @@ BEGIN
   CLOSE c6;
   CLOSE c7;
   CLOSE c8;
+END^
+SET TERM ; ^
+-- The articles that hold a word beginning with INIZIO (two characters or more, the beginning of
+-- any number of words) and every one of up to four further beginnings of words (A1 ... A4, each
+-- after a blank; NULL for none), each once with the list of its words, in code order from
+-- DA_CODART on (NULL: from the first), or in the order of the descriptions (the code among equal
+-- ones) from DA_DESCART on, with the description. The rows of every word that begins with the
+-- same two characters are read along an index by those two characters and the code (or the
+-- description and the code), the words checked by the engine as it reads: the article picker
+-- reads so a beginning of more words than its merged reads take (FART2_PAROLE_ARTICOLI), when
+-- they are not few.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INIZIO_ARTICOLI (
+  INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
+  DA_CODART CHAR(26))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+AS
+  DECLARE two VARCHAR(2);
+  DECLARE da VARCHAR(28);
+  DECLARE last CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+BEGIN
+  two = SUBSTRING(INIZIO FROM 1 FOR 2);
+  da = two || COALESCE(DA_CODART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  FOR SELECT CODART, PAROLE FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || CODART STARTING WITH :two
+      AND SUBSTRING(PAROLA FROM 1 FOR 2) || CODART >= :da
+      AND PAROLA STARTING WITH :INIZIO AND POSITION(:also1 IN PAROLE) > 0
+      AND POSITION(:also2 IN PAROLE) > 0 AND POSITION(:also3 IN PAROLE) > 0
+      AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_CODART)
+    ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || CODART
+    INTO :CODART, :PAROLE
+  DO
+    -- An article with two of the words comes once: its rows are next to each other.
+    IF (CODART IS DISTINCT FROM last) THEN
+    BEGIN
+      last = CODART;
+      SUSPEND;
+    END
+END^
+SET TERM ; ^
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INIZIO_DESCRITTI (
+  INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
+  DA_DESCART CHAR(80))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+AS
+  DECLARE two VARCHAR(2);
+  DECLARE da VARCHAR(82);
+  DECLARE last CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+BEGIN
+  two = SUBSTRING(INIZIO FROM 1 FOR 2);
+  da = two || COALESCE(DA_DESCART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  FOR SELECT CODART, PAROLE, DESCART FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART STARTING WITH :two
+      AND SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART >= :da
+      AND PAROLA STARTING WITH :INIZIO AND POSITION(:also1 IN PAROLE) > 0
+      AND POSITION(:also2 IN PAROLE) > 0 AND POSITION(:also3 IN PAROLE) > 0
+      AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_DESCART)
+    ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART
+    INTO :CODART, :PAROLE, :DESCART
+  DO
+    -- An article with two of the words comes once: its rows are next to each other.
+    IF (CODART IS DISTINCT FROM last) THEN
+    BEGIN
+      last = CODART;
+      SUSPEND;
+    END
 END^
 SET TERM ; ^

@@ -1,15 +1,14 @@
 -- The same as FART2_PAROLE_ARTICOLI in the order of the descriptions (the code among equal
--- ones), from DA_DESCART on: each word's rows read along its index by description
--- (FART2_PAROLE.DESCART, the article's description written beside its words).
+-- ones), from DA_DESCART on, with the description: each word's rows read along its index by
+-- description (FART2_PAROLE.DESCART, the article's description written beside its words).
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_PAROLE_DESCRITTI (
   W1 VARCHAR(40), W2 VARCHAR(40), W3 VARCHAR(40), W4 VARCHAR(40),
   W5 VARCHAR(40), W6 VARCHAR(40), W7 VARCHAR(40), W8 VARCHAR(40),
   A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80))
-RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
 AS
   DECLARE da CHAR(80);
-  DECLARE dd CHAR(80);
   DECLARE also1 VARCHAR(41);
   DECLARE also2 VARCHAR(41);
   DECLARE also3 VARCHAR(41);
@@ -105,52 +104,52 @@ BEGIN
   BEGIN
     -- The first description (and code among equal ones) of the words' next rows.
     CODART = NULL;
-    IF (k1 IS NOT NULL AND (CODART IS NULL OR d1 < dd OR (d1 = dd AND k1 < CODART))) THEN
+    IF (k1 IS NOT NULL AND (CODART IS NULL OR d1 < DESCART OR (d1 = DESCART AND k1 < CODART))) THEN
     BEGIN
       CODART = k1;
-      dd = d1;
+      DESCART = d1;
       PAROLE = p1;
     END
-    IF (k2 IS NOT NULL AND (CODART IS NULL OR d2 < dd OR (d2 = dd AND k2 < CODART))) THEN
+    IF (k2 IS NOT NULL AND (CODART IS NULL OR d2 < DESCART OR (d2 = DESCART AND k2 < CODART))) THEN
     BEGIN
       CODART = k2;
-      dd = d2;
+      DESCART = d2;
       PAROLE = p2;
     END
-    IF (k3 IS NOT NULL AND (CODART IS NULL OR d3 < dd OR (d3 = dd AND k3 < CODART))) THEN
+    IF (k3 IS NOT NULL AND (CODART IS NULL OR d3 < DESCART OR (d3 = DESCART AND k3 < CODART))) THEN
     BEGIN
       CODART = k3;
-      dd = d3;
+      DESCART = d3;
       PAROLE = p3;
     END
-    IF (k4 IS NOT NULL AND (CODART IS NULL OR d4 < dd OR (d4 = dd AND k4 < CODART))) THEN
+    IF (k4 IS NOT NULL AND (CODART IS NULL OR d4 < DESCART OR (d4 = DESCART AND k4 < CODART))) THEN
     BEGIN
       CODART = k4;
-      dd = d4;
+      DESCART = d4;
       PAROLE = p4;
     END
-    IF (k5 IS NOT NULL AND (CODART IS NULL OR d5 < dd OR (d5 = dd AND k5 < CODART))) THEN
+    IF (k5 IS NOT NULL AND (CODART IS NULL OR d5 < DESCART OR (d5 = DESCART AND k5 < CODART))) THEN
     BEGIN
       CODART = k5;
-      dd = d5;
+      DESCART = d5;
       PAROLE = p5;
     END
-    IF (k6 IS NOT NULL AND (CODART IS NULL OR d6 < dd OR (d6 = dd AND k6 < CODART))) THEN
+    IF (k6 IS NOT NULL AND (CODART IS NULL OR d6 < DESCART OR (d6 = DESCART AND k6 < CODART))) THEN
     BEGIN
       CODART = k6;
-      dd = d6;
+      DESCART = d6;
       PAROLE = p6;
     END
-    IF (k7 IS NOT NULL AND (CODART IS NULL OR d7 < dd OR (d7 = dd AND k7 < CODART))) THEN
+    IF (k7 IS NOT NULL AND (CODART IS NULL OR d7 < DESCART OR (d7 = DESCART AND k7 < CODART))) THEN
     BEGIN
       CODART = k7;
-      dd = d7;
+      DESCART = d7;
       PAROLE = p7;
     END
-    IF (k8 IS NOT NULL AND (CODART IS NULL OR d8 < dd OR (d8 = dd AND k8 < CODART))) THEN
+    IF (k8 IS NOT NULL AND (CODART IS NULL OR d8 < DESCART OR (d8 = DESCART AND k8 < CODART))) THEN
     BEGIN
       CODART = k8;
-      dd = d8;
+      DESCART = d8;
       PAROLE = p8;
     END
     IF (CODART IS NULL) THEN LEAVE;

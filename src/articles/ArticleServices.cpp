@@ -95,15 +95,21 @@ constexpr int WordLength = 40;
 //   other words checked by the engine as it reads them: a screenful costs a screenful's share of
 //   the lead's rows, whatever their number in all. Among several words the least common of those
 //   that begin few words leads, unless a less common one has few articles;
-// - a lead with few articles (a few thousand at most): they are read from the word index,
-//   checked and sorted;
-// - otherwise, when the words are often together in the first rows of the order the list walks
-//   its order's index and checks each row, which meets a screenful soon; else the lead's
-//   articles are read, checked and sorted.
-constexpr int RareWordArticles = 2000;
-// The rows of the word index (in the order they were written, about six to an article) in
-// which the words of a search of several are counted: a couple of thousand articles.
-constexpr int SampleWordRows = 12000;
+// - when no word begins few words, the lead's rows are read in the list's order among those of
+//   the words that begin with its first two characters, along an index of their own, unless it
+//   has few articles;
+// - a lead with few articles: they are read from the word index, checked and sorted;
+// - otherwise (a beginning of one letter, an order without those indexes), when the words are
+//   often together in the first rows of the order the list walks its order's index and checks
+//   each row, which meets a screenful soon; else the lead's articles are read, checked and sorted.
+// The articles of a word are at most this many to count as few: read whole, they cost about as
+// much as a screenful read among the rows of many words.
+constexpr int RareWordArticles = 500;
+// The rows of the word index (in the order they were written, about six to an article) in which
+// the words of a search are counted: a few hundred articles, in the pages of the index written
+// first. A word found this often there has many articles.
+constexpr int SampleWordRows = 1500;
+constexpr int SampleCommon = 3;
 // The rows of the order looked at to tell whether a word is common there, and how many of them
 // must have it: one in a hundred, a screenful within a few thousand rows. The same share of the
 // sampled articles tells words often together.
@@ -113,6 +119,15 @@ constexpr int DenseMatches = 10;
 // further words it checks as it reads (more are checked on its rows).
 constexpr int MergedWords = 8;
 constexpr int MergedChecks = 4;
+// The words of a search that may lead, at most, and the first rows of each read to choose: the
+// words of an article go together in the list's order (a kind of article first in its
+// description, and often in its code), so the lead is the word whose first rows hold the others
+// most often, not the least common one.
+constexpr int LeadCandidates = 3;
+constexpr int LeadProbeRows = 40;
+// When none of the candidates' first rows hold the others, no article before the furthest of
+// those rows does: the candidates are read again from there, so many times at most.
+constexpr int LeadProbeRounds = 5;
 
 // Where the list's probes read: through the data module, or on a connection and transaction of
 // a reader's own.
@@ -206,13 +221,16 @@ db::SqlFragment wordConditions(const QStringList& words, const QString& code) {
 
 // Whether enough of the first rows in the list's order have all the words.
 bool commonTogether(const PickerReads& r, const ArticlePickerQuery& q, const QStringList& words) {
+    // The count stops at its mark: the rows of a common word are not all looked at.
     db::SqlFragment probe;
-    probe.add(
-        QStringLiteral("select count(*) as N from (select first %1 f.CODART as C from FART2 f where 1=1")
-            .arg(ProbeRows));
+    probe.add(QStringLiteral("select count(*) as N from (select first %1 1 as X from (select first %2 "
+                             "f.CODART as C from FART2 f where 1=1")
+                  .arg(DenseMatches)
+                  .arg(ProbeRows));
     probe.add(listConditions(q));
     probe.add(orderBy(q) + QStringLiteral(") s where 1=1"));
     probe.add(wordConditions(words, QStringLiteral("s.C")));
+    probe.add(QStringLiteral(")"));
     const auto row = r.one(probe.sql, probe.params);
     return row && row->integer(QStringLiteral("N")) >= DenseMatches;
 }
@@ -221,6 +239,7 @@ bool commonTogether(const PickerReads& r, const ArticlePickerQuery& q, const QSt
 // first (words found as often keep their order), and whether they are often together.
 struct WordSample {
     QStringList words;
+    std::vector<qint64> found; // the rows of each word in the sample
     bool together = false;
 };
 
@@ -235,15 +254,17 @@ WordSample sampleWords(const PickerReads& r, const QStringList& words) {
         s.add(QStringLiteral(", sum(iif(PAROLA starting with ?, 1, 0)) as N%1").arg(i), {words[i]});
     s.add(QStringLiteral(" from (select first %1 PAROLA, PAROLE from FART2_PAROLE) p").arg(SampleWordRows));
     const auto row = r.one(s.sql, s.params);
-    if (!row) return {words, false};
+    if (!row) return {words, std::vector<qint64>(static_cast<std::size_t>(words.size()), 0), false};
     std::vector<std::pair<qint64, QString>> ranked;
     for (qsizetype i = 0; i < words.size(); ++i)
         ranked.emplace_back(row->integer(QStringLiteral("N%1").arg(i)), words[i]);
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     WordSample out;
-    for (const auto& w : ranked)
+    for (const auto& w : ranked) {
         out.words << w.second;
+        out.found.push_back(w.first);
+    }
     const qint64 together = row->integer(QStringLiteral("T"));
     out.together = together > 0 && together * ProbeRows >= row->integer(QStringLiteral("A")) * DenseMatches;
     return out;
@@ -251,53 +272,147 @@ WordSample sampleWords(const PickerReads& r, const QStringList& words) {
 
 // How the list reads the articles of its words.
 struct WordPlan {
-    enum class Way { None, Merged, Read, Walk };
+    enum class Way { None, Merged, Beginning, Read, Walk };
     Way way = Way::None;
     QStringList words;     // the lead first
     QStringList leadWords; // Merged: the words the lead begins
+    QVariant from;         // Merged, Beginning: where the lead's rows are read from (no article of
+                           // the list comes before)
 };
 
-WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool merging) {
+// The read of the lead's rows in the list's order from its start (Merged or Beginning), with the
+// first of `checks` checked by the engine: the procedure and its parameters.
+db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, const QStringList& checks) {
+    const bool byCode = q.order == PickerColumn::Code;
+    db::Params params;
+    QString procedure;
+    if (plan.way == WordPlan::Way::Merged) {
+        for (int i = 0; i < MergedWords; ++i)
+            params.push_back(i < plan.leadWords.size() ? QVariant(plan.leadWords.at(i)) : QVariant());
+        procedure =
+            byCode ? QStringLiteral("FART2_PAROLE_ARTICOLI") : QStringLiteral("FART2_PAROLE_DESCRITTI");
+    } else {
+        params.push_back(plan.words.first());
+        procedure =
+            byCode ? QStringLiteral("FART2_INIZIO_ARTICOLI") : QStringLiteral("FART2_INIZIO_DESCRITTI");
+    }
+    for (int i = 0; i < MergedChecks; ++i)
+        params.push_back(i < checks.size() ? QVariant(QString(QLatin1Char(' ') + checks.at(i))) : QVariant());
+    params.push_back(plan.from);
+    QStringList marks;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        marks << QStringLiteral("?");
+    return {procedure + QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QStringLiteral(") p"), params};
+}
+
+// The first rows of a lead's read, unchecked: how many there are, how many hold the other words,
+// and how far in the list's order they go.
+struct LeadProbe {
+    int rows = 0;
+    int together = 0;
+    QString lastKey;  // in the list's order (the code after the description)
+    QVariant reached; // the value of the order column there
+};
+
+LeadProbe probeLead(const PickerReads& r, const ArticlePickerQuery& q, const WordPlan& plan) {
+    const bool byCode = q.order == PickerColumn::Code;
+    const db::SqlFragment read = leadRead(q, plan, {});
+    const std::vector<db::Row> rows =
+        r.rows(QStringLiteral("select first %1 p.CODART, p.PAROLE%2 from ")
+                       .arg(LeadProbeRows)
+                       .arg(byCode ? QString() : QStringLiteral(", p.DESCART")) +
+                   read.sql,
+               read.params);
+    LeadProbe probe;
+    for (const db::Row& row : rows) {
+        ++probe.rows;
+        const QString words = row.text(QStringLiteral("PAROLE"));
+        if (std::all_of(plan.words.begin() + 1, plan.words.end(),
+                        [&words](const QString& w) { return words.contains(QLatin1Char(' ') + w); }))
+            ++probe.together;
+        probe.lastKey = (byCode ? QString() : row.text(QStringLiteral("DESCART"))) + QLatin1Char('\n') +
+                        row.text(QStringLiteral("CODART"));
+        probe.reached = row.value(byCode ? QStringLiteral("CODART") : QStringLiteral("DESCART"));
+    }
+    return probe;
+}
+
+// Whether a probed lead is the better: one whose rows end within the probe (few articles, the
+// fewer the better), else the one whose first rows hold the other words more often, else the
+// one that goes further in the list's order (the less common where the others are).
+bool betterLead(const LeadProbe& a, const LeadProbe& b) {
+    if (a.rows < LeadProbeRows || b.rows < LeadProbeRows) return a.rows < b.rows;
+    if (a.together != b.together) return a.together > b.together;
+    return a.lastKey > b.lastKey;
+}
+
+WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool ordered) {
     WordPlan plan;
     plan.words = q.words;
     if (plan.words.isEmpty()) return plan;
     // The longest word is the likeliest to be rare.
     std::stable_sort(plan.words.begin(), plan.words.end(),
                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    if (plan.words.size() == 1) {
-        if (merging) plan.leadWords = wordsBeginningWith(r, plan.words.first());
-        if (!plan.leadWords.isEmpty())
-            plan.way = WordPlan::Way::Merged;
-        else if (!isRareWord(r, plan.words.first()) && commonTogether(r, q, plan.words))
-            plan.way = WordPlan::Way::Walk;
-        else
-            plan.way = WordPlan::Way::Read;
+    const auto lead = [&plan](qsizetype i, WordPlan::Way way, const QStringList& leadWords) {
+        plan.words.move(i, 0);
+        plan.way = way;
+        plan.leadWords = leadWords;
         return plan;
+    };
+    if (ordered) {
+        // The words of two characters or more may lead: read through the merged read of the few
+        // words each begins, or among the words of its first two characters (those with few
+        // articles are read whole at once). A letter alone is checked only.
+        std::vector<WordPlan> candidates;
+        for (qsizetype i = 0; i < plan.words.size() && static_cast<int>(candidates.size()) < LeadCandidates;
+             ++i) {
+            if (plan.words[i].size() < 2) continue;
+            WordPlan candidate = plan;
+            const QStringList begun = wordsBeginningWith(r, plan.words[i]);
+            if (begun.isEmpty() && isRareWord(r, plan.words[i])) return lead(i, WordPlan::Way::Read, {});
+            candidate.words.move(i, 0);
+            candidate.way = begun.isEmpty() ? WordPlan::Way::Beginning : WordPlan::Way::Merged;
+            candidate.leadWords = begun;
+            candidates.push_back(candidate);
+        }
+        for (WordPlan& candidate : candidates)
+            candidate.from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
+        if (candidates.size() == 1) return candidates.front();
+        if (!candidates.empty()) {
+            std::size_t best = 0;
+            for (int round = 0; round < LeadProbeRounds; ++round) {
+                std::vector<LeadProbe> probes;
+                for (const WordPlan& candidate : candidates)
+                    probes.push_back(probeLead(r, q, candidate));
+                best = 0;
+                for (std::size_t i = 1; i < probes.size(); ++i)
+                    if (betterLead(probes[i], probes[best])) best = i;
+                const LeadProbe& first = probes[best];
+                if (first.together > 0 || first.rows < LeadProbeRows) break;
+                // No article up to the furthest of them holds every word: read on from there.
+                const auto furthest =
+                    std::max_element(probes.begin(), probes.end(),
+                                     [](const auto& a, const auto& b) { return a.lastKey < b.lastKey; });
+                for (WordPlan& candidate : candidates)
+                    candidate.from = furthest->reached;
+            }
+            return candidates[best];
+        }
     }
     const WordSample sample = sampleWords(r, plan.words);
     plan.words = sample.words;
-    if (merging) {
-        // The least common word that begins few words leads, unless one less common has few
-        // articles: those are read whole.
-        for (qsizetype i = 0; i < plan.words.size(); ++i) {
-            plan.leadWords = wordsBeginningWith(r, plan.words[i]);
-            if (!plan.leadWords.isEmpty()) {
-                if (i > 0 && isRareWord(r, plan.words.first())) {
-                    plan.leadWords.clear();
-                    break;
-                }
-                plan.words.move(i, 0);
-                plan.way = WordPlan::Way::Merged;
-                return plan;
-            }
-        }
-    }
+    // A word found often in the sample has many articles; one seldom found is counted.
+    const auto rare = [&](qsizetype i) {
+        return sample.found[static_cast<std::size_t>(i)] < SampleCommon && isRareWord(r, plan.words[i]);
+    };
     // Often together in the first articles written: the list's own first rows must say so too,
-    // or the walk could go through the whole table for a screenful.
-    plan.way = sample.together && !isRareWord(r, plan.words.first()) && commonTogether(r, q, plan.words)
-                   ? WordPlan::Way::Walk
-                   : WordPlan::Way::Read;
-    return plan;
+    // or the walk could go through the whole table for a screenful. A letter alone begins words
+    // of most articles: its rows are not counted.
+    const bool common = plan.words.first().size() < 2 || !rare(0);
+    const bool together = plan.words.size() == 1 || sample.together;
+    return lead(
+        0, together && common && commonTogether(r, q, plan.words) ? WordPlan::Way::Walk : WordPlan::Way::Read,
+        {});
 }
 
 // The list's select: `columns` read, `extra` conditions added; `limit` rows at most (0: all).
@@ -307,28 +422,19 @@ db::SqlFragment pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, 
     s.add(QStringLiteral("select "));
     if (limit > 0) s.add(QStringLiteral("first %1 ").arg(limit));
     s.add(columns + QStringLiteral(" from "));
-    // The merged reads go in code or description order, ascending, with no further condition.
-    const bool merging = !q.descending && extra.sql.isEmpty() &&
+    // The reads of the word index in the list's order go in code or description order,
+    // ascending, with no further condition.
+    const bool inOrder = !q.descending && extra.sql.isEmpty() &&
                          (q.order == PickerColumn::Code || q.order == PickerColumn::Description);
-    const WordPlan plan = planWords(r, q, merging);
-    if (plan.way == WordPlan::Way::Merged) {
-        // The rows of the lead's words in the list's order, from the start on, each article once,
-        // the other words checked; the join keeps that order (a procedure has no index: the engine
-        // reads it first and finds each article by its key), so the list needs no sort: an "order
-        // by" would read every article of the words before the first row.
+    const WordPlan plan = planWords(r, q, inOrder);
+    if (plan.way == WordPlan::Way::Merged || plan.way == WordPlan::Way::Beginning) {
+        // The lead's rows in the list's order, from the start on, each article once, the other
+        // words checked; the join keeps that order (a procedure has no index: the engine reads
+        // it first and finds each article by its key), so the list needs no sort: an "order by"
+        // would read every article of the words before the first row.
         const QStringList others = plan.words.mid(1);
-        db::Params params;
-        for (int i = 0; i < MergedWords; ++i)
-            params.push_back(i < plan.leadWords.size() ? QVariant(plan.leadWords.at(i)) : QVariant());
-        for (int i = 0; i < MergedChecks; ++i)
-            params.push_back(i < others.size() ? QVariant(QString(QLatin1Char(' ') + others.at(i)))
-                                               : QVariant());
-        params.push_back(q.start.isValid() && !q.start.isNull() ? q.start : QVariant());
-        s.add((q.order == PickerColumn::Code ? QStringLiteral("FART2_PAROLE_ARTICOLI")
-                                             : QStringLiteral("FART2_PAROLE_DESCRITTI")) +
-                  QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) p join FART2 f on f.CODART = "
-                                 "p.CODART where 1=1"),
-              params);
+        s.add(leadRead(q, plan, others));
+        s.add(QStringLiteral(" join FART2 f on f.CODART = p.CODART where 1=1"));
         s.add(otherWords(others.mid(MergedChecks), QStringLiteral("p")));
         s.add(listConditions(q));
         return s;
