@@ -475,6 +475,76 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
     }
 }
 
+TEST_F(ArticleServicesTest, BeginningsOfManyWordsAndWordsOfAKindListTheirArticlesInTheListOrder) {
+    // 1,300 articles of three kinds (the first word of the description and of the code), each with
+    // one or two of twelve sizes MOD0 ... MOD11 (the beginning of more words than a merged read
+    // takes, in more articles than are read whole), MOLLA (beginning as they do) in one in seven,
+    // DESTRO in one in four; one in forty generic.
+    tdb->exec(QStringLiteral(
+        "execute block as declare i int = 0; declare k varchar(10); begin while (i < 1300) do begin "
+        "k = iif(mod(i, 3) = 0, 'VALVOLA', iif(mod(i, 3) = 1, 'VITE', 'BOCCOLA')); "
+        "insert into FART2 (CODART, DESCART, MOVIMENTA) values (substring(:k from 1 for 3) || lpad(:i, 5, "
+        "'0'), "
+        ":k || ' MOD' || mod(:i, 12) || iif(mod(:i, 10) = 3, ' MOD' || mod(:i + 5, 12), '') || "
+        "iif(mod(:i, 4) = 0, ' DESTRO', '') || iif(mod(:i, 7) = 0, ' MOLLA', '') || ' ' || :i, "
+        "iif(mod(:i, 40) = 1, 'G', 'A')); i = i + 1; end end"));
+    struct Article {
+        QString code, description;
+        bool generic;
+    };
+    std::vector<Article> catalogue;
+    for (const db::Row& r : tdb->query(QStringLiteral("select CODART, DESCART, MOVIMENTA from FART2")))
+        catalogue.push_back({r.text(QStringLiteral("CODART")).trimmed(),
+                             r.text(QStringLiteral("DESCART")).trimmed(),
+                             r.text(QStringLiteral("MOVIMENTA")) == QLatin1String("G")});
+    // The articles with a word beginning with each word searched, in the list's order.
+    const auto expected = [&](const ArticlePickerQuery& q) {
+        std::vector<std::pair<QString, QString>> rows; // order value, code
+        for (const Article& a : catalogue) {
+            const QString& value = q.order == PickerColumn::Code ? a.code : a.description;
+            if ((q.nonGeneric && a.generic) || (q.start.isValid() && value < q.start.toString())) continue;
+            const QStringList own = SearchWords(a.description);
+            if (std::all_of(q.words.begin(), q.words.end(), [&](const QString& w) {
+                    return std::any_of(own.begin(), own.end(),
+                                       [&](const QString& o) { return o.size() > 1 && o.startsWith(w); });
+                }))
+                rows.emplace_back(value, a.code);
+        }
+        std::sort(rows.begin(), rows.end());
+        if (q.descending) std::reverse(rows.begin(), rows.end());
+        QStringList codes;
+        for (const auto& r : rows)
+            codes << r.second;
+        return codes;
+    };
+    const char* const searches[] = {
+        "mod",                 // the beginning of twelve words, two in some articles
+        "mo",                  //   and of MOLLA too
+        "mod destro",          // with a word of its own
+        "destro mod",          //
+        "valvola destro",      // a kind with a word found in every kind
+        "destro valvola mod1", //   and a size: MOD1, MOD10, MOD11
+        "mod 1",               // a letter
+        "bocc mod11",          //
+        "mod molla vite",      //
+        "mod nessuna",         // a word in no article
+    };
+    for (const char* search : searches) {
+        for (int order = 0; order < 6; ++order) {
+            ArticlePickerQuery q;
+            q.words = SearchWords(QString::fromLatin1(search));
+            q.order = order % 2 ? PickerColumn::Description : PickerColumn::Code;
+            q.descending = order == 3;
+            q.nonGeneric = order == 1;
+            if (order == 4) q.start = QStringLiteral("VIT");
+            if (order == 5) q.start = QStringLiteral("VITE MOD1");
+            EXPECT_EQ(pickerCodes(q).join(QLatin1Char(' ')).toStdString(),
+                      expected(q).join(QLatin1Char(' ')).toStdString())
+                << search << " order " << order;
+        }
+    }
+}
+
 // ---- upgrade ----
 
 TEST_F(ArticleServicesTest, AnOlderDatabaseGetsTheListOfWordsThatTwoWordSearchesAsk) {
