@@ -157,25 +157,36 @@ bool isRareWord(const PickerReads& r, const QString& word) {
     return row && row->integer(QStringLiteral("N")) < RareWordArticles;
 }
 
-// The words of the index that begin with `beginning`, in their order; empty when none or more
-// than MergedWords do (as far as the words ever written tell: a word no article holds any more
-// still counts).
-QStringList wordsBeginningWith(const PickerReads& r, const QString& beginning) {
+// For each beginning, the words of the index that begin with it, in their order; empty when none
+// or more than MergedWords do (as far as the words ever written tell: a word no article holds any
+// more still counts).
+std::vector<QStringList> wordsBeginningWith(const PickerReads& r, const QStringList& beginnings) {
     // The vocabulary may hold a word twice (two workstations wrote it at once): a few rows more
-    // are read for those, and a range that still fills them counts as too many words.
+    // are read for those, and a range that still fills them counts as too many words. One
+    // statement for all the beginnings: on a server each is an answer to wait for.
     constexpr int Rows = 2 * MergedWords + 1;
-    const std::vector<db::Row> rows =
-        r.rows(QStringLiteral(
-                   "select first %1 PAROLA from FART2_VOCABOLI where PAROLA starting with ? order by PAROLA")
-                   .arg(Rows),
-               {beginning});
-    QStringList words;
-    for (const db::Row& row : rows) {
-        const QString w = row.text(QStringLiteral("PAROLA"));
-        if (words.isEmpty() || words.last() != w) words << w;
+    std::vector<QStringList> out(static_cast<std::size_t>(beginnings.size()));
+    if (beginnings.isEmpty()) return out;
+    QStringList parts;
+    db::Params params;
+    for (qsizetype i = 0; i < beginnings.size(); ++i) {
+        parts << QStringLiteral(
+                     "select %1 as I, v.PAROLA from (select first %2 PAROLA from FART2_VOCABOLI where "
+                     "PAROLA starting with ? order by PAROLA) v")
+                     .arg(i)
+                     .arg(Rows);
+        params.push_back(beginnings[i]);
     }
-    if (words.size() > MergedWords || static_cast<int>(rows.size()) == Rows) return {};
-    return words;
+    std::vector<int> read(out.size(), 0);
+    for (const db::Row& row : r.rows(parts.join(QStringLiteral(" union all ")), params)) {
+        const auto i = static_cast<std::size_t>(row.integer(QStringLiteral("I")));
+        const QString w = row.text(QStringLiteral("PAROLA"));
+        ++read[i];
+        if (out[i].isEmpty() || out[i].last() != w) out[i] << w;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i].size() > MergedWords || read[i] == Rows) out[i].clear();
+    return out;
 }
 
 // The conditions of the list on FART2 f: the kind and the start.
@@ -306,7 +317,7 @@ db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, cons
 }
 
 // The first rows of a lead's read, unchecked: how many there are, how many hold the other words,
-// and how far in the list's order they go.
+// and how far in the list's order they go. probeLeads reads them for each lead.
 struct LeadProbe {
     int rows = 0;
     int together = 0;
@@ -314,27 +325,36 @@ struct LeadProbe {
     QVariant reached; // the value of the order column there
 };
 
-LeadProbe probeLead(const PickerReads& r, const ArticlePickerQuery& q, const WordPlan& plan) {
+std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery& q,
+                                  const std::vector<WordPlan>& leads) {
+    // One statement for all: on a server each is an answer to wait for.
     const bool byCode = q.order == PickerColumn::Code;
-    const db::SqlFragment read = leadRead(q, plan, {});
-    const std::vector<db::Row> rows =
-        r.rows(QStringLiteral("select first %1 p.CODART, p.PAROLE%2 from ")
-                       .arg(LeadProbeRows)
-                       .arg(byCode ? QString() : QStringLiteral(", p.DESCART")) +
-                   read.sql,
-               read.params);
-    LeadProbe probe;
-    for (const db::Row& row : rows) {
+    QStringList parts;
+    db::Params params;
+    for (std::size_t i = 0; i < leads.size(); ++i) {
+        const db::SqlFragment read = leadRead(q, leads[i], {});
+        parts << QStringLiteral("select * from (select first %1 %2 as I, p.CODART, p.PAROLE%3 from ")
+                         .arg(LeadProbeRows)
+                         .arg(i)
+                         .arg(byCode ? QString() : QStringLiteral(", p.DESCART")) +
+                     read.sql + QLatin1Char(')');
+        params.insert(params.end(), read.params.begin(), read.params.end());
+    }
+    std::vector<LeadProbe> probes(leads.size());
+    for (const db::Row& row : r.rows(parts.join(QStringLiteral(" union all ")), params)) {
+        const auto i = static_cast<std::size_t>(row.integer(QStringLiteral("I")));
+        LeadProbe& probe = probes[i];
+        const QStringList& words = leads[i].words;
         ++probe.rows;
-        const QString words = row.text(QStringLiteral("PAROLE"));
-        if (std::all_of(plan.words.begin() + 1, plan.words.end(),
-                        [&words](const QString& w) { return words.contains(QLatin1Char(' ') + w); }))
+        const QString list = row.text(QStringLiteral("PAROLE"));
+        if (std::all_of(words.begin() + 1, words.end(),
+                        [&list](const QString& w) { return list.contains(QLatin1Char(' ') + w); }))
             ++probe.together;
         probe.lastKey = (byCode ? QString() : row.text(QStringLiteral("DESCART"))) + QLatin1Char('\n') +
                         row.text(QStringLiteral("CODART"));
         probe.reached = row.value(byCode ? QStringLiteral("CODART") : QStringLiteral("DESCART"));
     }
-    return probe;
+    return probes;
 }
 
 // Whether a probed lead is the better: one whose rows end within the probe (few articles, the
@@ -363,16 +383,22 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         // The words of two characters or more may lead: read through the merged read of the few
         // words each begins, or among the words of its first two characters (those with few
         // articles are read whole at once). A letter alone is checked only.
+        QStringList leading;
+        std::vector<qsizetype> at;
+        for (qsizetype i = 0; i < plan.words.size() && static_cast<int>(leading.size()) < LeadCandidates; ++i)
+            if (plan.words[i].size() >= 2) {
+                leading << plan.words[i];
+                at.push_back(i);
+            }
+        const std::vector<QStringList> begun = wordsBeginningWith(r, leading);
         std::vector<WordPlan> candidates;
-        for (qsizetype i = 0; i < plan.words.size() && static_cast<int>(candidates.size()) < LeadCandidates;
-             ++i) {
-            if (plan.words[i].size() < 2) continue;
+        for (std::size_t c = 0; c < at.size(); ++c) {
+            const qsizetype i = at[c];
+            if (begun[c].isEmpty() && isRareWord(r, plan.words[i])) return lead(i, WordPlan::Way::Read, {});
             WordPlan candidate = plan;
-            const QStringList begun = wordsBeginningWith(r, plan.words[i]);
-            if (begun.isEmpty() && isRareWord(r, plan.words[i])) return lead(i, WordPlan::Way::Read, {});
             candidate.words.move(i, 0);
-            candidate.way = begun.isEmpty() ? WordPlan::Way::Beginning : WordPlan::Way::Merged;
-            candidate.leadWords = begun;
+            candidate.way = begun[c].isEmpty() ? WordPlan::Way::Beginning : WordPlan::Way::Merged;
+            candidate.leadWords = begun[c];
             candidates.push_back(candidate);
         }
         for (WordPlan& candidate : candidates)
@@ -381,9 +407,7 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         if (!candidates.empty()) {
             std::size_t best = 0;
             for (int round = 0; round < LeadProbeRounds; ++round) {
-                std::vector<LeadProbe> probes;
-                for (const WordPlan& candidate : candidates)
-                    probes.push_back(probeLead(r, q, candidate));
+                const std::vector<LeadProbe> probes = probeLeads(r, q, candidates);
                 best = 0;
                 for (std::size_t i = 1; i < probes.size(); ++i)
                     if (betterLead(probes[i], probes[best])) best = i;

@@ -97,7 +97,7 @@ private:
 } // namespace
 
 ArticlePicker::ArticlePicker(QWidget* parent)
-    : QDialog(parent), reader_(&pickerReader(*DataModule::instance())) {
+    : QDialog(parent) {
     setObjectName(QStringLiteral("TFARTZOOM"));
     setWindowTitle(QStringLiteral("Selezione articolo"));
     resize(900, 600);
@@ -272,6 +272,7 @@ void ArticlePicker::startRead(const ArticlePickerRead& read, bool resume) {
     live_ = true;
     readRows_ = 0;
     setBusy(true);
+    if (!reader_) reader_ = &pickerReader(*DataModule::instance());
     reader_->stream(
         [this, read](db::Database& d, db::Transaction& tx, BackgroundReader::Stream& stream) {
             // Runs on the reader's thread: the picker is reached only by what is handed over,
@@ -329,7 +330,7 @@ void ArticlePicker::moreRows() {
     // A new list is on its way: the rows shown are not read further.
     if (pending_) return;
     if (live_) {
-        reader_->more();
+        if (reader_) reader_->more();
         return;
     }
     ArticlePickerRead read = readOf(query_);
@@ -339,7 +340,7 @@ void ArticlePicker::moreRows() {
 
 void ArticlePicker::stopRead() {
     if (readerOwner == this) {
-        reader_->cancel();
+        if (reader_) reader_->cancel();
         readerOwner = nullptr;
     }
     pending_ = false;

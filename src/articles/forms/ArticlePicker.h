@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -100,7 +101,7 @@ private:
     void showSuppliers();
 
     ArticlePickerQuery query_;
-    BackgroundReader* reader_;
+    QPointer<BackgroundReader> reader_; // the data module's, from the first read
     bool pending_ = false;  // a new list asked for, its first screen not shown
     bool resuming_ = false; // the read on its way adds to the rows shown
     bool live_ = false;     // the read of the rows shown may give more
