@@ -96,8 +96,7 @@ private:
 
 } // namespace
 
-ArticlePicker::ArticlePicker(QWidget* parent)
-    : QDialog(parent) {
+ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFARTZOOM"));
     setWindowTitle(QStringLiteral("Selezione articolo"));
     resize(900, 600);

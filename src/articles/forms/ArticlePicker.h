@@ -102,10 +102,10 @@ private:
 
     ArticlePickerQuery query_;
     QPointer<BackgroundReader> reader_; // the data module's, from the first read
-    bool pending_ = false;  // a new list asked for, its first screen not shown
-    bool resuming_ = false; // the read on its way adds to the rows shown
-    bool live_ = false;     // the read of the rows shown may give more
-    int readRows_ = 0;      // rows the read on its way gave
+    bool pending_ = false;              // a new list asked for, its first screen not shown
+    bool resuming_ = false;             // the read on its way adds to the rows shown
+    bool live_ = false;                 // the read of the rows shown may give more
+    int readRows_ = 0;                  // rows the read on its way gave
     std::optional<PickerPosition> position_;
     int positionFrom_ = 0;
     bool picking_ = false;
