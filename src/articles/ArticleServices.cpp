@@ -128,6 +128,8 @@ constexpr int LeadProbeRows = 40;
 // When none of the candidates' first rows hold the others, no article before the furthest of
 // those rows does: the candidates are read again from there, so many times at most.
 constexpr int LeadProbeRounds = 5;
+// The width of a description (FART2.DESCART).
+constexpr int DescriptionLength = 80;
 
 // Where the list's probes read: through the data module, or on a connection and transaction of
 // a reader's own.
@@ -327,32 +329,33 @@ struct LeadProbe {
 
 std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery& q,
                                   const std::vector<WordPlan>& leads) {
-    // One statement for all: on a server each is an answer to wait for.
+    // One statement for all, and only the counts come back: on a server each statement is an
+    // answer to wait for. The key of a row in the list's order: its code, or its description
+    // (its whole width) and code.
     const bool byCode = q.order == PickerColumn::Code;
     QStringList parts;
     db::Params params;
     for (std::size_t i = 0; i < leads.size(); ++i) {
         const db::SqlFragment read = leadRead(q, leads[i], {});
-        parts << QStringLiteral("select * from (select first %1 %2 as I, p.CODART, p.PAROLE%3 from ")
+        db::SqlFragment together;
+        together.add(QStringLiteral("1=1"));
+        together.add(otherWords(leads[i].words.mid(1), QStringLiteral("x")));
+        parts << QStringLiteral("select %1 as I, count(*) as N, sum(iif(").arg(i) + together.sql +
+                     QStringLiteral(
+                         ", 1, 0)) as T, max(x.K) as K from (select first %1 p.PAROLE, %2 as K from ")
                          .arg(LeadProbeRows)
-                         .arg(i)
-                         .arg(byCode ? QString() : QStringLiteral(", p.DESCART")) +
-                     read.sql + QLatin1Char(')');
+                         .arg(byCode ? QStringLiteral("p.CODART") : QStringLiteral("p.DESCART || p.CODART")) +
+                     read.sql + QStringLiteral(") x");
+        params.insert(params.end(), together.params.begin(), together.params.end());
         params.insert(params.end(), read.params.begin(), read.params.end());
     }
     std::vector<LeadProbe> probes(leads.size());
     for (const db::Row& row : r.rows(parts.join(QStringLiteral(" union all ")), params)) {
-        const auto i = static_cast<std::size_t>(row.integer(QStringLiteral("I")));
-        LeadProbe& probe = probes[i];
-        const QStringList& words = leads[i].words;
-        ++probe.rows;
-        const QString list = row.text(QStringLiteral("PAROLE"));
-        if (std::all_of(words.begin() + 1, words.end(),
-                        [&list](const QString& w) { return list.contains(QLatin1Char(' ') + w); }))
-            ++probe.together;
-        probe.lastKey = (byCode ? QString() : row.text(QStringLiteral("DESCART"))) + QLatin1Char('\n') +
-                        row.text(QStringLiteral("CODART"));
-        probe.reached = row.value(byCode ? QStringLiteral("CODART") : QStringLiteral("DESCART"));
+        LeadProbe& probe = probes[static_cast<std::size_t>(row.integer(QStringLiteral("I")))];
+        probe.rows = static_cast<int>(row.integer(QStringLiteral("N")));
+        probe.together = static_cast<int>(row.integer(QStringLiteral("T")));
+        probe.lastKey = row.text(QStringLiteral("K"));
+        probe.reached = byCode ? QVariant(probe.lastKey) : QVariant(probe.lastKey.left(DescriptionLength));
     }
     return probes;
 }
