@@ -276,15 +276,18 @@ void ArticlePicker::startRead(const ArticlePickerRead& read, bool resume) {
         [this, read](db::Database& d, db::Transaction& tx, BackgroundReader::Stream& stream) {
             // Runs on the reader's thread: the picker is reached only by what is handed over,
             // which runs on the window's thread while this read is still the reader's.
-            ReadArticlePickerList(d, tx, stream, read, ScreenRows, [this, &stream](ArticlePickerPart part) {
-                auto handed = std::make_shared<ArticlePickerPart>(std::move(part));
-                stream.hand([this, handed] { RunGuarded([this, handed] { onPart(std::move(*handed)); }); });
-            });
+            ReadArticlePickerList(
+                d, tx, stream, read, ScreenRows, [this, &stream, &read](ArticlePickerPart part) {
+                    auto handed = std::make_shared<ArticlePickerPart>(std::move(part));
+                    stream.hand([this, handed, query = read.query] {
+                        RunGuarded([this, &handed, &query] { onPart(std::move(*handed), query); });
+                    });
+                });
         },
         [this](const QString& error) { RunGuarded([this, error] { onReadFailed(error); }); });
 }
 
-void ArticlePicker::onPart(ArticlePickerPart part) {
+void ArticlePicker::onPart(ArticlePickerPart part, const ArticlePickerQuery& query) {
     const bool opening = part.first && !resuming_;
     if (opening) {
         if (!part.found) {
@@ -297,6 +300,8 @@ void ArticlePicker::onPart(ArticlePickerPart part) {
             return;
         }
         query_.start = part.start;
+        shown_ = query;
+        shown_.start = part.start;
         model->beginFeed([this] { moreRows(); });
         position_ = part.position;
         positionFrom_ = 0;
@@ -332,7 +337,7 @@ void ArticlePicker::moreRows() {
         if (reader_) reader_->more();
         return;
     }
-    ArticlePickerRead read = readOf(query_);
+    ArticlePickerRead read = readOf(shown_);
     read.skip = model->rowCount();
     startRead(read, true);
 }
@@ -458,7 +463,8 @@ void ArticlePicker::search(const QString& text) {
 void ArticlePicker::applyWords() {
     wordsTimer->stop();
     const QStringList words = SearchWords(wordsEdit->text());
-    if (words == query_.words) return;
+    // The same words on their way or shown (a search stopped by a key is asked again).
+    if (words == query_.words && (pending_ || words == shown_.words)) return;
     query_.words = words;
     query_.start = QVariant();
     searchEdit->clear();

@@ -81,7 +81,7 @@ private:
     // they come (a resumed read adds to them).
     void startRead(const ArticlePickerRead& read, bool resume = false);
     // A part of the list read; a read that failed (said, the list left empty when it was new).
-    void onPart(ArticlePickerPart part);
+    void onPart(ArticlePickerPart part, const ArticlePickerQuery& query);
     void onReadFailed(const QString& error);
     // The view wants more rows: from the read on its way, else from a read that goes on from
     // the rows shown.
@@ -100,7 +100,8 @@ private:
     // "&Miglior Fornitore ": the suppliers of the current article.
     void showSuppliers();
 
-    ArticlePickerQuery query_;
+    ArticlePickerQuery query_;          // the list asked for
+    ArticlePickerQuery shown_;          // the list whose rows are shown, from where they begin
     QPointer<BackgroundReader> reader_; // the data module's, from the first read
     bool pending_ = false;              // a new list asked for, its first screen not shown
     bool resuming_ = false;             // the read on its way adds to the rows shown

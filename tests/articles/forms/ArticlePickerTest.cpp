@@ -221,9 +221,15 @@ TEST_F(ArticlePickerTest, ANewKeyOrClosingThePickerStopsTheSearchUnderWay) {
         waitForList(p);
         EXPECT_EQ(listOf(p)->rowCount(), 1);
         EXPECT_EQ(currentCode(p), QStringLiteral("A00007"));
-        // Once more, then the picker is closed while it searches.
+        // A key that leaves the same words stops the search too, and the words ask for it again;
+        // then the picker is closed while it searches.
         words->selectAll();
         QTest::keyClicks(words, QStringLiteral("attesa"));
+        p->applyWords();
+        ASSERT_TRUE(QTest::qWaitFor(searchInDatabase, test::kPatienceMs));
+        QTest::keyClick(words, Qt::Key_Backspace);
+        QTest::keyClicks(words, QStringLiteral("a"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !searchInDatabase(); }, test::kPatienceMs));
         p->applyWords();
         ASSERT_TRUE(QTest::qWaitFor(searchInDatabase, test::kPatienceMs));
         QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
