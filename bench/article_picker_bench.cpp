@@ -46,6 +46,16 @@ void typeInto(QLineEdit* edit, const QString& text) {
     QApplication::sendEvent(edit, &press);
 }
 
+// On a server the client reads a list's rows in batches and asks for the next batch before the
+// rows in hand run out: the server's work on it would be counted in the search typed next. A
+// pause after each timing, as an operator reads the screen, lets it end outside the figures.
+void settle() {
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 struct Timing {
     QString what;
     double goalMs;
@@ -77,6 +87,7 @@ Measure measure(ArticlePicker& picker, const std::function<void()>& act) {
     (void)picker.grab(); // paints the rows in sight
     m.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     m.busyMs = std::max(m.busyMs, m.ms - before);
+    settle();
     return m;
 }
 
