@@ -2,9 +2,11 @@
 // invoices and credit notes over ten years: the time from "&Visualizza" to the first screen
 // painted, on the current year as the list opens, then with each filter the operator sets
 // (every year, one customer, settled, both, abroad, one type, the public administration's), and
-// from "&Visualizza" to the count shown and to the totals of every year ("&Calcola" pressed as
-// soon as the first screen is there). Target: first screen under 0.1 s, any filter under 0.3 s,
-// the count and the totals under 0.3 s from "&Visualizza". The count of a list longer than its
+// from "&Visualizza" to the count shown and to the totals of every year, open and of every
+// document settled or not ("&Calcola" pressed as soon as the first screen is there). Target:
+// first screen under 0.1 s (as the list opens, and of every document settled or not), any filter
+// under 0.3 s, the count and the totals under 0.3 s from "&Visualizza". The heads are written a
+// batch at a time, so that it runs on a server as well. The count of a list longer than its
 // first page follows the first screen, read on a connection of its own: the longest the window
 // was held meanwhile (from "&Visualizza" to the count, the first screen included) must stay
 // under 0.3 s too.
@@ -43,6 +45,8 @@ namespace {
 
 constexpr int Years = 10;
 constexpr int Customers = 2000;
+// Heads written by one statement.
+constexpr int HeadBatch = 20000;
 
 // Customers (one in twenty abroad, one in a hundred a public office) and the heads of `n`
 // documents spread evenly over the last ten years up to today: half delivery notes, the rest
@@ -65,32 +69,41 @@ void seed(const QString& path, const QString& password, int n) {
                   "('C' || lpad(:i, 5, '0'), 'UF' || :i); "
                   "i = i + 1; end end")
                   .arg(Customers));
-    d.execute(
-        *tx,
-        QStringLiteral(
-            "execute block (first date = ?) as declare i int = 0; declare c int; declare dd date; "
-            "declare t char(3); declare k int; begin while (i < %1) do begin "
-            "c = mod(i * 7919, %2); dd = dateadd(day, cast(i as bigint) * %3 / %1, first); k = mod(i, 10); "
-            "t = iif(k < 5, 'DDT', iif(k < 8, 'FTI', iif(k = 8, 'FTD', 'NCC'))); "
-            "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
-            "BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_ABI_CAB, NS_RIFERIMENTO, VS_RIFERIMENTO, L_DESTINAZIONE, "
-            "CAUSALE, N_COLLI, ASPETTOBENI, SCONTO, SPESE_NOIVA, SPESE_IVA, BOLLI, TOT_IMPONIBILE, "
-            "TOT_DOCUMENTO, VALUTA, NOTA1, NOTA2, NAZIONALITA, RIF_BANCA, RIF_REGF, OPERATORE) values "
-            "(:t, 'C' || lpad(:c, 5, '0'), iif(extract(year from :dd) < %4 and mod(:i, 7) <> 0 or "
-            "mod(:i, 4) = 0, 'S', 'N'), :dd, iif(mod(:i, 500) = 499, 'FSV', '') || :i, 'RD', 'B01', "
-            "'AGENZIA DI BERGAMO CENTRO', '0306911100', 'ORDINE ' || :i, 'VOSTRO ORDINE ' || mod(:i, 977), "
-            "iif(mod(:i, 3) = 0, 'D1', null), 'VEN', mod(:i, 9), 'SCATOLE', 0, 2, 5, "
-            "iif(mod(:i, 11) = 0, 2, 0), mod(:i, 5000) + 0.25, (mod(:i, 5000) + 0.25) * 1.22, 'EU', "
-            "'CONSEGNA AL MAGAZZINO PRINCIPALE, SCARICO CON SPONDA IDRAULICA, ORARIO 8-12', "
-            "'PAGAMENTO CON RIMESSA DIRETTA A RICEVIMENTO FATTURA', iif(mod(:c, 20) = 0, 'E', 'N'), 'V', "
-            "iif(:t = 'NCC', 4, 1), 'OPERATORE'); "
-            "i = i + 1; end end")
-            .arg(n)
-            .arg(Customers)
-            .arg(days)
-            .arg(lastYear),
-        {first});
     tx->commit();
+    // The heads in batches, each a statement and a commit of its own: on a server every statement
+    // must answer within the connection's answer limit (30 s), and a batch takes a second or two.
+    for (int from = 0; from < n; from += HeadBatch) {
+        tx = d.begin();
+        d.execute(
+            *tx,
+            QStringLiteral(
+                "execute block (first date = ?, lo int = ?, hi int = ?) as declare i int; declare c int; "
+                "declare dd date; declare t char(3); declare k int; begin i = lo; while (i < hi) do begin "
+                "c = mod(i * 7919, %2); dd = dateadd(day, cast(i as bigint) * %3 / %1, first); k = mod(i, "
+                "10); "
+                "t = iif(k < 5, 'DDT', iif(k < 8, 'FTI', iif(k = 8, 'FTD', 'NCC'))); "
+                "insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, CO_PAGAMENTO, "
+                "BANCA_APPOGGIO, BANCA_AGENZIA, BANCA_ABI_CAB, NS_RIFERIMENTO, VS_RIFERIMENTO, "
+                "L_DESTINAZIONE, "
+                "CAUSALE, N_COLLI, ASPETTOBENI, SCONTO, SPESE_NOIVA, SPESE_IVA, BOLLI, TOT_IMPONIBILE, "
+                "TOT_DOCUMENTO, VALUTA, NOTA1, NOTA2, NAZIONALITA, RIF_BANCA, RIF_REGF, OPERATORE) values "
+                "(:t, 'C' || lpad(:c, 5, '0'), iif(extract(year from :dd) < %4 and mod(:i, 7) <> 0 or "
+                "mod(:i, 4) = 0, 'S', 'N'), :dd, iif(mod(:i, 500) = 499, 'FSV', '') || :i, 'RD', 'B01', "
+                "'AGENZIA DI BERGAMO CENTRO', '0306911100', 'ORDINE ' || :i, 'VOSTRO ORDINE ' || mod(:i, "
+                "977), "
+                "iif(mod(:i, 3) = 0, 'D1', null), 'VEN', mod(:i, 9), 'SCATOLE', 0, 2, 5, "
+                "iif(mod(:i, 11) = 0, 2, 0), mod(:i, 5000) + 0.25, (mod(:i, 5000) + 0.25) * 1.22, 'EU', "
+                "'CONSEGNA AL MAGAZZINO PRINCIPALE, SCARICO CON SPONDA IDRAULICA, ORARIO 8-12', "
+                "'PAGAMENTO CON RIMESSA DIRETTA A RICEVIMENTO FATTURA', iif(mod(:c, 20) = 0, 'E', 'N'), 'V', "
+                "iif(:t = 'NCC', 4, 1), 'OPERATORE'); "
+                "i = i + 1; end end")
+                .arg(n)
+                .arg(Customers)
+                .arg(days)
+                .arg(lastYear),
+            {first, from, std::min(n, from + HeadBatch)});
+        tx->commit();
+    }
     d.detach();
 }
 
@@ -98,6 +111,7 @@ struct Step {
     const char* what;
     double goalMs;
     std::function<void(IssuedDocumentList&)> set; // the filters before "&Visualizza"
+    bool totals = false;                          // "&Calcola" pressed at once
 };
 
 struct Figures {
@@ -139,7 +153,7 @@ int main(int argc, char** argv) try {
     };
     std::vector<Step> steps = {
         {"first screen, current year", 100, [](IssuedDocumentList&) {}},
-        {"every year", 300, allYears},
+        {"every year", 300, allYears, true},
         {
             "one customer, every year",
             300,
@@ -158,11 +172,12 @@ int main(int argc, char** argv) try {
         },
         {
             "settled or not, every year",
-            300,
+            100,
             [&](IssuedDocumentList& l) {
                 allYears(l);
                 part<QRadioButton>(&l, "RBentrambi")->click();
             },
+            true,
         },
         {
             "abroad, every year",
@@ -196,8 +211,6 @@ int main(int argc, char** argv) try {
         },
     };
     std::vector<Figures> figures(steps.size());
-    std::vector<double> totals;
-    QString totalsShown;
     for (int run = 0; run < runs; ++run) {
         for (size_t i = 0; i < steps.size(); ++i) {
             const Step& s = steps[i];
@@ -222,11 +235,11 @@ int main(int argc, char** argv) try {
             // "&Calcola" at once: the totals come with the count.
             QLineEdit* taxable = part<QLineEdit>(&list, "TotEuro");
             const QString noTotals = taxable->text();
-            if (i == 1) compute->click();
+            if (s.totals) compute->click();
             // The window answers between two turns of its event loop.
             double held = shown;
             double turn = shown;
-            while (count->text().isEmpty() || (i == 1 && taxable->text() == noTotals)) {
+            while (count->text().isEmpty() || (s.totals && taxable->text() == noTotals)) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 const double at = static_cast<double>(clock.nsecsElapsed()) / 1e6;
                 held = std::max(held, at - turn);
@@ -236,10 +249,7 @@ int main(int argc, char** argv) try {
             f.held.push_back(held);
             f.rows = list.grid()->model()->rowCountLoaded();
             f.listed = count->text();
-            if (i == 1) {
-                totals.push_back(f.counted.back());
-                totalsShown = taxable->text();
-            }
+            if (s.totals) f.listed += QStringLiteral(", taxable ") + taxable->text();
             list.reject();
         }
     }
@@ -255,9 +265,9 @@ int main(int argc, char** argv) try {
         line(steps[i].what, f.runs, steps[i].goalMs,
              QStringLiteral("[%1 listed, %2 read]").arg(f.listed).arg(f.rows));
         line("  ... the window held at most", f.held, steps[i].goalMs, QString());
-        line("  ... the count shown", f.counted, 300, QString());
+        line(steps[i].totals ? "  ... the count and totals shown" : "  ... the count shown", f.counted, 300,
+             QString());
     }
-    line("count and totals of every year", totals, 300, QStringLiteral("[taxable %1]").arg(totalsShown));
     std::fflush(stdout);
     dm.DataModuleDestroy();
     return 0;

@@ -1,8 +1,8 @@
 -- The words of one article's description into FART2_PAROLE: upper case, split at blanks and
 -- punctuation (the separators below; the program splits a search text at the same ones), each
--- cut to 40 characters and written once, each with the list of all of them. Words of one
--- character are left out. The caller removes the article's old words first. A word new to
--- FART2_VOCABOLI is added there too.
+-- cut to 40 characters and written once, each with the list of all of them and the description.
+-- Words of one character are left out. The caller removes the article's old words first. A word
+-- new to FART2_VOCABOLI is added there too.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI (CODART CHAR(26), DESCART CHAR(80))
 AS
@@ -40,7 +40,7 @@ BEGIN
   BEGIN
     j = POSITION(' ', s, i);
     w = SUBSTRING(s FROM i FOR j - i);
-    INSERT INTO FART2_PAROLE (PAROLA, CODART, PAROLE) VALUES (:w, :CODART, :words);
+    INSERT INTO FART2_PAROLE (PAROLA, CODART, PAROLE, DESCART) VALUES (:w, :CODART, :words, :DESCART);
     IF (NOT EXISTS (SELECT 1 FROM FART2_VOCABOLI WHERE PAROLA = :w)) THEN
       INSERT INTO FART2_VOCABOLI (PAROLA) VALUES (:w);
     i = j + 1;

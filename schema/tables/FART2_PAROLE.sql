@@ -3,10 +3,20 @@
 -- whole. Kept by the trigger FART2_PAROLE_AIUD; words shorter than two characters are left out.
 -- PAROLE: every word of the article, each after a blank (" VITE M8X20 INOX"), so that the other
 -- words of a search are checked on the row the first one found, without a read for each word.
+-- DESCART: the article's description, so that a word's articles are read in the order of their
+-- descriptions along FART2_PAROLE_DESCART, as in the order of their codes along the key. The
+-- articles of every word that begins with the same two characters are read in either order along
+-- FART2_PAROLE_INIZIO_CODART and FART2_PAROLE_INIZIO_DESCART.
 CREATE TABLE FART2_PAROLE (
   PAROLA VARCHAR(40) NOT NULL,
   CODART CHAR(26) NOT NULL,
   PAROLE VARCHAR(120),
+  DESCART CHAR(80),
   CONSTRAINT PK_FART2_PAROLE PRIMARY KEY (PAROLA, CODART)
 );
 CREATE INDEX FART2_PAROLE_CODART ON FART2_PAROLE (CODART, PAROLA);
+CREATE INDEX FART2_PAROLE_DESCART ON FART2_PAROLE (PAROLA, DESCART, CODART);
+CREATE INDEX FART2_PAROLE_INIZIO_CODART ON FART2_PAROLE
+  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || CODART);
+CREATE INDEX FART2_PAROLE_INIZIO_DESCART ON FART2_PAROLE
+  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART);

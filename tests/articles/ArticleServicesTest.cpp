@@ -371,9 +371,16 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
     for (const QString& statement : db::splitSqlScript(QString::fromUtf8(first.readAll())))
         if (statement.contains(QLatin1String("CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI")))
             tdb->exec(statement); // the index written as it was first
-    // Nor the merged read of several words, which reads that column.
+    // Nor the merged reads of several words, which read that column, nor the description beside
+    // each row.
     tdb->exec(QStringLiteral("DROP PROCEDURE FART2_PAROLE_ARTICOLI"));
-    tdb->exec(QStringLiteral("ALTER TABLE FART2_PAROLE DROP PAROLE"));
+    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_PAROLE_DESCRITTI"));
+    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_INIZIO_ARTICOLI"));
+    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_INIZIO_DESCRITTI"));
+    tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_DESCART"));
+    tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_INIZIO_CODART"));
+    tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_INIZIO_DESCART"));
+    tdb->exec(QStringLiteral("ALTER TABLE FART2_PAROLE DROP PAROLE, DROP DESCART"));
     const char* const kinds[] = {"VITE", "VITERIA", "DADO", "BULLONE", "RONDELLA"};
     const char* const metals[] = {"INOX", "ZINCATO", "OTTONE"};
     std::vector<std::pair<QString, QString>> catalogue; // code, description
@@ -402,6 +409,8 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
     tdb->applyMigration(QStringLiteral("0107_article_words_list.sql"));
     tdb->applyMigration(QStringLiteral("0149_article_words_vocabulary_filled.sql"));
     tdb->applyMigration(QStringLiteral("0167_article_words_merged.sql"));
+    tdb->applyMigration(QStringLiteral("0169_article_words_description_column.sql"));
+    tdb->applyMigration(QStringLiteral("0170_article_words_description_order.sql"));
     enter(300, 600);
 
     // What the list must hold: the articles with, for every word searched, a word of two
@@ -410,7 +419,8 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
         std::vector<std::pair<QString, QString>> rows; // order value, code
         for (std::size_t i = 0; i < catalogue.size(); ++i) {
             if (q.nonGeneric && i % 40 == 1) continue;
-            if (q.start.isValid() && catalogue[i].first < q.start.toString()) continue;
+            const QString& value = q.order == PickerColumn::Code ? catalogue[i].first : catalogue[i].second;
+            if (q.start.isValid() && value < q.start.toString()) continue;
             const QStringList own = SearchWords(catalogue[i].second);
             const bool all = std::all_of(q.words.begin(), q.words.end(), [&](const QString& w) {
                 return std::any_of(own.begin(), own.end(),
@@ -452,14 +462,85 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
         "ottone nessuna",       //
     };
     for (const char* search : searches) {
-        for (int order = 0; order < 4; ++order) {
+        for (int order = 0; order < 6; ++order) {
             ArticlePickerQuery q;
             q.words = SearchWords(QString::fromLatin1(search));
-            q.order = order == 1 ? PickerColumn::Description : PickerColumn::Code;
+            q.order = order == 1 || order >= 4 ? PickerColumn::Description : PickerColumn::Code;
             q.descending = order == 1;
-            q.nonGeneric = order == 2;
-            if (order == 3) q.start = QStringLiteral("A0500"); // from half way
+            q.nonGeneric = order == 2 || order == 4;
+            if (order == 3) q.start = QStringLiteral("A0500");     // from half way
+            if (order == 5) q.start = QStringLiteral("Lucchetto"); // from half way, by description
             EXPECT_EQ(pickerCodes(q), expected(q)) << search << " order " << order;
+        }
+    }
+}
+
+TEST_F(ArticleServicesTest, BeginningsOfManyWordsAndWordsOfAKindListTheirArticlesInTheListOrder) {
+    // 1,300 articles of three kinds (the first word of the description and of the code), each with
+    // one or two of twelve sizes MOD0 ... MOD11 (the beginning of more words than a merged read
+    // takes, in more articles than are read whole), MOLLA (beginning as they do) in one in seven,
+    // DESTRO in one in four; one in forty generic.
+    tdb->exec(QStringLiteral(
+        "execute block as declare i int = 0; declare k varchar(10); begin while (i < 1300) do begin "
+        "k = iif(mod(i, 3) = 0, 'VALVOLA', iif(mod(i, 3) = 1, 'VITE', 'BOCCOLA')); "
+        "insert into FART2 (CODART, DESCART, MOVIMENTA) values (substring(:k from 1 for 3) || lpad(:i, 5, "
+        "'0'), "
+        ":k || ' MOD' || mod(:i, 12) || iif(mod(:i, 10) = 3, ' MOD' || mod(:i + 5, 12), '') || "
+        "iif(mod(:i, 4) = 0, ' DESTRO', '') || iif(mod(:i, 7) = 0, ' MOLLA', '') || ' ' || :i, "
+        "iif(mod(:i, 40) = 1, 'G', 'A')); i = i + 1; end end"));
+    struct Article {
+        QString code, description;
+        bool generic;
+    };
+    std::vector<Article> catalogue;
+    for (const db::Row& r : tdb->query(QStringLiteral("select CODART, DESCART, MOVIMENTA from FART2")))
+        catalogue.push_back({r.text(QStringLiteral("CODART")).trimmed(),
+                             r.text(QStringLiteral("DESCART")).trimmed(),
+                             r.text(QStringLiteral("MOVIMENTA")) == QLatin1String("G")});
+    // The articles with a word beginning with each word searched, in the list's order.
+    const auto expected = [&](const ArticlePickerQuery& q) {
+        std::vector<std::pair<QString, QString>> rows; // order value, code
+        for (const Article& a : catalogue) {
+            const QString& value = q.order == PickerColumn::Code ? a.code : a.description;
+            if ((q.nonGeneric && a.generic) || (q.start.isValid() && value < q.start.toString())) continue;
+            const QStringList own = SearchWords(a.description);
+            if (std::all_of(q.words.begin(), q.words.end(), [&](const QString& w) {
+                    return std::any_of(own.begin(), own.end(),
+                                       [&](const QString& o) { return o.size() > 1 && o.startsWith(w); });
+                }))
+                rows.emplace_back(value, a.code);
+        }
+        std::sort(rows.begin(), rows.end());
+        if (q.descending) std::reverse(rows.begin(), rows.end());
+        QStringList codes;
+        for (const auto& r : rows)
+            codes << r.second;
+        return codes;
+    };
+    const char* const searches[] = {
+        "mod",                 // the beginning of twelve words, two in some articles
+        "mo",                  //   and of MOLLA too
+        "mod destro",          // with a word of its own
+        "destro mod",          //
+        "valvola destro",      // a kind with a word found in every kind
+        "destro valvola mod1", //   and a size: MOD1, MOD10, MOD11
+        "mod 1",               // a letter
+        "bocc mod11",          //
+        "mod molla vite",      //
+        "mod nessuna",         // a word in no article
+    };
+    for (const char* search : searches) {
+        for (int order = 0; order < 6; ++order) {
+            ArticlePickerQuery q;
+            q.words = SearchWords(QString::fromLatin1(search));
+            q.order = order % 2 ? PickerColumn::Description : PickerColumn::Code;
+            q.descending = order == 3;
+            q.nonGeneric = order == 1;
+            if (order == 4) q.start = QStringLiteral("VIT");
+            if (order == 5) q.start = QStringLiteral("VITE MOD1");
+            EXPECT_EQ(pickerCodes(q).join(QLatin1Char(' ')).toStdString(),
+                      expected(q).join(QLatin1Char(' ')).toStdString())
+                << search << " order " << order;
         }
     }
 }
@@ -492,8 +573,10 @@ TEST(ArticlesUpgrade, AnOlderDatabaseGetsTheGenericsTheBillColumnsAndTheWordInde
          {// A database that old has no line schedule, whose requests read the bill's sequence.
           "DROP PROCEDURE SP_FS_INS_RICHIESTE", "DROP TRIGGER FART2_PAROLE_AIUD",
           "DROP PROCEDURE FART2_PAROLE_RICOSTRUISCI", "DROP PROCEDURE FART2_PAROLE_SCRIVI",
-          "DROP PROCEDURE FART2_PAROLE_ARTICOLI", "DROP TABLE FART2_PAROLE", "DROP TABLE FGENSPEC",
-          "DROP INDEX FART2_CODART_DESC", "DROP INDEX FART2_DESCART_DESC", "DROP INDEX FART2_PRODUZ_PROPRIA",
+          "DROP PROCEDURE FART2_PAROLE_ARTICOLI", "DROP PROCEDURE FART2_PAROLE_DESCRITTI",
+          "DROP PROCEDURE FART2_INIZIO_ARTICOLI", "DROP PROCEDURE FART2_INIZIO_DESCRITTI",
+          "DROP TABLE FART2_PAROLE", "DROP TABLE FGENSPEC", "DROP INDEX FART2_CODART_DESC",
+          "DROP INDEX FART2_DESCART_DESC", "DROP INDEX FART2_PRODUZ_PROPRIA",
           "DROP INDEX FART2_PRODUZ_PROPRIA_DESC", "DROP INDEX FART2_MOVIMENTA",
           "ALTER TABLE DISBASE DROP DB_SEQUENZA, DROP DB_POS_DIS, DROP DB_PERC_SCARTO, DROP DB_PERC_IMPIEGO, "
           "DROP DB_FANTASMA, DROP DB_UDM, DROP DB_FAT_CNV, DROP DB_GEST_PROD, DROP DB_DISEGNO, "

@@ -1,23 +1,27 @@
 #pragma once
 
 // Reads the window does not wait for: a count or a sum over many rows that follows what the
-// window already shows. Each reader has a thread and a connection to the database of its own
-// (attached on its first read with the main connection's parameters, the embedded engine
-// included: several connections of one process share it), and runs each read in a short
-// read-only transaction of that connection, which sees what is committed. The result comes back
-// through the event loop of the thread that made the reader (the window's), as a call of `done`
-// or of `failed`.
+// window already shows, or a list read a part at a time as the window asks for it. Each reader
+// has a thread and a connection to the database of its own (attached on its first read with the
+// main connection's parameters, the embedded engine included: several connections of one process
+// share it), and runs each read in a short read-only transaction of that connection, which sees
+// what is committed. What a read gives comes back through the event loop of the thread that made
+// the reader (the window's), as a call of `done`, of `failed` or, for a list, of what the read
+// hands over as it goes.
 //
 // A read started while another is still on its way supersedes it: the earlier one's result is
-// dropped. Deleting the reader, or the data module closing its connections, stops the read in
-// flight (the engine cancels it; a server's connection is closed on the program's side), lets go
-// of the connection and drops what was not delivered.
+// dropped, and a list read is stopped (its call in flight cancelled, the connection kept).
+// Deleting the reader, or the data module closing its connections, stops the read in flight
+// (the engine cancels it; a server's connection is closed on the program's side), lets go of
+// the connection and drops what was not delivered.
 
 #include <QObject>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace quarvo {
@@ -41,21 +45,53 @@ public:
     void start(std::function<T(db::Database&, db::Transaction&)> read, std::function<void(const T&)> done,
                std::function<void(const QString&)> failed) {
         auto result = std::make_shared<std::optional<T>>();
-        post([read = std::move(read), result](db::Database& d,
-                                              db::Transaction& tx) { result->emplace(read(d, tx)); },
-             [done = std::move(done), result] { done(**result); }, std::move(failed));
+        post([read = std::move(read), result](db::Database& d, db::Transaction& tx,
+                                              Stream&) { result->emplace(read(d, tx)); },
+             [done = std::move(done), result] { done(**result); }, std::move(failed), false);
     }
 
-    // A read started and not yet delivered.
+    // What a list read sees of its reader, on the reader's thread.
+    class Stream {
+    public:
+        // The read is no longer wanted (a later read, cancel(), stop()): it should end.
+        bool ended() const;
+        // Runs `deliver` on the reader's thread of origin, unless the read ends first.
+        void hand(std::function<void()> deliver);
+        // Waits until more() asks for more (true) or the read is no longer wanted (false).
+        bool waitForMore();
+
+    private:
+        friend class BackgroundReader;
+        struct Shared;
+        Stream(std::shared_ptr<Shared> shared, quint64 generation, BackgroundReader* owner)
+            : shared_(std::move(shared)), generation_(generation), owner_(owner) {}
+        std::shared_ptr<Shared> shared_;
+        quint64 generation_;
+        BackgroundReader* owner_;
+    };
+
+    // Runs `read` on the reader's thread: it hands over what it reads as it goes (Stream::hand)
+    // and waits for more() between parts. `failed` with the message of a db::DbError it threw,
+    // unless it was no longer wanted.
+    void stream(std::function<void(db::Database&, db::Transaction&, Stream&)> read,
+                std::function<void(const QString&)> failed);
+    // Asks the list read on its way for its next part.
+    void more();
+
+    // A read started and not yet delivered (a list read: not yet ended).
     bool busy() const { return pending_; }
-    // Drops the read not yet delivered (it still ends on the reader's thread).
+    // Drops the read not yet delivered (it still ends on the reader's thread; a list read is
+    // stopped).
     void cancel();
     // Stops the read in flight and lets go of the connection; a later read attaches again.
     void stop();
 
 private:
-    using Work = std::function<void(db::Database&, db::Transaction&)>;
-    void post(Work work, std::function<void()> done, std::function<void(const QString&)> failed);
+    using Work = std::function<void(db::Database&, db::Transaction&, Stream&)>;
+    void post(Work work, std::function<void()> done, std::function<void(const QString&)> failed,
+              bool streamed);
+    // Runs a delivery of read `generation` here, unless a later read or a cancel came since.
+    void deliver(quint64 generation, const std::function<void()>& what, bool last);
 
     struct Worker;
     DataModule& dm_;

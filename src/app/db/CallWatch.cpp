@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Firebird;
@@ -141,6 +142,14 @@ void CallWatch::interrupt() {
     cancel(remote_ ? fb_cancel_abort : fb_cancel_raise);
 }
 
+void CallWatch::cancelStatement() {
+    std::lock_guard g(m_);
+    if (!inFlight_ || stop_.stopped() || !att_) return;
+    stop_.by = CallStop::By::Operator;
+    if (remote_) raisedOnServer_ = true;
+    cancel(fb_cancel_raise);
+}
+
 void CallWatch::check(Clock::time_point now) {
     std::lock_guard g(m_);
     if (!inFlight_ || stop_.stopped() || !att_ || now - start_ < limit_) return;
@@ -161,7 +170,7 @@ void CallWatch::cancel(int kind) {
 
 void CallWatch::dropLateCancel() {
     std::lock_guard g(m_);
-    if (!att_ || remote_) return;
+    if (!att_ || (remote_ && !std::exchange(raisedOnServer_, false))) return;
     try {
         att_->cancelOperation(fb::status(), fb_cancel_disable);
         att_->cancelOperation(fb::status(), fb_cancel_enable);

@@ -44,6 +44,9 @@ public:
     CallStop end();
     // From any thread: stops the call in flight, if any.
     void interrupt();
+    // From any thread: stops the call in flight, if any, and keeps the connection: a server is
+    // asked to cancel it, as the embedded engine does (a reader that no longer wants its rows).
+    void cancelStatement();
     long long elapsedMs() const;
     int timeLimitSeconds() const;
     // The embedded engine keeps a cancellation that came as its call ended for the next call:
@@ -65,6 +68,8 @@ private:
     bool inFlight_ = false;
     Clock::time_point start_;
     CallStop stop_;
+    // A server was asked to cancel a call: a cancellation it kept for the next call is dropped.
+    bool raisedOnServer_ = false;
 };
 
 // Database calls of this thread are nested in a call of its own (or run on the call thread):

@@ -377,6 +377,10 @@ size_t Database::cachedStatements() const {
     return cache_->kept();
 }
 
+void Database::cancelCall() {
+    watch_->cancelStatement();
+}
+
 void Database::transactionEnded(Transaction& tx) {
     // DDL is committed or undone: statements may be kept again.
     if (!tx.isReadOnly()) cache_->resume();

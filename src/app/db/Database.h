@@ -123,6 +123,9 @@ public:
     size_t cachedStatements() const;
 
     Firebird::IAttachment* handle() const { return att_; }
+    // From another thread: stops the call in flight on this attachment, if any, which fails with
+    // the operator's stop (its transaction rolled back); the connection stays, on a server too.
+    void cancelCall();
 
     // True when the path names a server ("host:/path", "host/port:path", "inet://...").
     static bool isRemotePath(const QString& path);

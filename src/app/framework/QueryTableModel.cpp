@@ -152,6 +152,7 @@ void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
 void QueryTableModel::setRows(std::vector<db::Row> rows) {
     beginReset();
     endCursor();
+    feedMore_ = nullptr;
     readError_.clear();
     readErrorCodes_.clear();
     provider_ = nullptr;
@@ -228,6 +229,7 @@ void QueryTableModel::rerunQuery() {
 
 void QueryTableModel::runQuery() {
     endCursor();
+    feedMore_ = nullptr;
     rows_.clear();
     open_ = false;
     readError_.clear();
@@ -414,6 +416,7 @@ void QueryTableModel::clearServerOrder() {
 void QueryTableModel::close() {
     beginReset();
     endCursor();
+    feedMore_ = nullptr;
     rows_.clear();
     readError_.clear();
     readErrorCodes_.clear();
@@ -425,6 +428,57 @@ void QueryTableModel::close() {
     start_ = QVariant();
     endReset();
     emit reloaded();
+}
+
+void QueryTableModel::beginFeed(std::function<void()> more) {
+    beginReset();
+    endCursor();
+    readError_.clear();
+    readErrorCodes_.clear();
+    provider_ = nullptr;
+    db_ = nullptr;
+    QObject::disconnect(disconnectWatch_);
+    sql_.clear();
+    params_.clear();
+    orderColumn_ = -1;
+    start_ = QVariant();
+    rows_.clear();
+    open_ = true;
+    feedMore_ = std::move(more);
+    feedAsked_ = false;
+    endReset();
+    emit reloaded();
+}
+
+void QueryTableModel::appendRows(std::vector<db::Row> rows, const std::vector<db::ColumnInfo>& columns,
+                                 bool end) {
+    feedAsked_ = false;
+    if (end) feedMore_ = nullptr;
+    if (rows.empty()) return;
+    if (rows_.empty()) {
+        // The first rows tell the columns' formats (and, without a column table, the columns).
+        beginReset();
+        rows_ = std::move(rows);
+        mapColumns(rows_.front().columns(), columns.empty() ? nullptr : &columns);
+        endReset();
+        return;
+    }
+    const int first = static_cast<int>(rows_.size());
+    const bool was = resetting_;
+    resetting_ = true;
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    for (auto& r : rows)
+        rows_.push_back(std::move(r));
+    endInsertRows();
+    resetting_ = was;
+}
+
+void QueryTableModel::endFeed(const QString& failure) {
+    feedMore_ = nullptr;
+    feedAsked_ = false;
+    if (failure.isEmpty()) return;
+    readError_ = failure;
+    emit readFailed(readError_);
 }
 
 void QueryTableModel::fetchAll() {
@@ -528,12 +582,19 @@ QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 bool QueryTableModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && cursor_ != nullptr;
+    return !parent.isValid() && (cursor_ != nullptr || feedMore_ != nullptr);
 }
 
 void QueryTableModel::fetchMore(const QModelIndex& parent) {
     // Listeners of a reset or an insertion may ask for more while it is signalled; they ask again later.
     if (parent.isValid() || resetting_) return;
+    if (feedMore_) {
+        if (std::exchange(feedAsked_, true)) return;
+        // The reader's answer comes later, as a part; a copy, for the call may end the feed.
+        const std::function<void()> more = feedMore_;
+        more();
+        return;
+    }
     readChunk(chunk_, true);
 }
 

@@ -111,9 +111,19 @@ public:
     // Closes the cursor and forgets the rows (the column table stays).
     void close();
 
+    // Rows read elsewhere (by a reader of its own) and handed over as they come: the list starts
+    // empty and open; appendRows adds each part, `columns` describing them (with the first part);
+    // while rows may follow, the view's fetchMore calls `more` once, until the next part comes.
+    // The part marked as the end closes the list.
+    void beginFeed(std::function<void()> more);
+    void appendRows(std::vector<db::Row> rows, const std::vector<db::ColumnInfo>& columns, bool end);
+    // The reader stopped: the rows handed over stay and nothing more is asked for; a failure is
+    // kept as lastError() and told by readFailed().
+    void endFeed(const QString& failure = QString());
+
     bool isOpen() const { return open_; }
     bool isQuery() const { return static_cast<bool>(provider_); }
-    bool allFetched() const { return !cursor_; }
+    bool allFetched() const { return !cursor_ && !feedMore_; }
     // The cause of a read that broke after the query opened (empty when the rows read are the
     // whole result, so far). Cleared by each run of the query, setRows and close.
     QString lastError() const { return readError_; }
@@ -207,6 +217,9 @@ private:
     bool endAfterRead_ = false;
     QString readError_;
     std::vector<long> readErrorCodes_;
+    // Rows handed over by a reader: how to ask for more (empty: no more come), and whether asked.
+    std::function<void()> feedMore_;
+    bool feedAsked_ = false;
 };
 
 } // namespace quarvo

@@ -1,5 +1,6 @@
 #include "articles/forms/ArticlePicker.h"
 
+#include "app/data/BackgroundReader.h"
 #include "app/data/DataModule.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/DialogParts.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 namespace quarvo {
 
@@ -44,6 +46,28 @@ PickerMemory& memory() {
 // Rows read at a time: a screenful, so that a list checked row by row shows its first screen
 // as soon as the database has found that many.
 constexpr int ScreenRows = 60;
+
+// The pickers' reader, one for the data module: its connection stays between one pick and the
+// next, so that a picker opened does not wait for a connection. Pickers are modal, one at a
+// time: the read of the one that read last is the reader's.
+BackgroundReader& pickerReader(DataModule& dm) {
+    const QString name = QStringLiteral("articlePickerReader");
+    auto* reader = dm.findChild<BackgroundReader*>(name, Qt::FindDirectChildrenOnly);
+    if (!reader) {
+        reader = new BackgroundReader(dm, &dm);
+        reader->setObjectName(name);
+    }
+    return *reader;
+}
+
+const ArticlePicker* readerOwner = nullptr;
+
+// A read of the list of `query`.
+ArticlePickerRead readOf(const ArticlePickerQuery& query) {
+    ArticlePickerRead read;
+    read.query = query;
+    return read;
+}
 
 // Column titles coloured by the order and underlined where the search box can go.
 class PickerHeader : public QHeaderView {
@@ -159,7 +183,11 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
         }
         RunGuarded([this, typed] { search(typed); });
     });
-    connect(wordsEdit, &QLineEdit::textEdited, wordsTimer, qOverload<>(&QTimer::start));
+    connect(wordsEdit, &QLineEdit::textEdited, this, [this] {
+        // A new key stops the search under way; the list stays until the pause's search.
+        if (pending_) stopRead();
+        wordsTimer->start();
+    });
     connect(wordsTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { applyWords(); }); });
     searchStrip->installEventFilter(this);
     articlesView->installEventFilter(this);
@@ -167,7 +195,14 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
 
 ArticlePicker::~ArticlePicker() {
     DisconnectFromChildren(this);
+    stopRead();
     model->close();
+}
+
+void ArticlePicker::done(int result) {
+    // Closing stops the read: the database stops its work too.
+    stopRead();
+    QDialog::done(result);
 }
 
 bool ArticlePicker::remembersPosition() const {
@@ -216,15 +251,10 @@ void ArticlePicker::showEvent(QShowEvent* e) {
     if (!remembersPosition()) searchEdit->clear();
     selectButton->setEnabled(picking_);
     selectButton->setDefault(picking_);
-    RunGuarded([this] {
-        query_.start = QVariant();
-        std::optional<PickerPosition> position;
-        if (remembersPosition() && !memory().code.isEmpty())
-            position = ArticlePickerStartOf(*DataModule::instance(), query_, memory().code);
-        if (position) query_.start = position->key;
-        if (!openList()) return;
-        if (position) positionOn(*position);
-    });
+    ArticlePickerRead read = readOf(query_);
+    read.query.start = QVariant();
+    if (remembersPosition()) read.positionCode = memory().code;
+    RunGuarded([this, &read] { startRead(read); });
     articlesView->horizontalHeader()->viewport()->update();
     placeSearchBox();
     searchEdit->show();
@@ -234,25 +264,99 @@ void ArticlePicker::showEvent(QShowEvent* e) {
         searchEdit->setFocus();
 }
 
-bool ArticlePicker::openList() {
-    DataModule& dm = *DataModule::instance();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
-    try {
-        const db::SqlFragment sql = ArticlePickerSql(dm, query_);
-        error = model->tryOpen(dm.DB1(), sql.sql, sql.params);
-    } catch (const db::DbError& e) {
-        error = e.message();
+void ArticlePicker::startRead(const ArticlePickerRead& read, bool resume) {
+    readerOwner = this;
+    pending_ = !resume;
+    resuming_ = resume;
+    live_ = true;
+    readRows_ = 0;
+    setBusy(true);
+    if (!reader_) reader_ = &pickerReader(*DataModule::instance());
+    reader_->stream(
+        [this, read](db::Database& d, db::Transaction& tx, BackgroundReader::Stream& stream) {
+            // Runs on the reader's thread: the picker is reached only by what is handed over,
+            // which runs on the window's thread while this read is still the reader's.
+            ReadArticlePickerList(
+                d, tx, stream, read, ScreenRows, [this, &stream, &read](ArticlePickerPart part) {
+                    auto handed = std::make_shared<ArticlePickerPart>(std::move(part));
+                    stream.hand([this, handed, query = read.query] {
+                        RunGuarded([this, &handed, &query] { onPart(std::move(*handed), query); });
+                    });
+                });
+        },
+        [this](const QString& error) { RunGuarded([this, error] { onReadFailed(error); }); });
+}
+
+void ArticlePicker::onPart(ArticlePickerPart part, const ArticlePickerQuery& query) {
+    const bool opening = part.first && !resuming_;
+    if (opening) {
+        if (!part.found) {
+            // No row begins with the text: the list and its row stay; its rows are read again
+            // from where they are when more are wanted.
+            pending_ = false;
+            live_ = false;
+            setBusy(false);
+            if (!model->allFetched()) model->appendRows({}, {}, false);
+            return;
+        }
+        query_.start = part.start;
+        shown_ = query;
+        shown_.start = part.start;
+        model->beginFeed([this] { moreRows(); });
+        position_ = part.position;
+        positionFrom_ = 0;
+        articlesView->horizontalHeader()->viewport()->update();
     }
-    QApplication::restoreOverrideCursor();
-    if (!error.isEmpty()) {
+    readRows_ += static_cast<int>(part.rows.size());
+    const bool wereNone = model->rowCount() == 0;
+    model->appendRows(std::move(part.rows), part.columns, part.end);
+    if (part.end) live_ = false;
+    if (pending_ && (readRows_ >= ScreenRows || part.end)) pending_ = false;
+    if (!pending_) setBusy(false);
+    if (opening || wereNone) setCurrentRow(0);
+    if (position_) placeOnPosition();
+}
+
+void ArticlePicker::onReadFailed(const QString& error) {
+    const bool opening = pending_;
+    pending_ = false;
+    live_ = false;
+    position_.reset();
+    setBusy(false);
+    if (opening)
         model->close();
-        Messages::error(QStringLiteral("Archivio articoli non disponibile: ") + error);
-        return false;
+    else
+        model->endFeed(error);
+    Messages::error(QStringLiteral("Archivio articoli non disponibile: ") + error);
+}
+
+void ArticlePicker::moreRows() {
+    // A new list is on its way: the rows shown are not read further.
+    if (pending_) return;
+    if (live_) {
+        if (reader_) reader_->more();
+        return;
     }
-    articlesView->horizontalHeader()->viewport()->update();
-    setCurrentRow(0);
-    return true;
+    ArticlePickerRead read = readOf(shown_);
+    read.skip = model->rowCount();
+    startRead(read, true);
+}
+
+void ArticlePicker::stopRead() {
+    if (readerOwner == this) {
+        if (reader_) reader_->cancel();
+        readerOwner = nullptr;
+    }
+    pending_ = false;
+    live_ = false;
+    setBusy(false);
+}
+
+void ArticlePicker::setBusy(bool busy) {
+    if (busy)
+        articlesView->viewport()->setCursor(Qt::BusyCursor);
+    else
+        articlesView->viewport()->unsetCursor();
 }
 
 int ArticlePicker::currentRow() const {
@@ -269,22 +373,26 @@ void ArticlePicker::setCurrentRow(int row) {
     articlesView->scrollTo(articlesView->currentIndex());
 }
 
-void ArticlePicker::positionOn(const PickerPosition& position) {
+void ArticlePicker::placeOnPosition() {
     const QString column = PickerColumnName(query_.order);
-    const QString key = rtrim(position.key.toString());
-    for (int r = 0;; ++r) {
-        if (r >= model->rowCount()) {
-            if (!model->canFetchMore(QModelIndex())) return;
-            model->fetchMore(QModelIndex());
-            if (r >= model->rowCount()) return;
-        }
-        if (rtrim(model->raw(r, QStringLiteral("CODART")).toString()) == rtrim(position.code)) {
+    const QString key = rtrim(position_->key.toString());
+    for (int& r = positionFrom_; r < model->rowCount(); ++r) {
+        if (rtrim(model->raw(r, QStringLiteral("CODART")).toString()) == rtrim(position_->code)) {
             setCurrentRow(r);
+            position_.reset();
             return;
         }
         // Past the articles that share its value: not in the list.
-        if (rtrim(model->raw(r, column).toString()) != key) return;
+        if (rtrim(model->raw(r, column).toString()) != key) {
+            position_.reset();
+            return;
+        }
     }
+    // Its value goes on past the rows read: the next ones are asked for.
+    if (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    else
+        position_.reset();
 }
 
 void ArticlePicker::onTitleClicked(int column) {
@@ -312,7 +420,7 @@ void ArticlePicker::onTitleClicked(int column) {
     header->moveSection(movedFrom_, 0);
     searchEdit->clear();
     query_.start = QVariant();
-    openList();
+    startRead(readOf(query_));
     placeSearchBox();
 }
 
@@ -328,16 +436,15 @@ void ArticlePicker::placeSearchBox() {
 }
 
 void ArticlePicker::search(const QString& text) {
-    DataModule& dm = *DataModule::instance();
     if (text.isEmpty()) {
         if (query_.start.isValid()) {
             query_.start = QVariant();
-            openList();
+            startRead(readOf(query_));
         }
         return;
     }
     const QString column = PickerColumnName(query_.order);
-    if (!query_.start.isValid() && !model->canFetchMore(QModelIndex())) {
+    if (!query_.start.isValid() && !pending_ && model->allFetched()) {
         // The whole list is here: the first row, as shown, that begins with the text.
         for (int r = 0; r < model->rowCount(); ++r)
             if (model->raw(r, column).toString().startsWith(text)) {
@@ -346,21 +453,22 @@ void ArticlePicker::search(const QString& text) {
             }
         return;
     }
-    // Read again from the first such row: the rows before it are never read.
-    const std::optional<QVariant> start = ArticlePickerSearchStart(dm, query_, text);
-    if (!start) return; // no article begins so: the row stays
-    query_.start = *start;
-    openList();
+    // Read again from the first such row: the rows before it are never read. When no row
+    // begins so, the row stays.
+    ArticlePickerRead read = readOf(query_);
+    read.prefix = text;
+    startRead(read);
 }
 
 void ArticlePicker::applyWords() {
     wordsTimer->stop();
     const QStringList words = SearchWords(wordsEdit->text());
-    if (words == query_.words) return;
+    // The same words on their way or shown (a search stopped by a key is asked again).
+    if (words == query_.words && (pending_ || words == shown_.words)) return;
     query_.words = words;
     query_.start = QVariant();
     searchEdit->clear();
-    openList();
+    startRead(readOf(query_));
 }
 
 void ArticlePicker::pick() {

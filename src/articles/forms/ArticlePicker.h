@@ -6,14 +6,18 @@
 // column goes to the first article that begins with what is typed, and the words box keeps the
 // articles whose description has words beginning with the words typed. The list is read from
 // the database a screenful at a time, in the order of an index: it opens at once on a
-// catalogue of any size. The code and the order of the last pick are remembered for the run.
+// catalogue of any size. It is read on a connection of its own, off the window's thread: its
+// rows show as they come, a new key (or a new order) stops the search under way and starts the
+// next, closing the picker stops it. The code and the order of the last pick are remembered for
+// the run.
 // "&Miglior Fornitore " shows the suppliers of the article the list stands on.
 
 #include "app/records/ArticleRecords.h"
-#include "articles/ArticleServices.h"
+#include "articles/ArticlePickerList.h"
 
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -26,6 +30,7 @@ class QWidget;
 
 namespace quarvo {
 
+class BackgroundReader;
 class QueryTableModel;
 
 class ArticlePicker : public QDialog {
@@ -55,9 +60,14 @@ public:
     QColor titleColor(int column) const;
     // Applies the words box now (typing waits for a pause).
     void applyWords();
+    // A list asked for (on opening, by a search, an order, the words) is on its way: its first
+    // screen (or the whole list, when shorter) is not shown yet.
+    bool searching() const { return pending_; }
 
     // What the run remembers of the last pick: its code and the order then in force.
     static void ForgetPosition();
+
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -67,19 +77,38 @@ protected:
 private:
     bool remembersPosition() const;
     int columnOf(PickerColumn column) const;
-    // Runs the list's query; on a failure says so and leaves the list empty.
-    bool openList();
+    // Reads the list asked for on the reader's connection; its rows replace those shown as
+    // they come (a resumed read adds to them).
+    void startRead(const ArticlePickerRead& read, bool resume = false);
+    // A part of the list read; a read that failed (said, the list left empty when it was new).
+    void onPart(ArticlePickerPart part, const ArticlePickerQuery& query);
+    void onReadFailed(const QString& error);
+    // The view wants more rows: from the read on its way, else from a read that goes on from
+    // the rows shown.
+    void moreRows();
+    // Stops the read of this picker, if any.
+    void stopRead();
+    void setBusy(bool busy);
     void onTitleClicked(int column);
     void placeSearchBox();
     void search(const QString& text);
-    void positionOn(const PickerPosition& position);
+    // Goes on looking for the article the list was opened on, among the rows of its value.
+    void placeOnPosition();
     void setCurrentRow(int row);
     int currentRow() const;
     void pick();
     // "&Miglior Fornitore ": the suppliers of the current article.
     void showSuppliers();
 
-    ArticlePickerQuery query_;
+    ArticlePickerQuery query_;          // the list asked for
+    ArticlePickerQuery shown_;          // the list whose rows are shown, from where they begin
+    QPointer<BackgroundReader> reader_; // the data module's, from the first read
+    bool pending_ = false;              // a new list asked for, its first screen not shown
+    bool resuming_ = false;             // the read on its way adds to the rows shown
+    bool live_ = false;                 // the read of the rows shown may give more
+    int readRows_ = 0;                  // rows the read on its way gave
+    std::optional<PickerPosition> position_;
+    int positionFrom_ = 0;
     bool picking_ = false;
     int movedColumn_ = -1;
     int movedFrom_ = 0;

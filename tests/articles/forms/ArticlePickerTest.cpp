@@ -1,14 +1,17 @@
 #include "articles/forms/ArticlePicker.h"
 
+#include "app/db/SchemaRunner.h"
 #include "app/framework/QueryTableModel.h"
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/forms/ArticleSupplierList.h"
 #include "support/FormDriver.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +52,21 @@ protected:
         auto* view = part<QTableView>(p, "articlesView");
         return listOf(p)->raw(view->currentIndex().row(), QStringLiteral("CODART")).toString().trimmed();
     }
+    // Waits until the list asked for shows its first screen (it is read off the window's thread).
+    static void waitForList(ArticlePicker* p) {
+        ASSERT_TRUE(QTest::qWaitFor([p] { return !p->searching(); }, test::kPatienceMs));
+    }
+    // Reads the rest of the list, a part at a time as the view asks for it.
+    static void readWhole(ArticlePicker* p) {
+        QueryTableModel* list = listOf(p);
+        while (list->canFetchMore(QModelIndex())) {
+            const int had = list->rowCount();
+            list->fetchMore(QModelIndex());
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return list->rowCount() > had || !list->canFetchMore(QModelIndex()); },
+                                test::kPatienceMs));
+        }
+    }
     static void clickTitle(ArticlePicker* p, int column) {
         QHeaderView* header = part<QTableView>(p, "articlesView")->horizontalHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -61,9 +79,9 @@ TEST_F(ArticlePickerTest, TheNonGenericPickerNeverListsAGenericArticleAndReadsAS
     int firstRead = 0;
     whenModal<ArticlePicker>([&](ArticlePicker* p) {
         QueryTableModel* list = listOf(p);
+        waitForList(p);
         firstRead = list->rowCount();
-        while (list->canFetchMore(QModelIndex()))
-            list->fetchMore(QModelIndex());
+        readWhole(p);
         for (int r = 0; r < list->rowCount(); ++r)
             codes << list->raw(r, QStringLiteral("CODART")).toString().trimmed();
         EXPECT_FALSE(part<QPushButton>(p, "bestSupplierButton")->isVisible());
@@ -85,14 +103,18 @@ TEST_F(ArticlePickerTest, AFirstUseSortsByCodeAndTheSearchBoxGoesToTheFirstArtic
         auto* view = part<QTableView>(p, "articlesView");
         EXPECT_EQ(search->x(), view->frameWidth() + view->horizontalHeader()->sectionViewportPosition(0));
         EXPECT_TRUE(view->hasFocus());
+        waitForList(p);
         // Typing on the list types into the search box.
         QTest::keyClicks(view, QStringLiteral("a0025"));
         EXPECT_EQ(search->text(), QStringLiteral("A0025"));
+        waitForList(p);
         EXPECT_EQ(currentCode(p), QStringLiteral("A00250"));
         // No article begins so: the row stays.
         QTest::keyClicks(search, QStringLiteral("X"));
+        waitForList(p);
         EXPECT_EQ(currentCode(p), QStringLiteral("A00250"));
         QTest::keyClick(search, Qt::Key_Backspace);
+        waitForList(p);
         QTest::keyClick(search, Qt::Key_Return);
     });
     const auto picked = ArticlePicker::SelectArticolo();
@@ -104,13 +126,16 @@ TEST_F(ArticlePickerTest, AFirstUseSortsByCodeAndTheSearchBoxGoesToTheFirstArtic
 TEST_F(ArticlePickerTest, ASecondClickOnTheTitleSortsBackwardsAndThePickerReopensOnTheSameOrderAndArticle) {
     QString chosen;
     whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        waitForList(p);
         clickTitle(p, ArticlePicker::DescriptionColumn);
+        waitForList(p);
         EXPECT_EQ(p->sortColumn(), PickerColumn::Description);
         EXPECT_FALSE(p->descending());
         EXPECT_EQ(p->titleColor(ArticlePicker::DescriptionColumn), QColor(Qt::red));
         auto* header = part<QTableView>(p, "articlesView")->horizontalHeader();
         EXPECT_EQ(header->visualIndex(ArticlePicker::DescriptionColumn), 0);
         clickTitle(p, ArticlePicker::DescriptionColumn);
+        waitForList(p);
         EXPECT_TRUE(p->descending());
         EXPECT_EQ(p->titleColor(ArticlePicker::DescriptionColumn), QColor(Qt::darkGreen));
         EXPECT_EQ(currentCode(p), QStringLiteral("A00007")); // "VITE INOX" comes first backwards
@@ -126,6 +151,7 @@ TEST_F(ArticlePickerTest, ASecondClickOnTheTitleSortsBackwardsAndThePickerReopen
     EXPECT_EQ(chosen, QStringLiteral("A00298"));
 
     whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        waitForList(p);
         EXPECT_EQ(p->sortColumn(), PickerColumn::Description);
         EXPECT_FALSE(p->descending());
         EXPECT_EQ(currentCode(p), chosen);
@@ -141,17 +167,84 @@ TEST_F(ArticlePickerTest, TheWordsBoxKeepsTheArticlesWithThoseWords) {
         QTest::keyClicks(words, QStringLiteral("ino vit"));
         QTest::keyClick(words, Qt::Key_Return); // applies the words, picks nothing
         EXPECT_TRUE(p->isVisible());
+        waitForList(p);
         EXPECT_EQ(listOf(p)->rowCount(), 1);
         EXPECT_EQ(currentCode(p), QStringLiteral("A00007"));
         words->clear();
         QTest::keyClicks(words, QStringLiteral("bullone"));
         p->applyWords();
-        while (listOf(p)->canFetchMore(QModelIndex()))
-            listOf(p)->fetchMore(QModelIndex());
+        waitForList(p);
+        readWhole(p);
         EXPECT_EQ(listOf(p)->rowCount(), 149);
         QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_FALSE(ArticlePicker::SelectArticolo());
+}
+
+// A search is read on a connection of its own while the window goes on: a new key stops the
+// search under way, in the database too, and so does closing the picker; the next search is not
+// held up by it and no failure is told.
+TEST_F(ArticlePickerTest, ANewKeyOrClosingThePickerStopsTheSearchUnderWay) {
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values "
+                             "('Z00001', 'ATTESA LUNGA', 'A', 'C')"));
+    // A search the database never ends by itself: the read of "ATTESA" in description order
+    // loops before its first row.
+    QFile source(test::sourceSchemaDir() + QStringLiteral("/procedures/FART2_PAROLE_DESCRITTI.sql"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    for (QString statement : db::splitSqlScript(QString::fromUtf8(source.readAll()))) {
+        const QString start = QStringLiteral("BEGIN\n  da = ");
+        ASSERT_TRUE(statement.contains(start));
+        tdb->exec(
+            statement.replace(start, QStringLiteral("BEGIN\n  WHILE (W1 = 'ATTESA') DO da = '';\n  da = ")));
+    }
+    Settings().SwArtZoomRicorda = false; // the picker opens in description order
+    const auto searchInDatabase = [this] {
+        return !tdb->query(QStringLiteral("select 1 from MON$STATEMENTS where MON$STATE = 1 and "
+                                          "MON$ATTACHMENT_ID <> current_connection and MON$SQL_TEXT "
+                                          "containing 'FART2_PAROLE_DESCRITTI'"))
+                    .empty();
+    };
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        waitForList(p);
+        ASSERT_EQ(p->sortColumn(), PickerColumn::Description);
+        auto* words = part<QLineEdit>(p, "wordsEdit");
+        words->setFocus();
+        QTest::keyClicks(words, QStringLiteral("attesa"));
+        p->applyWords();
+        ASSERT_TRUE(QTest::qWaitFor(searchInDatabase, test::kPatienceMs));
+        EXPECT_TRUE(p->searching());
+        // The window goes on meanwhile, and so does a new key: the search stops.
+        words->selectAll();
+        QTest::keyClicks(words, QStringLiteral("vite"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !searchInDatabase(); }, test::kPatienceMs));
+        QTest::keyClick(words, Qt::Key_Return);
+        waitForList(p);
+        EXPECT_EQ(listOf(p)->rowCount(), 1);
+        EXPECT_EQ(currentCode(p), QStringLiteral("A00007"));
+        // A key that leaves the same words stops the search too, and the words ask for it again;
+        // then the picker is closed while it searches.
+        words->selectAll();
+        QTest::keyClicks(words, QStringLiteral("attesa"));
+        p->applyWords();
+        ASSERT_TRUE(QTest::qWaitFor(searchInDatabase, test::kPatienceMs));
+        QTest::keyClick(words, Qt::Key_Backspace);
+        QTest::keyClicks(words, QStringLiteral("a"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !searchInDatabase(); }, test::kPatienceMs));
+        p->applyWords();
+        ASSERT_TRUE(QTest::qWaitFor(searchInDatabase, test::kPatienceMs));
+        QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ArticlePicker::SelectArticolo());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !searchInDatabase(); }, test::kPatienceMs));
+    // The next picker reads at once.
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        waitForList(p);
+        EXPECT_EQ(listOf(p)->rowCount(), 60);
+        QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ArticlePicker::SelectArticolo());
+    EXPECT_TRUE(Messages::shownTexts().isEmpty())
+        << Messages::shownTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 // "&Miglior Fornitore " shows the suppliers of the article the picker stands on; the picker stays.
@@ -162,7 +255,9 @@ TEST_F(ArticlePickerTest, BestSupplierShowsTheSuppliersOfTheCurrentArticle) {
                        "values ('F1', 'B-7', 'A00007', 3, 3)"));
     QStringList seen;
     whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        waitForList(p);
         QTest::keyClicks(part<QTableView>(p, "articlesView"), QStringLiteral("a00007"));
+        waitForList(p);
         ASSERT_EQ(currentCode(p), QStringLiteral("A00007"));
         auto* best = part<QPushButton>(p, "bestSupplierButton");
         EXPECT_TRUE(best->isVisible() && best->isEnabled());

@@ -7,6 +7,7 @@
 #include "articles/forms/ArticlePicker.h"
 #include "articles/forms/GenericArticleCard.h"
 #include "support/FormDriver.h"
+#include "support/Patience.h"
 #include "support/TestDatabase.h"
 
 #include <QLabel>
@@ -88,6 +89,8 @@ TEST_F(GenericArticleListTest, NewSpecificsJoinTheTransactionTheCallerHolds) {
             // F2 lists only the articles that are not generic.
             whenModal<ArticlePicker>([](ArticlePicker* picker) {
                 auto* view = part<QTableView>(picker, "articlesView");
+                // The list is read off the window's thread.
+                ASSERT_TRUE(QTest::qWaitFor([picker] { return !picker->searching(); }, test::kPatienceMs));
                 EXPECT_EQ(view->model()->rowCount(), 2);
                 QTest::keyClick(view, Qt::Key_Down);
                 QTest::keyClick(view, Qt::Key_Return);

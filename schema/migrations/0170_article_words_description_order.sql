@@ -1,0 +1,546 @@
+-- The description beside each row of the word index (the column of 0169), its indexes by word
+-- and description and by the words' first two characters, the word index's procedure writing it,
+-- the merged reads of a search's words in code order and in description order checking the
+-- further words of the search as they read, and the reads of a beginning of many words.
+UPDATE FART2_PAROLE p SET DESCART = (SELECT f.DESCART FROM FART2 f WHERE f.CODART = p.CODART);
+CREATE INDEX FART2_PAROLE_DESCART ON FART2_PAROLE (PAROLA, DESCART, CODART);
+CREATE INDEX FART2_PAROLE_INIZIO_CODART ON FART2_PAROLE
+  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || CODART);
+CREATE INDEX FART2_PAROLE_INIZIO_DESCART ON FART2_PAROLE
+  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART);
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI (CODART CHAR(26), DESCART CHAR(80))
+AS
+  DECLARE s VARCHAR(200);
+  DECLARE words VARCHAR(200) = '';
+  DECLARE i INTEGER = 1;
+  DECLARE j INTEGER;
+  DECLARE n INTEGER;
+  DECLARE w VARCHAR(40);
+BEGIN
+  s = UPPER(TRIM(COALESCE(DESCART, '')));
+  s = REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+        s, '.', ' '), ',', ' '), ';', ' '), ':', ' '), '/', ' '), '-', ' '), '(', ' '), ')', ' '), '"', ' '),
+        '''', ' ');
+  s = REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+        s, '\', ' '), '_', ' '), '+', ' '), '*', ' '), '[', ' '), ']', ' '), '|', ' '), '#', ' '), '=', ' ')
+      || ' ';
+  n = CHAR_LENGTH(s);
+  WHILE (i <= n) DO
+  BEGIN
+    j = POSITION(' ', s, i);
+    IF (j > i + 1) THEN
+    BEGIN
+      w = SUBSTRING(s FROM i FOR MINVALUE(j - i, 40));
+      IF (POSITION(' ' || w || ' ', words || ' ') = 0) THEN
+        words = words || ' ' || w;
+    END
+    i = j + 1;
+  END
+  -- Each word with the whole list.
+  s = words || ' ';
+  n = CHAR_LENGTH(s);
+  i = 2;
+  WHILE (i < n) DO
+  BEGIN
+    j = POSITION(' ', s, i);
+    w = SUBSTRING(s FROM i FOR j - i);
+    INSERT INTO FART2_PAROLE (PAROLA, CODART, PAROLE, DESCART) VALUES (:w, :CODART, :words, :DESCART);
+    IF (NOT EXISTS (SELECT 1 FROM FART2_VOCABOLI WHERE PAROLA = :w)) THEN
+      INSERT INTO FART2_VOCABOLI (PAROLA) VALUES (:w);
+    i = j + 1;
+  END
+END^
+SET TERM ; ^
+-- The articles that hold any of up to eight words (W1 ... W8, the others NULL) and every one of
+-- up to four further beginnings of words (A1 ... A4, each after a blank: ' M8'; NULL for none),
+-- each once with the list of its words (FART2_PAROLE.PAROLE), in code order from DA_CODART on
+-- (NULL: from the first). Each word's rows are read along the index in code order, the further
+-- words checked by the engine on each row as it reads it, and merged: a caller that wants the
+-- first rows reads about as many of the index as the words' articles hold them, whatever their
+-- number in all. The article picker asks it for the words a beginning typed begins
+-- (FART2_VOCABOLI).
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_ARTICOLI (
+  W1 VARCHAR(40), W2 VARCHAR(40), W3 VARCHAR(40), W4 VARCHAR(40),
+  W5 VARCHAR(40), W6 VARCHAR(40), W7 VARCHAR(40), W8 VARCHAR(40),
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_CODART CHAR(26))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+AS
+  DECLARE da CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+  DECLARE k1 CHAR(26);
+  DECLARE p1 VARCHAR(120);
+  DECLARE k2 CHAR(26);
+  DECLARE p2 VARCHAR(120);
+  DECLARE k3 CHAR(26);
+  DECLARE p3 VARCHAR(120);
+  DECLARE k4 CHAR(26);
+  DECLARE p4 VARCHAR(120);
+  DECLARE k5 CHAR(26);
+  DECLARE p5 VARCHAR(120);
+  DECLARE k6 CHAR(26);
+  DECLARE p6 VARCHAR(120);
+  DECLARE k7 CHAR(26);
+  DECLARE p7 VARCHAR(120);
+  DECLARE k8 CHAR(26);
+  DECLARE p8 VARCHAR(120);
+  DECLARE c1 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W1 AND CODART >= :da
+    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
+  DECLARE c2 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W2 AND CODART >= :da
+    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
+  DECLARE c3 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W3 AND CODART >= :da
+    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
+  DECLARE c4 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W4 AND CODART >= :da
+    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
+  DECLARE c5 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W5 AND CODART >= :da
+    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
+  DECLARE c6 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W6 AND CODART >= :da
+    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
+  DECLARE c7 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W7 AND CODART >= :da
+    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
+  DECLARE c8 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W8 AND CODART >= :da
+    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
+BEGIN
+  da = COALESCE(DA_CODART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  OPEN c1;
+  FETCH c1 INTO :k1, :p1;
+  IF (ROW_COUNT = 0) THEN k1 = NULL;
+  OPEN c2;
+  FETCH c2 INTO :k2, :p2;
+  IF (ROW_COUNT = 0) THEN k2 = NULL;
+  OPEN c3;
+  FETCH c3 INTO :k3, :p3;
+  IF (ROW_COUNT = 0) THEN k3 = NULL;
+  OPEN c4;
+  FETCH c4 INTO :k4, :p4;
+  IF (ROW_COUNT = 0) THEN k4 = NULL;
+  OPEN c5;
+  FETCH c5 INTO :k5, :p5;
+  IF (ROW_COUNT = 0) THEN k5 = NULL;
+  OPEN c6;
+  FETCH c6 INTO :k6, :p6;
+  IF (ROW_COUNT = 0) THEN k6 = NULL;
+  OPEN c7;
+  FETCH c7 INTO :k7, :p7;
+  IF (ROW_COUNT = 0) THEN k7 = NULL;
+  OPEN c8;
+  FETCH c8 INTO :k8, :p8;
+  IF (ROW_COUNT = 0) THEN k8 = NULL;
+  WHILE (1 = 1) DO
+  BEGIN
+    -- The smallest code of the words' next rows.
+    CODART = NULL;
+    IF (k1 IS NOT NULL AND (CODART IS NULL OR k1 < CODART)) THEN
+    BEGIN
+      CODART = k1;
+      PAROLE = p1;
+    END
+    IF (k2 IS NOT NULL AND (CODART IS NULL OR k2 < CODART)) THEN
+    BEGIN
+      CODART = k2;
+      PAROLE = p2;
+    END
+    IF (k3 IS NOT NULL AND (CODART IS NULL OR k3 < CODART)) THEN
+    BEGIN
+      CODART = k3;
+      PAROLE = p3;
+    END
+    IF (k4 IS NOT NULL AND (CODART IS NULL OR k4 < CODART)) THEN
+    BEGIN
+      CODART = k4;
+      PAROLE = p4;
+    END
+    IF (k5 IS NOT NULL AND (CODART IS NULL OR k5 < CODART)) THEN
+    BEGIN
+      CODART = k5;
+      PAROLE = p5;
+    END
+    IF (k6 IS NOT NULL AND (CODART IS NULL OR k6 < CODART)) THEN
+    BEGIN
+      CODART = k6;
+      PAROLE = p6;
+    END
+    IF (k7 IS NOT NULL AND (CODART IS NULL OR k7 < CODART)) THEN
+    BEGIN
+      CODART = k7;
+      PAROLE = p7;
+    END
+    IF (k8 IS NOT NULL AND (CODART IS NULL OR k8 < CODART)) THEN
+    BEGIN
+      CODART = k8;
+      PAROLE = p8;
+    END
+    IF (CODART IS NULL) THEN LEAVE;
+    SUSPEND;
+    -- Past it in every word that has it (an article with two of the words comes once).
+    IF (k1 = CODART) THEN
+    BEGIN
+      FETCH c1 INTO :k1, :p1;
+      IF (ROW_COUNT = 0) THEN k1 = NULL;
+    END
+    IF (k2 = CODART) THEN
+    BEGIN
+      FETCH c2 INTO :k2, :p2;
+      IF (ROW_COUNT = 0) THEN k2 = NULL;
+    END
+    IF (k3 = CODART) THEN
+    BEGIN
+      FETCH c3 INTO :k3, :p3;
+      IF (ROW_COUNT = 0) THEN k3 = NULL;
+    END
+    IF (k4 = CODART) THEN
+    BEGIN
+      FETCH c4 INTO :k4, :p4;
+      IF (ROW_COUNT = 0) THEN k4 = NULL;
+    END
+    IF (k5 = CODART) THEN
+    BEGIN
+      FETCH c5 INTO :k5, :p5;
+      IF (ROW_COUNT = 0) THEN k5 = NULL;
+    END
+    IF (k6 = CODART) THEN
+    BEGIN
+      FETCH c6 INTO :k6, :p6;
+      IF (ROW_COUNT = 0) THEN k6 = NULL;
+    END
+    IF (k7 = CODART) THEN
+    BEGIN
+      FETCH c7 INTO :k7, :p7;
+      IF (ROW_COUNT = 0) THEN k7 = NULL;
+    END
+    IF (k8 = CODART) THEN
+    BEGIN
+      FETCH c8 INTO :k8, :p8;
+      IF (ROW_COUNT = 0) THEN k8 = NULL;
+    END
+  END
+  CLOSE c1;
+  CLOSE c2;
+  CLOSE c3;
+  CLOSE c4;
+  CLOSE c5;
+  CLOSE c6;
+  CLOSE c7;
+  CLOSE c8;
+END^
+SET TERM ; ^
+-- The same as FART2_PAROLE_ARTICOLI in the order of the descriptions (the code among equal
+-- ones), from DA_DESCART on, with the description: each word's rows read along its index by
+-- description (FART2_PAROLE.DESCART, the article's description written beside its words).
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_DESCRITTI (
+  W1 VARCHAR(40), W2 VARCHAR(40), W3 VARCHAR(40), W4 VARCHAR(40),
+  W5 VARCHAR(40), W6 VARCHAR(40), W7 VARCHAR(40), W8 VARCHAR(40),
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+AS
+  DECLARE da CHAR(80);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+  DECLARE k1 CHAR(26);
+  DECLARE d1 CHAR(80);
+  DECLARE p1 VARCHAR(120);
+  DECLARE k2 CHAR(26);
+  DECLARE d2 CHAR(80);
+  DECLARE p2 VARCHAR(120);
+  DECLARE k3 CHAR(26);
+  DECLARE d3 CHAR(80);
+  DECLARE p3 VARCHAR(120);
+  DECLARE k4 CHAR(26);
+  DECLARE d4 CHAR(80);
+  DECLARE p4 VARCHAR(120);
+  DECLARE k5 CHAR(26);
+  DECLARE d5 CHAR(80);
+  DECLARE p5 VARCHAR(120);
+  DECLARE k6 CHAR(26);
+  DECLARE d6 CHAR(80);
+  DECLARE p6 VARCHAR(120);
+  DECLARE k7 CHAR(26);
+  DECLARE d7 CHAR(80);
+  DECLARE p7 VARCHAR(120);
+  DECLARE k8 CHAR(26);
+  DECLARE d8 CHAR(80);
+  DECLARE p8 VARCHAR(120);
+  DECLARE c1 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W1
+    AND DESCART >= :da AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c2 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W2
+    AND DESCART >= :da AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c3 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W3
+    AND DESCART >= :da AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c4 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W4
+    AND DESCART >= :da AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c5 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W5
+    AND DESCART >= :da AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c6 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W6
+    AND DESCART >= :da AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c7 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W7
+    AND DESCART >= :da AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c8 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W8
+    AND DESCART >= :da AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
+    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+BEGIN
+  da = COALESCE(DA_DESCART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  OPEN c1;
+  FETCH c1 INTO :k1, :d1, :p1;
+  IF (ROW_COUNT = 0) THEN k1 = NULL;
+  OPEN c2;
+  FETCH c2 INTO :k2, :d2, :p2;
+  IF (ROW_COUNT = 0) THEN k2 = NULL;
+  OPEN c3;
+  FETCH c3 INTO :k3, :d3, :p3;
+  IF (ROW_COUNT = 0) THEN k3 = NULL;
+  OPEN c4;
+  FETCH c4 INTO :k4, :d4, :p4;
+  IF (ROW_COUNT = 0) THEN k4 = NULL;
+  OPEN c5;
+  FETCH c5 INTO :k5, :d5, :p5;
+  IF (ROW_COUNT = 0) THEN k5 = NULL;
+  OPEN c6;
+  FETCH c6 INTO :k6, :d6, :p6;
+  IF (ROW_COUNT = 0) THEN k6 = NULL;
+  OPEN c7;
+  FETCH c7 INTO :k7, :d7, :p7;
+  IF (ROW_COUNT = 0) THEN k7 = NULL;
+  OPEN c8;
+  FETCH c8 INTO :k8, :d8, :p8;
+  IF (ROW_COUNT = 0) THEN k8 = NULL;
+  WHILE (1 = 1) DO
+  BEGIN
+    -- The first description (and code among equal ones) of the words' next rows.
+    CODART = NULL;
+    IF (k1 IS NOT NULL AND (CODART IS NULL OR d1 < DESCART OR (d1 = DESCART AND k1 < CODART))) THEN
+    BEGIN
+      CODART = k1;
+      DESCART = d1;
+      PAROLE = p1;
+    END
+    IF (k2 IS NOT NULL AND (CODART IS NULL OR d2 < DESCART OR (d2 = DESCART AND k2 < CODART))) THEN
+    BEGIN
+      CODART = k2;
+      DESCART = d2;
+      PAROLE = p2;
+    END
+    IF (k3 IS NOT NULL AND (CODART IS NULL OR d3 < DESCART OR (d3 = DESCART AND k3 < CODART))) THEN
+    BEGIN
+      CODART = k3;
+      DESCART = d3;
+      PAROLE = p3;
+    END
+    IF (k4 IS NOT NULL AND (CODART IS NULL OR d4 < DESCART OR (d4 = DESCART AND k4 < CODART))) THEN
+    BEGIN
+      CODART = k4;
+      DESCART = d4;
+      PAROLE = p4;
+    END
+    IF (k5 IS NOT NULL AND (CODART IS NULL OR d5 < DESCART OR (d5 = DESCART AND k5 < CODART))) THEN
+    BEGIN
+      CODART = k5;
+      DESCART = d5;
+      PAROLE = p5;
+    END
+    IF (k6 IS NOT NULL AND (CODART IS NULL OR d6 < DESCART OR (d6 = DESCART AND k6 < CODART))) THEN
+    BEGIN
+      CODART = k6;
+      DESCART = d6;
+      PAROLE = p6;
+    END
+    IF (k7 IS NOT NULL AND (CODART IS NULL OR d7 < DESCART OR (d7 = DESCART AND k7 < CODART))) THEN
+    BEGIN
+      CODART = k7;
+      DESCART = d7;
+      PAROLE = p7;
+    END
+    IF (k8 IS NOT NULL AND (CODART IS NULL OR d8 < DESCART OR (d8 = DESCART AND k8 < CODART))) THEN
+    BEGIN
+      CODART = k8;
+      DESCART = d8;
+      PAROLE = p8;
+    END
+    IF (CODART IS NULL) THEN LEAVE;
+    SUSPEND;
+    -- Past it in every word that has it (an article with two of the words comes once).
+    IF (k1 = CODART) THEN
+    BEGIN
+      FETCH c1 INTO :k1, :d1, :p1;
+      IF (ROW_COUNT = 0) THEN k1 = NULL;
+    END
+    IF (k2 = CODART) THEN
+    BEGIN
+      FETCH c2 INTO :k2, :d2, :p2;
+      IF (ROW_COUNT = 0) THEN k2 = NULL;
+    END
+    IF (k3 = CODART) THEN
+    BEGIN
+      FETCH c3 INTO :k3, :d3, :p3;
+      IF (ROW_COUNT = 0) THEN k3 = NULL;
+    END
+    IF (k4 = CODART) THEN
+    BEGIN
+      FETCH c4 INTO :k4, :d4, :p4;
+      IF (ROW_COUNT = 0) THEN k4 = NULL;
+    END
+    IF (k5 = CODART) THEN
+    BEGIN
+      FETCH c5 INTO :k5, :d5, :p5;
+      IF (ROW_COUNT = 0) THEN k5 = NULL;
+    END
+    IF (k6 = CODART) THEN
+    BEGIN
+      FETCH c6 INTO :k6, :d6, :p6;
+      IF (ROW_COUNT = 0) THEN k6 = NULL;
+    END
+    IF (k7 = CODART) THEN
+    BEGIN
+      FETCH c7 INTO :k7, :d7, :p7;
+      IF (ROW_COUNT = 0) THEN k7 = NULL;
+    END
+    IF (k8 = CODART) THEN
+    BEGIN
+      FETCH c8 INTO :k8, :d8, :p8;
+      IF (ROW_COUNT = 0) THEN k8 = NULL;
+    END
+  END
+  CLOSE c1;
+  CLOSE c2;
+  CLOSE c3;
+  CLOSE c4;
+  CLOSE c5;
+  CLOSE c6;
+  CLOSE c7;
+  CLOSE c8;
+END^
+SET TERM ; ^
+-- The articles that hold a word beginning with INIZIO (two characters or more, the beginning of
+-- any number of words) and every one of up to four further beginnings of words (A1 ... A4, each
+-- after a blank; NULL for none), each once with the list of its words, in code order from
+-- DA_CODART on (NULL: from the first), or in the order of the descriptions (the code among equal
+-- ones) from DA_DESCART on, with the description. The rows of every word that begins with the
+-- same two characters are read along an index by those two characters and the code (or the
+-- description and the code), the words checked by the engine as it reads: the article picker
+-- reads so a beginning of more words than its merged reads take (FART2_PAROLE_ARTICOLI), when
+-- they are not few.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INIZIO_ARTICOLI (
+  INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
+  DA_CODART CHAR(26))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+AS
+  DECLARE two VARCHAR(2);
+  DECLARE da VARCHAR(28);
+  DECLARE last CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+BEGIN
+  two = SUBSTRING(INIZIO FROM 1 FOR 2);
+  da = two || COALESCE(DA_CODART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  FOR SELECT CODART, PAROLE FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || CODART STARTING WITH :two
+      AND SUBSTRING(PAROLA FROM 1 FOR 2) || CODART >= :da
+      AND PAROLA STARTING WITH :INIZIO AND POSITION(:also1 IN PAROLE) > 0
+      AND POSITION(:also2 IN PAROLE) > 0 AND POSITION(:also3 IN PAROLE) > 0
+      AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_CODART)
+    ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || CODART
+    INTO :CODART, :PAROLE
+  DO
+    -- An article with two of the words comes once: its rows are next to each other.
+    IF (CODART IS DISTINCT FROM last) THEN
+    BEGIN
+      last = CODART;
+      SUSPEND;
+    END
+END^
+SET TERM ; ^
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INIZIO_DESCRITTI (
+  INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
+  DA_DESCART CHAR(80))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+AS
+  DECLARE two VARCHAR(2);
+  DECLARE da VARCHAR(82);
+  DECLARE last CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+BEGIN
+  two = SUBSTRING(INIZIO FROM 1 FOR 2);
+  da = two || COALESCE(DA_DESCART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  FOR SELECT CODART, PAROLE, DESCART FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART STARTING WITH :two
+      AND SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART >= :da
+      AND PAROLA STARTING WITH :INIZIO AND POSITION(:also1 IN PAROLE) > 0
+      AND POSITION(:also2 IN PAROLE) > 0 AND POSITION(:also3 IN PAROLE) > 0
+      AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_DESCART)
+    ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART
+    INTO :CODART, :PAROLE, :DESCART
+  DO
+    -- An article with two of the words comes once: its rows are next to each other.
+    IF (CODART IS DISTINCT FROM last) THEN
+    BEGIN
+      last = CODART;
+      SUSPEND;
+    END
+END^
+SET TERM ; ^

@@ -1,0 +1,87 @@
+-- The articles that hold a word beginning with INIZIO (two characters or more, the beginning of
+-- any number of words) and every one of up to four further beginnings of words (A1 ... A4, each
+-- after a blank; NULL for none), each once with the list of its words, in code order from
+-- DA_CODART on (NULL: from the first), or in the order of the descriptions (the code among equal
+-- ones) from DA_DESCART on, with the description. The rows of every word that begins with the
+-- same two characters are read along an index by those two characters and the code (or the
+-- description and the code), the words checked by the engine as it reads: the article picker
+-- reads so a beginning of more words than its merged reads take (FART2_PAROLE_ARTICOLI), when
+-- they are not few.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INIZIO_ARTICOLI (
+  INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
+  DA_CODART CHAR(26))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+AS
+  DECLARE two VARCHAR(2);
+  DECLARE da VARCHAR(28);
+  DECLARE last CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+BEGIN
+  two = SUBSTRING(INIZIO FROM 1 FOR 2);
+  da = two || COALESCE(DA_CODART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  FOR SELECT CODART, PAROLE FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || CODART STARTING WITH :two
+      AND SUBSTRING(PAROLA FROM 1 FOR 2) || CODART >= :da
+      AND PAROLA STARTING WITH :INIZIO AND POSITION(:also1 IN PAROLE) > 0
+      AND POSITION(:also2 IN PAROLE) > 0 AND POSITION(:also3 IN PAROLE) > 0
+      AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_CODART)
+    ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || CODART
+    INTO :CODART, :PAROLE
+  DO
+    -- An article with two of the words comes once: its rows are next to each other.
+    IF (CODART IS DISTINCT FROM last) THEN
+    BEGIN
+      last = CODART;
+      SUSPEND;
+    END
+END^
+SET TERM ; ^
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INIZIO_DESCRITTI (
+  INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
+  DA_DESCART CHAR(80))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+AS
+  DECLARE two VARCHAR(2);
+  DECLARE da VARCHAR(82);
+  DECLARE last CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+BEGIN
+  two = SUBSTRING(INIZIO FROM 1 FOR 2);
+  da = two || COALESCE(DA_DESCART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  FOR SELECT CODART, PAROLE, DESCART FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART STARTING WITH :two
+      AND SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART >= :da
+      AND PAROLA STARTING WITH :INIZIO AND POSITION(:also1 IN PAROLE) > 0
+      AND POSITION(:also2 IN PAROLE) > 0 AND POSITION(:also3 IN PAROLE) > 0
+      AND POSITION(:also4 IN PAROLE) > 0
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_DESCART)
+    ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART
+    INTO :CODART, :PAROLE, :DESCART
+  DO
+    -- An article with two of the words comes once: its rows are next to each other.
+    IF (CODART IS DISTINCT FROM last) THEN
+    BEGIN
+      last = CODART;
+      SUSPEND;
+    END
+END^
+SET TERM ; ^
