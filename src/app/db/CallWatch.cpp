@@ -152,7 +152,7 @@ void CallWatch::cancelStatement() {
 
 void CallWatch::check(Clock::time_point now) {
     std::lock_guard g(m_);
-    if (!inFlight_ || stop_.stopped() || !att_ || now - start_ < limit_) return;
+    if (!inFlight_ || lifted_ || stop_.stopped() || !att_ || now - start_ < limit_) return;
     stop_.by = CallStop::By::TimeLimit;
     stop_.connectionClosed = true;
     cancel(fb_cancel_abort);
@@ -187,7 +187,14 @@ long long CallWatch::elapsedMs() const {
 
 int CallWatch::timeLimitSeconds() const {
     std::lock_guard g(m_);
-    return watched_ ? static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit_).count()) : 0;
+    return watched_ && !lifted_
+               ? static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit_).count())
+               : 0;
+}
+
+void CallWatch::liftTimeLimit(bool lifted) {
+    std::lock_guard g(m_);
+    lifted_ = lifted;
 }
 
 namespace {

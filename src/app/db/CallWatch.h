@@ -48,7 +48,10 @@ public:
     // asked to cancel it, as the embedded engine does (a reader that no longer wants its rows).
     void cancelStatement();
     long long elapsedMs() const;
+    // 0 while lifted or when there is none.
     int timeLimitSeconds() const;
+    // While lifted, no call is stopped at the time limit (the operator may still stop it).
+    void liftTimeLimit(bool lifted);
     // The embedded engine keeps a cancellation that came as its call ended for the next call:
     // it is dropped here.
     void dropLateCancel();
@@ -65,6 +68,7 @@ private:
     bool remote_ = false;
     bool watched_ = false; // known to the watchdog
     Clock::duration limit_{};
+    bool lifted_ = false;
     bool inFlight_ = false;
     Clock::time_point start_;
     CallStop stop_;

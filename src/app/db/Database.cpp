@@ -381,6 +381,10 @@ void Database::cancelCall() {
     watch_->cancelStatement();
 }
 
+void Database::liftTimeLimit(bool lifted) {
+    watch_->liftTimeLimit(lifted);
+}
+
 void Database::transactionEnded(Transaction& tx) {
     // DDL is committed or undone: statements may be kept again.
     if (!tx.isReadOnly()) cache_->resume();

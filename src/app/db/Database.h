@@ -126,6 +126,9 @@ public:
     // From another thread: stops the call in flight on this attachment, if any, which fails with
     // the operator's stop (its transaction rolled back); the connection stays, on a server too.
     void cancelCall();
+    // While lifted, the calls of this attachment are not given up at the answer limit (work
+    // known to take long, such as an upgrade of a large table); the operator may still stop them.
+    void liftTimeLimit(bool lifted);
 
     // True when the path names a server ("host:/path", "host/port:path", "inet://...").
     static bool isRemotePath(const QString& path);

@@ -362,6 +362,15 @@ void SchemaRunner::migrate(Database& db) const {
     if (current > latest)
         throw DbError(QStringLiteral("Il database è stato aggiornato da una versione più recente del "
                                      "programma: aggiornare il programma."));
+    // An upgrade of a large table may take minutes on a server: it is not given up at the answer
+    // limit, and the operator, who sees the wait, may still stop it (rolled back whole).
+    struct Lifted {
+        Database& db;
+        explicit Lifted(Database& d) : db(d) { db.liftTimeLimit(true); }
+        ~Lifted() { db.liftTimeLimit(false); }
+        Lifted(const Lifted&) = delete;
+        Lifted& operator=(const Lifted&) = delete;
+    } lifted(db);
     for (const Migration& m : list)
         if (m.version > current) applyMigration(db, m);
 }
