@@ -151,17 +151,9 @@ void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
 
 void QueryTableModel::setRows(std::vector<db::Row> rows) {
     beginReset();
-    endCursor();
-    feedMore_ = nullptr;
-    readError_.clear();
-    readErrorCodes_.clear();
-    provider_ = nullptr;
-    db_ = nullptr;
-    QObject::disconnect(disconnectWatch_);
+    detachSource();
     sql_.clear();
     params_.clear();
-    orderColumn_ = -1;
-    start_ = QVariant();
     rows_ = std::move(rows);
     open_ = true;
     if (!rows_.empty()) mapColumns(rows_.front().columns(), nullptr);
@@ -413,35 +405,32 @@ void QueryTableModel::clearServerOrder() {
     refresh();
 }
 
-void QueryTableModel::close() {
-    beginReset();
+void QueryTableModel::detachSource() {
     endCursor();
     feedMore_ = nullptr;
-    rows_.clear();
     readError_.clear();
     readErrorCodes_.clear();
     provider_ = nullptr;
     db_ = nullptr;
     QObject::disconnect(disconnectWatch_);
-    open_ = false;
     orderColumn_ = -1;
     start_ = QVariant();
+}
+
+void QueryTableModel::close() {
+    beginReset();
+    detachSource();
+    rows_.clear();
+    open_ = false;
     endReset();
     emit reloaded();
 }
 
 void QueryTableModel::beginFeed(std::function<void()> more) {
     beginReset();
-    endCursor();
-    readError_.clear();
-    readErrorCodes_.clear();
-    provider_ = nullptr;
-    db_ = nullptr;
-    QObject::disconnect(disconnectWatch_);
+    detachSource();
     sql_.clear();
     params_.clear();
-    orderColumn_ = -1;
-    start_ = QVariant();
     rows_.clear();
     open_ = true;
     feedMore_ = std::move(more);

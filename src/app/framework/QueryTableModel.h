@@ -182,6 +182,9 @@ private:
     // Reads up to n rows; a broken read ends the cursor and is kept in readError_. Never throws.
     void readChunk(int n, bool notify);
     void endCursor();
+    // Lets go of where the rows came from: the cursor, a feed, the read's errors, the connection
+    // and the server's order. The query itself is kept.
+    void detachSource();
     void beginReset();
     void endReset();
     void mapColumns(const std::shared_ptr<const db::Columns>& cols, const std::vector<db::ColumnInfo>* info);
