@@ -46,9 +46,10 @@ TEST_F(MigrationOnServer, AnUpgradeLongerThanTheAnswerLimitIsAppliedWhole) {
     ASSERT_NO_THROW(SchemaRunner(schema).migrate(d));
     EXPECT_EQ(SchemaRunner::schemaVersion(d), current + 1);
     // The limit holds again for what follows.
-    EXPECT_THROW(d.execute(d.readTransaction(), QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
-                                                               "WHILE (i < 60000000) DO i = i + 1; END")),
-                 DbError);
+    EXPECT_THROW(
+        d.execute(d.readTransaction(), QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN "
+                                                      "WHILE (i < 60000000) DO i = i + 1; END")),
+        DbError);
 }
 
 } // namespace QUARVO_TEST_FILE
