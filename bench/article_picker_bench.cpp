@@ -13,6 +13,7 @@
 // The articles are written through the program's own table, so the word index is kept by its
 // trigger as the program keeps it.
 // Usage: article_picker_bench [--server] [--smoke] [articles=600000] [runs=5]
+// QUARVO_BENCH_KEEP=<folder> keeps the written catalogue there for the next runs.
 #include "support/ArticleCatalogue.h"
 #include "support/BenchSupport.h"
 
@@ -116,9 +117,14 @@ int main(int argc, char** argv) try {
     std::printf("article picker on %d articles (a vocabulary of %d words) on %s\n", n, vocabulary.size(),
                 qPrintable(target.name()));
 
-    const QString path = target.freshDatabase(QStringLiteral("articles"));
+    QString path;
     std::printf("  writing the articles (and their words, by the table's trigger): %.0f s\n",
-                timeMs([&] { FillArticleCatalogue(path, target.password(), n); }) / 1000.0);
+                timeMs([&] {
+                    path = target.filledDatabase(
+                        QStringLiteral("articles"), QStringLiteral("bench/support/ArticleCatalogue.cpp"),
+                        QString::number(n),
+                        [&](const QString& at) { FillArticleCatalogue(at, target.password(), n); });
+                }) / 1000.0);
     std::fflush(stdout);
     DataModule dm;
     dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});

@@ -4,14 +4,17 @@
 #include "app/db/Decimal.h"
 #include "app/db/SchemaRunner.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,11 +104,14 @@ void Target::makeTemplate(const QString& path) {
 }
 
 QString Target::freshDatabase(const QString& name) {
-    const QString tpl = templatePath();
+    return copyDatabase(templatePath(), name).second;
+}
+
+std::pair<QString, QString> Target::copyDatabase(const QString& source, const QString& name) {
     const QString file =
         (server_ ? serverDir_ : work_.path()) + QLatin1Char('/') + name + QStringLiteral(".fdb");
     QFile::remove(file);
-    if (!QFile::copy(tpl, file)) {
+    if (!QFile::copy(source, file)) {
         std::fprintf(stderr, "cannot copy the database to %s\n", qPrintable(file));
         std::exit(2);
     }
@@ -119,10 +125,44 @@ QString Target::freshDatabase(const QString& name) {
                                             QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther);
         }
-        return host_ + QLatin1Char(':') + file;
+        return {file, host_ + QLatin1Char(':') + file};
     }
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file;
+    return {file, file};
+}
+
+QString Target::filledDatabase(const QString& name, const QString& source, const QString& key,
+                               const std::function<void(const QString&)>& fill) {
+    const QString keep = qEnvironmentVariable("QUARVO_BENCH_KEEP");
+    if (keep.isEmpty()) {
+        const QString path = freshDatabase(name);
+        fill(path);
+        return path;
+    }
+    // The kept file is named by what made it: the schema's files, the filling source and the key.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QStringList files{QStringLiteral(QUARVO_SOURCE_DIR "/") + source};
+    QDirIterator it(QStringLiteral(QUARVO_SOURCE_DIR "/schema"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    std::sort(files.begin(), files.end());
+    for (const QString& f : files) {
+        QFile in(f);
+        if (!in.open(QIODevice::ReadOnly)) continue;
+        hash.addData(f.toUtf8());
+        hash.addData(in.readAll());
+    }
+    hash.addData(key.toUtf8());
+    QDir().mkpath(keep);
+    const QString kept = keep + QLatin1Char('/') + name + QLatin1Char('-') +
+                         QString::fromLatin1(hash.result().toHex().left(12)) + QStringLiteral(".fdb");
+    if (QFileInfo::exists(kept)) return copyDatabase(kept, name).second;
+    const auto [file, path] = copyDatabase(templatePath(), name);
+    fill(path);
+    const QString partial = kept + QStringLiteral(".new");
+    QFile::remove(partial);
+    if (QFile::copy(file, partial)) QFile::rename(partial, kept);
+    return path;
 }
 
 QString Target::programDatabase(const QString& name) {

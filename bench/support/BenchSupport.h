@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quarvo::db {
@@ -37,6 +38,12 @@ public:
     QString password() const { return password_; }
     // A fresh copy of an empty program database (made once from schema/); its connection path.
     QString freshDatabase(const QString& name);
+    // A fresh database filled by `fill` (given its connection path); its connection path. When
+    // QUARVO_BENCH_KEEP names a folder, the filled file is kept there and a later run of the same
+    // schema/, `source` (a file of the sources that fills it) and `key` copies it in place of
+    // filling again: a large catalogue takes minutes to write.
+    QString filledDatabase(const QString& name, const QString& source, const QString& key,
+                           const std::function<void(const QString&)>& fill);
     // A database as the program makes one at its first start (with its starter rows and forced
     // writes), on the server or as the embedded engine's file; its connection path.
     QString programDatabase(const QString& name);
@@ -52,6 +59,8 @@ public:
 
 private:
     QString templatePath();
+    // A copy of the database file `source` as `name`: its file and its connection path.
+    std::pair<QString, QString> copyDatabase(const QString& source, const QString& name);
     // An empty program database made from schema/, with the tables the benchmarks fill.
     static void makeTemplate(const QString& path);
     bool server_ = false;

@@ -90,11 +90,18 @@ constexpr int WordLength = 40;
 // all its article's words and its description, so the articles of one word are checked for the
 // others on the same row, and read in code or description order along an index. The least common
 // word leads (several words are ranked among the first rows of the word index):
-// - in code or description order, ascending, when the lead is the beginning of a few words (told
-//   by the vocabulary), the rows of those words are read in the list's order and merged, the
-//   other words checked by the engine as it reads them: a screenful costs a screenful's share of
-//   the lead's rows, whatever their number in all. Among several words the least common of those
-//   that begin few words leads, unless a less common one has few articles;
+// - in code or description order, ascending, when two or three words each begin a few words (told
+//   by the vocabulary), they are sought together along the index: the first row of one's words
+//   from where the list has got to, then the first row past it of the words of one its article
+//   lacks, and so on, an article with them all listed. The rows where the words do not stand
+//   together (in description order a kind of article with its own measures stands together only
+//   where its descriptions go on so) are leapt over in a seek or two each, and a screenful costs
+//   about a seek for each article listed;
+// - in those orders, when the lead alone is the beginning of a few words, the rows of those words
+//   are read in the list's order and merged, the other words checked by the engine as it reads
+//   them: a screenful costs a screenful's share of the lead's rows, whatever their number in all.
+//   Among several words the one whose first rows hold the others most leads, unless one has few
+//   articles;
 // - when no word begins few words, the lead's rows are read in the list's order among those of
 //   the words that begin with its first two characters, along an index of their own, unless it
 //   has few articles;
@@ -285,21 +292,42 @@ WordSample sampleWords(const PickerReads& r, const QStringList& words) {
 
 // How the list reads the articles of its words.
 struct WordPlan {
-    enum class Way { None, Merged, Beginning, Read, Walk };
+    enum class Way { None, Merged, Beginning, Together, Read, Walk };
     Way way = Way::None;
-    QStringList words;     // the lead first
-    QStringList leadWords; // Merged: the words the lead begins
-    QVariant from;         // Merged, Beginning: where the lead's rows are read from (no article of
-                           // the list comes before)
+    QStringList words;               // the lead first (Together: the words sought first)
+    QStringList leadWords;           // Merged: the words the lead begins
+    std::vector<QStringList> sought; // Together: the words each of the first words begins
+    QVariant from; // Merged, Beginning: where the lead's rows are read from (no article of the
+                   // list comes before)
 };
 
-// The read of the lead's rows in the list's order from its start (Merged or Beginning), with the
-// first of `checks` checked by the engine: the procedure and its parameters.
+// Together: the words sought along the index at most (FART2_INSIEME_ARTICOLI, _DESCRITTI).
+constexpr int SoughtWords = 3;
+
+// The words of a plan that its read checks as it reads, or the list's select after it.
+QStringList checkedWords(const WordPlan& plan) {
+    return plan.words.mid(plan.way == WordPlan::Way::Together ? static_cast<qsizetype>(plan.sought.size())
+                                                              : 1);
+}
+
+// The read of the lead's rows in the list's order from its start (Merged or Beginning), or of the
+// words sought together (Together), with the first of `checks` checked by the engine: the
+// procedure and its parameters.
 db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, const QStringList& checks) {
     const bool byCode = q.order == PickerColumn::Code;
     db::Params params;
     QString procedure;
-    if (plan.way == WordPlan::Way::Merged) {
+    if (plan.way == WordPlan::Way::Together) {
+        for (int i = 0; i < SoughtWords; ++i)
+            params.push_back(i < static_cast<int>(plan.sought.size()) ? QVariant(plan.words.at(i))
+                                                                      : QVariant());
+        for (int i = 0; i < SoughtWords; ++i)
+            params.push_back(i < static_cast<int>(plan.sought.size())
+                                 ? QVariant(plan.sought[static_cast<std::size_t>(i)].join(QLatin1Char(' ')))
+                                 : QVariant());
+        procedure =
+            byCode ? QStringLiteral("FART2_INSIEME_ARTICOLI") : QStringLiteral("FART2_INSIEME_DESCRITTI");
+    } else if (plan.way == WordPlan::Way::Merged) {
         for (int i = 0; i < MergedWords; ++i)
             params.push_back(i < plan.leadWords.size() ? QVariant(plan.leadWords.at(i)) : QVariant());
         procedure =
@@ -407,6 +435,23 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         for (WordPlan& candidate : candidates)
             candidate.from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
         if (candidates.size() == 1) return candidates.front();
+        // Two or three of few words each: sought along the index together, each where the
+        // others' rows have got to.
+        WordPlan together = plan;
+        together.way = WordPlan::Way::Together;
+        together.from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
+        together.words.clear();
+        for (const WordPlan& candidate : candidates)
+            if (candidate.way == WordPlan::Way::Merged &&
+                static_cast<int>(together.sought.size()) < SoughtWords) {
+                together.words << candidate.words.first();
+                together.sought.push_back(candidate.leadWords);
+            }
+        if (together.sought.size() >= 2) {
+            for (const QString& w : plan.words)
+                if (!together.words.contains(w)) together.words << w;
+            return together;
+        }
         if (!candidates.empty()) {
             std::size_t best = 0;
             for (int round = 0; round < LeadProbeRounds; ++round) {
@@ -454,12 +499,13 @@ db::SqlFragment pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, 
     const bool inOrder = !q.descending && extra.sql.isEmpty() &&
                          (q.order == PickerColumn::Code || q.order == PickerColumn::Description);
     const WordPlan plan = planWords(r, q, inOrder);
-    if (plan.way == WordPlan::Way::Merged || plan.way == WordPlan::Way::Beginning) {
+    if (plan.way == WordPlan::Way::Merged || plan.way == WordPlan::Way::Beginning ||
+        plan.way == WordPlan::Way::Together) {
         // The lead's rows in the list's order, from the start on, each article once, the other
         // words checked; the join keeps that order (a procedure has no index: the engine reads
         // it first and finds each article by its key), so the list needs no sort: an "order by"
         // would read every article of the words before the first row.
-        const QStringList others = plan.words.mid(1);
+        const QStringList others = checkedWords(plan);
         s.add(leadRead(q, plan, others));
         s.add(QStringLiteral(" join FART2 f on f.CODART = p.CODART where 1=1"));
         s.add(otherWords(others.mid(MergedChecks), QStringLiteral("p")));

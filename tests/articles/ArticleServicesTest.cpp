@@ -377,6 +377,8 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
     tdb->exec(QStringLiteral("DROP PROCEDURE FART2_PAROLE_DESCRITTI"));
     tdb->exec(QStringLiteral("DROP PROCEDURE FART2_INIZIO_ARTICOLI"));
     tdb->exec(QStringLiteral("DROP PROCEDURE FART2_INIZIO_DESCRITTI"));
+    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_INSIEME_ARTICOLI"));
+    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_INSIEME_DESCRITTI"));
     tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_DESCART"));
     tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_INIZIO_CODART"));
     tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_INIZIO_DESCART"));
@@ -411,6 +413,7 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
     tdb->applyMigration(QStringLiteral("0167_article_words_merged.sql"));
     tdb->applyMigration(QStringLiteral("0169_article_words_description_column.sql"));
     tdb->applyMigration(QStringLiteral("0170_article_words_description_order.sql"));
+    tdb->applyMigration(QStringLiteral("0171_article_words_together.sql"));
     enter(300, 600);
 
     // What the list must hold: the articles with, for every word searched, a word of two
@@ -447,6 +450,8 @@ TEST_F(ArticleServicesTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWordsIn
         "inoxid dado",          //
         "ino ino",              // the same word twice
         "vite m",               // a letter: the beginning of a word of the article
+        "v",                    // a letter alone: no word leads
+        "m v",                  //
         "o 20",                 //
         "bullone 42",           // a number of the description
         "dado vite",            // never together
@@ -575,6 +580,7 @@ TEST(ArticlesUpgrade, AnOlderDatabaseGetsTheGenericsTheBillColumnsAndTheWordInde
           "DROP PROCEDURE FART2_PAROLE_RICOSTRUISCI", "DROP PROCEDURE FART2_PAROLE_SCRIVI",
           "DROP PROCEDURE FART2_PAROLE_ARTICOLI", "DROP PROCEDURE FART2_PAROLE_DESCRITTI",
           "DROP PROCEDURE FART2_INIZIO_ARTICOLI", "DROP PROCEDURE FART2_INIZIO_DESCRITTI",
+          "DROP PROCEDURE FART2_INSIEME_ARTICOLI", "DROP PROCEDURE FART2_INSIEME_DESCRITTI",
           "DROP TABLE FART2_PAROLE", "DROP TABLE FGENSPEC", "DROP INDEX FART2_CODART_DESC",
           "DROP INDEX FART2_DESCART_DESC", "DROP INDEX FART2_PRODUZ_PROPRIA",
           "DROP INDEX FART2_PRODUZ_PROPRIA_DESC", "DROP INDEX FART2_MOVIMENTA",

@@ -1,0 +1,144 @@
+-- The articles that hold a word beginning with each of two or three beginnings (T1 ... T3; NULL
+-- for none) and every one of up to four further beginnings of words (A1 ... A4, each after a
+-- blank; NULL for none), each once with the list of its words, in code order from DA_CODART on
+-- (NULL: from the first), or in the order of the descriptions (the code among equal ones) from
+-- DA_DESCART on, with the description. V1 ... V3 are the words each beginning begins
+-- (FART2_VOCABOLI: a word no article holds any more may be among them), separated by a blank.
+-- The words' rows are not read one after the other: the first row of one beginning's words from
+-- where the list has got to is sought along the index, and when its article lacks another
+-- beginning, the first row of that one's words past it, and so on; an article that has them all
+-- is the list's next. The words of a search often stand together only in some parts of the
+-- list's order (a kind of article with a measure of its own), and the rows between are leapt over
+-- in a few seeks, where reading one word's rows reads them all.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INSIEME_ARTICOLI (
+  T1 VARCHAR(40), T2 VARCHAR(40), T3 VARCHAR(40),
+  V1 VARCHAR(330), V2 VARCHAR(330), V3 VARCHAR(330),
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_CODART CHAR(26))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+AS
+  DECLARE k CHAR(26);
+  DECLARE past SMALLINT = 0;
+  DECLARE t SMALLINT = 1;
+  DECLARE v VARCHAR(331);
+  DECLARE w VARCHAR(40);
+  DECLARE i INTEGER;
+  DECLARE j INTEGER;
+  DECLARE fk CHAR(26);
+  DECLARE fp VARCHAR(120);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+BEGIN
+  k = COALESCE(DA_CODART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  WHILE (1 = 1) DO
+  BEGIN
+    -- The first article from the key on (past it once one is read) with one of the t-th
+    -- beginning's words: the first among its words' first.
+    v = DECODE(t, 1, V1, 2, V2, V3) || ' ';
+    CODART = NULL;
+    i = 1;
+    WHILE (i < CHAR_LENGTH(v)) DO
+    BEGIN
+      j = POSITION(' ', v, i);
+      w = SUBSTRING(v FROM i FOR j - i);
+      i = j + 1;
+      fk = NULL;
+      SELECT FIRST 1 CODART, PAROLE FROM FART2_PAROLE
+        WHERE PAROLA = :w AND CODART >= :k AND (:past = 0 OR CODART > :k)
+        PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART
+        INTO :fk, :fp;
+      IF (fk IS NOT NULL AND (CODART IS NULL OR fk < CODART)) THEN
+      BEGIN
+        CODART = fk;
+        PAROLE = fp;
+      END
+    END
+    -- None: no further article has them all.
+    IF (CODART IS NULL) THEN LEAVE;
+    k = CODART;
+    past = 1;
+    -- Next the first beginning it lacks, from there; if it has them all, the same one.
+    IF (POSITION(' ' || T1 IN PAROLE) = 0) THEN t = 1;
+    ELSE IF (T2 IS NOT NULL AND POSITION(' ' || T2 IN PAROLE) = 0) THEN t = 2;
+    ELSE IF (T3 IS NOT NULL AND POSITION(' ' || T3 IN PAROLE) = 0) THEN t = 3;
+    ELSE IF (POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
+             AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0) THEN
+      SUSPEND;
+  END
+END^
+SET TERM ; ^
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INSIEME_DESCRITTI (
+  T1 VARCHAR(40), T2 VARCHAR(40), T3 VARCHAR(40),
+  V1 VARCHAR(330), V2 VARCHAR(330), V3 VARCHAR(330),
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+AS
+  DECLARE k CHAR(80);
+  DECLARE c CHAR(26) = '';
+  DECLARE past SMALLINT = 0;
+  DECLARE t SMALLINT = 1;
+  DECLARE v VARCHAR(331);
+  DECLARE w VARCHAR(40);
+  DECLARE i INTEGER;
+  DECLARE j INTEGER;
+  DECLARE fk CHAR(26);
+  DECLARE fd CHAR(80);
+  DECLARE fp VARCHAR(120);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+BEGIN
+  k = COALESCE(DA_DESCART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  WHILE (1 = 1) DO
+  BEGIN
+    -- The first article from the key (description and code) on, past it once one is read, with
+    -- one of the t-th beginning's words: the first among its words' first.
+    v = DECODE(t, 1, V1, 2, V2, V3) || ' ';
+    CODART = NULL;
+    i = 1;
+    WHILE (i < CHAR_LENGTH(v)) DO
+    BEGIN
+      j = POSITION(' ', v, i);
+      w = SUBSTRING(v FROM i FOR j - i);
+      i = j + 1;
+      fk = NULL;
+      SELECT FIRST 1 CODART, DESCART, PAROLE FROM FART2_PAROLE
+        WHERE PAROLA = :w AND DESCART >= :k AND (:past = 0 OR DESCART > :k OR CODART > :c)
+        PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART
+        INTO :fk, :fd, :fp;
+      IF (fk IS NOT NULL AND (CODART IS NULL OR fd < DESCART OR (fd = DESCART AND fk < CODART))) THEN
+      BEGIN
+        CODART = fk;
+        DESCART = fd;
+        PAROLE = fp;
+      END
+    END
+    -- None: no further article has them all.
+    IF (CODART IS NULL) THEN LEAVE;
+    k = DESCART;
+    c = CODART;
+    past = 1;
+    -- Next the first beginning it lacks, from there; if it has them all, the same one.
+    IF (POSITION(' ' || T1 IN PAROLE) = 0) THEN t = 1;
+    ELSE IF (T2 IS NOT NULL AND POSITION(' ' || T2 IN PAROLE) = 0) THEN t = 2;
+    ELSE IF (T3 IS NOT NULL AND POSITION(' ' || T3 IN PAROLE) = 0) THEN t = 3;
+    ELSE IF (POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
+             AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0) THEN
+      SUSPEND;
+  END
+END^
+SET TERM ; ^
