@@ -138,24 +138,21 @@ constexpr int LeadProbeRounds = 5;
 // The width of a description (FART2.DESCART).
 constexpr int DescriptionLength = 80;
 
-// Where the list's probes read: through the data module, or on a connection and transaction of
-// a reader's own.
+// Where the list's probes read: the reader's own connection and transaction.
 class PickerReads {
 public:
-    explicit PickerReads(DataModule& dm) : dm_(&dm) {}
     PickerReads(db::Database& d, db::Transaction& tx) : d_(&d), tx_(&tx) {}
 
     std::vector<db::Row> rows(const QString& sql, const db::Params& params) const {
-        return dm_ ? dm_->ReadRows(sql, params) : d_->query(*tx_, sql, params);
+        return d_->query(*tx_, sql, params);
     }
     std::optional<db::Row> one(const QString& sql, const db::Params& params) const {
-        return dm_ ? dm_->ReadOne(sql, params) : d_->queryOne(*tx_, sql, params);
+        return d_->queryOne(*tx_, sql, params);
     }
 
 private:
-    DataModule* dm_ = nullptr;
-    db::Database* d_ = nullptr;
-    db::Transaction* tx_ = nullptr;
+    db::Database* d_;
+    db::Transaction* tx_;
 };
 
 bool isRareWord(const PickerReads& r, const QString& word) {
@@ -297,8 +294,8 @@ struct WordPlan {
     QStringList words;               // the lead first (Together: the words sought first)
     QStringList leadWords;           // Merged: the words the lead begins
     std::vector<QStringList> sought; // Together: the words each of the first words begins
-    QVariant from; // Merged, Beginning: where the lead's rows are read from (no article of the
-                   // list comes before)
+    QVariant from; // Merged, Beginning, Together: where the lead's rows are read from (no article
+                   // of the list comes before)
 };
 
 // Together: the words sought along the index at most (FART2_INSIEME_ARTICOLI, _DESCRITTI).
@@ -432,14 +429,15 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
             candidate.leadWords = begun[c];
             candidates.push_back(candidate);
         }
+        const QVariant from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
         for (WordPlan& candidate : candidates)
-            candidate.from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
+            candidate.from = from;
         if (candidates.size() == 1) return candidates.front();
         // Two or three of few words each: sought along the index together, each where the
         // others' rows have got to.
         WordPlan together = plan;
         together.way = WordPlan::Way::Together;
-        together.from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
+        together.from = from;
         together.words.clear();
         for (const WordPlan& candidate : candidates)
             if (candidate.way == WordPlan::Way::Merged &&
@@ -846,27 +844,13 @@ db::SqlFragment pickerSql(const PickerReads& r, const ArticlePickerQuery& query)
 
 } // namespace
 
-db::SqlFragment ArticlePickerSql(DataModule& dm, const ArticlePickerQuery& query) {
-    return pickerSql(PickerReads(dm), query);
-}
-
 db::SqlFragment ArticlePickerSql(db::Database& d, db::Transaction& tx, const ArticlePickerQuery& query) {
     return pickerSql(PickerReads(d, tx), query);
-}
-
-std::optional<QVariant> ArticlePickerSearchStart(DataModule& dm, const ArticlePickerQuery& query,
-                                                 const QString& prefix) {
-    return searchStart(PickerReads(dm), query, prefix);
 }
 
 std::optional<QVariant> ArticlePickerSearchStart(db::Database& d, db::Transaction& tx,
                                                  const ArticlePickerQuery& query, const QString& prefix) {
     return searchStart(PickerReads(d, tx), query, prefix);
-}
-
-std::optional<PickerPosition> ArticlePickerStartOf(DataModule& dm, const ArticlePickerQuery& query,
-                                                   const QString& code) {
-    return startOf(PickerReads(dm), query, code);
 }
 
 std::optional<PickerPosition> ArticlePickerStartOf(db::Database& d, db::Transaction& tx,

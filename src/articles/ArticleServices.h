@@ -160,17 +160,14 @@ struct ArticlePickerQuery {
 // ArticleServices.cpp): the articles of the least common word read in the list's order from the
 // word index and the others checked as they are read, or read whole and sorted when they are few,
 // or, for words common together, the list's order walked and each row checked. Each gives the
-// first screen without reading the table. On the data module, or on a connection and transaction
-// of the caller's (a reader of its own). Throws db::DbError.
-[[nodiscard]] db::SqlFragment ArticlePickerSql(DataModule& dm, const ArticlePickerQuery& query);
+// first screen without reading the table. On a connection and transaction of the caller's (the
+// picker's reader of its own). Throws db::DbError.
 [[nodiscard]] db::SqlFragment ArticlePickerSql(db::Database& d, db::Transaction& tx,
                                                const ArticlePickerQuery& query);
 
 // Where a search for `prefix` in the order column begins: the first value in the list's order
 // that begins with it (the smallest ascending, the largest descending); nullopt when no row of
 // the list begins with it. The query's start is not used. Throws db::DbError.
-[[nodiscard]] std::optional<QVariant>
-ArticlePickerSearchStart(DataModule& dm, const ArticlePickerQuery& query, const QString& prefix);
 [[nodiscard]] std::optional<QVariant> ArticlePickerSearchStart(db::Database& d, db::Transaction& tx,
                                                                const ArticlePickerQuery& query,
                                                                const QString& prefix);
@@ -183,8 +180,6 @@ struct PickerPosition {
 
 // The first article of the list (by code) whose code begins with `code`, for opening the list
 // on it; nullopt when the list has no such article. Throws db::DbError.
-[[nodiscard]] std::optional<PickerPosition>
-ArticlePickerStartOf(DataModule& dm, const ArticlePickerQuery& query, const QString& code);
 [[nodiscard]] std::optional<PickerPosition> ArticlePickerStartOf(db::Database& d, db::Transaction& tx,
                                                                  const ArticlePickerQuery& query,
                                                                  const QString& code);

@@ -7,6 +7,7 @@
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/TextHelpers.h"
+#include "app/util/TextOutput.h"
 #include "partners/Destinations.h"
 #include "partners/PartnerLookups.h"
 #include "partners/PaymentTerms.h"
@@ -334,9 +335,9 @@ bool SummaryInvoiceRun::Run(const QString& logPath, const QString& printer) {
     const bool textMode = p_.type.TIPOSTAMPA.trimmed() == QLatin1String("T");
     if (out_.openOutput && (p_.testMode || textMode) && !out_.openOutput(p_.testMode, printer)) {
         // Why the output did not open (a queue that does not exist, a folder missing) on its own line.
-        const QString why = out_.printErrorText ? out_.printErrorText().trimmed() : QString();
-        Messages::error((p_.testMode ? S("Errore init file stampa !") : S("Errore init stampante !")) +
-                        (why.isEmpty() ? QString() : S("\r\n") + why.left(1).toUpper() + why.mid(1)));
+        Messages::error(
+            text::WithReason(p_.testMode ? S("Errore init file stampa !") : S("Errore init stampante !"),
+                             out_.printErrorText ? out_.printErrorText() : QString()));
         return false;
     }
     // The log folder is made when missing, so that a new installation can run.

@@ -65,15 +65,19 @@ bool samePlace(const LockedRow& now, const ScheduleRowPlace& shown, const QStrin
            now.place.start == shown.start && now.place.planned == shown.planned;
 }
 
+ScheduleCommandResult failed(const QString& text) {
+    ScheduleCommandResult out;
+    out.errorText = text;
+    return out;
+}
+
 // The requests of the order `rec` for `qty`, with the line's lead days and order type.
 ScheduleCommandResult createChildRequests(DataModule& dm, const ScheduleLine& line,
                                           const records::TFSPRODUZRecord& rec, const Decimal& qty) {
-    ScheduleCommandResult out;
     // Stored before the lines editor checked them, they would date the requests wrong.
-    if (const auto refusal = CheckLeadDays(line.leadDays)) {
-        out.errorText = S("Linea ") + line.code + S(": ") + *refusal;
-        return out;
-    }
+    if (const auto refusal = CheckLeadDays(line.leadDays))
+        return failed(S("Linea ") + line.code + S(": ") + *refusal);
+    ScheduleCommandResult out;
     ScheduleRequestValues v;
     v.codArt = rec.PS_CODART.trimmed();
     v.startDate = rec.PS_DATA_START.date();
@@ -99,12 +103,6 @@ ScheduleCommandResult createChildRequests(DataModule& dm, const ScheduleLine& li
             out.defaultLineWaiting = false;
         }
     }
-    return out;
-}
-
-ScheduleCommandResult failed(const QString& text) {
-    ScheduleCommandResult out;
-    out.errorText = text;
     return out;
 }
 

@@ -43,11 +43,20 @@ protected:
     }
     // Codes of the picker's list, in its order.
     QStringList pickerCodes(const ArticlePickerQuery& q) const {
-        const db::SqlFragment sql = ArticlePickerSql(*dm, q);
+        const db::SqlFragment sql =
+            dm->InReadTransaction([&](db::Transaction& tx) { return ArticlePickerSql(dm->DB1(), tx, q); });
         QStringList codes;
         for (const db::Row& r : tdb->query(sql.sql, sql.params))
             codes << r.text(QStringLiteral("CODART")).trimmed();
         return codes;
+    }
+    std::optional<QVariant> searchStart(const ArticlePickerQuery& q, const QString& prefix) const {
+        return dm->InReadTransaction(
+            [&](db::Transaction& tx) { return ArticlePickerSearchStart(dm->DB1(), tx, q, prefix); });
+    }
+    std::optional<PickerPosition> startOf(const ArticlePickerQuery& q, const QString& code) const {
+        return dm->InReadTransaction(
+            [&](db::Transaction& tx) { return ArticlePickerStartOf(dm->DB1(), tx, q, code); });
     }
     std::set<QString> words(const QString& code) const {
         std::set<QString> out;
@@ -318,18 +327,17 @@ TEST_F(ArticleServicesTest, ThePickerListsByWordsOrderAndStart) {
     EXPECT_EQ(pickerCodes(q), (QStringList{"A4", "A1", "A2", "A3"}));
 
     // A search begins at the first value, as listed, that begins with the text.
-    EXPECT_EQ(ArticlePickerSearchStart(*dm, q, QStringLiteral("VITE T"))->toString().trimmed(),
-              QStringLiteral("VITE TE INOX"));
-    q.start = *ArticlePickerSearchStart(*dm, q, QStringLiteral("VITE T"));
+    EXPECT_EQ(searchStart(q, QStringLiteral("VITE T"))->toString().trimmed(), QStringLiteral("VITE TE INOX"));
+    q.start = *searchStart(q, QStringLiteral("VITE T"));
     EXPECT_EQ(pickerCodes(q), (QStringList{"A1", "A2", "A3"}));
     q.descending = false;
-    EXPECT_EQ(ArticlePickerSearchStart(*dm, q, QStringLiteral("VITE T"))->toString().trimmed(),
+    EXPECT_EQ(searchStart(q, QStringLiteral("VITE T"))->toString().trimmed(),
               QStringLiteral("VITE TC ZINCATA"));
-    EXPECT_FALSE(ArticlePickerSearchStart(*dm, q, QStringLiteral("BULLONE")));
-    const auto at = ArticlePickerStartOf(*dm, q, QStringLiteral("A3"));
+    EXPECT_FALSE(searchStart(q, QStringLiteral("BULLONE")));
+    const auto at = startOf(q, QStringLiteral("A3"));
     ASSERT_TRUE(at);
     EXPECT_EQ(at->key.toString().trimmed(), QStringLiteral("DADO INOX"));
-    EXPECT_FALSE(ArticlePickerStartOf(*dm, q, QStringLiteral("G1"))); // generic: not in the list
+    EXPECT_FALSE(startOf(q, QStringLiteral("G1"))); // generic: not in the list
 }
 
 TEST_F(ArticleServicesTest, CommonAndRareWordsListTheSameArticlesWhateverTheWayTheyAreFound) {

@@ -157,11 +157,15 @@ QString PrinterNameProblem(const QString& name) {
         .arg(n);
 }
 
-QString WithTextPrintReason(const QString& message) {
-    QString why = TextPrint().TextPrintErrorText.trimmed();
+QString WithReason(const QString& message, const QString& reason) {
+    QString why = reason.trimmed();
     if (why.isEmpty()) return message;
     why[0] = why.at(0).toUpper();
     return message + QStringLiteral("\r\n") + why;
+}
+
+QString WithTextPrintReason(const QString& message) {
+    return WithReason(message, TextPrint().TextPrintErrorText);
 }
 
 bool IsOutputOpen() {

@@ -52,8 +52,10 @@ struct QueueStatus {
 };
 [[nodiscard]] QueueStatus QueryQueueStatus(const QString& queue);
 
-// The message of a failed print followed, on a line of its own, by why the output failed
-// (TextPrintErrorText, its first letter capitalised); the message alone when no reason is known.
+// The message of a failed print followed, on a line of its own, by `reason` (trimmed, its first
+// letter capitalised); the message alone when the reason is empty.
+[[nodiscard]] QString WithReason(const QString& message, const QString& reason);
+// The same with why the output failed (TextPrintErrorText).
 [[nodiscard]] QString WithTextPrintReason(const QString& message);
 
 // Opens the printer the operator chooses (askPrinter) or else the text printer of the
