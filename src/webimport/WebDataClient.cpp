@@ -102,111 +102,136 @@ QString certificateRefusal(const QList<QSslError>& faults, const QByteArray& fin
            kCertificateSetting + S(")");
 }
 
-// One HTTP/1.1 response as far as it came: its status, its headers and its body as its framing
-// delimits it (a Content-Length, chunks, or the closing of the connection).
-struct HttpResponse {
+// One HTTP/1.1 response read as its bytes come: its status, its headers, and its body as its
+// framing delimits it (a Content-Length, chunks, or the closing of the connection). Each part
+// is looked at once, however many pieces the reply comes in.
+class HttpResponseReader {
+public:
     enum State { Incomplete, Complete, Malformed };
-    State state = Incomplete;
-    bool headersDone = false;
-    int status = 0;
-    QList<QPair<QByteArray, QByteArray>> headers; // names in lower case
-    qint64 announced = -1;                        // the Content-Length, -1 without one
-    bool chunked = false;
-    QByteArray body;     // without the chunks' framing
-    qint64 bodyWire = 0; // bytes that came after the headers
 
+    void add(const QByteArray& bytes) {
+        data_ += bytes;
+        advance();
+    }
+    // The server closed the connection: a body with neither a length nor chunks ends here.
+    void close() {
+        closed_ = true;
+        advance();
+    }
+
+    State state() const { return state_; }
+    bool headersDone() const { return bodyStart_ >= 0; }
+    int status() const { return status_; }
+    const QList<QPair<QByteArray, QByteArray>>& headers() const { return headers_; }
     QByteArray header(const char* name) const {
         QByteArray out;
-        for (const auto& [n, v] : headers)
+        for (const auto& [n, v] : headers_)
             if (n == name) out = out.isEmpty() ? v : out + ", " + v;
         return out;
     }
-};
+    qint64 announced() const { return announced_; } // the Content-Length, -1 without one
+    bool chunked() const { return chunked_; }
+    qsizetype received() const { return data_.size(); }
+    // Bytes that came after the headers.
+    qsizetype bodyWire() const { return headersDone() ? data_.size() - bodyStart_ : 0; }
+    // The body without the chunks' framing.
+    QByteArray body() const {
+        if (!headersDone()) return {};
+        if (chunked_) return chunks_;
+        return announced_ >= 0 ? data_.mid(bodyStart_, announced_) : data_.mid(bodyStart_);
+    }
 
-// What the bytes received so far make of a response; `closed`: the server closed the
-// connection, which ends a body that has neither a length nor chunks.
-HttpResponse parseResponse(const QByteArray& data, bool closed) {
-    HttpResponse r;
-    qsizetype at = 0;
-    for (;;) {
-        const qsizetype end = data.indexOf("\r\n\r\n", at);
-        if (end < 0) return r;
-        const QList<QByteArray> lines = data.mid(at, end - at).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        bool ok = false;
-        r.status = first.value(1).toInt(&ok);
-        if (!first.value(0).startsWith("HTTP/1.") || !ok) {
-            r.state = HttpResponse::Malformed;
-            return r;
-        }
-        r.headers.clear();
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                r.headers.append(
-                    {lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
-        }
-        at = end + 4;
-        // An interim answer ("100 Continue") comes before the one that counts.
-        if (r.status >= 200 || r.status < 100) break;
-    }
-    r.headersDone = true;
-    r.bodyWire = data.size() - at;
-    r.chunked = r.header("transfer-encoding").toLower().contains("chunked");
-    if (!r.chunked && !r.header("content-length").isEmpty()) {
-        bool ok = false;
-        r.announced = r.header("content-length").toLongLong(&ok);
-        if (!ok || r.announced < 0) {
-            r.state = HttpResponse::Malformed;
-            return r;
+private:
+    void advance() {
+        if (state_ != Incomplete) return;
+        if (!headersDone() && !readHeaders()) return;
+        if (status_ == 204 || status_ == 304) {
+            state_ = Complete;
+        } else if (chunked_) {
+            readChunks();
+        } else if (announced_ >= 0) {
+            if (data_.size() - bodyStart_ >= announced_) state_ = Complete;
+        } else if (closed_) {
+            state_ = Complete;
         }
     }
-    if (r.status == 204 || r.status == 304) {
-        r.state = HttpResponse::Complete;
-        return r;
-    }
-    if (r.chunked) {
-        // Chunk after chunk up to the one of size 0, which says the body is whole.
-        qsizetype pos = at;
+
+    bool readHeaders() {
+        qsizetype at = 0;
         for (;;) {
-            const qsizetype lineEnd = data.indexOf("\r\n", pos);
-            if (lineEnd < 0) return r;
-            QByteArray size = data.mid(pos, lineEnd - pos);
+            const qsizetype end = data_.indexOf("\r\n\r\n", at);
+            if (end < 0) return false;
+            const QList<QByteArray> lines = data_.mid(at, end - at).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            bool ok = false;
+            status_ = first.value(1).toInt(&ok);
+            if (!first.value(0).startsWith("HTTP/1.") || !ok) {
+                state_ = Malformed;
+                return false;
+            }
+            headers_.clear();
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    headers_.append(
+                        {lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
+            }
+            at = end + 4;
+            // An interim answer ("100 Continue") comes before the one that counts.
+            if (status_ >= 200 || status_ < 100) break;
+        }
+        bodyStart_ = chunkAt_ = at;
+        chunked_ = header("transfer-encoding").toLower().contains("chunked");
+        if (!chunked_ && !header("content-length").isEmpty()) {
+            bool ok = false;
+            announced_ = header("content-length").toLongLong(&ok);
+            if (!ok || announced_ < 0) {
+                state_ = Malformed;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Chunk after chunk up to the one of size 0, which says the body is whole.
+    void readChunks() {
+        for (;;) {
+            const qsizetype lineEnd = data_.indexOf("\r\n", chunkAt_);
+            if (lineEnd < 0) return;
+            QByteArray size = data_.mid(chunkAt_, lineEnd - chunkAt_);
             if (const qsizetype ext = size.indexOf(';'); ext >= 0) size.truncate(ext);
             bool ok = false;
             const qint64 n = size.trimmed().toLongLong(&ok, 16);
             if (!ok || n < 0 || n > MaxReplyBytes) {
-                r.state = HttpResponse::Malformed;
-                return r;
+                state_ = Malformed;
+                return;
             }
             if (n == 0) {
-                r.state = HttpResponse::Complete;
-                return r;
+                state_ = Complete;
+                return;
             }
             const qsizetype from = lineEnd + 2;
-            if (data.size() < from + n + 2) {
-                r.body += data.mid(from, n);
-                return r;
+            if (data_.size() < from + n + 2) return;
+            if (data_.at(from + n) != '\r' || data_.at(from + n + 1) != '\n') {
+                state_ = Malformed;
+                return;
             }
-            if (data.mid(from + n, 2) != "\r\n") {
-                r.state = HttpResponse::Malformed;
-                return r;
-            }
-            r.body += data.mid(from, n);
-            pos = from + n + 2;
+            chunks_.append(data_.constData() + from, n);
+            chunkAt_ = from + n + 2;
         }
     }
-    r.body = data.mid(at);
-    if (r.announced >= 0) {
-        if (r.body.size() >= r.announced) {
-            r.body.truncate(r.announced);
-            r.state = HttpResponse::Complete;
-        }
-    } else if (closed) {
-        r.state = HttpResponse::Complete;
-    }
-    return r;
-}
+
+    QByteArray data_;
+    bool closed_ = false;
+    State state_ = Incomplete;
+    int status_ = 0;
+    QList<QPair<QByteArray, QByteArray>> headers_;
+    qsizetype bodyStart_ = -1;
+    qint64 announced_ = -1;
+    bool chunked_ = false;
+    qsizetype chunkAt_ = 0; // the next chunk's size line
+    QByteArray chunks_;
+};
 
 } // namespace
 
@@ -481,39 +506,43 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     bool closed = false; // the server closed the connection
     bool done = false;   // the reply is whole, or its status says enough
     std::optional<QAbstractSocket::SocketError> failed;
-    QByteArray data;
-    HttpResponse response;
-    const auto read = [&] {
-        data += socket->readAll();
-        response = parseResponse(data, closed);
+    HttpResponseReader response;
+    const auto settle = [&] {
         // A reply beyond any page the service can mean is not read to its end.
-        if (data.size() > MaxReplyBytes + 64 * 1024 || response.announced > MaxReplyBytes) {
+        if (response.received() > MaxReplyBytes + 64 * 1024 || response.announced() > MaxReplyBytes) {
             tooLarge = true;
             loop.quit();
             return;
         }
         // A server that keeps the connection open after a whole reply is not waited for.
-        const bool enough = response.headersDone && (response.status < 200 || response.status >= 300);
-        if (response.state != HttpResponse::Incomplete || enough) {
+        const bool enough = response.headersDone() && (response.status() < 200 || response.status() >= 300);
+        if (response.state() != HttpResponseReader::Incomplete || enough) {
             done = true;
             loop.quit();
         }
     };
+    const auto read = [&] {
+        response.add(socket->readAll());
+        settle();
+    };
+    const auto closedByServer = [&] {
+        closed = true;
+        response.add(socket->readAll());
+        response.close();
+        settle();
+    };
     QObject::connect(socket.get(), &QIODevice::readyRead, &loop, read);
     QObject::connect(socket.get(), &QAbstractSocket::disconnected, &loop, [&] {
-        closed = true;
-        read();
+        closedByServer();
         loop.quit();
     });
     QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &loop,
                      [&](QAbstractSocket::SocketError e) {
                          // The server closing the connection is how a reply ends: what came is read.
-                         if (e == QAbstractSocket::RemoteHostClosedError) {
-                             closed = true;
-                             read();
-                         } else {
+                         if (e == QAbstractSocket::RemoteHostClosedError)
+                             closedByServer();
+                         else
                              failed = e;
-                         }
                          loop.quit();
                      });
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
@@ -551,19 +580,19 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     QObject::disconnect(socket.get(), nullptr, &loop, nullptr);
     socket->abort();
 
-    const int status = response.status;
-    for (const auto& [name, value] : response.headers)
+    const int status = response.status();
+    for (const auto& [name, value] : response.headers())
         if (name == "set-cookie") cookies_->setCookiesFromUrl(QNetworkCookie::parseCookies(value), url);
     const auto cutText = [&] {
         out.cut = true;
-        if (response.announced >= 0)
+        if (response.announced() >= 0)
             return S("la risposta del server %1 si è interrotta dopo %2 byte dei %3 annunciati")
                 .arg(where)
-                .arg(response.bodyWire)
-                .arg(response.announced);
+                .arg(response.bodyWire())
+                .arg(response.announced());
         return S("la connessione con il server %1 si è interrotta durante la risposta (dopo %2 byte)")
             .arg(where)
-            .arg(response.bodyWire);
+            .arg(response.bodyWire());
     };
     if (cancelled_) {
         out.failure = CancelledText();
@@ -577,9 +606,9 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
         out.failure = S("la risposta del server %1 supera i %2 MB: scaricamento interrotto")
                           .arg(where)
                           .arg(MaxReplyBytes / (1024 * 1024));
-    } else if (response.state == HttpResponse::Malformed) {
+    } else if (response.state() == HttpResponseReader::Malformed) {
         out.failure = S("la risposta del server %1 non è una risposta HTTP valida").arg(where);
-    } else if (!response.headersDone && data.isEmpty() && (closed || failed)) {
+    } else if (!response.headersDone() && response.received() == 0 && (closed || failed)) {
         switch (failed.value_or(QAbstractSocket::RemoteHostClosedError)) {
         case QAbstractSocket::ConnectionRefusedError:
             out.failure = S("il server %1 ha rifiutato la connessione").arg(where);
@@ -602,12 +631,12 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
             out.failure = S("errore di rete nel contattare %1 (codice %2)").arg(where).arg(int(*failed));
             break;
         }
-    } else if (!response.headersDone) {
+    } else if (!response.headersDone()) {
         out.cut = true;
         out.failure =
             S("la connessione con il server %1 si è interrotta prima della risposta completa (dopo %2 byte)")
                 .arg(where)
-                .arg(data.size());
+                .arg(response.received());
     } else if (status == 401) {
         loginRefused_ = !address_.user.isEmpty();
         out.failure = S("il server %1 ha rifiutato utente e password (errore HTTP 401)").arg(where);
@@ -621,12 +650,13 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
                           .arg(ShownValue(QString::fromUtf8(response.header("location"))));
     } else if (status < 200) {
         out.failure = S("il server %1 ha dato una risposta HTTP %2 inattesa").arg(where).arg(status);
-    } else if (response.state != HttpResponse::Complete) {
+    } else if (response.state() != HttpResponseReader::Complete) {
         // The answer had begun: whatever broke it, the reply is not whole.
         out.failure = cutText();
     } else {
         const QByteArray coding = response.header("content-encoding").trimmed();
-        if (const UnpackedBody unpacked = UnpackBody(response.body, coding); unpacked.unknown) {
+        const QByteArray content = response.body();
+        if (const UnpackedBody unpacked = UnpackBody(content, coding); unpacked.unknown) {
             out.failure =
                 S("il server %1 ha mandato la risposta compressa (%2), in una forma che il programma "
                   "non legge")
@@ -640,14 +670,14 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
             out.failure = S("la risposta compressa (%1) del server %2 si è interrotta o è danneggiata: "
                             "arrivati %3 byte che non ne finiscono il contenuto")
                               .arg(QString::fromLatin1(coding.toLower()), where)
-                              .arg(response.body.size());
+                              .arg(content.size());
         } else {
             out.ok = true;
             out.text = DecodeReply(unpacked.bytes, QString::fromLatin1(response.header("content-type")));
             // Chunks end with a chunk of their own and a compressed stream with its check sum;
             // a reply with neither nor a length ends where the connection closed.
             const bool compressed = !coding.isEmpty() && coding.toLower() != "identity";
-            out.unframed = response.announced < 0 && !response.chunked && !compressed;
+            out.unframed = response.announced() < 0 && !response.chunked() && !compressed;
         }
     }
     return out;

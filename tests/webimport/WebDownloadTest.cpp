@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 using namespace quarvo;
 using namespace quarvo::test;
 using namespace quarvo::webimport;
@@ -80,6 +82,59 @@ TEST(WebReplyText, DecodedByTheDeclaredCharsetElseWindows1252) {
     for (const auto& c : cases)
         EXPECT_EQ(DecodeReply(c.bytes, L(c.contentType)), c.text)
             << c.contentType << " " << c.bytes.toHex().constData();
+}
+
+// A body compressed by zlib: gzip (31), zlib-wrapped deflate (15) or bare deflate (-15).
+QByteArray compressed(const QByteArray& plain, int windowBits) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(plain.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// A body a server compressed unasked is taken only whole: its stream ends and its check sum is
+// right; one cut short (its check sum included), damaged, or in an encoding not read is not.
+TEST(WebReplyBody, ACompressedBodyIsTakenOnlyWhole) {
+    const QByteArray page = "1|1|SEDIE|20260101|20260101##2|1|TAVOLI|20260101|20260101";
+    const QByteArray gzip = compressed(page, 31);
+    QByteArray damaged = gzip;
+    damaged[damaged.size() - 6] = static_cast<char>(damaged[damaged.size() - 6] ^ 0x55); // in its CRC
+    const struct {
+        const char* what;
+        QByteArray body;
+        const char* encoding;
+        bool whole, cut, unknown;
+    } cases[] = {
+        {"plain", page, "", true, false, false},
+        {"identity", page, "identity", true, false, false},
+        {"gzip", gzip, "gzip", true, false, false},
+        {"x-gzip", gzip, "X-Gzip", true, false, false},
+        {"deflate in zlib", compressed(page, 15), "deflate", true, false, false},
+        {"bare deflate", compressed(page, -15), "deflate", true, false, false},
+        {"gzip without its length and CRC", gzip.left(gzip.size() - 8), "gzip", false, true, false},
+        {"gzip cut in its data", gzip.left(gzip.size() / 2), "gzip", false, true, false},
+        {"gzip with a wrong CRC", damaged, "gzip", false, true, false},
+        {"empty gzip", QByteArray(), "gzip", false, true, false},
+        {"brotli", page, "br", false, false, true},
+    };
+    for (const auto& c : cases) {
+        const UnpackedBody u = UnpackBody(c.body, c.encoding);
+        EXPECT_EQ(u.whole, c.whole) << c.what;
+        EXPECT_EQ(u.cut, c.cut) << c.what;
+        EXPECT_EQ(u.unknown, c.unknown) << c.what;
+        if (c.whole) {
+            EXPECT_EQ(u.bytes, page) << c.what;
+        }
+    }
+    // Unpacked beyond any page: not unpacked further.
+    EXPECT_TRUE(UnpackBody(compressed(QByteArray(MaxReplyBytes + 1, 'x'), 31), "gzip").tooLarge);
 }
 
 // Records what the download tells the form.
