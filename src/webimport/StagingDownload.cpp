@@ -287,15 +287,17 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
     o.statusLine(S(">> Inizio elaborazione ") + head() + S(" ...."));
     o.memoLine(S("Tabname calls:") + QString::number(pages));
 
-    // The pages the count asks for; while the distinct rows stored fall short of the count (a
-    // page came back cut, or repeated a row) the pages go on after the last row stored until one
-    // brings nothing new. A table still short is refused: the conversions never read half a
-    // table.
+    // The pages the count asks for, and more while the count is not met or the last page came
+    // back full: a count is not trusted alone (the shop takes orders meanwhile, and a count reply
+    // cut after a digit reads as a smaller number), so the rows are read on after the last one
+    // stored until a page comes back short. A page that brings nothing new ends the reading; a
+    // table still short of its count is refused: the conversions never read half a table.
     QString error;
     int page = 0;
+    bool lastPageShort = true;
     for (;;) {
         const int stored = static_cast<int>(counters.ids.size());
-        if (page >= pages && stored >= count.count) break;
+        if (page >= pages && stored >= count.count && lastPageShort) break;
         if (client_.cancelled()) {
             error = CancelledText();
             break;
@@ -312,16 +314,17 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
                               : S("Errore 02 comunicazione con il server:") + reply.failure;
             break;
         }
-        if (table->tableName == QLatin1String("UM_ARTICOLI") && page == pages) {
-            QString clean = reply.text;
-            clean.remove(QLatin1Char('\r'));
-            clean.remove(QLatin1Char('\n'));
-            o.memoLine(S("Articoli call:%1 res rows:%2").arg(page).arg(SplitRows(clean).size()));
-        }
+        QString clean = reply.text;
+        clean.remove(QLatin1Char('\r'));
+        clean.remove(QLatin1Char('\n'));
+        const qsizetype rowsSent = SplitRows(clean).size();
+        if (table->tableName == QLatin1String("UM_ARTICOLI") && page == pages)
+            o.memoLine(S("Articoli call:%1 res rows:%2").arg(page).arg(rowsSent));
         error = StorePage(*table, reply.text, counters);
         if (!error.isEmpty()) break;
         o.progress(page);
         o.breathe();
+        lastPageShort = rowsSent < kRowsPerPage;
         const int now = static_cast<int>(counters.ids.size());
         if (page >= pages && (now == stored || counters.lastId == before)) {
             if (now < count.count)
@@ -333,6 +336,8 @@ QString StagingDownload::DownloadTable(const QString& tableName, int mode) {
             break;
         }
     }
+    if (const int beyond = static_cast<int>(counters.ids.size()) - count.count; error.isEmpty() && beyond > 0)
+        o.memoLine(S("Righe oltre le %1 annunciate dal server:%2").arg(count.count).arg(beyond));
     if (counters.repeated > 0)
         o.memoLine(S("Righe mandate di nuovo dal server, contate una volta sola:%1").arg(counters.repeated));
     if (error.isEmpty())

@@ -8,18 +8,20 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QSslSocket>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -100,6 +102,137 @@ QString certificateRefusal(const QList<QSslError>& faults, const QByteArray& fin
            kCertificateSetting + S(")");
 }
 
+// One HTTP/1.1 response read as its bytes come: its status, its headers, and its body as its
+// framing delimits it (a Content-Length, chunks, or the closing of the connection). Each part
+// is looked at once, however many pieces the reply comes in.
+class HttpResponseReader {
+public:
+    enum State { Incomplete, Complete, Malformed };
+
+    void add(const QByteArray& bytes) {
+        data_ += bytes;
+        advance();
+    }
+    // The server closed the connection: a body with neither a length nor chunks ends here.
+    void close() {
+        closed_ = true;
+        advance();
+    }
+
+    State state() const { return state_; }
+    bool headersDone() const { return bodyStart_ >= 0; }
+    int status() const { return status_; }
+    const QList<QPair<QByteArray, QByteArray>>& headers() const { return headers_; }
+    QByteArray header(const char* name) const {
+        QByteArray out;
+        for (const auto& [n, v] : headers_)
+            if (n == name) out = out.isEmpty() ? v : out + ", " + v;
+        return out;
+    }
+    qint64 announced() const { return announced_; } // the Content-Length, -1 without one
+    bool chunked() const { return chunked_; }
+    qsizetype received() const { return data_.size(); }
+    // Bytes that came after the headers.
+    qsizetype bodyWire() const { return headersDone() ? data_.size() - bodyStart_ : 0; }
+    // The body without the chunks' framing.
+    QByteArray body() const {
+        if (!headersDone()) return {};
+        if (chunked_) return chunks_;
+        return announced_ >= 0 ? data_.mid(bodyStart_, announced_) : data_.mid(bodyStart_);
+    }
+
+private:
+    void advance() {
+        if (state_ != Incomplete) return;
+        if (!headersDone() && !readHeaders()) return;
+        if (status_ == 204 || status_ == 304) {
+            state_ = Complete;
+        } else if (chunked_) {
+            readChunks();
+        } else if (announced_ >= 0) {
+            if (data_.size() - bodyStart_ >= announced_) state_ = Complete;
+        } else if (closed_) {
+            state_ = Complete;
+        }
+    }
+
+    bool readHeaders() {
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype end = data_.indexOf("\r\n\r\n", at);
+            if (end < 0) return false;
+            const QList<QByteArray> lines = data_.mid(at, end - at).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            bool ok = false;
+            status_ = first.value(1).toInt(&ok);
+            if (!first.value(0).startsWith("HTTP/1.") || !ok) {
+                state_ = Malformed;
+                return false;
+            }
+            headers_.clear();
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    headers_.append(
+                        {lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
+            }
+            at = end + 4;
+            // An interim answer ("100 Continue") comes before the one that counts.
+            if (status_ >= 200 || status_ < 100) break;
+        }
+        bodyStart_ = chunkAt_ = at;
+        chunked_ = header("transfer-encoding").toLower().contains("chunked");
+        if (!chunked_ && !header("content-length").isEmpty()) {
+            bool ok = false;
+            announced_ = header("content-length").toLongLong(&ok);
+            if (!ok || announced_ < 0) {
+                state_ = Malformed;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Chunk after chunk up to the one of size 0, which says the body is whole.
+    void readChunks() {
+        for (;;) {
+            const qsizetype lineEnd = data_.indexOf("\r\n", chunkAt_);
+            if (lineEnd < 0) return;
+            QByteArray size = data_.mid(chunkAt_, lineEnd - chunkAt_);
+            if (const qsizetype ext = size.indexOf(';'); ext >= 0) size.truncate(ext);
+            bool ok = false;
+            const qint64 n = size.trimmed().toLongLong(&ok, 16);
+            if (!ok || n < 0 || n > MaxReplyBytes) {
+                state_ = Malformed;
+                return;
+            }
+            if (n == 0) {
+                state_ = Complete;
+                return;
+            }
+            const qsizetype from = lineEnd + 2;
+            if (data_.size() < from + n + 2) return;
+            if (data_.at(from + n) != '\r' || data_.at(from + n + 1) != '\n') {
+                state_ = Malformed;
+                return;
+            }
+            chunks_.append(data_.constData() + from, n);
+            chunkAt_ = from + n + 2;
+        }
+    }
+
+    QByteArray data_;
+    bool closed_ = false;
+    State state_ = Incomplete;
+    int status_ = 0;
+    QList<QPair<QByteArray, QByteArray>> headers_;
+    qsizetype bodyStart_ = -1;
+    qint64 announced_ = -1;
+    bool chunked_ = false;
+    qsizetype chunkAt_ = 0; // the next chunk's size line
+    QByteArray chunks_;
+};
+
 } // namespace
 
 // The certificate the firm trusts, by its fingerprint (of each certificate its file holds): the
@@ -111,6 +244,60 @@ struct WebDataClient::Trust {
 
 QString CancelledText() {
     return S("scaricamento interrotto dall'operatore");
+}
+
+UnpackedBody UnpackBody(const QByteArray& body, const QByteArray& contentEncoding) {
+    UnpackedBody out;
+    const QByteArray coding = contentEncoding.trimmed().toLower();
+    if (coding.isEmpty() || coding == "identity") {
+        out.bytes = body;
+        out.whole = true;
+        return out;
+    }
+    if (coding != "gzip" && coding != "x-gzip" && coding != "deflate") {
+        out.unknown = true;
+        return out;
+    }
+    // gzip, or deflate in its zlib wrapping (the header tells which); a deflate stream some
+    // servers send bare is tried so when the wrapped reading finds no header.
+    for (const int windowBits : {15 + 32, -15}) {
+        if (windowBits < 0 && coding != "deflate") break;
+        z_stream z{};
+        if (inflateInit2(&z, windowBits) != Z_OK) break;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+        z.avail_in = static_cast<uInt>(body.size());
+        QByteArray unpacked;
+        char chunk[16384];
+        int result = Z_OK;
+        while (result == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = sizeof chunk;
+            result = inflate(&z, Z_NO_FLUSH);
+            unpacked.append(chunk, static_cast<qsizetype>(sizeof chunk - z.avail_out));
+            if (unpacked.size() > MaxReplyBytes) {
+                inflateEnd(&z);
+                out.tooLarge = true;
+                return out;
+            }
+        }
+        const bool headerRead = z.total_out > 0 || result != Z_DATA_ERROR;
+        inflateEnd(&z);
+        // The end of the stream comes after its check sum (gzip's CRC and length, zlib's
+        // Adler-32) has been found right.
+        if (result == Z_STREAM_END) {
+            out.bytes = unpacked;
+            out.whole = true;
+            return out;
+        }
+        // The input ran out before the end: the reply was cut.
+        if (result == Z_BUF_ERROR) {
+            out.cut = true;
+            return out;
+        }
+        if (headerRead) break;
+    }
+    out.cut = true; // damaged: not the bytes the server sent
+    return out;
 }
 
 WebServiceAddress WebServiceFromSettings() {
@@ -193,14 +380,7 @@ QByteArray FormBody(const QList<QPair<QString, QString>>& fields) {
 }
 
 WebDataClient::WebDataClient(WebServiceAddress address)
-    : address_(std::move(address)), net_(std::make_unique<QNetworkAccessManager>()) {
-    // No proxy, no cache: the service is asked directly each time. The manager's own cookie
-    // jar keeps what the service sets for as long as this client lives. A redirect is not
-    // followed: it would take the request, and a login with it, to wherever the reply says.
-    net_->setProxy(QNetworkProxy::NoProxy);
-    net_->setCookieJar(new QNetworkCookieJar(net_.get()));
-    net_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+    : address_(std::move(address)), cookies_(std::make_unique<QNetworkCookieJar>()) {}
 
 WebDataClient::~WebDataClient() = default;
 
@@ -240,14 +420,26 @@ const WebDataClient::Trust& WebDataClient::trust() {
 
 void WebDataClient::cancel() {
     cancelled_ = true;
-    if (current_) current_->abort();
+    if (stop_) stop_();
 }
 
 WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     Answer out;
     loginRefused_ = false;
+    const QString where = address_.host + QLatin1Char(':') + QString::number(address_.port);
+    // The wait for a reply ended because the program is closing (the end of the desktop session
+    // or a shutdown ends every loop): no request goes out any more.
+    const auto endingText = [&] {
+        return S("la richiesta al server %1 è stata interrotta perché il programma si sta chiudendo "
+                 "(fine della sessione di lavoro o spegnimento del computer)")
+            .arg(where);
+    };
     if (cancelled_) {
         out.failure = CancelledText();
+        return out;
+    }
+    if (ending_) {
+        out.failure = endingText();
         return out;
     }
     if (address_.host.isEmpty()) {
@@ -273,80 +465,140 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
         out.failure = S("indirizzo del server dei dati web non valido: ") + address_.host;
         return out;
     }
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-    request.setRawHeader("Accept", "text/html, */*");
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QByteArray("Mozilla/5.0 (Windows; U; Windows NT 6.0; it;rv:1.8.1.12)"));
-    // One connection per request, as an HTTP/1.0 client opens them.
-    request.setRawHeader("Connection", "close");
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The request is written here, the reply read byte by byte: a reply cut in transit is told
+    // by its framing whatever the network layer would make of it. HTTP/1.1, so that the server
+    // frames its reply (a length or chunks); one connection per request, closed after it; the
+    // reply as it is, not compressed. No proxy, no cache; a redirect is not followed (it would
+    // take the request, and a login with it, to wherever the reply says).
+    QByteArray request = "POST " + url.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.1\r\n";
+    request += "Host: " + url.authority(QUrl::FullyEncoded).toLatin1() + "\r\n";
+    request += "Content-Type: application/x-www-form-urlencoded\r\n";
+    request += "Accept: text/html, */*\r\n";
+    request += "Accept-Encoding: identity\r\n";
+    request += "User-Agent: Mozilla/5.0 (Windows; U; Windows NT 6.0; it;rv:1.8.1.12)\r\n";
+    request += "Connection: close\r\n";
+    // The cookies the service set, for as long as this client lives.
+    QList<QByteArray> cookies;
+    for (const QNetworkCookie& c : cookies_->cookiesForUrl(url))
+        cookies << c.toRawForm(QNetworkCookie::NameAndValueOnly);
+    if (!cookies.isEmpty()) request += "Cookie: " + cookies.join("; ") + "\r\n";
     if (!address_.user.isEmpty())
-        request.setRawHeader("Authorization",
-                             "Basic " +
-                                 (address_.user + QLatin1Char(':') + address_.password).toUtf8().toBase64());
+        request += "Authorization: Basic " +
+                   (address_.user + QLatin1Char(':') + address_.password).toUtf8().toBase64() + "\r\n";
+    request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 
-    QNetworkReply* reply = net_->post(request, body);
-    current_ = reply;
+    std::unique_ptr<QTcpSocket> socket;
+    QSslSocket* secure = nullptr;
+    if (address_.https) {
+        auto s = std::make_unique<QSslSocket>();
+        secure = s.get();
+        socket = std::move(s);
+    } else {
+        socket = std::make_unique<QTcpSocket>();
+    }
+    socket->setProxy(QNetworkProxy::NoProxy);
+
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
     bool timedOut = false;
     bool tooLarge = false;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    bool closed = false; // the server closed the connection
+    bool done = false;   // the reply is whole, or its status says enough
+    std::optional<QAbstractSocket::SocketError> failed;
+    HttpResponseReader response;
+    const auto settle = [&] {
+        // A reply beyond any page the service can mean is not read to its end.
+        if (response.received() > MaxReplyBytes + 64 * 1024 || response.announced() > MaxReplyBytes) {
+            tooLarge = true;
+            loop.quit();
+            return;
+        }
+        // A server that keeps the connection open after a whole reply is not waited for.
+        const bool enough = response.headersDone() && (response.status() < 200 || response.status() >= 300);
+        if (response.state() != HttpResponseReader::Incomplete || enough) {
+            done = true;
+            loop.quit();
+        }
+    };
+    const auto read = [&] {
+        response.add(socket->readAll());
+        settle();
+    };
+    const auto closedByServer = [&] {
+        closed = true;
+        response.add(socket->readAll());
+        response.close();
+        settle();
+    };
+    QObject::connect(socket.get(), &QIODevice::readyRead, &loop, read);
+    QObject::connect(socket.get(), &QAbstractSocket::disconnected, &loop, [&] {
+        closedByServer();
+        loop.quit();
+    });
+    QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, &loop,
+                     [&](QAbstractSocket::SocketError e) {
+                         // The server closing the connection is how a reply ends: what came is read.
+                         if (e == QAbstractSocket::RemoteHostClosedError)
+                             closedByServer();
+                         else
+                             failed = e;
+                         loop.quit();
+                     });
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
         timedOut = true;
-        reply->abort();
+        loop.quit();
     });
-    // A reply beyond any page the service can mean is not read to its end.
-    qint64 received = 0;
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 got, qint64 total) {
-        received = got;
-        if (!tooLarge && (got > MaxReplyBytes || total > MaxReplyBytes)) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
+    stop_ = [&] { loop.quit(); };
     // A certificate no authority of the system vouches for passes when it is the one the firm
     // named; nothing else is overlooked.
     QList<QSslError> certificateFaults;
     QByteArray serverFingerprint;
-    QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError>& errors) {
-        certificateFaults = errors;
-        // The server's own certificate, never one of its chain.
-        const QSslCertificate server = reply->sslConfiguration().peerCertificate();
-        serverFingerprint = server.isNull() ? QByteArray() : server.digest(QCryptographicHash::Sha256);
-        if (trusted && !serverFingerprint.isEmpty() && trusted->fingerprints.contains(serverFingerprint) &&
-            onlyUnvouched(errors))
-            reply->ignoreSslErrors();
-    });
+    if (secure) {
+        QObject::connect(secure, &QSslSocket::sslErrors, &loop, [&](const QList<QSslError>& errors) {
+            certificateFaults = errors;
+            // The server's own certificate, never one of its chain.
+            const QSslCertificate server = secure->peerCertificate();
+            serverFingerprint = server.isNull() ? QByteArray() : server.digest(QCryptographicHash::Sha256);
+            if (trusted && !serverFingerprint.isEmpty() &&
+                trusted->fingerprints.contains(serverFingerprint) && onlyUnvouched(errors))
+                secure->ignoreSslErrors();
+        });
+        QObject::connect(secure, &QSslSocket::encrypted, &loop, [&] { secure->write(request); });
+        secure->connectToHostEncrypted(address_.host, static_cast<quint16>(address_.port));
+    } else {
+        QObject::connect(socket.get(), &QAbstractSocket::connected, &loop, [&] { socket->write(request); });
+        socket->connectToHost(address_.host, static_cast<quint16>(address_.port));
+    }
     limit.start(address_.timeoutSeconds * 1000);
     // The operator's input is handled meanwhile: "Interrompi" is the one button enabled.
-    if (!reply->isFinished()) loop.exec();
+    loop.exec();
     limit.stop();
-    current_ = nullptr;
+    stop_ = nullptr;
+    // The loop ends before the reply only when every loop of the program is told to end.
+    const bool ending = !done && !closed && !failed && !timedOut && !tooLarge && !cancelled_;
+    QObject::disconnect(socket.get(), nullptr, &loop, nullptr);
+    socket->abort();
 
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const auto error = reply->error();
-    const QString where = address_.host + QLatin1Char(':') + QString::number(address_.port);
-    // The length the server announced, when it did: a body shorter than it was cut in transit.
-    bool lengthKnown = false;
-    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
-    const auto cutText = [&](qint64 received) {
+    const int status = response.status();
+    for (const auto& [name, value] : response.headers())
+        if (name == "set-cookie") cookies_->setCookiesFromUrl(QNetworkCookie::parseCookies(value), url);
+    const auto cutText = [&] {
         out.cut = true;
-        return lengthKnown ? S("la risposta del server %1 si è interrotta dopo %2 byte dei %3 annunciati")
-                                 .arg(where)
-                                 .arg(received)
-                                 .arg(announced)
-                           : S("la connessione con il server %1 si è interrotta durante la risposta (dopo %2 "
-                               "byte)")
-                                 .arg(where)
-                                 .arg(received);
+        if (response.announced() >= 0)
+            return S("la risposta del server %1 si è interrotta dopo %2 byte dei %3 annunciati")
+                .arg(where)
+                .arg(response.bodyWire())
+                .arg(response.announced());
+        return S("la connessione con il server %1 si è interrotta durante la risposta (dopo %2 byte)")
+            .arg(where)
+            .arg(response.bodyWire());
     };
     if (cancelled_) {
         out.failure = CancelledText();
+    } else if (ending) {
+        ending_ = true;
+        out.failure = endingText();
     } else if (timedOut) {
         out.failure =
             S("il server %1 non ha risposto entro %2 secondi").arg(where).arg(address_.timeoutSeconds);
@@ -354,6 +606,37 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
         out.failure = S("la risposta del server %1 supera i %2 MB: scaricamento interrotto")
                           .arg(where)
                           .arg(MaxReplyBytes / (1024 * 1024));
+    } else if (response.state() == HttpResponseReader::Malformed) {
+        out.failure = S("la risposta del server %1 non è una risposta HTTP valida").arg(where);
+    } else if (!response.headersDone() && response.received() == 0 && (closed || failed)) {
+        switch (failed.value_or(QAbstractSocket::RemoteHostClosedError)) {
+        case QAbstractSocket::ConnectionRefusedError:
+            out.failure = S("il server %1 ha rifiutato la connessione").arg(where);
+            break;
+        case QAbstractSocket::HostNotFoundError:
+            out.failure = S("server %1 non trovato").arg(address_.host);
+            break;
+        case QAbstractSocket::RemoteHostClosedError:
+            out.failure = S("il server %1 ha chiuso la connessione senza rispondere").arg(where);
+            break;
+        case QAbstractSocket::SocketTimeoutError:
+            out.failure = S("il server %1 non ha risposto in tempo").arg(where);
+            break;
+        case QAbstractSocket::SslHandshakeFailedError:
+            out.failure = S("collegamento https con %1 non riuscito: ").arg(where) +
+                          certificateRefusal(certificateFaults, serverFingerprint,
+                                             trusted && !trusted->fingerprints.isEmpty());
+            break;
+        default:
+            out.failure = S("errore di rete nel contattare %1 (codice %2)").arg(where).arg(int(*failed));
+            break;
+        }
+    } else if (!response.headersDone()) {
+        out.cut = true;
+        out.failure =
+            S("la connessione con il server %1 si è interrotta prima della risposta completa (dopo %2 byte)")
+                .arg(where)
+                .arg(response.received());
     } else if (status == 401) {
         loginRefused_ = !address_.user.isEmpty();
         out.failure = S("il server %1 ha rifiutato utente e password (errore HTTP 401)").arg(where);
@@ -364,51 +647,65 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
                         "\"Server dei dati web\"")
                           .arg(where)
                           .arg(status)
-                          .arg(ShownValue(QString::fromUtf8(reply->rawHeader("Location"))));
-    } else if (error != QNetworkReply::NoError && status >= 200 && status < 300 &&
-               error != QNetworkReply::SslHandshakeFailedError) {
+                          .arg(ShownValue(QString::fromUtf8(response.header("location"))));
+    } else if (status < 200) {
+        out.failure = S("il server %1 ha dato una risposta HTTP %2 inattesa").arg(where).arg(status);
+    } else if (response.state() != HttpResponseReader::Complete) {
         // The answer had begun: whatever broke it, the reply is not whole.
-        out.failure = cutText(std::max(received, reply->bytesAvailable()));
-    } else if (error != QNetworkReply::NoError) {
-        switch (error) {
-        case QNetworkReply::ConnectionRefusedError:
-            out.failure = S("il server %1 ha rifiutato la connessione").arg(where);
-            break;
-        case QNetworkReply::HostNotFoundError:
-            out.failure = S("server %1 non trovato").arg(address_.host);
-            break;
-        case QNetworkReply::RemoteHostClosedError:
-            out.failure = S("il server %1 ha chiuso la connessione senza rispondere").arg(where);
-            break;
-        case QNetworkReply::TimeoutError:
-            out.failure = S("il server %1 non ha risposto in tempo").arg(where);
-            break;
-        case QNetworkReply::SslHandshakeFailedError:
-            out.failure = S("collegamento https con %1 non riuscito: ").arg(where) +
-                          certificateRefusal(certificateFaults, serverFingerprint,
-                                             trusted && !trusted->fingerprints.isEmpty());
-            break;
-        default:
-            out.failure = S("errore di rete nel contattare %1 (codice %2)").arg(where).arg(int(error));
-            break;
-        }
+        out.failure = cutText();
     } else {
-        const QByteArray bytes = reply->readAll();
-        if (lengthKnown && bytes.size() < announced) {
-            out.failure = cutText(bytes.size());
+        const QByteArray coding = response.header("content-encoding").trimmed();
+        const QByteArray content = response.body();
+        if (const UnpackedBody unpacked = UnpackBody(content, coding); unpacked.unknown) {
+            out.failure =
+                S("il server %1 ha mandato la risposta compressa (%2), in una forma che il programma "
+                  "non legge")
+                    .arg(where, ShownValue(QString::fromLatin1(coding)));
+        } else if (unpacked.tooLarge) {
+            out.failure = S("la risposta del server %1 supera i %2 MB: scaricamento interrotto")
+                              .arg(where)
+                              .arg(MaxReplyBytes / (1024 * 1024));
+        } else if (!unpacked.whole) {
+            out.cut = true;
+            out.failure = S("la risposta compressa (%1) del server %2 si è interrotta o è danneggiata: "
+                            "arrivati %3 byte che non ne finiscono il contenuto")
+                              .arg(QString::fromLatin1(coding.toLower()), where)
+                              .arg(content.size());
         } else {
             out.ok = true;
-            out.text = DecodeReply(bytes, reply->header(QNetworkRequest::ContentTypeHeader).toString());
+            out.text = DecodeReply(unpacked.bytes, QString::fromLatin1(response.header("content-type")));
+            // Chunks end with a chunk of their own and a compressed stream with its check sum;
+            // a reply with neither nor a length ends where the connection closed.
+            const bool compressed = !coding.isEmpty() && coding.toLower() != "identity";
+            out.unframed = response.announced() < 0 && !response.chunked() && !compressed;
         }
     }
-    delete reply;
+    return out;
+}
+
+WebDataClient::Answer WebDataClient::postConfirmed(const QByteArray& body) {
+    // Text alone cannot tell a reply cut right after a row's last field from a whole one: two
+    // replies alike, out of three at most, are taken as the whole (a cut falls where the
+    // transfer breaks, seldom twice at one byte).
+    QStringList seen;
+    for (int asked = 0; asked < 3; ++asked) {
+        Answer a = post(body);
+        if (!a.ok || !a.unframed || seen.contains(a.text)) return a;
+        seen << a.text;
+    }
+    Answer out;
+    out.cut = true;
+    out.failure =
+        S("il server %1 risponde senza indicare la lunghezza e tre richieste uguali hanno avuto tre "
+          "risposte diverse: nessuna si può prendere per intera")
+            .arg(address_.host + QLatin1Char(':') + QString::number(address_.port));
     return out;
 }
 
 CountReply WebDataClient::RequestRowCount(const QString& tableName, int mode) {
-    const Answer a = post(FormBody({{QStringLiteral("act"), QStringLiteral("count")},
-                                    {QStringLiteral("tabname"), tableName},
-                                    {QStringLiteral("mode"), QString::number(mode)}}));
+    const Answer a = postConfirmed(FormBody({{QStringLiteral("act"), QStringLiteral("count")},
+                                             {QStringLiteral("tabname"), tableName},
+                                             {QStringLiteral("mode"), QString::number(mode)}}));
     CountReply out;
     out.context =
         tableName + QStringLiteral(" (") + (a.ok ? ShownValue(a.text) : QString()) + QLatin1Char(')');
@@ -428,10 +725,10 @@ CountReply WebDataClient::RequestRowCount(const QString& tableName, int mode) {
 }
 
 PageReply WebDataClient::RequestPage(const QString& tableName, int mode, const QString& idFrom) {
-    const Answer a = post(FormBody({{QStringLiteral("act"), QStringLiteral("SELECT")},
-                                    {QStringLiteral("tabname"), tableName},
-                                    {QStringLiteral("mode"), QString::number(mode)},
-                                    {QStringLiteral("idFrom"), idFrom}}));
+    const Answer a = postConfirmed(FormBody({{QStringLiteral("act"), QStringLiteral("SELECT")},
+                                             {QStringLiteral("tabname"), tableName},
+                                             {QStringLiteral("mode"), QString::number(mode)},
+                                             {QStringLiteral("idFrom"), idFrom}}));
     return {a.ok, a.text, a.failure, a.cut};
 }
 

@@ -5,6 +5,14 @@
 // service sets are kept for the life of the client and sent back. A request waits for its
 // answer up to the configured time limit, and the operator may cancel it meanwhile.
 //
+// A reply is taken only when it can be known whole. The client writes its HTTP/1.1 request and
+// reads the reply on a socket of its own (Qt's network access finishes a chunked reply cut by
+// the closing of the connection as if it were whole): a body short of its Content-Length, or
+// whose chunks stop before the last one, is cut. The reply is asked for as it is (not
+// compressed); one compressed all the same is unpacked and must reach the end of its stream. A
+// reply with neither length nor chunks (ended by the closing of the connection) cannot tell a
+// cut at a row's end from its end: it is asked for again and taken when two replies agree.
+//
 // The service's user and password travel only over https and only to the configured host: no
 // redirect is followed, and with a user a plain http address is refused before anything is sent.
 // An https server is trusted by the system's certificates and, besides them, by the one
@@ -15,11 +23,11 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QNetworkCookieJar;
 
 namespace quarvo::webimport {
 
@@ -80,7 +88,8 @@ struct PageReply {
     QString text;    // the reply unchanged
     QString failure; // why it failed
     // The server answered but its reply stopped short: fewer bytes than its Content-Length, a
-    // connection that broke before the end, or a transfer error after the answer began.
+    // connection that broke before the end, a compressed body short of its end, or a transfer
+    // error after the answer began.
     bool cut = false;
 };
 
@@ -110,21 +119,39 @@ private:
         QString text;
         QString failure;
         bool cut = false;
+        // Neither a length, nor chunks, nor a compressed stream's end says the reply is whole.
+        bool unframed = false;
     };
     Answer post(const QByteArray& body);
+    // post, and a reply that cannot be known whole asked for again until two agree.
+    Answer postConfirmed(const QByteArray& body);
     struct Trust;
     // The certificate the address names, read at the first https request (again after a failure).
     const Trust& trust();
 
     WebServiceAddress address_;
     std::unique_ptr<Trust> trust_;
-    std::unique_ptr<QNetworkAccessManager> net_;
-    QNetworkReply* current_ = nullptr;
+    std::unique_ptr<QNetworkCookieJar> cookies_;
+    // Ends the wait of the request under way.
+    std::function<void()> stop_;
     bool cancelled_ = false;
     bool loginRefused_ = false;
+    // The program is ending (the desktop session ends): no request is sent any more.
+    bool ending_ = false;
 };
 
 // The text of a request the operator cancelled.
 QString CancelledText();
+
+// A reply body the server compressed (Content-Encoding gzip, x-gzip or deflate) unpacked; what
+// stands in its way when it cannot be. Bodies beyond MaxReplyBytes are not unpacked further.
+struct UnpackedBody {
+    QByteArray bytes;
+    bool whole = false;    // the compressed stream reached its end, its check sum right
+    bool cut = false;      // the stream stops before its end, or is damaged
+    bool tooLarge = false; // unpacked beyond MaxReplyBytes
+    bool unknown = false;  // an encoding the client does not read
+};
+UnpackedBody UnpackBody(const QByteArray& body, const QByteArray& contentEncoding);
 
 } // namespace quarvo::webimport

@@ -10,7 +10,84 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <zlib.h>
+
+#include <algorithm>
+
 namespace quarvo::test {
+
+namespace {
+
+// The body gzip-compressed; with flushAt >= 0 the stream is flushed after that many bytes, as a
+// server flushes what a script has written so far, and `flushed` is where those bytes end in it.
+QByteArray gzipped(const QByteArray& plain, qsizetype flushAt, qsizetype& flushed) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    const auto feed = [&](qsizetype from, qsizetype size, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData() + from));
+        z.avail_in = static_cast<uInt>(size);
+        char buffer[4096];
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    const qsizetype first = flushAt >= 0 ? std::min(flushAt, plain.size()) : 0;
+    if (flushAt >= 0) {
+        feed(0, first, Z_SYNC_FLUSH);
+        flushed = out.size();
+    }
+    feed(first, plain.size() - first, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// The payload in chunks; `wireCut` is where the bytes carrying the first `cut` bytes of the
+// payload end (before the next chunk's header, or inside a chunk's data).
+QByteArray inChunks(const QByteArray& payload, qsizetype cut, qsizetype& wireCut) {
+    constexpr qsizetype Size = 48;
+    QByteArray out;
+    for (qsizetype at = 0; at < payload.size(); at += Size) {
+        const QByteArray piece = payload.mid(at, Size);
+        if (cut == at) wireCut = out.size();
+        out += QByteArray::number(piece.size(), 16) + "\r\n";
+        if (cut > at && cut < at + piece.size()) wireCut = out.size() + (cut - at);
+        out += piece + "\r\n";
+    }
+    if (cut >= payload.size()) wireCut = out.size();
+    return out + "0\r\n\r\n";
+}
+
+} // namespace
+
+QByteArray FramedBody(const HttpResponse& r, QList<QPair<QByteArray, QByteArray>>& headers) {
+    QByteArray payload = r.body;
+    qsizetype cut = r.cutAt;
+    if (r.gzip) {
+        qsizetype flushed = -1;
+        payload = gzipped(r.body, cut, flushed);
+        if (cut >= 0) cut = flushed;
+        headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        headers.append(qMakePair(QByteArray("Vary"), QByteArray("Accept-Encoding")));
+    }
+    switch (r.framing) {
+    case Framing::Length:
+        headers.append(qMakePair(QByteArray("Content-Length"), QByteArray::number(payload.size())));
+        break;
+    case Framing::Chunked: {
+        headers.append(qMakePair(QByteArray("Transfer-Encoding"), QByteArray("chunked")));
+        qsizetype wireCut = -1;
+        const QByteArray wire = inChunks(payload, cut, wireCut);
+        return cut >= 0 ? wire.left(wireCut) : wire;
+    }
+    case Framing::Close:
+        break;
+    }
+    return cut >= 0 ? payload.left(cut) : payload;
+}
 
 QList<QPair<QString, QString>> HttpRequest::fields() const {
     QList<QPair<QString, QString>> out;
@@ -81,24 +158,17 @@ void TestHttpServer::accept() {
             requests_.push_back(r);
             const HttpResponse response = handler_ ? handler_(r) : HttpResponse{};
             if (!response.answer) return;
-            QByteArray out = (response.chunked ? "HTTP/1.1 " : "HTTP/1.0 ") +
-                             QByteArray::number(response.status) + " " +
+            QList<QPair<QByteArray, QByteArray>> headers = response.headers;
+            const QByteArray body = FramedBody(response, headers);
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " +
                              (response.status < 400 ? "OK" : "Error") + "\r\n";
             bool typed = false;
-            for (const auto& [name, value] : response.headers) {
+            for (const auto& [name, value] : headers) {
                 out += name + ": " + value + "\r\n";
                 typed = typed || name.toLower() == "content-type";
             }
             if (!typed) out += "Content-Type: text/html\r\n";
-            QByteArray body = response.body;
-            if (response.chunked) {
-                out += "Transfer-Encoding: chunked\r\n";
-                body = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
-            } else if (response.lengthHeader) {
-                out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-            }
             out += "Connection: close\r\n\r\n";
-            if (response.cutAt >= 0) body = body.left(response.cutAt);
             out += body;
             socket->write(out);
             socket->disconnectFromHost();
@@ -123,7 +193,7 @@ void TestWebService::setRows(const QString& table, const QStringList& rows) {
 }
 
 void TestWebService::replyOnce(const QString& table, const QString& act, HttpResponse response) {
-    once_.insert(table + QLatin1Char(' ') + act.toLower(), std::move(response));
+    once_[table + QLatin1Char(' ') + act.toLower()].append(std::move(response));
 }
 
 QStringList TestWebService::calls() const {
@@ -141,29 +211,31 @@ void TestWebService::requireLogin(const QString& user, const QString& password) 
     login_ = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
 }
 
+QByteArray TestWebService::body(const QString& table, const QString& act, int idFrom) const {
+    const QMap<int, QString> rows = rows_.value(table);
+    if (act.toLower() == QLatin1String("count")) return "OK=" + QByteArray::number(rows.size());
+    QStringList page;
+    for (auto it = repeatIdFrom_ ? rows.lowerBound(idFrom) : rows.upperBound(idFrom);
+         it != rows.end() && page.size() < 20; ++it)
+        page << *it;
+    return page.join(QStringLiteral("##")).toUtf8();
+}
+
 HttpResponse TestWebService::answer(const HttpRequest& r) {
     if (!login_.isEmpty() && r.headers.value("authorization") != login_)
         return HttpResponse{401, "accesso negato", {}, true};
     const QString table = r.field(QStringLiteral("tabname"));
     const QString act = r.field(QStringLiteral("act")).toLower();
-    if (auto it = once_.find(table + QLatin1Char(' ') + act); it != once_.end()) {
-        HttpResponse out = *it;
-        once_.erase(it);
+    if (auto it = once_.find(table + QLatin1Char(' ') + act); it != once_.end() && !it->isEmpty()) {
+        HttpResponse out = it->takeFirst();
+        if (it->isEmpty()) once_.erase(it);
         return out;
     }
-    const QMap<int, QString> rows = rows_.value(table);
     HttpResponse out;
+    out.framing = framing_;
+    out.gzip = gzip_;
     out.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("ASP.NET_SessionId=prova123; path=/")));
-    if (act == QLatin1String("count")) {
-        out.body = "OK=" + QByteArray::number(rows.size());
-        return out;
-    }
-    const int after = r.field(QStringLiteral("idFrom")).toInt();
-    QStringList page;
-    for (auto it = repeatIdFrom_ ? rows.lowerBound(after) : rows.upperBound(after);
-         it != rows.end() && page.size() < 20; ++it)
-        page << *it;
-    out.body = page.join(QStringLiteral("##")).toUtf8();
+    out.body = body(table, act, r.field(QStringLiteral("idFrom")).toInt());
     return out;
 }
 

@@ -32,17 +32,32 @@ struct HttpRequest {
     QString field(const QString& name) const;
 };
 
+// How the end of a reply's body is told, as servers frame it. Replies are HTTP/1.1 and close the
+// connection after them, as a server does for a request that asks so.
+enum class Framing {
+    Length,  // "Content-Length"
+    Chunked, // "Transfer-Encoding: chunked", in chunks of a few dozen bytes as a script flushes
+    Close,   // neither: the end of the body is the closing of the connection
+};
+
 struct HttpResponse {
     int status = 200;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // a Content-Type here replaces "text/html"
     bool answer = true;                           // false: the request is left without an answer
-    bool lengthHeader = true; // false: no Content-Length, the end of the body closes the connection
-    // >= 0: the connection closes after this many bytes of the body, the headers announcing the
-    // whole (a transfer cut short of its Content-Length).
+    Framing framing = Framing::Length;
+    // The body sent gzip-compressed ("Content-Encoding: gzip") whatever the request accepts; with
+    // a Content-Length, as mod_deflate sends a reply it compressed whole.
+    bool gzip = false;
+    // >= 0: the connection closes once the bytes that carry this many bytes of the body are sent
+    // (compressed and in chunks when the reply is), the headers announcing the whole: a reply
+    // cut in transit.
     qsizetype cutAt = -1;
-    bool chunked = false; // the body as one chunk of "Transfer-Encoding: chunked" (HTTP/1.1)
 };
+
+// The bytes that follow the headers of a response, as framed and cut (the headers it needs
+// added to `headers`).
+QByteArray FramedBody(const HttpResponse& response, QList<QPair<QByteArray, QByteArray>>& headers);
 
 class TestHttpServer : public QObject {
 public:
@@ -72,8 +87,16 @@ public:
     quint16 port() const { return http.port(); }
     // Replaces the rows of a table ("um_utenti").
     void setRows(const QString& table, const QStringList& rows);
-    // The reply to the next count or page request of `table` (once), whatever the rows.
+    // The reply to the next count or page request of `table` (once), whatever the rows; several
+    // go to the next requests in turn.
     void replyOnce(const QString& table, const QString& act, HttpResponse response);
+    // How the service's own replies are framed (by their length unless told).
+    void setFraming(Framing framing, bool gzip = false) {
+        framing_ = framing;
+        gzip_ = gzip;
+    }
+    // The service's own reply to a count or page request, as it would answer it now.
+    QByteArray body(const QString& table, const QString& act, int idFrom = 0) const;
     // The requests made so far as "act tabname mode idFrom".
     QStringList calls() const;
     // Every request without this user and password (HTTP Basic) gets HTTP 401.
@@ -87,9 +110,11 @@ public:
 private:
     HttpResponse answer(const HttpRequest& r);
     QHash<QString, QMap<int, QString>> rows_;
-    QHash<QString, HttpResponse> once_;
+    QHash<QString, QList<HttpResponse>> once_;
     QByteArray login_;
     bool repeatIdFrom_ = false;
+    Framing framing_ = Framing::Length;
+    bool gzip_ = false;
 };
 
 // A row of n fields: the ID, the given fields, empty ones up to the last, then `last` (empty

@@ -447,7 +447,7 @@ TEST_F(WebConversion, AnOrderLinesPageCutShortLosesNoLine) {
                  {"DO_QTA", L("1")}});
     }
     service.replyOnce(L("um_dord"), L("select"),
-                      {200, (rows[L("um_dord")][10] + L("##\r\n")).toUtf8(), {}, true, false});
+                      {200, (rows[L("um_dord")][10] + L("##\r\n")).toUtf8(), {}, true, Framing::Close});
     ASSERT_EQ(run().toStdString(), "");
     EXPECT_EQ(one(L("select list(cast(n as varchar(5)), ' ') from (select count(*) as n from FDORD where "
                     "TIPO = 'CAW' group by "

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 using namespace quarvo;
 using namespace quarvo::test;
 using namespace quarvo::webimport;
@@ -82,6 +84,59 @@ TEST(WebReplyText, DecodedByTheDeclaredCharsetElseWindows1252) {
             << c.contentType << " " << c.bytes.toHex().constData();
 }
 
+// A body compressed by zlib: gzip (31), zlib-wrapped deflate (15) or bare deflate (-15).
+QByteArray compressed(const QByteArray& plain, int windowBits) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(plain.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// A body a server compressed unasked is taken only whole: its stream ends and its check sum is
+// right; one cut short (its check sum included), damaged, or in an encoding not read is not.
+TEST(WebReplyBody, ACompressedBodyIsTakenOnlyWhole) {
+    const QByteArray page = "1|1|SEDIE|20260101|20260101##2|1|TAVOLI|20260101|20260101";
+    const QByteArray gzip = compressed(page, 31);
+    QByteArray damaged = gzip;
+    damaged[damaged.size() - 6] = static_cast<char>(damaged[damaged.size() - 6] ^ 0x55); // in its CRC
+    const struct {
+        const char* what;
+        QByteArray body;
+        const char* encoding;
+        bool whole, cut, unknown;
+    } cases[] = {
+        {"plain", page, "", true, false, false},
+        {"identity", page, "identity", true, false, false},
+        {"gzip", gzip, "gzip", true, false, false},
+        {"x-gzip", gzip, "X-Gzip", true, false, false},
+        {"deflate in zlib", compressed(page, 15), "deflate", true, false, false},
+        {"bare deflate", compressed(page, -15), "deflate", true, false, false},
+        {"gzip without its length and CRC", gzip.left(gzip.size() - 8), "gzip", false, true, false},
+        {"gzip cut in its data", gzip.left(gzip.size() / 2), "gzip", false, true, false},
+        {"gzip with a wrong CRC", damaged, "gzip", false, true, false},
+        {"empty gzip", QByteArray(), "gzip", false, true, false},
+        {"brotli", page, "br", false, false, true},
+    };
+    for (const auto& c : cases) {
+        const UnpackedBody u = UnpackBody(c.body, c.encoding);
+        EXPECT_EQ(u.whole, c.whole) << c.what;
+        EXPECT_EQ(u.cut, c.cut) << c.what;
+        EXPECT_EQ(u.unknown, c.unknown) << c.what;
+        if (c.whole) {
+            EXPECT_EQ(u.bytes, page) << c.what;
+        }
+    }
+    // Unpacked beyond any page: not unpacked further.
+    EXPECT_TRUE(UnpackBody(compressed(QByteArray(MaxReplyBytes + 1, 'x'), 31), "gzip").tooLarge);
+}
+
 // Records what the download tells the form.
 struct Recorder : ImportObserver {
     QStringList status, memo;
@@ -138,6 +193,9 @@ TEST_F(WebDownload, RequestsPostTheFieldsWithTheFixedHeadersAndSendBackTheCookie
     const HttpRequest& first = service.http.requests()[0];
     EXPECT_EQ(first.method, "POST");
     EXPECT_EQ(first.path, "/__sysAct.aspx");
+    // A request a server answers with a framed reply (a length or chunks), not compressed.
+    EXPECT_EQ(first.version, "HTTP/1.1");
+    EXPECT_EQ(first.headers.value("accept-encoding"), "identity");
     EXPECT_EQ(first.body, "act=count&tabname=um_utenti&mode=3");
     EXPECT_EQ(first.headers.value("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(first.headers.value("accept"), "text/html, */*");
@@ -191,15 +249,14 @@ TEST_F(WebDownload, FailedRequestsNameTheTableTheReplyAndTheCause) {
                   .arg(service.port()));
 }
 
-// A page that comes back with fewer rows than the count promised (a reply without a length
-// that ends early) is asked again after its last row; a table that stays short is refused.
-TEST_F(WebDownload, APageCutShortIsAskedAgainAndAShortTableIsRefused) {
+// A page that comes back whole with fewer rows than the count promised is asked again after its
+// last row; a table that stays short is refused.
+TEST_F(WebDownload, APageShortOfTheCountIsAskedAgainAndAShortTableIsRefused) {
     QStringList lines;
     for (int id = 1; id <= 8; ++id)
         lines << WebRow(id, 22, {QString::number((id + 1) / 2), L("1")});
     service.setRows(L("um_dord"), lines);
-    HttpResponse cut{200, (lines.first() + L("##\r\n")).toUtf8(), {}, true, false};
-    service.replyOnce(L("um_dord"), L("select"), cut);
+    service.replyOnce(L("um_dord"), L("select"), {200, (lines.first() + L("##\r\n")).toUtf8(), {}, true});
     ASSERT_EQ(download->DownloadTable(L("um_dord"), 3), QString());
     EXPECT_EQ(service.calls(),
               (QStringList{L("count um_dord 3"), L("SELECT um_dord 3 0"), L("SELECT um_dord 3 1")}));
@@ -272,43 +329,41 @@ TEST_F(WebDownload, ARepeatedRowCountsOnceAndCannotHideAMissingOne) {
 }
 
 // Rows are separated by "##" and a row may end with an empty field, the last of a page too: a
-// page is taken as the service writes it. A page cut in transit is told by its transfer (short of
-// its Content-Length) and refused with its rows; a cut the transfer cannot tell still fails by
-// the value or the field count it leaves.
-TEST_F(WebDownload, APageIsTakenAsTheServiceWritesItAndACutTransferIsRefused) {
+// page is taken as the service writes it, in whatever framing; a reply without a length is asked
+// twice. A text that ends short (alike each time) fails by the value or the field count it leaves.
+TEST_F(WebDownload, APageIsTakenAsTheServiceWritesIt) {
     const QByteArray first = "5|2|20260101|20260131##";
     const struct {
         const char* what;
         QByteArray page;
-        qsizetype cutAt; // bytes of the body sent before the connection closes, -1 all of them
-        bool chunked;
-        bool length;
+        Framing framing;
+        bool gzip;
+        int asks; // page requests the service answers (all alike)
         const char* error;
         const char* stored; // ID:PM_MAX_MESE of the rows stored, "-" for NULL
     } cases[] = {
-        {"empty last field ends the page", "6|1,5|20260101|", -1, false, true, "", "5:2026-01-31 6:-"},
-        {"empty last field, then CR LF", "6|1,5|20260101|\r\n", -1, false, false, "", "5:2026-01-31 6:-"},
-        {"empty last field, then ##", "6|1,5|20260101|##\r\n", -1, false, true, "", "5:2026-01-31 6:-"},
-        {"last field whole", "6|1,5|20260101|20260201", -1, true, true, "", "5:2026-01-31 6:2026-02-01"},
-        {"transfer short of its length", "6|1,5|20260101|20260201", 30, false, true,
-         "Errore 04 comunicazione con il server:pagina di UM_PMATU_VIEW troncata: la risposta del server "
-         "127.0.0.1:%1 si è interrotta dopo 30 byte dei 46 annunciati",
-         ""},
-        {"cut inside the last field, no length", "6|1,5|20260101|2026", -1, false, false,
+        {"empty last field ends the page", "6|1,5|20260101|", Framing::Length, false, 1, "",
+         "5:2026-01-31 6:-"},
+        {"empty last field, then CR LF", "6|1,5|20260101|\r\n", Framing::Close, false, 2, "",
+         "5:2026-01-31 6:-"},
+        {"empty last field, then ##", "6|1,5|20260101|##\r\n", Framing::Chunked, false, 1, "",
+         "5:2026-01-31 6:-"},
+        {"last field whole", "6|1,5|20260101|20260201", Framing::Length, true, 1, "",
+         "5:2026-01-31 6:2026-02-01"},
+        {"text ending inside the last field", "6|1,5|20260101|2026", Framing::Close, false, 2,
          "Campo PM_MAX_MESE della riga ID 6 di UM_PMATU_VIEW: \"2026\" non è una data valida (aaaammgg)", ""},
-        {"cut after an inner bar, no length", "6|1,5|", -1, false, false,
+        {"text ending after an inner bar", "6|1,5|", Framing::Chunked, true, 1,
          "Errore cnt mismatch:2 ! (UM_PMATU_VIEW, riga ID 6: attesi 4 campi)", ""},
     };
     for (const auto& c : cases) {
         tdb->exec(L("delete from UM_PMATU_VIEW"));
+        service.http.clearRequests();
         service.setRows(L("um_pmatu_view"), {L("5|x"), L("6|y")});
-        HttpResponse page{200, first + c.page, {}, true, c.length};
-        page.cutAt = c.cutAt;
-        page.chunked = c.chunked;
-        service.replyOnce(L("um_pmatu_view"), L("select"), page);
-        const QString error = L(c.error).contains(L("%1")) ? L(c.error).arg(service.port()) : L(c.error);
-        EXPECT_EQ(download->DownloadTable(L("um_pmatu_view"), 9).toStdString(), error.toStdString())
-            << c.what;
+        for (int i = 0; i < c.asks; ++i)
+            service.replyOnce(L("um_pmatu_view"), L("select"),
+                              {200, first + c.page, {}, true, c.framing, c.gzip});
+        EXPECT_EQ(download->DownloadTable(L("um_pmatu_view"), 9), L(c.error)) << c.what;
+        EXPECT_EQ(service.calls().filter(L("SELECT")).size(), c.asks) << c.what;
         QStringList stored;
         for (const db::Row& r : tdb->query(L("select ID, PM_MAX_MESE from UM_PMATU_VIEW order by ID")))
             stored << L("%1:%2")
@@ -327,6 +382,130 @@ TEST_F(WebDownload, APageIsTakenAsTheServiceWritesItAndACutTransferIsRefused) {
     service.setRows(L("um_dord"), lines);
     ASSERT_EQ(download->DownloadTable(L("um_dord"), 3), QString());
     EXPECT_EQ(count("select 1 from UM_DORD where WB_LAST_SINC is null"), 41);
+}
+
+// A page cut in transit in each framing servers use, at the places that matter: inside a field,
+// right after a row's last "|" (a text that reads whole) and right after a "##". Where the
+// framing tells the cut (a length, chunks, a compressed stream's end) the page is refused and
+// nothing of it stored; a reply with none of them is asked again and taken when two agree.
+TEST_F(WebDownload, ACutPageIsRefusedWhenItsFramingTellsItAndAskedAgainWhenNot) {
+    const QStringList rows{L("1|1|SEDIE|20260101|20260101"), L("2|1|TAVOLI|20260101|20260101")};
+    const QByteArray whole = rows.join(L("##")).toUtf8();
+    service.setRows(L("um_cat1"), rows);
+    const struct {
+        const char* what;
+        qsizetype cutAt;
+    } cuts[] = {
+        {"whole", -1},
+        {"inside the last date", whole.size() - 4},
+        {"right after the last row's last bar", whole.lastIndexOf('|') + 1},
+        {"right after the first row's ##", whole.indexOf("##") + 2},
+    };
+    const struct {
+        const char* what;
+        Framing framing;
+        bool gzip;
+        const char* told; // how the cut is told; null: it cannot be
+    } framings[] = {
+        {"length", Framing::Length, false, "si è interrotta dopo"},
+        {"chunks", Framing::Chunked, false, "si è interrotta durante la risposta"},
+        {"gzip with its length, as mod_deflate", Framing::Length, true, "si è interrotta dopo"},
+        {"gzip in chunks", Framing::Chunked, true, "si è interrotta durante la risposta"},
+        {"gzip to the close", Framing::Close, true, "la risposta compressa (gzip) del server"},
+        {"to the close", Framing::Close, false, nullptr},
+    };
+    for (const auto& f : framings) {
+        for (const auto& c : cuts) {
+            const std::string what = std::string(f.what) + ", " + c.what;
+            tdb->exec(L("delete from UM_CAT1"));
+            service.http.clearRequests();
+            service.setFraming(f.framing, f.gzip);
+            service.replyOnce(L("um_cat1"), L("select"), {200, whole, {}, true, f.framing, f.gzip, c.cutAt});
+            const QString error = download->DownloadTable(L("um_cat1"), 9);
+            const QStringList asked = service.calls().filter(L("SELECT"));
+            if (c.cutAt >= 0 && f.told) {
+                EXPECT_TRUE(
+                    error.startsWith(L("Errore 04 comunicazione con il server:pagina di UM_CAT1 troncata: ")))
+                    << what << ": " << error.toStdString();
+                EXPECT_TRUE(error.contains(L(f.told))) << what << ": " << error.toStdString();
+                EXPECT_EQ(count("select 1 from UM_CAT1"), 0) << what;
+                EXPECT_EQ(asked.size(), 1) << what;
+                continue;
+            }
+            EXPECT_EQ(error.toStdString(), "") << what;
+            EXPECT_EQ(count("select 1 from UM_CAT1 where CT1_DATA_INS = '2026-01-01' and CT1_DATA_VAR = "
+                            "'2026-01-01'"),
+                      2)
+                << what;
+            // Without a length a reply is asked twice, a third time when the first two differ.
+            EXPECT_EQ(asked.size(), f.told ? 1 : c.cutAt < 0 ? 2 : 3) << what;
+        }
+    }
+
+    // Three replies without a length, each cut elsewhere: none is taken.
+    tdb->exec(L("delete from UM_CAT1"));
+    service.setFraming(Framing::Close);
+    for (const qsizetype cutAt : {whole.size() - 1, whole.size() - 2, whole.size() - 3})
+        service.replyOnce(L("um_cat1"), L("select"), {200, whole, {}, true, Framing::Close, false, cutAt});
+    EXPECT_EQ(
+        download->DownloadTable(L("um_cat1"), 9),
+        L("Errore 04 comunicazione con il server:pagina di UM_CAT1 troncata: il server 127.0.0.1:%1 "
+          "risponde senza indicare la lunghezza e tre richieste uguali hanno avuto tre risposte diverse: "
+          "nessuna si può prendere per intera")
+            .arg(service.port()));
+    EXPECT_EQ(count("select 1 from UM_CAT1"), 0);
+}
+
+// A count reply cut from "OK=50" to "OK=5": refused where its framing tells it, before any page
+// is asked; asked again where it cannot be told. A count that announces fewer rows than the
+// pages bring (a shop that takes orders while the import runs, a count cut alike each time) is
+// read on until a page comes back short: no row is left behind a success.
+TEST_F(WebDownload, ACutCountIsRefusedAndAShortCountLeavesNoRowBehind) {
+    QStringList lines;
+    for (int id = 1; id <= 50; ++id)
+        lines << WebRow(id, 22, {QString::number((id + 1) / 2), L("1")});
+    service.setRows(L("um_dord"), lines);
+    const struct {
+        const char* what;
+        Framing framing;
+        bool gzip;
+        QByteArray count;
+        qsizetype cutAt;
+        const char* error; // its start; empty: the table is taken whole
+        int selects;
+    } cases[] = {
+        {"length", Framing::Length, false, "OK=50", 4,
+         "Errore 01 comunicazione con il server:um_dord () - la risposta del server 127.0.0.1:%1 si è "
+         "interrotta dopo 4 byte dei 5 annunciati",
+         0},
+        {"chunks", Framing::Chunked, false, "OK=50", 4,
+         "Errore 01 comunicazione con il server:um_dord () - la connessione con il server 127.0.0.1:%1 si è "
+         "interrotta durante la risposta",
+         0},
+        {"gzip with its length", Framing::Length, true, "OK=50", 4,
+         "Errore 01 comunicazione con il server:um_dord () - la risposta del server 127.0.0.1:%1 si è "
+         "interrotta dopo ",
+         0},
+        {"to the close, asked again", Framing::Close, false, "OK=50", 4, "", 6},
+        {"whole, fewer than the rows", Framing::Length, false, "OK=5", -1, "", 3},
+        {"whole, a multiple of twenty below the rows", Framing::Chunked, false, "OK=40", -1, "", 3},
+    };
+    for (const auto& c : cases) {
+        tdb->exec(L("delete from UM_DORD"));
+        service.http.clearRequests();
+        service.setFraming(c.framing, c.gzip);
+        service.replyOnce(L("um_dord"), L("count"), {200, c.count, {}, true, c.framing, c.gzip, c.cutAt});
+        seen = Recorder();
+        const QString error = download->DownloadTable(L("um_dord"), 3);
+        const QString expected = *c.error ? L(c.error).arg(service.port()) : QString();
+        EXPECT_TRUE(error.startsWith(expected)) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), expected.isEmpty()) << c.what;
+        EXPECT_EQ(service.calls().filter(L("SELECT")).size(), c.selects) << c.what;
+        EXPECT_EQ(count("select 1 from UM_DORD"), *c.error ? 0 : 50) << c.what;
+    }
+    EXPECT_TRUE(seen.memo.contains(L("Righe oltre le 40 annunciate dal server:10")));
+    EXPECT_EQ(seen.status.last(),
+              L(">> Elaborazione di um_dord: (40)/(I:50)/(U:0) terminata correttamente !"));
 }
 
 // An https shop with a certificate of its own: refused by the system's certificates alone,
@@ -455,20 +634,20 @@ TEST(WebServiceLogin, GoesOnlyToTheConfiguredHostOverHttps) {
     EXPECT_TRUE(c.failure.contains(L("rifiutato utente e password"))) << c.failure.toStdString();
 }
 
+// The pages the count asks for, and one more after a last page that came back full: a count is
+// not trusted alone.
 TEST_F(WebDownload, PagesFollowTheCountAndContinueAfterTheLastStoredId) {
-    for (const auto& [n, pages] : {std::pair{40, 2}, std::pair{41, 3}, std::pair{0, 0}}) {
+    for (const auto& [n, pages, asked] : {std::tuple{40, 2, 3}, std::tuple{41, 3, 3}, std::tuple{0, 0, 0}}) {
         service.http.clearRequests();
         service.setRows(L("um_utenti"), users(n, 101));
         seen = Recorder();
         ASSERT_EQ(download->DownloadTable(L("um_utenti"), 3), QString());
         const QStringList calls = service.calls();
-        ASSERT_EQ(calls.size(), pages + 1) << n;
+        ASSERT_EQ(calls.size(), asked + 1) << n;
         EXPECT_EQ(calls.first(), L("count um_utenti 3"));
-        if (pages >= 2) {
+        if (asked == 3) {
             EXPECT_EQ(calls[1], L("SELECT um_utenti 3 0"));
             EXPECT_EQ(calls[2], L("SELECT um_utenti 3 120"));
-        }
-        if (pages == 3) {
             EXPECT_EQ(calls[3], L("SELECT um_utenti 3 140"));
         }
         EXPECT_TRUE(seen.memo.contains(L("Tabname calls:%1").arg(pages)));

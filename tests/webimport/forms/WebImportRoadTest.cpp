@@ -23,7 +23,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -31,6 +33,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +290,34 @@ TEST_F(WebImportRefusals, InterrompiEndsTheDownloadUnderWayAndTheRunCanStartAgai
     EXPECT_TRUE(part<QPushButton>(&form, "btnUpdateUtenti")->isEnabled());
     EXPECT_FALSE(part<QPushButton>(&form, "btnInterrompi")->isEnabled());
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// The end of the desktop session while a count waits for the service: every loop of the program
+// ends (as MainWindow::endSession ends them), the wait with them, and the form says what
+// happened; nothing more is asked.
+TEST_F(WebImportRefusals, TheEndOfTheSessionDuringARequestIsToldInWords) {
+    WebImportForm form;
+    form.show();
+    service.http.setHandler([](const HttpRequest&) {
+        QCoreApplication::exit(0);
+        return HttpResponse{200, {}, {}, false};
+    });
+    QTimer::singleShot(0, &form, [&form] { click(&form, "btnUpdateCnt"); });
+    // The program's own loop, as the session finds it (a minute's watchdog ends it with 1).
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(60000);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    EXPECT_EQ(
+        Messages::lastText(),
+        L("um_utenti () - la richiesta al server 127.0.0.1:%1 è stata interrotta perché il programma si "
+          "sta chiudendo (fine della sessione di lavoro o spegnimento del computer)")
+            .arg(service.port()));
+    EXPECT_EQ(service.http.requests().size(), 1u);
+    EXPECT_EQ(box(&form, "edUmUtentiCnt"), QString());
 }
 
 // The service's login: refused over plain http before anything is asked; a password the server
