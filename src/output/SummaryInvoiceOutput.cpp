@@ -35,7 +35,7 @@ SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
                 text::LoadBolCodQtaTable(rec);
             }
         } catch (const db::DbError& e) {
-            Messages::error(initFailed + QStringLiteral("\r\n") + e.message());
+            Messages::error(text::WithReason(initFailed, e.message()));
             return result;
         }
         text::InvoiceTextPrint obj(*m);

@@ -10,7 +10,8 @@
 namespace quarvo {
 
 NewDatabasePasswords::NewDatabasePasswords(const QString& firmPassword)
-    : firmHash_(std::async(std::launch::async, [firm = firmPassword.toUpper()] { return HashPassword(firm); })) {}
+    : firmHash_(
+          std::async(std::launch::async, [firm = firmPassword.toUpper()] { return HashPassword(firm); })) {}
 
 NewDatabasePasswords::~NewDatabasePasswords() {
     if (!firmHash_.valid()) return;
@@ -30,9 +31,10 @@ void NewDatabasePasswords::Store(db::Database& db) {
     }
     // Only the start row: the schema's value, dated as the schema dates it.
     auto tx = db.begin();
-    db.execute(*tx,
-               QStringLiteral("update FPWDSET set PW_HASH = ? where PW_NOME = ? and cast(PW_DATA_VAR as date) = ?"),
-               {hash, QStringLiteral("DITTA"), QDate(1900, 1, 1)});
+    db.execute(
+        *tx,
+        QStringLiteral("update FPWDSET set PW_HASH = ? where PW_NOME = ? and cast(PW_DATA_VAR as date) = ?"),
+        {hash, QStringLiteral("DITTA"), QDate(1900, 1, 1)});
     tx->commit();
 }
 

@@ -182,7 +182,8 @@ QString PrinterNameProblem(const QString& name) {
     if (ConfiguredQueues().contains(n)) return {};
     // The spooler's own list is empty when it does not answer: that is no verdict on the name.
     if (!queueLister() && !QueryQueueStatus(n).answered)
-        return QStringLiteral("Nome stampante \"%1\": ").arg(n) + SpoolerSilentText(n);
+        return QStringLiteral("Nome stampante \"%1\": ").arg(n) + SpoolerSilentText(n) +
+               QStringLiteral(" (un dispositivo si indica con il suo percorso, es. /dev/usb/lp0)");
     return QStringLiteral("Nome stampante \"%1\": non è una coda di stampa configurata né un percorso di "
                           "dispositivo (es. /dev/usb/lp0)")
         .arg(n);

@@ -39,7 +39,8 @@ using QueueLister = std::function<QStringList()>;
 void SetQueueLister(QueueLister lister);
 QStringList ConfiguredQueues();
 // Empty when the name resolves to an output: an absolute path of a device or file, or a queue
-// of the spooler; else the message that says why not, naming the field "Nome stampante".
+// of the spooler; else the message that says why not, naming the field "Nome stampante" (a
+// spooler that does not answer is said as such: it lists no queue then).
 QString PrinterNameProblem(const QString& name);
 
 // What the spooler tells of a queue ("lpstat -p queue -a queue"), asked with a time limit so

@@ -908,7 +908,8 @@ TEST_F(TextQueueTest, AStoppedSpoolerIsToldApartFromAMissingQueue) {
         EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante\r\nI") + silent.mid(1));
         // The printer's name in the settings is not called unknown either.
         EXPECT_EQ(text::PrinterNameProblem(queue.name()),
-                  L("Nome stampante \"QUARVO_TESTO_SERVIZIO\": ") + silent);
+                  L("Nome stampante \"QUARVO_TESTO_SERVIZIO\": ") + silent +
+                      L(" (un dispositivo si indica con il suo percorso, es. /dev/usb/lp0)"));
     }
     ASSERT_TRUE(text::OpenNamedPrinter(queue.name()));
     text::MyWriteLn(L("RIGA"));
