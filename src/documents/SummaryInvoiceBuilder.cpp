@@ -14,6 +14,7 @@
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/TextOutput.h"
 #include "articles/ArticleServices.h"
 #include "documents/ConaiLines.h"
 #include "documents/DocumentLineRow.h"
@@ -960,9 +961,9 @@ bool SummaryInvoiceBuilder::closeInvoice(Group& grp, Invoice& inv) {
     write(S("--- Tot.fattura:") + twoDecimals(totDoc).rightJustified(20));
     if (!printed) {
         // The invoice is whole and stays in the run; the run stops so that the operator decides.
-        const QString reason = out_.printErrorText ? out_.printErrorText().trimmed() : QString();
         write(S("--- stampa non riuscita"));
-        Messages::error(S("Errore in stampa !") + (reason.isEmpty() ? QString() : S(" ") + reason) +
+        Messages::error(text::WithReason(S("Errore in stampa !"),
+                                         out_.printErrorText ? out_.printErrorText() : QString()) +
                         S("\r\nLa fattura n. ") + inv.number + S(" del ") + DateText(p_.invoiceDate) +
                         S(" di ") + grp.customer.RAGIONESOCIALE.trimmed() +
                         S(" e' completa ma non stampata."));

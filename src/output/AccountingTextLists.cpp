@@ -125,7 +125,8 @@ QString PrintBankReceiptForms(DataModule& dm, const QString& sottoconto, const Q
     const auto flush = [&] {
         if (!open) return;
         text::PrintRibaForm(dm, receipt, counter, Clock::today());
-        if (text::TextPrint().TextPrintError) failure = S("Errore in fase di stampa !");
+        if (text::TextPrint().TextPrintError)
+            failure = text::WithTextPrintReason(S("Errore in fase di stampa !"));
     };
     for (const db::Row& r : rows) {
         const QString terms = r.text(S("C_PAGAMENTO")).trimmed();

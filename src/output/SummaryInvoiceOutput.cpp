@@ -35,7 +35,7 @@ SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
                 text::LoadBolCodQtaTable(rec);
             }
         } catch (const db::DbError& e) {
-            Messages::error(initFailed + QStringLiteral("\r\n") + e.message());
+            Messages::error(text::WithReason(initFailed, e.message()));
             return result;
         }
         text::InvoiceTextPrint obj(*m);
@@ -49,14 +49,8 @@ SummaryInvoiceOutput SummaryInvoiceOutputs(DataModule& dm) {
         text::TextPrintDocument doc{head, customer, destination, lines};
         const text::TextPrintStop stop = text::PrintTextDocumentSteps(obj, doc);
         result.ok = stop == text::TextPrintStop::None;
-        if (!result.ok) {
-            // Where the print stopped, then the print's own reason when it gave one.
-            const QString where = stop == text::TextPrintStop::Detail
-                                      ? QStringLiteral("Errore in Stampa dettaglio !")
-                                      : QStringLiteral("Errore in finestampa !");
-            const QString reason = text::TextPrint().TextPrintErrorText.trimmed();
-            Messages::error(reason.isEmpty() ? where : where + QStringLiteral("\r\n") + reason);
-        }
+        // Where the print stopped, then the print's own reason when it gave one.
+        if (!result.ok) Messages::error(text::TextPrintStopText(stop));
         result.totDocumento = obj.totals().document;
         result.totImponibile = obj.totals().taxable;
         result.totIva = obj.totals().vat;

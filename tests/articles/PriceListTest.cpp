@@ -173,10 +173,12 @@ TEST_F(PriceListTest, AQueueOfTheSpoolerTellsWhatBecameOfThePrint) {
     queue.refuse();
     Messages::clear();
     EXPECT_FALSE(PrintListinoTesto(*dm, true, QLatin1Char('B'), error));
+    EXPECT_EQ(error,
+              QStringLiteral(
+                  "Errore chiusura stampante\r\nLa coda di stampa \"QUARVO_LISTINO\" non accetta stampe"));
     EXPECT_EQ(
-        error,
+        SendRawToPrinter(queue.name(), QByteArray("^XA^XZ\r\n")),
         QStringLiteral("Errore chiusura stampante: la coda di stampa \"QUARVO_LISTINO\" non accetta stampe"));
-    EXPECT_EQ(SendRawToPrinter(queue.name(), QByteArray("^XA^XZ\r\n")), error);
     EXPECT_EQ(Messages::shownTexts(), QStringList());
     EXPECT_EQ(queue.jobs().size(), 2);
 }

@@ -2,7 +2,8 @@
 
 // The CUPS spooler of the test run (scripts/test.sh starts it with scripts/cups-server.sh and
 // names its socket in CUPS_SERVER): queues made, stopped and refused by its own administration
-// commands, as a site's administrator does, and the jobs they hold.
+// commands, as a site's administrator does, and the jobs they hold; and a spooler that has
+// stopped, as its clients find it.
 
 #include <QByteArray>
 #include <QDir>
@@ -12,9 +13,16 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace quarvo::test {
 
@@ -94,6 +102,38 @@ public:
 private:
     QString name_;
     bool made_ = false;
+};
+
+// A spooler that has stopped, as its clients find it: its socket is left with nobody behind it,
+// so every connection is refused. While this object lives, the clients this process starts (lp,
+// lpstat) talk to it instead of the run's spooler, which the other tests go on using.
+class StoppedSpooler {
+public:
+    StoppedSpooler() : hadServer_(qEnvironmentVariableIsSet("CUPS_SERVER")), server_(qgetenv("CUPS_SERVER")) {
+        const QByteArray path = QFile::encodeName(dir_.filePath(QStringLiteral("cups.sock")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        EXPECT_LT(static_cast<size_t>(path.size()), sizeof(address.sun_path));
+        std::strncpy(address.sun_path, path.constData(), sizeof(address.sun_path) - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+        qputenv("CUPS_SERVER", path);
+    }
+    ~StoppedSpooler() {
+        if (hadServer_)
+            qputenv("CUPS_SERVER", server_);
+        else
+            qunsetenv("CUPS_SERVER");
+    }
+    StoppedSpooler(const StoppedSpooler&) = delete;
+    StoppedSpooler& operator=(const StoppedSpooler&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    bool hadServer_;
+    QByteArray server_;
 };
 
 } // namespace quarvo::test

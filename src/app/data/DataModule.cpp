@@ -1,7 +1,6 @@
 #include "app/data/DataModule.h"
 
-#include "app/data/NewDatabaseWork.h"
-#include "app/data/PasswordHash.h"
+#include "app/data/NewDatabasePasswords.h"
 #include "app/db/SchemaRunner.h"
 #include "app/util/IniFile.h"
 #include "app/util/Messages.h"
@@ -11,53 +10,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <future>
-
 namespace quarvo {
 
 namespace {
 
 DataModule* g_instance = nullptr;
-// The work the last new database left for after the start.
-std::future<void> g_newDatabaseWork;
-
-// The guard password a new database starts with; the supervisor's has no start value; the
-// supervisor sets it from the program.
-const QString kFirmGuard = QStringLiteral("DITTA");
-
-// The hash a new database starts with: the schema's, the same in every installation.
-QString schemaFirmHash(db::Database& db) {
-    auto tx = db.begin(true);
-    const auto row =
-        db.queryOne(*tx, QStringLiteral("select PW_HASH from FPWDSET where PW_NOME = ?"), {kFirmGuard});
-    tx->commit();
-    return row ? row->text(QStringLiteral("PW_HASH")) : QString();
-}
-
-// The calling thread yields the processors to the start's threads: the hashes are for after it.
-void yieldToTheStart() {
-    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-}
-
-// A new database's firm password: its start value hashed here, with a salt of its own, in place
-// of the schema's row, which every installation would share. A hash takes a good part of a second
-// by design, so this is done after the start, on an attachment of its own; until then the row
-// holds the schema's hash of the start value (for good, if the program is killed before). A row
-// changed meanwhile (a new password) is left as it is.
-void hashDefaultFirmPassword(const db::ConnectionParams& params, const QString& schemaHash,
-                             const QString& firm) {
-    yieldToTheStart();
-    const QString hash = HashPassword(firm.toUpper());
-    db::Database db;
-    db.attach(params);
-    auto tx = db.begin();
-    db.execute(*tx, QStringLiteral("update FPWDSET set PW_HASH = ? where PW_NOME = ? and PW_HASH = ?"),
-               {hash, kFirmGuard, schemaHash});
-    tx->commit();
-}
 
 } // namespace
 
@@ -162,12 +119,7 @@ QString DataModule::schemaDir() const {
     return schemaDir_.isEmpty() ? db::defaultSchemaDir(Settings().ProgramFolder) : schemaDir_;
 }
 
-void WaitForNewDatabaseWork() {
-    if (g_newDatabaseWork.valid()) g_newDatabaseWork.get();
-}
-
 void DataModule::DataModuleDestroy() {
-    WaitForNewDatabaseWork();
     emit aboutToDisconnect();
     if (tx_ && tx_->isActive()) {
         try {
@@ -202,21 +154,15 @@ void DataModule::connect(db::Database& db, const char* which) {
         // is missing is an error, not an invitation to create an empty database there.
         if (!WillCreateDatabase()) throw db::DbError(QStringLiteral("Database non trovato: %1").arg(p.path));
         QDir().mkpath(QFileInfo(p.path).absolutePath());
-        QString schemaHash;
+        // Its own hash of the firm's start value is worked out while the schema is made.
+        NewDatabasePasswords ownPasswords(s.DefaultFirmPassword);
         try {
             db::SchemaRunner(schemaDir()).createDatabase(db, p);
-            schemaHash = schemaFirmHash(db);
+            ownPasswords.Store(db);
         } catch (const db::DbError& e) {
             throw db::DbError(QStringLiteral("Creazione del database non riuscita: ") + e.message(),
                               e.codes());
         }
-        g_newDatabaseWork = std::async(std::launch::async, [p, schemaHash, firm = s.DefaultFirmPassword] {
-            try {
-                hashDefaultFirmPassword(p, schemaHash, firm);
-            } catch (const std::exception&) {
-                // The schema's hash stays: the start value still opens the guarded functions.
-            }
-        });
         return;
     }
     try {

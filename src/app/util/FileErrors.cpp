@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace quarvo {
 
 namespace {
@@ -57,6 +59,77 @@ QString FileErrorText(const QFileDevice& file) {
         break;
     }
     return QStringLiteral("errore sconosciuto");
+}
+
+QString SystemErrorText(int errorNumber) {
+    switch (errorNumber) {
+    case ENOSPC:
+        return QStringLiteral("spazio esaurito sul dispositivo");
+    case EIO:
+        return QStringLiteral("errore di ingresso/uscita (dispositivo spento, scollegato o senza carta)");
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("dispositivo non presente o non collegato");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("dispositivo o file in uso da un altro programma");
+    case EAGAIN:
+        return QStringLiteral("il dispositivo non accetta dati in questo momento");
+    case EPIPE:
+        return QStringLiteral("il collegamento con il dispositivo si è interrotto");
+    case EROFS:
+        return QStringLiteral("disco in sola lettura");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permessi insufficienti");
+    case ENOENT:
+        return QStringLiteral("file o cartella inesistente");
+    case ENOTDIR:
+        return QStringLiteral("un elemento del percorso non è una cartella");
+    case EISDIR:
+        return QStringLiteral("il nome indica una cartella");
+    case EFBIG:
+        return QStringLiteral("file troppo grande");
+    case EDQUOT:
+        return QStringLiteral("quota del disco esaurita");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("troppi file aperti");
+    case ENAMETOOLONG:
+        return QStringLiteral("nome del file troppo lungo");
+    case ELOOP:
+        return QStringLiteral("troppi collegamenti simbolici nel percorso");
+    case ETIMEDOUT:
+        return QStringLiteral("tempo scaduto");
+    case EINTR:
+        return QStringLiteral("operazione interrotta");
+    case ENOMEM:
+        return QStringLiteral("memoria insufficiente");
+    case EINVAL:
+        return QStringLiteral("operazione non ammessa dal dispositivo");
+    default:
+        break;
+    }
+    return QStringLiteral("errore di sistema n. %1").arg(errorNumber);
+}
+
+QString OpenErrorText(const QString& path, int errorNumber) {
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    switch (errorNumber) {
+    case ENOENT:
+        if (path.isEmpty()) return QStringLiteral("nome del file mancante");
+        if (!folder.exists())
+            return QStringLiteral("la cartella ") + folder.filePath() + QStringLiteral(" non esiste");
+        return path + QStringLiteral(" non esiste");
+    case EACCES:
+    case EPERM:
+        if (info.exists()) return QStringLiteral("permessi insufficienti su ") + path;
+        return QStringLiteral("permessi insufficienti sulla cartella ") + folder.filePath();
+    default:
+        break;
+    }
+    return SystemErrorText(errorNumber);
 }
 
 } // namespace quarvo

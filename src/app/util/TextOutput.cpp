@@ -11,7 +11,13 @@
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace quarvo::text {
 
@@ -26,7 +32,8 @@ constexpr int kStatusMs = 15000;
 constexpr int kSubmitMs = 60000;
 
 struct Output {
-    std::unique_ptr<QFile> file;           // file or device
+    int fd = -1;                           // file or device, written through at once
+    QString path;                          // its name, for the messages
     std::unique_ptr<QTemporaryFile> spool; // bytes waiting for a queue
     QString queue;
 };
@@ -39,13 +46,6 @@ Output& output() {
 QueueLister& queueLister() {
     static QueueLister l;
     return l;
-}
-
-QIODevice* device() {
-    Output& o = output();
-    if (o.file) return o.file.get();
-    if (o.spool) return o.spool.get();
-    return nullptr;
 }
 
 void setError(const QString& text) {
@@ -82,36 +82,58 @@ QStringList ConfiguredQueues() {
     return queues;
 }
 
-QueueStatus QueryQueueStatus(const QString& queue) {
-    QueueStatus status;
-    const QString name = queue.trimmed();
-    if (name.isEmpty()) return status;
+namespace {
+
+// What one of the spooler's commands answered, read in its own (English) form: its words are
+// read, never shown. Nothing when it did not end by itself in time.
+struct SpoolerAnswer {
+    int exitCode = 0;
+    QString said;
+};
+std::optional<SpoolerAnswer> askSpooler(const QStringList& args) {
     QProcess lpstat;
     lpstat.setProcessChannelMode(QProcess::MergedChannels);
-    // The spooler's words are read, not shown: always in its own (English) form.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
     env.remove(QStringLiteral("LANGUAGE"));
     lpstat.setProcessEnvironment(env);
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-p"), name, QStringLiteral("-a"), name});
-    if (!lpstat.waitForStarted(kStartMs)) return status;
+    lpstat.start(QStringLiteral("lpstat"), args);
+    if (!lpstat.waitForStarted(kStartMs)) return std::nullopt;
     if (!lpstat.waitForFinished(kStatusMs)) {
         lpstat.kill();
         lpstat.waitForFinished(kStartMs);
-        return status;
+        return std::nullopt;
     }
-    if (lpstat.exitStatus() != QProcess::NormalExit) return status;
-    const QString said = QString::fromLocal8Bit(lpstat.readAll());
-    if (lpstat.exitCode() != 0) {
-        // "lpstat: Invalid destination name in list "q"." is an answer; anything else (the
-        // scheduler is not running) is none.
-        if (said.contains(QLatin1String("Invalid destination name"))) status.answered = true;
+    if (lpstat.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    return SpoolerAnswer{lpstat.exitCode(), QString::fromLocal8Bit(lpstat.readAll())};
+}
+
+// "lpstat -r": "scheduler is running" or "scheduler is not running" (also when it cannot be
+// reached at all).
+bool schedulerRunning() {
+    const auto answer = askSpooler({QStringLiteral("-r")});
+    return answer && answer->exitCode == 0 && answer->said.contains(QLatin1String("scheduler is running"));
+}
+
+} // namespace
+
+QueueStatus QueryQueueStatus(const QString& queue) {
+    QueueStatus status;
+    const QString name = queue.trimmed();
+    if (name.isEmpty()) return status;
+    const auto answer = askSpooler({QStringLiteral("-p"), name, QStringLiteral("-a"), name});
+    if (!answer) return status;
+    if (answer->exitCode != 0) {
+        // "lpstat: Invalid destination name in list "q"." is an answer only from a scheduler that
+        // runs: one that is stopped, or cannot be reached, makes lpstat say the same of every name.
+        if (answer->said.contains(QLatin1String("Invalid destination name")))
+            status.answered = schedulerRunning();
         return status;
     }
     // "printer q is idle.  enabled since ..." or "printer q disabled since ... -", then
     // "q accepting requests since ..." or "q not accepting requests since ... -".
-    for (const QString& raw : said.split(QLatin1Char('\n'))) {
+    for (const QString& raw : answer->said.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QStringLiteral("printer ") + name + QLatin1Char(' '))) {
             status.exists = true;
@@ -124,6 +146,12 @@ QueueStatus QueryQueueStatus(const QString& queue) {
     return status;
 }
 
+QString SpoolerSilentText(const QString& queue) {
+    return QStringLiteral("il gestore delle code di stampa non risponde (servizio di stampa fermo?): la coda "
+                          "\"%1\" non è raggiungibile")
+        .arg(queue);
+}
+
 QString QueueStoppedText(const QString& queue) {
     return QStringLiteral("La coda di stampa \"%1\" è ferma: la stampa attende nella coda.").arg(queue);
 }
@@ -134,7 +162,7 @@ namespace {
 // more.
 QString queueProblem(const QString& queue, const QString& refusal) {
     const QueueStatus status = QueryQueueStatus(queue);
-    if (!status.answered) return QStringLiteral("il gestore delle code di stampa non risponde");
+    if (!status.answered) return SpoolerSilentText(queue);
     if (!status.exists) return QStringLiteral("la coda di stampa \"%1\" non esiste").arg(queue);
     if (!status.accepting) return QStringLiteral("la coda di stampa \"%1\" non accetta stampe").arg(queue);
     return refusal;
@@ -152,6 +180,10 @@ QString PrinterNameProblem(const QString& name) {
             .arg(n);
     }
     if (ConfiguredQueues().contains(n)) return {};
+    // The spooler's own list is empty when it does not answer: that is no verdict on the name.
+    if (!queueLister() && !QueryQueueStatus(n).answered)
+        return QStringLiteral("Nome stampante \"%1\": ").arg(n) + SpoolerSilentText(n) +
+               QStringLiteral(" (un dispositivo si indica con il suo percorso, es. /dev/usb/lp0)");
     return QStringLiteral("Nome stampante \"%1\": non è una coda di stampa configurata né un percorso di "
                           "dispositivo (es. /dev/usb/lp0)")
         .arg(n);
@@ -169,7 +201,7 @@ QString WithTextPrintReason(const QString& message) {
 }
 
 bool IsOutputOpen() {
-    return device() != nullptr;
+    return output().fd >= 0 || output().spool != nullptr;
 }
 
 bool OpenNamedPrinter(const QString& name) {
@@ -178,13 +210,22 @@ bool OpenNamedPrinter(const QString& name) {
     Output& o = output();
     if (name.trimmed().isEmpty()) return false;
     if (name.contains(QLatin1Char('/'))) {
-        auto f = std::make_unique<QFile>(name);
-        // A device file cannot be truncated; a plain file starts again empty.
-        if (!f->open(QIODevice::WriteOnly | QIODevice::Unbuffered) || (f->size() > 0 && !f->resize(0))) {
-            setError(FileErrorText(*f));
+        // A plain file starts again empty (a device ignores that). A device that is not there is
+        // never made up as a plain file in its place: the print would seem to go out.
+        int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY;
+        if (!name.startsWith(QLatin1String("/dev/"))) flags |= O_CREAT;
+        const QByteArray native = QFile::encodeName(name);
+        int fd = -1;
+        do {
+            fd = ::open(native.constData(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            const int why = errno;
+            setError(OpenErrorText(name, why));
             return false;
         }
-        o.file = std::move(f);
+        o.fd = fd;
+        o.path = name;
         return true;
     }
     // Only a queue the spooler knows: any other word would be handed to lp blindly.
@@ -264,15 +305,17 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
 bool ClosePrinterPort() {
     Output& o = output();
     const auto failed = [](const QString& why) {
-        setError(QStringLiteral("Errore chiusura stampante: ") + why);
+        setError(WithReason(QStringLiteral("Errore chiusura stampante"), why));
         return false;
     };
-    if (o.file) {
-        const bool ok = o.file->flush() && o.file->error() == QFileDevice::NoError;
-        const QString why = ok ? QString() : FileErrorText(*o.file);
-        o.file->close();
-        o.file.reset();
-        return ok || failed(why);
+    if (o.fd >= 0) {
+        const int fd = std::exchange(o.fd, -1);
+        const QString path = std::exchange(o.path, QString());
+        // The descriptor is gone whatever close answers; an interrupted close lost nothing.
+        if (::close(fd) == 0) return true;
+        const int why = errno;
+        if (why == EINTR) return true;
+        return failed(QStringLiteral("chiusura di %1 non riuscita: %2").arg(path, SystemErrorText(why)));
     }
     if (!o.spool) return false;
     const bool flushed = o.spool->flush();
@@ -284,15 +327,33 @@ bool ClosePrinterPort() {
 
 void MyWrite(const QByteArray& bytes) {
     PrintTrace(QStringLiteral("MyWrite !"));
-    QIODevice* d = device();
-    if (!d) {
-        setError(kWriteError);
+    Output& o = output();
+    if (o.fd < 0 && !o.spool) {
+        setError(WithReason(kWriteError, QStringLiteral("nessuna stampante aperta")));
         return;
     }
     if (bytes.isEmpty()) return;
-    bool ok = d->write(bytes) == bytes.size();
-    if (auto* f = qobject_cast<QFileDevice*>(d)) ok = f->flush() && ok;
-    if (!ok) setError(kWriteError);
+    if (o.spool) {
+        if (o.spool->write(bytes) != bytes.size() || !o.spool->flush())
+            setError(WithReason(kWriteError, FileErrorText(*o.spool)));
+        return;
+    }
+    // Written through to the device: what the system answers is why a printer took nothing.
+    const char* next = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(o.fd, next, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int why = n < 0 ? errno : EAGAIN;
+            setError(WithReason(
+                kWriteError,
+                QStringLiteral("scrittura su %1 non riuscita: %2").arg(o.path, SystemErrorText(why))));
+            return;
+        }
+        next += n;
+        left -= n;
+    }
 }
 
 void MyWrite(const QString& text) {

@@ -39,7 +39,8 @@ using QueueLister = std::function<QStringList()>;
 void SetQueueLister(QueueLister lister);
 QStringList ConfiguredQueues();
 // Empty when the name resolves to an output: an absolute path of a device or file, or a queue
-// of the spooler; else the message that says why not, naming the field "Nome stampante".
+// of the spooler; else the message that says why not, naming the field "Nome stampante" (a
+// spooler that does not answer is said as such: it lists no queue then).
 QString PrinterNameProblem(const QString& name);
 
 // What the spooler tells of a queue ("lpstat -p queue -a queue"), asked with a time limit so
@@ -52,8 +53,9 @@ struct QueueStatus {
 };
 [[nodiscard]] QueueStatus QueryQueueStatus(const QString& queue);
 
-// The message of a failed print followed, on a line of its own, by `reason` (trimmed, its first
-// letter capitalised); the message alone when the reason is empty.
+// The one way a print's failure is told: the message, then on a line of its own `reason`
+// (trimmed, its first letter capitalised); the message alone when the reason is empty. A reason
+// may itself be such a message: each cause then stands on its own line.
 [[nodiscard]] QString WithReason(const QString& message, const QString& reason);
 // The same with why the output failed (TextPrintErrorText).
 [[nodiscard]] QString WithTextPrintReason(const QString& message);
@@ -64,19 +66,20 @@ struct QueueStatus {
 bool OpenPrinterPort(bool askPrinter);
 // The text printer of the settings.
 bool OpenLpt1();
-// A name with a "/" is a file or device, opened for writing from its start; any other name must
-// be a queue of the spooler: the bytes are kept in a temporary file and sent raw when the output
-// closes. False for a name that is neither (nothing is written anywhere). It starts a new print:
-// an output left open is closed, then TextPrintError and its text are cleared. A failure sets
-// TextPrintError with why (the file's error, or that the queue does not exist or the spooler
-// does not answer).
+// A name with a "/" is a file or device, opened for writing from its start (a file is made when
+// missing, a device under /dev never is); any other name must be a queue of the spooler: the
+// bytes are kept in a temporary file and sent raw when the output closes. False for a name that
+// is neither (nothing is written anywhere). It starts a new print: an output left open is closed,
+// then TextPrintError and its text are cleared. A failure sets TextPrintError with why (the
+// system's answer for the file or device, or that the queue does not exist or the spooler does
+// not answer).
 bool OpenNamedPrinter(const QString& name);
 bool CloseNamedPrinter();
 // Trial prints go to "zelpr.txt" in the program folder.
 bool OpenTestPrintFile();
 bool CloseTestPrintFile();
 // Closes the output (and hands a queue's bytes to the spooler); true when that succeeded. A
-// failure sets TextPrintError with "Errore chiusura stampante: " and its reason.
+// failure sets TextPrintError with "Errore chiusura stampante" and, on its own line, why.
 bool ClosePrinterPort();
 // Hands a file to a queue of the spooler as raw bytes (the settings' raw queue command, "-d"
 // queue "-o raw" file). Every print that reaches a queue goes through here. Empty when the
@@ -84,12 +87,16 @@ bool ClosePrinterPort();
 // spooler does not answer or the command failed (the spooler's own English never reaches the
 // operator). A job taken by a stopped queue waits there: that is said at once with a warning.
 [[nodiscard]] QString SendFileToQueue(const QString& queue, const QString& path);
+// Why a queue cannot be reached when the spooler itself does not answer (it is stopped or cannot
+// be reached): told apart from a queue it does not have.
+[[nodiscard]] QString SpoolerSilentText(const QString& queue);
 // "La coda di stampa "<queue>" è ferma: la stampa attende nella coda."
 [[nodiscard]] QString QueueStoppedText(const QString& queue);
 bool IsOutputOpen();
 
 // Writes and flushes at once. A failed write is lost and sets TextPrintError with "Errore
-// invio dati alla stampante"; later writes are still attempted.
+// invio dati alla stampante" and, on its own line, why (the device and what the system answered,
+// or that no output is open); later writes are still attempted.
 void MyWrite(const QByteArray& bytes);
 void MyWrite(const QString& text);
 // The text and CR LF.

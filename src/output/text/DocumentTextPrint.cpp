@@ -59,4 +59,16 @@ TextPrintStop PrintTextDocumentSteps(LayoutTextPrint& obj, const TextPrintDocume
     return obj.EndPrint(last) && !TextPrint().TextPrintError ? TextPrintStop::None : TextPrintStop::End;
 }
 
+QString TextPrintStopText(TextPrintStop stop) {
+    switch (stop) {
+    case TextPrintStop::None:
+        break;
+    case TextPrintStop::Detail:
+        return WithTextPrintReason(QStringLiteral("Errore in Stampa dettaglio !"));
+    case TextPrintStop::End:
+        return WithTextPrintReason(QStringLiteral("Errore in finestampa !"));
+    }
+    return QString();
+}
+
 } // namespace quarvo::text

@@ -46,5 +46,8 @@ enum class TextPrintStop { None, Detail, End };
 // The same print as PrintTextDocument, answering where it stopped.
 TextPrintStop PrintTextDocumentSteps(LayoutTextPrint& obj, const TextPrintDocument& doc,
                                      const FollowingLine& lineAfter = {});
+// Where a print stopped ("Errore in Stampa dettaglio !" or "Errore in finestampa !") and, on
+// its own line, why the output failed when it tells (TextPrintErrorText); empty for None.
+QString TextPrintStopText(TextPrintStop stop);
 
 } // namespace quarvo::text

@@ -32,10 +32,9 @@ bool TextPrintObject::Init(const QByteArray& strStart, const QByteArray& strStop
     if (!opened) {
         // The open leaves why it failed (a missing queue, a folder that does not exist); a
         // cancelled choice leaves nothing.
-        const QString why = TextPrint().TextPrintErrorText;
         TextPrint().TextPrintError = true;
-        TextPrint().TextPrintErrorText = QStringLiteral("Errore apertura stampante");
-        if (!why.isEmpty()) TextPrint().TextPrintErrorText += QStringLiteral(": ") + why;
+        TextPrint().TextPrintErrorText =
+            WithReason(QStringLiteral("Errore apertura stampante"), TextPrint().TextPrintErrorText);
     }
     port_.isOpen = opened;
     return opened;
@@ -105,7 +104,7 @@ void TextPrintObject::SetPageLength(int n) {
 
 void TextPrintObject::ClosePort() {
     if (!port_.openedHere || !port_.isOpen) return;
-    // A failed close leaves its own reason ("Errore chiusura stampante: " and why).
+    // A failed close leaves its own reason ("Errore chiusura stampante" and why).
     if (ClosePrinterPort()) port_.isOpen = false;
 }
 

@@ -55,8 +55,8 @@ public:
     TextPrintObject& operator=(const TextPrintObject&) = delete;
 
     // Opens the output when openPort (asking the operator for the printer when askPrinter);
-    // false, with "Errore apertura stampante" (and ": " and why, when the output tells), when
-    // that fails.
+    // false, with "Errore apertura stampante" (and, on its own line, why, when the output tells),
+    // when that fails.
     virtual bool Init(const QByteArray& strStart, const QByteArray& strStop, const QString& layoutKey,
                       bool openPort, bool askPrinter);
     // Ends the page (footer, form feed) or, on the first page, sends the start string and the

@@ -311,7 +311,12 @@ void AssembleDocumentOutput(QWidget* window) {
             }
             obj.setDocumentTitle(r.documentTitle);
             obj.setDocumentKind(r.documentKind);
-            result.ok = text::PrintTextDocument(obj, *doc, r.lineAfter);
+            const text::TextPrintStop stop = text::PrintTextDocumentSteps(obj, *doc, r.lineAfter);
+            result.ok = stop == text::TextPrintStop::None;
+            // An output that failed says where and why before the save says the print stopped; a
+            // layout that stopped it has said its own message.
+            if (!result.ok && text::TextPrint().TextPrintError)
+                Messages::error(text::TextPrintStopText(stop));
             result.totDocumento = obj.totals().document;
             result.totImponibile = obj.totals().taxable;
             result.totIva = obj.totals().vat;

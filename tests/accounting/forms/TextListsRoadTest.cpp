@@ -108,7 +108,7 @@ TEST_F(TextListsRoad, AQueueThatRefusesThePrintIsSaidWithTheSpoolersReason) {
     queue.refuse();
     Settings().TextPrinter = queue.name();
     const QString refused =
-        L("Errore chiusura stampante: la coda di stampa \"QUARVO_RICEVUTE\" non accetta stampe");
+        L("Errore chiusura stampante\r\nLa coda di stampa \"QUARVO_RICEVUTE\" non accetta stampe");
 
     // "Stampa Ricevute Bancarie" in text mode, and the schedule in text mode.
     QAction* receipts = item("StampaRicevuteBancarie1");

@@ -1,7 +1,7 @@
 #include "app/data/DataModule.h"
-#include "app/data/NewDatabaseWork.h"
 #include "app/data/PasswordHash.h"
 #include "app/framework/QueryTableModel.h"
+#include "app/shell/Operators.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/TestDatabase.h"
@@ -211,7 +211,6 @@ TEST(DataModuleNewDatabase, GuardPasswordsAreHashedWithSaltsOfItsOwn) {
         EXPECT_TRUE(dm.DataModuleCreate(pf.program(), {}));
         if (!firmPassword.isEmpty()) Settings().DefaultFirmPassword = firmPassword;
         dm.DB1();
-        WaitForNewDatabaseWork();
         std::map<QString, QString> hashes;
         for (const auto& r : dm.ReadRows("select PW_NOME, PW_HASH from FPWDSET"))
             hashes[r.text("PW_NOME").trimmed()] = r.text("PW_HASH");
@@ -233,24 +232,35 @@ TEST(DataModuleNewDatabase, GuardPasswordsAreHashedWithSaltsOfItsOwn) {
     EXPECT_FALSE(VerifyPasswordHash(other["DITTA"], "GANVUT"));
 }
 
-// The guard passwords get their own hashes after the start: a password changed before that keeps
-// its new value, and the start values open the guarded functions all along.
-TEST(DataModuleNewDatabase, APasswordChangedBeforeItsOwnHashIsDoneIsKept) {
-    // At full cost the new hashes are still being worked out when the password changes.
+// A new database's firm password has its own hash before the program first uses the database:
+// the operator's change right after the start is kept, then and at the next start.
+TEST(DataModuleNewDatabase, APasswordChangedRightAfterTheStartIsKept) {
+    // At full cost, as the program hashes.
     ProgramFolder pf(nullptr);
-    DataModule dm;
-    dm.setSchemaDir(test::sourceSchemaDir());
-    ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
-    dm.DB1();
-    auto hashOf = [&](const char* name) {
-        return dm.ReadOne("select PW_HASH from FPWDSET where PW_NOME = ?", {QString::fromLatin1(name)})
-            ->text("PW_HASH");
+    const QString schemaHash = [] {
+        // What a database built from the scripts alone holds.
+        const test::TestDatabase built;
+        return built.query("select PW_HASH from FPWDSET where PW_NOME = 'DITTA'").at(0).text("PW_HASH");
+    }();
+    const auto firmHash = [](DataModule& dm) {
+        return dm.ReadOne("select PW_HASH from FPWDSET where PW_NOME = ?", {GuardFirm})->text("PW_HASH");
     };
-    EXPECT_TRUE(VerifyPasswordHash(hashOf("DITTA"), "GANVUT"));
-    const QString changed = HashPassword("NUOVA");
-    EXPECT_EQ(dm.ExecSql("", "update FPWDSET set PW_HASH = ? where PW_NOME = 'DITTA'", {changed}), "");
-    WaitForNewDatabaseWork();
-    EXPECT_EQ(hashOf("DITTA"), changed);
+    QString own;
+    {
+        DataModule dm;
+        dm.setSchemaDir(test::sourceSchemaDir());
+        ASSERT_TRUE(dm.DataModuleCreate(pf.program(), {}));
+        dm.DB1();
+        own = firmHash(dm);
+        EXPECT_NE(own, schemaHash);
+        EXPECT_TRUE(VerifyPasswordHash(own, "GANVUT"));
+        EXPECT_EQ(SetGuardPassword(dm, GuardFirm, "nuova"), "");
+    }
+    DataModule again;
+    again.setSchemaDir(test::sourceSchemaDir());
+    ASSERT_TRUE(again.DataModuleCreate(pf.program(), {}));
+    EXPECT_NE(firmHash(again), own);
+    EXPECT_TRUE(GuardPasswordMatches(again, GuardFirm, "nuova"));
 }
 
 } // namespace QUARVO_TEST_FILE

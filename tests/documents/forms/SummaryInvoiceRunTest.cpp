@@ -407,7 +407,9 @@ TEST_F(SummaryInvoiceRunTest, ATextPrintThatStopsSaysWhereAndWhyAndNothingIsKept
         QString told;
     };
     const Case cases[] = {
-        {true, true, L("Errore in Stampa dettaglio !\r\nErrore invio dati alla stampante")},
+        {true, true,
+         L("Errore in Stampa dettaglio !\r\nErrore invio dati alla stampante\r\nScrittura su ") +
+             dir.filePath(L("zelpr.txt")) + L(" non riuscita: spazio esaurito sul dispositivo")},
         {false, false, L("Errore in finestampa !")},
     };
     for (const Case& c : cases) {

@@ -9,8 +9,10 @@
 #include "app/util/Settings.h"
 #include "app/util/TextOutput.h"
 #include "articles/PriceList.h"
+#include "documents/DocumentLine.h"
 #include "documents/DocumentOutputHooks.h"
 #include "documents/SummaryInvoiceRun.h"
+#include "documents/forms/DeliveryNoteEditor.h"
 #include "output/AccountingTextLists.h"
 #include "output/SummaryInvoiceOutput.h"
 #include "warehouse/DepotPlanPrint.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -104,6 +107,84 @@ protected:
             if (s.kind == Messages::Kind::Warning) texts << s.text;
         return texts;
     }
+
+    struct Road {
+        const char* name;
+        // Prints to `printer`; what the road answers (its error text), empty when it has none.
+        std::function<QString(const QString& printer)> print;
+    };
+    // Every road of the program that prints in text mode, each on what the operator entered.
+    std::vector<Road> roads() {
+        const QDate april(2026, 4, 1), endOfApril(2026, 4, 30);
+        return {
+            {"listino in modo testo",
+             [this](const QString& printer) {
+                 Settings().TextPrinter = printer;
+                 QString error;
+                 return PrintListinoTesto(*dm, true, QLatin1Char('B'), error) ? QString() : error;
+             }},
+            {"pianifica deposito",
+             [](const QString& printer) {
+                 PrintDepotPlanText(printer, {L("PIANIFICA")});
+                 return QString();
+             }},
+            {"scadenzario",
+             [this, april, endOfApril](const QString& printer) {
+                 Settings().TextPrinter = printer;
+                 db::SqlFragment query;
+                 query.add(L("select * from FSCAD order by D_SCADENZA"));
+                 return PrintScheduleTextList(*dm, query, Decimal(), april, endOfApril);
+             }},
+            {"prima nota banca",
+             [this](const QString& printer) {
+                 Settings().TextPrinter = printer;
+                 return PrintFirstNoteTextList(*dm, true, QString(), QDate(2026, 3, 1), QDate(2026, 3, 31));
+             }},
+            {"ricevute bancarie",
+             [this, april, endOfApril](const QString& printer) {
+                 Settings().TextPrinter = printer;
+                 return PrintBankReceiptTextList(*dm, april, endOfApril);
+             }},
+            {"ricevute su modulo banca",
+             [this, april, endOfApril](const QString& printer) {
+                 Settings().TextPrinter = printer;
+                 return PrintBankReceiptForms(*dm, L("01"), april, endOfApril);
+             }},
+            {"documento in modo testo",
+             [](const QString& printer) {
+                 Settings().TextPrinter = printer;
+                 DocumentPrintRequest r;
+                 r.cf = L("C");
+                 r.tipo = L("DDT");
+                 r.cliFor = L("C001");
+                 r.documentata = L("N");
+                 r.date = QDate(2026, 3, 5);
+                 r.storedNumber = r.displayNumber = L("B1");
+                 r.documentTitle = L("Documento di trasporto");
+                 r.documentKind = QLatin1Char('T');
+                 EXPECT_TRUE(DocumentOutput().printText);
+                 DocumentOutput().printText(L("BO"), r);
+                 return QString();
+             }},
+            {"fatture riepilogative",
+             [this](const QString& printer) {
+                 SummaryRunParams p;
+                 p.type = *GetTipoDoc(*dm, L("FTD"));
+                 p.invoiceDate = QDate(2026, 3, 10);
+                 p.from = QDate(2026, 3, 1);
+                 p.to = QDate(2026, 3, 10);
+                 p.sdiNumber = 24;
+                 SummaryInvoiceRun run(*dm, p, SummaryInvoiceOutputs(*dm));
+                 // "Stampa effettuata ?.  Archiviare documenti ?"
+                 Messages::setNextAnswer(Messages::Answer::Yes);
+                 run.Run(dir.filePath(L("LOGS/FRIE.txt")), printer);
+                 return QString();
+             }},
+        };
+    }
+    int invoices() {
+        return dm->ReadOne(L("select count(*) as N from FTESS where TIPO = 'FTD'"))->integer(L("N"));
+    }
 };
 
 TEST_F(TextPrintRoads, EachPrintAnswersForItselfAfterAFailedOne) {
@@ -114,94 +195,26 @@ TEST_F(TextPrintRoads, EachPrintAnswersForItselfAfterAFailedOne) {
     const QString missing = L("QUARVO_CODA_MAI_VISTA");
     const QString notThere = L("la coda di stampa \"QUARVO_CODA_MAI_VISTA\" non esiste");
     const QString notThereLine = L("La coda di stampa \"QUARVO_CODA_MAI_VISTA\" non esiste");
-    const QDate april(2026, 4, 1), endOfApril(2026, 4, 30);
-
-    struct Road {
-        const char* name;
-        // Prints to `printer`; what the road answers (its error text), empty when it has none.
-        std::function<QString(const QString& printer)> print;
-        QString missingSays;
+    // What each road says of the queue that is missing, in the order of roads().
+    const QStringList missingSays = {
+        L("Errore apertura stampante: ") + notThere,
+        L("Errore init stampante !\r\n") + notThereLine,
+        L("Errore apertura stampante\r\n") + notThereLine,
+        L("Errore apertura stampante\r\n") + notThereLine,
+        L("Errore apertura stampante\r\n") + notThereLine,
+        L("Errore inizializzazione stampante !\r\n") + notThereLine,
+        L("Errore init oggetto di stampa\r\nErrore apertura stampante\r\n") + notThereLine,
+        L("Errore init stampante !\r\n") + notThereLine,
     };
-    const std::vector<Road> roads = {
-        {"listino in modo testo",
-         [&](const QString& printer) {
-             Settings().TextPrinter = printer;
-             QString error;
-             return PrintListinoTesto(*dm, true, QLatin1Char('B'), error) ? QString() : error;
-         },
-         L("Errore apertura stampante: ") + notThere},
-        {"pianifica deposito",
-         [&](const QString& printer) {
-             PrintDepotPlanText(printer, {L("PIANIFICA")});
-             return QString();
-         },
-         L("Errore init stampante !\r\n") + notThereLine},
-        {"scadenzario",
-         [&](const QString& printer) {
-             Settings().TextPrinter = printer;
-             db::SqlFragment query;
-             query.add(L("select * from FSCAD order by D_SCADENZA"));
-             return PrintScheduleTextList(*dm, query, Decimal(), april, endOfApril);
-         },
-         L("Errore apertura stampante: ") + notThere},
-        {"prima nota banca",
-         [&](const QString& printer) {
-             Settings().TextPrinter = printer;
-             return PrintFirstNoteTextList(*dm, true, QString(), QDate(2026, 3, 1), QDate(2026, 3, 31));
-         },
-         L("Errore apertura stampante: ") + notThere},
-        {"ricevute bancarie",
-         [&](const QString& printer) {
-             Settings().TextPrinter = printer;
-             return PrintBankReceiptTextList(*dm, april, endOfApril);
-         },
-         L("Errore apertura stampante: ") + notThere},
-        {"ricevute su modulo banca",
-         [&](const QString& printer) {
-             Settings().TextPrinter = printer;
-             return PrintBankReceiptForms(*dm, L("01"), april, endOfApril);
-         },
-         L("Errore inizializzazione stampante !\r\n") + notThereLine},
-        {"documento in modo testo",
-         [&](const QString& printer) {
-             Settings().TextPrinter = printer;
-             DocumentPrintRequest r;
-             r.cf = L("C");
-             r.tipo = L("DDT");
-             r.cliFor = L("C001");
-             r.documentata = L("N");
-             r.date = QDate(2026, 3, 5);
-             r.storedNumber = r.displayNumber = L("B1");
-             r.documentTitle = L("Documento di trasporto");
-             r.documentKind = QLatin1Char('T');
-             EXPECT_TRUE(DocumentOutput().printText);
-             DocumentOutput().printText(L("BO"), r);
-             return QString();
-         },
-         L("Errore init oggetto di stampa\r\nErrore apertura stampante: ") + notThere},
-        {"fatture riepilogative",
-         [&](const QString& printer) {
-             SummaryRunParams p;
-             p.type = *GetTipoDoc(*dm, L("FTD"));
-             p.invoiceDate = QDate(2026, 3, 10);
-             p.from = QDate(2026, 3, 1);
-             p.to = QDate(2026, 3, 10);
-             p.sdiNumber = 24;
-             SummaryInvoiceRun run(*dm, p, SummaryInvoiceOutputs(*dm));
-             // "Stampa effettuata ?.  Archiviare documenti ?"
-             Messages::setNextAnswer(Messages::Answer::Yes);
-             run.Run(dir.filePath(L("LOGS/FRIE.txt")), printer);
-             return QString();
-         },
-         L("Errore init stampante !\r\n") + notThereLine},
-    };
+    const std::vector<Road> all = roads();
+    ASSERT_EQ(all.size(), size_t(missingSays.size()));
     int jobs = 0;
-    for (size_t i = 0; i < roads.size(); ++i) {
-        const Road& failing = roads[i];
-        const Road& next = roads[(i + 1) % roads.size()];
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Road& failing = all[i];
+        const Road& next = all[(i + 1) % all.size()];
         SCOPED_TRACE(std::string(failing.name) + " then " + next.name);
         Messages::clear();
-        EXPECT_EQ(told(failing.print(missing)), failing.missingSays);
+        EXPECT_EQ(told(failing.print(missing)), missingSays.at(int(i)));
         EXPECT_EQ(queue.jobs().size(), jobs);
 
         Messages::clear();
@@ -212,7 +225,125 @@ TEST_F(TextPrintRoads, EachPrintAnswersForItselfAfterAFailedOne) {
         EXPECT_EQ(queue.jobs().size(), ++jobs);
     }
     // The month-end run kept its invoice once it had printed.
-    EXPECT_EQ(dm->ReadOne(L("select count(*) as N from FTESS where TIPO = 'FTD'"))->integer(L("N")), 1);
+    EXPECT_EQ(invoices(), 1);
+}
+
+// Each road whose print fails says where and why: a spooler that has stopped, a device that takes
+// nothing, a queue that refuses jobs. Nothing reaches the queue.
+TEST_F(TextPrintRoads, EachFailedPrintSaysWhy) {
+    if (!spoolerAvailable()) GTEST_SKIP() << "no print spooler (CUPS_SERVER)";
+    SpoolerQueue queue(L("QUARVO_STRADE_RIFIUTA"));
+    queue.refuse();
+    const QString refused =
+        L("Errore chiusura stampante\r\nLa coda di stampa \"QUARVO_STRADE_RIFIUTA\" non accetta stampe");
+    const QString silent = text::SpoolerSilentText(queue.name());
+    const QString silentLine = L("I") + silent.mid(1);
+    const QString full =
+        L("Errore invio dati alla stampante\r\nScrittura su /dev/full non riuscita: spazio esaurito "
+          "sul dispositivo");
+    struct Kind {
+        const char* what;
+        QString printer;
+        bool spoolerStopped;
+        // What each road says, in the order of roads().
+        QStringList says;
+    };
+    const Kind kinds[] = {
+        {"a spooler that has stopped",
+         queue.name(),
+         true,
+         {
+             L("Errore apertura stampante: ") + silent,
+             L("Errore init stampante !\r\n") + silentLine,
+             L("Errore apertura stampante\r\n") + silentLine,
+             L("Errore apertura stampante\r\n") + silentLine,
+             L("Errore apertura stampante\r\n") + silentLine,
+             L("Errore inizializzazione stampante !\r\n") + silentLine,
+             L("Errore init oggetto di stampa\r\nErrore apertura stampante\r\n") + silentLine,
+             L("Errore init stampante !\r\n") + silentLine,
+         }},
+        {"a device that takes nothing",
+         L("/dev/full"),
+         false,
+         {
+             full,
+             full,
+             full,
+             full,
+             full,
+             L("Errore in fase di stampa !\r\n") + full,
+             L("Errore in Stampa dettaglio !\r\n") + full,
+             L("Errore in Stampa dettaglio !\r\n") + full + L(" // Errore in stampa !\r\n") + full +
+                 L("\r\nLa fattura n. 1 del 10/03/2026 di ROSSI SRL e' completa ma non stampata."),
+         }},
+        {"a queue that refuses jobs",
+         queue.name(),
+         false,
+         {
+             refused,
+             refused,
+             refused,
+             refused,
+             refused,
+             refused,
+             L("Errore in finestampa !\r\n") + refused,
+             refused,
+         }},
+    };
+    const std::vector<Road> all = roads();
+    for (const Kind& kind : kinds) {
+        ASSERT_EQ(all.size(), size_t(kind.says.size()));
+        for (size_t i = 0; i < all.size(); ++i) {
+            SCOPED_TRACE(std::string(kind.what) + ": " + all[i].name);
+            Messages::clear();
+            std::optional<StoppedSpooler> stopped;
+            if (kind.spoolerStopped) stopped.emplace();
+            EXPECT_EQ(told(all[i].print(kind.printer)), kind.says.at(int(i)));
+            EXPECT_TRUE(text::TextPrint().TextPrintError);
+        }
+    }
+    EXPECT_EQ(queue.jobs(), QStringList());
+    // The month-end run kept no invoice it could not print, but for the one the operator, once
+    // told that the queue refused it, said had printed.
+    EXPECT_EQ(invoices(), 1);
+}
+
+// The delivery note printed in text mode (F7) to a queue that refuses jobs: the operator is told
+// where the print stopped and why, then that it stopped, and the note stays in its editor.
+TEST_F(TextPrintRoads, TheDeliveryNoteEditorSaysWhereAndWhyItsPrintStopped) {
+    if (!spoolerAvailable()) GTEST_SKIP() << "no print spooler (CUPS_SERVER)";
+    SpoolerQueue queue(L("QUARVO_DDT_RIFIUTA"));
+    queue.refuse();
+    Settings().TextPrinter = queue.name();
+    QStringList told;
+    bool stayedOpen = false;
+    whenModal<DeliveryNoteEditor>([&told, &stayedOpen](DeliveryNoteEditor* f) {
+        typeIn(f, "EditC_Clifor", L("C001"));
+        typeIn(f, "DBCAspettoBeni", L("scatole"));
+        typeIn(f, "DBCA_Mezzo", L("V"));
+        DocumentLine line;
+        line.CodArt = L("PERNO-8");
+        line.DescArt = L("PERNO D.8");
+        line.UnMisura = L("PZ");
+        line.Qta = Decimal(4);
+        line.ListNetto = Decimal(2);
+        line.Importo = Decimal(8);
+        line.CodIva = L("A22");
+        line.Iva = Decimal(22);
+        ASSERT_TRUE(f->StoreLine(line));
+        Messages::clear();
+        QTest::keyClick(f, Qt::Key_F7);
+        told = Messages::shownTexts();
+        stayedOpen = f->isVisible();
+        Messages::setNextAnswer(Messages::Answer::Yes);
+        f->reject();
+    });
+    documentItem("Doc_", "DDT")->trigger();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(told, (QStringList{L("Errore in finestampa !\r\nErrore chiusura stampante\r\nLa coda di stampa "
+                                   "\"QUARVO_DDT_RIFIUTA\" non accetta stampe"),
+                                 L("Stampa interrotta")}));
+    EXPECT_EQ(queue.jobs(), QStringList());
 }
 
 } // namespace QUARVO_TEST_FILE

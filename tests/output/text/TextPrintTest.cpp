@@ -22,6 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -712,14 +716,15 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
         obj.SetDocument(head(), party(), {});
         obj.PrintDetail(line("A", "1", "0", "0"));
         EXPECT_TRUE(TextPrint().TextPrintError);
-        EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore invio dati alla stampante"));
+        EXPECT_EQ(TextPrint().TextPrintErrorText,
+                  L("Errore invio dati alla stampante\r\nNessuna stampante aperta"));
     }
     // A printer that cannot be opened, and why.
     Settings().TextPrinter = tdb->programFolder() + L("missing/folder/lp0");
     text::LayoutTextPrint obj(*dm);
     EXPECT_FALSE(obj.Init({}, {}, L("BO"), true, false));
     EXPECT_TRUE(TextPrint().TextPrintError);
-    EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante: la cartella ") +
+    EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante\r\nLa cartella ") +
                                                   QFileInfo(Settings().TextPrinter).absolutePath() +
                                                   L(" non esiste"));
     // The printer the operator chooses, or none.
@@ -742,6 +747,68 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
     ASSERT_TRUE(idle.Init(QByteArray("\x1B@"), QByteArray("\f"), L("BO"), true, false));
     EXPECT_TRUE(idle.EndPrint({}));
     EXPECT_EQ(printed(), QByteArray());
+}
+
+// A printer on a device (or a file) that fails says which and why, in Italian, and the print
+// stops there.
+TEST_F(TextPrintTest, ADeviceThatFailsSaysWhichAndWhy) {
+    pageSetup("BO", 72, 0, 0, 0);
+    field("TEBO", 0, 1, 4, 80);
+    field("DEBO", 1, 1, 4, 29);
+    const QString missingDevice = L("/dev/quarvo-stampante-mai-collegata");
+    const QString missingFolder = tdb->programFolder() + L("spenta/lp0");
+    // A terminal whose other side is gone answers every write with an input/output error, as a
+    // printer does that is switched off half-way.
+    const int hungUp = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(hungUp, 0);
+    ASSERT_EQ(::grantpt(hungUp), 0);
+    ASSERT_EQ(::unlockpt(hungUp), 0);
+    const QString terminal = QString::fromLocal8Bit(::ptsname(hungUp));
+    struct Case {
+        const char* what;
+        QString printer;
+        std::function<void()> whilePrinting; // what happens to the printer once it is open
+        QString says;
+    };
+    const Case cases[] = {
+        {"a device that takes nothing",
+         L("/dev/full"),
+         {},
+         L("Errore invio dati alla stampante\r\nScrittura su /dev/full non riuscita: spazio esaurito sul "
+           "dispositivo")},
+        {"a printer switched off half-way", terminal, [hungUp] { ::close(hungUp); },
+         L("Errore invio dati alla stampante\r\nScrittura su ") + terminal +
+             L(" non riuscita: errore di ingresso/uscita (dispositivo spento, scollegato o senza carta)")},
+        {"a device that is not there",
+         missingDevice,
+         {},
+         L("Errore apertura stampante\r\n") + missingDevice + L(" non esiste")},
+        {"a folder that is missing",
+         missingFolder,
+         {},
+         L("Errore apertura stampante\r\nLa cartella ") + QFileInfo(missingFolder).absolutePath() +
+             L(" non esiste")},
+        {"a folder as the printer",
+         tdb->programFolder(),
+         {},
+         L("Errore apertura stampante\r\nIl nome indica una cartella")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().TextPrinter = c.printer;
+        Messages::clear();
+        text::LayoutTextPrint obj(*dm);
+        if (obj.Init({}, QByteArray(1, '\f'), L("BO"), true, false)) {
+            if (c.whilePrinting) c.whilePrinting();
+            text::TextPrintDocument doc{head(), party(), {}, {line("A", "1", "0", "0")}};
+            EXPECT_EQ(text::PrintTextDocumentSteps(obj, doc), text::TextPrintStop::Detail);
+        }
+        EXPECT_TRUE(TextPrint().TextPrintError);
+        EXPECT_EQ(TextPrint().TextPrintErrorText, c.says);
+        EXPECT_FALSE(text::IsOutputOpen());
+    }
+    // No file stands in for the device that is missing: a later print would seem to go out.
+    EXPECT_FALSE(QFileInfo::exists(missingDevice));
 }
 
 // ---- print queues of the spooler ----
@@ -801,8 +868,9 @@ TEST_F(TextQueueTest, AQueueThatRefusesOrIsMissingIsSaidInItalian) {
     queue.refuse();
     EXPECT_FALSE(printNote());
     EXPECT_TRUE(TextPrint().TextPrintError);
-    EXPECT_EQ(TextPrint().TextPrintErrorText,
-              L("Errore chiusura stampante: la coda di stampa \"QUARVO_TESTO_RIFIUTA\" non accetta stampe"));
+    EXPECT_EQ(
+        TextPrint().TextPrintErrorText,
+        L("Errore chiusura stampante\r\nLa coda di stampa \"QUARVO_TESTO_RIFIUTA\" non accetta stampe"));
     EXPECT_EQ(queue.jobs(), QStringList());
 
     // Removed while the print was being written: the spooler no longer knows it at the close.
@@ -813,14 +881,50 @@ TEST_F(TextQueueTest, AQueueThatRefusesOrIsMissingIsSaidInItalian) {
         gone.remove();
         EXPECT_FALSE(text::ClosePrinterPort());
         EXPECT_EQ(TextPrint().TextPrintErrorText,
-                  L("Errore chiusura stampante: la coda di stampa \"QUARVO_TESTO_SPARITA\" non esiste"));
+                  L("Errore chiusura stampante\r\nLa coda di stampa \"QUARVO_TESTO_SPARITA\" non esiste"));
     }
     // A name the spooler never knew is refused before anything is written.
     Settings().TextPrinter = L("QUARVO_TESTO_MAI_VISTA");
     EXPECT_FALSE(printNote());
     EXPECT_EQ(TextPrint().TextPrintErrorText,
-              L("Errore apertura stampante: la coda di stampa \"QUARVO_TESTO_MAI_VISTA\" non esiste"));
+              L("Errore apertura stampante\r\nLa coda di stampa \"QUARVO_TESTO_MAI_VISTA\" non esiste"));
     EXPECT_EQ(Messages::shownTexts(), QStringList());
+}
+
+// A spooler that has stopped makes every name look unknown to its clients: the print says that the
+// spooler does not answer, never that the queue does not exist, whether it stopped before the
+// print or while the print was being written.
+TEST_F(TextQueueTest, AStoppedSpoolerIsToldApartFromAMissingQueue) {
+    test::SpoolerQueue queue(L("QUARVO_TESTO_SERVIZIO"));
+    // Stopped, so that what it takes stays there to be counted.
+    queue.stop();
+    const QString silent = text::SpoolerSilentText(queue.name());
+    EXPECT_EQ(silent, L("il gestore delle code di stampa non risponde (servizio di stampa fermo?): la coda "
+                        "\"QUARVO_TESTO_SERVIZIO\" non è raggiungibile"));
+    {
+        test::StoppedSpooler stopped;
+        Settings().TextPrinter = queue.name();
+        EXPECT_FALSE(printNote());
+        EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore apertura stampante\r\nI") + silent.mid(1));
+        // The printer's name in the settings is not called unknown either.
+        EXPECT_EQ(text::PrinterNameProblem(queue.name()),
+                  L("Nome stampante \"QUARVO_TESTO_SERVIZIO\": ") + silent +
+                      L(" (un dispositivo si indica con il suo percorso, es. /dev/usb/lp0)"));
+    }
+    ASSERT_TRUE(text::OpenNamedPrinter(queue.name()));
+    text::MyWriteLn(L("RIGA"));
+    {
+        test::StoppedSpooler stopped;
+        EXPECT_FALSE(text::ClosePrinterPort());
+    }
+    EXPECT_EQ(TextPrint().TextPrintErrorText, L("Errore chiusura stampante\r\nI") + silent.mid(1));
+    EXPECT_EQ(queue.jobs(), QStringList());
+    // Once it answers again the same queue takes the print.
+    Messages::clear();
+    EXPECT_TRUE(printNote()) << TextPrint().TextPrintErrorText.toStdString();
+    EXPECT_EQ(queue.jobs().size(), 1);
+    EXPECT_EQ(Messages::shownTexts(), QStringList{text::QueueStoppedText(queue.name())});
+    EXPECT_EQ(text::PrinterNameProblem(queue.name()), QString());
 }
 
 } // namespace QUARVO_TEST_FILE
