@@ -118,7 +118,8 @@ Decimal CycleTimeMaximum(CycleTimeUnit unit) {
 std::optional<QString> CheckCycleTime(const QString& caption, const Decimal& time, CycleTimeUnit unit) {
     if (const QString fit = NumberFitError(caption, time, cycleTimeFormat(unit)); !fit.isEmpty()) return fit;
     if (!time.isZero() && time < CycleTimeMinimum(unit))
-        return caption + S(": numero troppo piccolo (minimo ") + CycleTimeMinimum(unit).toString() + S(")");
+        return caption + S(": numero troppo piccolo (minimo ") +
+               CycleTimeMinimum(unit).withScale(CycleTimeDecimals).toString() + S(")");
     return std::nullopt;
 }
 

@@ -21,10 +21,10 @@ namespace quarvo {
 //   planner multiplies it by the hours of a calendar segment kept to 10 decimals, and a segment
 //   lasts at most 24 hours: 999,999.9999 leaves that product well inside the 18 digits (the
 //   work-centre scheduler only divides by it);
-// - a quantity to produce: the line planner takes slots of 6 decimals off it, the work-centre
-//   scheduler turns it into minutes (x 60 / a cadence as small as 0.0001) and the line schedule's
-//   requests multiply it by the use of a bill line at 10 decimals (the database's exact numbers):
-//   99,999,999.9999;
+// - a quantity to produce: the line planner takes slots of 6 decimals off it and the work-centre
+//   scheduler turns it into minutes (x 60 / a cadence as small as 0.0001): 99,999,999.9999 (the
+//   line schedule's requests are worked out at their column's decimals, with a bound of their
+//   own below);
 // - the minutes of a machine's re-setup, booked as whole minutes on a 32-bit counter:
 //   999,999,999.9999.
 [[nodiscard]] NumberFormat CadenceFormat();

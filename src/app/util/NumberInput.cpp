@@ -32,8 +32,8 @@ QString negativeError(const QString& caption) {
 }
 
 QString tooBigError(const QString& caption, const NumberFormat& format) {
-    return caption + QStringLiteral(": numero troppo grande (massimo ") +
-           format.limit().normalized().toString() + QStringLiteral(")");
+    return caption + QStringLiteral(": numero troppo grande (massimo ") + format.limit().toString() +
+           QStringLiteral(")");
 }
 
 // Why a plain number (sign, digits, one mark) that the exact type cannot hold is refused by its

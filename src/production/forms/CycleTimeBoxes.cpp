@@ -17,8 +17,8 @@ constexpr int TimeDecimals = 6;
 
 CycleTimeBoxes::CycleTimeBoxes(QLineEdit* cadence, QLineEdit* seconds, QLineEdit* minutes,
                                const QString& secondsCaption, const QString& minutesCaption)
-    : QObject(cadence), cadence_(cadence), seconds_(seconds), minutes_(minutes), secondsCaption_(secondsCaption),
-      minutesCaption_(minutesCaption) {
+    : QObject(cadence), cadence_(cadence), seconds_(seconds), minutes_(minutes),
+      secondsCaption_(secondsCaption), minutesCaption_(minutesCaption) {
     // Any change of the cadence not made here, typed or set by the form, shows its times.
     connect(cadence_, &QLineEdit::textChanged, this, &CycleTimeBoxes::cadenceChanged);
     connect(seconds_, &QLineEdit::textEdited, this, [this] { timeTyped(Source::Seconds); });

@@ -59,9 +59,15 @@ TEST(CadenceConverterTest, WhatDoesNotFitGivesNothing) {
     EXPECT_FALSE(TimesFromCadence(D("0.000000000001")));
     EXPECT_FALSE(CadenceFromSeconds(D("0.000000000001")));
     EXPECT_FALSE(CadenceFromMinutes(D("0.000000000001")));
-    // Very long times give a cadence cut to 0, which the boxes' checks refuse.
-    EXPECT_EQ(CadenceFromSeconds(D("1000000000000000"))->cadence, Decimal(0));
-    EXPECT_EQ(CadenceFromMinutes(D("999999.99995"))->cadence, Decimal(0));
+    // 10^15 seconds are more minutes than 6 decimals hold beside them.
+    EXPECT_FALSE(CadenceFromSeconds(D("1000000000000000")));
+    // Long times give a cadence cut to 0, which the boxes' checks refuse.
+    const auto longSeconds = CadenceFromSeconds(D("100000000000"));
+    ASSERT_TRUE(longSeconds);
+    EXPECT_EQ(longSeconds->cadence, Decimal(0));
+    const auto longMinutes = CadenceFromMinutes(D("999999.99995"));
+    ASSERT_TRUE(longMinutes);
+    EXPECT_EQ(longMinutes->cadence, Decimal(0));
 }
 
 } // namespace QUARVO_TEST_FILE
