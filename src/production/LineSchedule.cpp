@@ -145,9 +145,9 @@ ScheduleCall RecalculateCoverage(DataModule& dm) {
     try {
         // Only rows beyond the narrower bound can be refused; each is judged by its own.
         const std::vector<db::Row> rows = dm.ReadRows(
-            S("select R.PS_LIVELLO, R.PS_TIPORDP, R.PS_NUMORDP, R.PS_CODART, R.PS_QTA, O.PS_TIPORDP as "
-              "O_TIPORDP, "
-              "O.PS_NUMORDP as O_NUMORDP from FSPRODUZ R left join FSPRODUZ O on O.PS_ID = R.PS_ID_PADRE "
+            S("select R.PS_LIVELLO, R.PS_TIPORDP, R.PS_NUMORDP, R.PS_CODART, R.PS_QTA, "
+              "O.PS_TIPORDP as O_TIPORDP, O.PS_NUMORDP as O_NUMORDP "
+              "from FSPRODUZ R left join FSPRODUZ O on O.PS_ID = R.PS_ID_PADRE "
               "where R.PS_SALDATO is distinct from 'S' and (R.PS_QTA < 0 or R.PS_QTA > ?) "
               "order by R.PS_DATA_START_PADRE, R.PS_ID_PADRE, R.PS_LIVELLO, R.PS_DATA_START, R.PS_ID"),
             {QVariant::fromValue(QuantityToProduceFormat().limit())});
