@@ -11,6 +11,11 @@
 -- own bill raises the next level. Each request takes the next priority of its line and day.
 -- A bill line counts on the days from its start to its end, whatever the time of day they hold
 -- (the line card wrote the moment of entry): a line entered today is valid today.
+-- A request's quantity is worked out at its column's 4 decimals from the parent's quantity (4
+-- decimals) and the use (6), in whole units split in millions, so that no product of 10 decimals
+-- overflows; a request beyond what one holds (99,999,999,999.9999, the most the coverage run
+-- works out exactly) is refused naming the component, and so are lead days that would date a
+-- request before the first day the database holds, naming the line and the day.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE SP_FS_INS_RICHIESTE (
   I_MODO INTEGER, I_RISERVATO INTEGER, I_ESPLODI INTEGER, I_CODART CHAR(26), I_DATA_START DATE,
@@ -34,6 +39,21 @@ AS
   DECLARE child_prio INTEGER;
   DECLARE new_id INTEGER;
   DECLARE dest VARCHAR(5);
+  DECLARE lead_days INTEGER;
+  DECLARE days_left INTEGER;
+  DECLARE cycles INTEGER;
+  DECLARE reached DATE;
+  DECLARE reached_year INTEGER;
+  DECLARE order_line VARCHAR(16);
+  DECLARE max_units BIGINT = 999999999999999;
+  DECLARE q_units BIGINT;
+  DECLARE u_units BIGINT;
+  DECLARE negative SMALLINT;
+  DECLARE part1 BIGINT;
+  DECLARE part2 BIGINT;
+  DECLARE part3 BIGINT;
+  DECLARE req_units BIGINT;
+  DECLARE req_qta NUMERIC(18,4);
 BEGIN
   O_ERRORE = 0;
   O_ERRMSG = '';
@@ -70,7 +90,26 @@ BEGIN
           INTO :child_art, :child_use
       DO
       BEGIN
-        child_start = DATEADD(-COALESCE(I_GG_ANTICIPO, 0) DAY TO parent_start);
+        lead_days = COALESCE(I_GG_ANTICIPO, 0);
+        days_left = DATEDIFF(DAY FROM DATE '0001-01-01' TO parent_start);
+        IF (lead_days > days_left) THEN
+        BEGIN
+          -- The calendar repeats every 400 years (146097 days): the day before year 1 is found
+          -- that many years on, and its year taken back (0 is 1 b.C.).
+          cycles = (lead_days - days_left + 146096) / 146097;
+          reached = DATEADD(cycles * 146097 - lead_days DAY TO parent_start);
+          reached_year = EXTRACT(YEAR FROM reached) - 400 * cycles;
+          SELECT TRIM(PS_LINEA) FROM FSPRODUZ WHERE PS_ID = :I_ID INTO :order_line;
+          O_ERRORE = 1;
+          O_ERRMSG = 'Linea ' || COALESCE(order_line, '') || ': con ' || lead_days
+            || ' GG Anticipo Richieste le richieste di livello ' || lvl || ' andrebbero al '
+            || LPAD(EXTRACT(DAY FROM reached), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM reached), 2, '0')
+            || '/' || (1 - reached_year) || ' a.C., prima del 01/01/0001, il primo giorno che il database '
+            || 'gestisce: ridurre i GG Anticipo Richieste della linea !';
+          SUSPEND;
+          EXIT;
+        END
+        child_start = DATEADD(-lead_days DAY TO parent_start);
         dest = NULL;
         SELECT FIRST 1 TRIM(T.TR_TIPOLINEA) FROM FS_TYPES4REQUEST T JOIN FART2 A ON A.CODART = :child_art
           WHERE (TRIM(COALESCE(T.TR_TIPOART, '')) = '' OR TRIM(T.TR_TIPOART) = TRIM(A.PRODUZ_PROPRIA))
@@ -107,6 +146,51 @@ BEGIN
         END
         IF (child_type IS NOT NULL) THEN
         BEGIN
+          -- parent x use at 4 decimals, in units: q (4 decimals) x u (6) / 10^6, split as
+          -- q x u_whole + q_millions x u_fraction + q_rest x u_fraction / 10^6, each part of the
+          -- magnitudes checked against the bound before it is made, rounded half away from zero.
+          req_qta = NULL;
+          IF (parent_qta IS NOT NULL) THEN
+          BEGIN
+            q_units = CAST(TRUNC(parent_qta) AS BIGINT) * 10000
+              + CAST((parent_qta - TRUNC(parent_qta)) * 10000 AS BIGINT);
+            u_units = CAST(TRUNC(child_use) AS BIGINT) * 1000000
+              + CAST((child_use - TRUNC(child_use)) * 1000000 AS BIGINT);
+            negative = 0;
+            IF (q_units < 0) THEN
+            BEGIN
+              q_units = -q_units;
+              negative = 1 - negative;
+            END
+            IF (u_units < 0) THEN
+            BEGIN
+              u_units = -u_units;
+              negative = 1 - negative;
+            END
+            part1 = NULL;
+            IF ((u_units / 1000000 = 0 OR q_units <= max_units / (u_units / 1000000))
+                AND (MOD(u_units, 1000000) = 0 OR q_units / 1000000 <= max_units / MOD(u_units, 1000000))) THEN
+            BEGIN
+              part1 = q_units * (u_units / 1000000);
+              part2 = (q_units / 1000000) * MOD(u_units, 1000000);
+              part3 = (MOD(q_units, 1000000) * MOD(u_units, 1000000) + 500000) / 1000000;
+              IF (part1 > max_units - part2 OR part1 + part2 > max_units - part3) THEN
+                part1 = NULL;
+            END
+            IF (part1 IS NULL) THEN
+            BEGIN
+              O_ERRORE = 1;
+              O_ERRMSG = 'La richiesta di ' || TRIM(child_art) || ' per ' || TRIM(parent_art) || ' ('
+                || parent_qta || ' x ' || child_use || ' della distinta base) supera la quantità massima di '
+                || 'una richiesta (99999999999.9999) !';
+              SUSPEND;
+              EXIT;
+            END
+            req_units = part1 + part2 + part3;
+            req_qta = CAST(req_units / 10000 AS NUMERIC(18,4)) + MOD(req_units, 10000) * 0.0001;
+            IF (negative = 1) THEN
+              req_qta = -req_qta;
+          END
           found = 1;
           SELECT COALESCE(MAX(PS_PRIO), 0) + 1 FROM FSPRODUZ
             WHERE PS_LINEA = :child_line AND PS_DATA_START = :child_start
@@ -122,7 +206,7 @@ BEGIN
               (SELECT TL_TIPORD FROM FSTIPOLINEA WHERE TL_TIPO = :child_type), :new_id, :child_line,
               :child_type, (SELECT TL_CAU_VERS FROM FSTIPOLINEA WHERE TL_TIPO = :child_type),
               :child_prio, :child_art, :I_TIPO, :I_C_CLIFOR, :I_D_DOCUMENTO, :I_N_DOCUMENTO,
-              :I_PROGRESSIVO, :I_DATA_RICH, :parent_qta * :child_use, 0, 0, 0, 'N', 'S', :child_start,
+              :I_PROGRESSIVO, :I_DATA_RICH, :req_qta, 0, 0, 0, 'N', 'S', :child_start,
               :child_start, 'P', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP, :I_NOTE, :I_TIPORDP,
               :I_NUMORDP, :parent_qta);
         END

@@ -107,6 +107,9 @@ QString NoteImport::append(LineValues values, const Decimal& amount, const Decim
         const Decimal fraction =
             Decimal::divide(rate, Decimal(100), std::min(rate.scale() + 2, Decimal::MaxScale));
         totDocument_ = KeepLineAmount(amount * (fraction + Decimal(1)) + totDocument_).round(TotalDecimals);
+        // A sum is kept at fewer decimals when it would not fit at its own: a total that cannot
+        // keep its column's decimals is beyond what the column holds.
+        if (totDocument_.scale() < TotalDecimals) throw DecimalError("Decimal overflow in addition");
     }
     return err;
 }

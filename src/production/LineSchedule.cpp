@@ -6,6 +6,7 @@
 #include "app/db/Row.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
+#include "production/OrderValues.h"
 
 #include <QSet>
 
@@ -137,6 +138,41 @@ ScheduleCommands ScheduleCommandsFor(const ScheduleSituation& s) {
     c.replan = rows && assembly;
     c.move = rows && assembly && s.rowCount > 1;
     return c;
+}
+
+ScheduleCall RecalculateCoverage(DataModule& dm) {
+    ScheduleCall out;
+    try {
+        // Only rows beyond the narrower bound can be refused; each is judged by its own.
+        const std::vector<db::Row> rows = dm.ReadRows(
+            S("select R.PS_LIVELLO, R.PS_TIPORDP, R.PS_NUMORDP, R.PS_CODART, R.PS_QTA, "
+              "O.PS_TIPORDP as O_TIPORDP, O.PS_NUMORDP as O_NUMORDP "
+              "from FSPRODUZ R left join FSPRODUZ O on O.PS_ID = R.PS_ID_PADRE "
+              "where R.PS_SALDATO is distinct from 'S' and (R.PS_QTA < 0 or R.PS_QTA > ?) "
+              "order by R.PS_DATA_START_PADRE, R.PS_ID_PADRE, R.PS_LIVELLO, R.PS_DATA_START, R.PS_ID"),
+            {QVariant::fromValue(QuantityToProduceFormat().limit())});
+        const auto number = [](const db::Row& r, const char* type, const char* n) {
+            return r.text(QLatin1String(type)).trimmed() + u' ' + r.value(QLatin1String(n)).toString();
+        };
+        for (const db::Row& r : rows) {
+            const Decimal quantity = r.decimal(S("PS_QTA"));
+            if (r.integer(S("PS_LIVELLO")) == 0) {
+                if (auto refusal = CheckStoredQuantityToProduce(quantity)) {
+                    out.errorText = StoredOrderRefusal(number(r, "PS_TIPORDP", "PS_NUMORDP"), *refusal);
+                    return out;
+                }
+            } else if (auto refusal = CheckStoredRequestQuantity(quantity)) {
+                out.errorText =
+                    StoredRequestRefusal(number(r, "PS_TIPORDP", "PS_NUMORDP"), r.text(S("PS_CODART")),
+                                         number(r, "O_TIPORDP", "O_NUMORDP"), *refusal);
+                return out;
+            }
+        }
+    } catch (const db::DbError& e) {
+        out.errorText = S("Errore execute SP_FS_RUNELAB_DISPON:") + e.message();
+        return out;
+    }
+    return RunElabDispon(dm);
 }
 
 QString DetailsCoverageText(const QString& stato, const QString& tipoRowImpe) {
@@ -336,10 +372,19 @@ ScheduleCall AssignInternalLine(DataModule& dm, const QStringList& articles, con
     return out;
 }
 
+NumberFormat LeadDaysFormat() {
+    NumberFormat f;
+    f.decimals = 0;
+    f.maxUnits = MaxLeadDays;
+    f.negativeAllowed = false;
+    return f;
+}
+
 std::optional<QString> CheckLeadDays(qint64 leadDays) {
-    if (leadDays < 0) return S("GG Anticipo Richieste: non sono ammessi valori negativi");
-    if (leadDays > MaxLeadDays)
-        return S("GG Anticipo Richieste: numero troppo grande (massimo %1)").arg(MaxLeadDays);
+    if (QString refusal =
+            NumberFitError(LeadDaysCaption, Decimal(static_cast<long long>(leadDays)), LeadDaysFormat());
+        !refusal.isEmpty())
+        return refusal;
     return std::nullopt;
 }
 

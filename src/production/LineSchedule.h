@@ -9,6 +9,7 @@
 #include "app/data/LineScheduleData.h"
 #include "app/db/Decimal.h"
 #include "app/db/SqlFragment.h"
+#include "app/util/NumberInput.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -77,6 +78,12 @@ struct CoverageState {
 };
 // The panel for a result of GetDisponSemaphore.
 [[nodiscard]] CoverageState CoverageOf(int semaphore);
+
+// The coverage run of "Ricalcola" (RunElabDispon) in the open transaction or a short one of its
+// own. The quantities it works with are checked first, as the planners check what they read: an
+// open order or request whose stored quantity is below 0 or beyond its bound stops the run with
+// the row named, and nothing changes.
+[[nodiscard]] ScheduleCall RecalculateCoverage(DataModule& dm);
 
 // What the schedule knows when it decides which commands it offers.
 struct ScheduleSituation {
@@ -183,6 +190,9 @@ struct RowRefusal {
 // them, stays a date the database holds for any start the program gives. The message names the
 // field.
 inline constexpr qint64 MaxLeadDays = 99999;
+inline const QString LeadDaysCaption = QStringLiteral("GG Anticipo Richieste");
+// The field of the lead days as the lines editor reads it: whole days, 0 to MaxLeadDays.
+[[nodiscard]] NumberFormat LeadDaysFormat();
 [[nodiscard]] std::optional<QString> CheckLeadDays(qint64 leadDays);
 // The checks of a line before it is stored, in order (lead days of the requests, type,
 // description, code): the last one that fails is the one shown.

@@ -48,10 +48,18 @@ records::TFLINEERecord NewLine(const QString& type) {
     return l;
 }
 
+NumberFormat LineCadenceFormat() {
+    NumberFormat f = CadenceFormat();
+    f.negativeAllowed = true;
+    return f;
+}
+
 std::optional<LineFailure> CheckLineCadence(const Decimal& cadence) {
-    // At least 1, and no more than the planner's products hold.
-    if (RoundHalfEven(cadence) < 1 || !NumberFitError(QString(), cadence, CadenceFormat()).isEmpty())
+    // At least 1, and no more than the planner's products hold: beyond, the bound is stated.
+    if (RoundHalfEven(cadence) < 1)
         return LineFailure{QStringLiteral(" Cadenza Produzione errata !"), ProductionLineField::Cadence};
+    if (QString fit = NumberFitError(LineCadenceCaption, cadence, CadenceFormat()); !fit.isEmpty())
+        return LineFailure{fit, ProductionLineField::Cadence};
     return std::nullopt;
 }
 

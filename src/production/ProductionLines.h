@@ -6,6 +6,7 @@
 
 #include "app/db/Decimal.h"
 #include "app/records/ProductionRecords.h"
+#include "app/util/NumberInput.h"
 
 #include <QString>
 
@@ -28,6 +29,9 @@ inline const QString WorkCentreType = QStringLiteral("CM");
 [[nodiscard]] records::TFLINEERecord NewLine(const QString& type);
 
 inline const QString LineCadenceCaption = QStringLiteral("Cadenza (PZ/hh)");
+// What the card's cadence box holds: the cadence's bound and decimals, a value below 1 left to
+// the card's check.
+[[nodiscard]] NumberFormat LineCadenceFormat();
 
 // The fields of the line card, for the focus of a refusal.
 enum class ProductionLineField { Code, Plant, Cadence, SetUp, Type };
@@ -36,8 +40,9 @@ struct LineFailure {
     ProductionLineField field;
 };
 // The card's checks of the line's pace: the cadence at least 1 when taken to the nearest whole
-// number and within what the planner holds (" Cadenza Produzione errata !"), the set-up time not
-// below 0 (" Tempo Riallestimento linea errata !"); nullopt when it holds.
+// number (" Cadenza Produzione errata !") and within what the planner holds (the field's bound
+// stated), the set-up time not below 0 (" Tempo Riallestimento linea errata !"); nullopt when it
+// holds.
 [[nodiscard]] std::optional<LineFailure> CheckLineCadence(const Decimal& cadence);
 [[nodiscard]] std::optional<LineFailure> CheckLineSetUp(const Decimal& setUp);
 // Every check in the card's order; the last one failing is reported. On insert a code already

@@ -172,6 +172,16 @@ TEST_F(CostRollupTest, ListPricesFromTheComponentsOrFromAGivenNetPrice) {
               CurrencyService(*dm).RoundCurrency(QStringLiteral("EU"), QStringLiteral("U"), D("56.666")));
     EXPECT_EQ(RiCalcolaListino(*dm, QStringLiteral("NONE")), Decimal(0));
 
+    // Uses and prices of 6 decimals make products of 12: a sum of ten million still fits.
+    article("BIG");
+    article("C3");
+    tdb->exec(QStringLiteral("update FART2 set PZ_IMPONIBILE = 5000 where CODART in ('C3', 'C2')"));
+    line("BIG", "C3", "1000");
+    line("BIG", "C2", "1000");
+    Messages::clear();
+    EXPECT_EQ(RiCalcolaListino(*dm, QStringLiteral("BIG")), Decimal(10000000));
+    EXPECT_EQ(Messages::shownTexts(), QStringList());
+
     EXPECT_TRUE(AggiornaListino(*dm, QStringLiteral("C2"), Decimal(100)));
     EXPECT_EQ(column("C2", "PZ_LISTINO"), Decimal(122));
     EXPECT_FALSE(AggiornaListino(*dm, QStringLiteral("NONE"), Decimal(100)));

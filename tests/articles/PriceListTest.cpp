@@ -79,6 +79,25 @@ TEST_F(PriceListTest, NetPriceTakesTheClassDiscountsAndRoundsUpFromNineTenths) {
     EXPECT_EQ(PriceListNetPrice(a, QLatin1Char('Z')), 10);
 }
 
+// Prices whose net, at 18 decimals after the discounts, fills 64 bits: adding the nine tenths
+// still gives the price, and the list prints every article.
+TEST_F(PriceListTest, NetPricesThatFillTheirDecimalsStillPrint) {
+    const struct {
+        const char* price;
+        const char* net;
+    } cases[] = {{"8.33", "9"},   {"8.50", "9"}, {"9.00", "9"},  {"9.22", "10"},
+                 {"92.00", "92"}, {"8.32", "9"}, {"9.23", "10"}, {"12.50", "13"}};
+    int n = 0;
+    for (const auto& c : cases)
+        article(QStringLiteral("P%1").arg(++n).toLatin1().constData(), "ARTICOLO", c.price);
+    QString error;
+    ASSERT_TRUE(PrintListinoTesto(*dm, true, QLatin1Char('A'), error)) << error.toStdString();
+    const QStringList lines = detailLines();
+    ASSERT_EQ(lines.size(), n);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(lines.at(i).right(12).trimmed().toStdString(), cases[i].net) << cases[i].price;
+}
+
 TEST_F(PriceListTest, ClassBByDescriptionPrintsHeadingAndLinesInDescriptionOrder) {
     article("Z1", "ANTA ROVERE", "100", "10", "5");
     article("A2", "ZOCCOLO", "20");

@@ -462,6 +462,175 @@ TEST_F(ScheduleOrdersTest, AnOlderDatabaseCountsBillLinesByDayAfterTheMigration)
     EXPECT_EQ(requestsOf(made.orderId), 1);
 }
 
+// A request is the parent's quantity times the use of its bill line, worked out at its column's 4
+// decimals (rounded half away from zero) however many digits the exact product has; only one
+// beyond what a request holds is refused, naming the component, and no request is written.
+TEST_F(ScheduleOrdersTest, RequestsAreWorkedOutAtTheirColumnsDecimals) {
+    LineScheduleSeed seed(*dm);
+    seed.masters();
+    const QString beyond = L("La richiesta di C300 per A100 (99999999.9999 x %1 della distinta base) supera "
+                             "la quantità massima di una richiesta (99999999999.9999) !");
+    const struct {
+        const char* qty;
+        const char* use;
+        const char* request; // of C300, or nullptr when refused
+    } cases[] = {
+        {"922338", "1000", "922338000.0000"},
+        {"1000000", "1000", "1000000000.0000"},
+        {"100000", "10000", "1000000000.0000"},
+        {"99999999.9999", "1000", "99999999999.9000"},
+        {"1.0001", "1.234567", "1.2347"},
+        {"2", "0.000025", "0.0001"},
+        {"2", "0.000024", "0.0000"},
+        {"0.0001", "-0.5", "-0.0001"},
+        {"3", "-1.000001", "-3.0000"},
+        {"99999999.9999", "1000.000001", nullptr},
+        {"99999999.9999", "-1000.000001", nullptr},
+    };
+    int orderLine = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " x " + c.use);
+        tdb->exec(L("update DISBASE set DB_QTA_UTILIZZO = ? where DB_CODICE_PADRE = 'A100' and "
+                    "DB_CODICE_FIGLIO = 'C300'"),
+                  {L(c.use)});
+        // The order first, on its own, then its requests, as the schedule makes them.
+        ScheduleOrderValues v;
+        v.startDate = mayDay(13);
+        v.qty = Decimal::fromString(L(c.qty));
+        v.tipOrdP = L("OPM");
+        v.line = L("LM1");
+        v.lineType = L("LM");
+        v.cauVers = L("VPR");
+        v.prio = ++orderLine;
+        v.codArt = L("A100");
+        v.tipo = L("OC");
+        v.cliFor = L("C001");
+        v.dDocumento = mayDay(2);
+        v.nDocumento = L("25");
+        v.progressivo = orderLine;
+        const InsertedScheduleOrder made = InsFsProduz(*dm, v);
+        ASSERT_TRUE(made.ok) << made.errorText.toStdString();
+        ScheduleRequestValues r;
+        r.codArt = v.codArt;
+        r.startDate = v.startDate;
+        r.qty = v.qty;
+        r.orderId = made.id;
+        r.tipOrdP = v.tipOrdP;
+        r.numOrdP = made.numOrdP;
+        const ScheduleCall requests = InsFsRichieste(*dm, r);
+        if (!c.request) {
+            EXPECT_FALSE(requests.ok);
+            EXPECT_EQ(requests.errorText,
+                      beyond.arg(L(c.use).startsWith(u'-') ? L("-1000.000001") : L("1000.000001")));
+            EXPECT_EQ(requestsOf(made.id), 0);
+            continue;
+        }
+        ASSERT_TRUE(requests.ok) << requests.errorText.toStdString();
+        const auto got = dm->ReadOne(
+            L("select PS_QTA from FSPRODUZ where PS_ID_PADRE = ? and PS_CODART = 'C300'"), {made.id});
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->decimal(L("PS_QTA")).toString().toStdString(), c.request);
+    }
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+// Lead days are taken off at every level of a bill: those that would date a request before the
+// first day the database holds are refused in Italian, naming the order's line and the day the
+// requests would reach, and the order is not written.
+TEST_F(ScheduleOrdersTest, LeadDaysThatWouldDateARequestBeforeYearOneAreRefusedNamingTheLineAndTheDay) {
+    LineScheduleSeed seed(*dm);
+    seed.masters();
+    // A chain of bills seven levels deep under P0, each component with a bill of its own.
+    for (int i = 0; i <= 8; ++i)
+        tdb->exec(L("insert into FART2 (CODART, DESCART, PRODUZ_PROPRIA) values (?, ?, 'S')"),
+                  {QStringLiteral("P%1").arg(i), QStringLiteral("PARTE %1").arg(i)});
+    for (int i = 0; i < 7; ++i)
+        tdb->exec(L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) "
+                    "values (?, ?, 1, 1)"),
+                  {QStringLiteral("P%1").arg(i), QStringLiteral("P%1").arg(i + 1)});
+    tdb->exec(L("update FSLINEE set PL_ANTICIPO_FIGLI = ? where PL_LINEA = 'LM1'"), {int(MaxLeadDays)});
+    seed.customerOrder({{"P0", "10"}, {"P0", "10"}});
+    const auto insert = [&](int orderLine) {
+        ScheduleOrderLine order;
+        order.tipo = L("OC");
+        order.cliFor = L("C001");
+        order.number = L("25");
+        order.date = mayDay(2);
+        order.progressivo = orderLine;
+        order.article = L("P0");
+        order.residual = Decimal(10);
+        return InsertScheduleOrder(*dm, lm1(), order, NewOrderChoice{Decimal(1), mayDay(13), mayDay(13)},
+                                   orderLine == 1);
+    };
+    // Seven levels reach the year 113.
+    const ScheduleCommandResult seven = insert(1);
+    ASSERT_TRUE(seven.ok) << seven.errorText.toStdString();
+    const auto deepest = dm->ReadOne(L("select PS_DATA_START from FSPRODUZ where PS_ID_PADRE = ? and "
+                                       "PS_LIVELLO = 7"),
+                                     {seven.orderId});
+    ASSERT_TRUE(deepest);
+    EXPECT_EQ(deepest->date(L("PS_DATA_START")), mayDay(13).addDays(-7 * MaxLeadDays));
+
+    // An eighth level would go before year 1.
+    tdb->exec(L("insert into DISBASE (DB_CODICE_PADRE, DB_CODICE_FIGLIO, DB_QTA_UTILIZZO, DB_SEQUENZA) "
+                "values ('P7', 'P8', 1, 1)"));
+    const QStringList before = rows();
+    const QDate reached = mayDay(13).addDays(-8 * MaxLeadDays);
+    ASSERT_LT(reached.year(), 0);
+    const ScheduleCommandResult eight = insert(2);
+    EXPECT_FALSE(eight.ok);
+    EXPECT_EQ(
+        eight.errorText,
+        L("Errore:Linea LM1: con 99999 GG Anticipo Richieste le richieste di livello 8 andrebbero al %1/%2 "
+          "a.C., prima del 01/01/0001, il primo giorno che il database gestisce: ridurre i GG Anticipo "
+          "Richieste della linea !")
+            .arg(reached.toString(L("dd/MM")))
+            .arg(-reached.year()));
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+// A database made before requests were worked out at their column's decimals gets the procedure
+// by migration: a request of a billion pieces that overflowed is raised.
+TEST_F(ScheduleOrdersTest, AnOlderDatabaseRaisesLargeRequestsAfterTheMigration) {
+    dm.reset();
+    tdb->applyMigration(QStringLiteral("0156_bill_lines_valid_by_day.sql"));
+    dm = std::make_unique<DataModule>();
+    ASSERT_TRUE(dm->DataModuleCreate(tdb->programFile(), {}));
+    LineScheduleSeed seed(*dm);
+    seed.masters();
+    tdb->exec(L("update DISBASE set DB_QTA_UTILIZZO = 1000 where DB_CODICE_FIGLIO = 'C300'"));
+    ScheduleOrderValues v;
+    v.startDate = mayDay(13);
+    v.qty = Decimal(1000000);
+    v.tipOrdP = L("OPM");
+    v.line = L("LM1");
+    v.lineType = L("LM");
+    v.cauVers = L("VPR");
+    v.prio = 1;
+    v.codArt = L("A100");
+    const InsertedScheduleOrder made = InsFsProduz(*dm, v);
+    ASSERT_TRUE(made.ok) << made.errorText.toStdString();
+    ScheduleRequestValues r;
+    r.codArt = v.codArt;
+    r.startDate = v.startDate;
+    r.qty = v.qty;
+    r.orderId = made.id;
+    EXPECT_FALSE(InsFsRichieste(*dm, r).ok);
+
+    dm.reset();
+    tdb->applyMigration(QStringLiteral("0180_requests_at_their_scale.sql"));
+    dm = std::make_unique<DataModule>();
+    ASSERT_TRUE(dm->DataModuleCreate(tdb->programFile(), {}));
+    const ScheduleCall raised = InsFsRichieste(*dm, r);
+    ASSERT_TRUE(raised.ok) << raised.errorText.toStdString();
+    EXPECT_EQ(
+        LineScheduleSeed(*dm).count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_CODART = "
+                                    "'C300' and PS_QTA = 1000000000",
+                                    {made.id}),
+        1);
+}
+
 // Re-planning walks the line's own calendar; the plant's stands in only for the months the
 // line's calendar does not hold, never for its days without hours. A calendar without a working
 // day says so, as the planners do, and writes nothing.

@@ -76,6 +76,22 @@ Decimal make(i128 units, int scale, const char* op) {
     return Decimal::fromUnits(static_cast<std::int64_t>(units), scale);
 }
 
+// a + b or a - b, exact: at the wider operand's scale, or, when that does not fit, at the
+// widest scale that does, never below the operands' significant decimals (only zeros go).
+Decimal sum(const Decimal& a, const Decimal& b, bool subtract) {
+    const int wide = std::max(a.scale(), b.scale());
+    const i128 x = (i128)a.units() * pow10(wide - a.scale());
+    const i128 y = (i128)b.units() * pow10(wide - b.scale());
+    const i128 v = subtract ? x - y : x + y;
+    // Both operands are whole at their significant scale, so v divides exactly down to it.
+    const int floor = std::max(significantScale(a), significantScale(b));
+    for (int s = wide; s >= floor; --s) {
+        const i128 r = v / pow10(wide - s);
+        if (fits(r)) return Decimal::fromUnits(static_cast<std::int64_t>(r), s);
+    }
+    throw DecimalError(subtract ? "Decimal overflow in subtraction" : "Decimal overflow in addition");
+}
+
 } // namespace
 
 Decimal Decimal::fromUnits(std::int64_t units, int scale) {
@@ -245,17 +261,11 @@ Decimal Decimal::operator-() const {
 }
 
 Decimal Decimal::operator+(const Decimal& o) const {
-    int s = std::max(scale_, o.scale_);
-    i128 a = (i128)units_ * pow10(s - scale_);
-    i128 b = (i128)o.units_ * pow10(s - o.scale_);
-    return make(a + b, s, "addition");
+    return sum(*this, o, false);
 }
 
 Decimal Decimal::operator-(const Decimal& o) const {
-    int s = std::max(scale_, o.scale_);
-    i128 a = (i128)units_ * pow10(s - scale_);
-    i128 b = (i128)o.units_ * pow10(s - o.scale_);
-    return make(a - b, s, "subtraction");
+    return sum(*this, o, true);
 }
 
 Decimal Decimal::operator*(const Decimal& o) const {

@@ -15,21 +15,35 @@ Decimal cutQuotient(const Decimal& a, const Decimal& b) {
 
 } // namespace
 
-CycleTimes TimesFromCadence(const Decimal& cadence) {
-    if (cadence.isZero()) return {Decimal::fromUnits(0, TimeDecimals), Decimal::fromUnits(0, TimeDecimals)};
-    return {Decimal::divide(Decimal(3600), cadence, TimeDecimals),
-            Decimal::divide(Decimal(60), cadence, TimeDecimals)};
+std::optional<CycleTimes> TimesFromCadence(const Decimal& cadence) {
+    if (cadence.isZero())
+        return CycleTimes{Decimal::fromUnits(0, TimeDecimals), Decimal::fromUnits(0, TimeDecimals)};
+    try {
+        return CycleTimes{Decimal::divide(Decimal(3600), cadence, TimeDecimals),
+                          Decimal::divide(Decimal(60), cadence, TimeDecimals)};
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
 }
 
-CadenceFromTime CadenceFromSeconds(const Decimal& seconds) {
-    if (seconds.isZero()) return {Decimal(0), seconds, Decimal(0)};
-    return {cutQuotient(Decimal(3600), seconds), seconds,
-            Decimal::divide(seconds, Decimal(60), TimeDecimals)};
+std::optional<CadenceFromTime> CadenceFromSeconds(const Decimal& seconds) {
+    if (seconds.isZero()) return CadenceFromTime{Decimal(0), seconds, Decimal(0)};
+    try {
+        return CadenceFromTime{cutQuotient(Decimal(3600), seconds), seconds,
+                               Decimal::divide(seconds, Decimal(60), TimeDecimals)};
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
 }
 
-CadenceFromTime CadenceFromMinutes(const Decimal& minutes) {
-    if (minutes.isZero()) return {Decimal(0), Decimal(0), minutes};
-    return {cutQuotient(Decimal(60), minutes), (minutes * Decimal(60)).round(TimeDecimals), minutes};
+std::optional<CadenceFromTime> CadenceFromMinutes(const Decimal& minutes) {
+    if (minutes.isZero()) return CadenceFromTime{Decimal(0), Decimal(0), minutes};
+    try {
+        return CadenceFromTime{cutQuotient(Decimal(60), minutes), (minutes * Decimal(60)).round(TimeDecimals),
+                               minutes};
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
 }
 
 std::int64_t RoundHalfEven(const Decimal& value) {

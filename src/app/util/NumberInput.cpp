@@ -1,5 +1,7 @@
 #include "app/util/NumberInput.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace quarvo {
@@ -18,6 +20,39 @@ NumberFormat stored(std::int64_t maxUnits, int scale) {
     f.decimals = scale;
     f.maxUnits = maxUnits;
     return f;
+}
+
+QString decimalsError(const QString& caption, const NumberFormat& format) {
+    return format.decimals == 0 ? caption + QStringLiteral(": sono ammessi solo numeri interi")
+                                : caption + QStringLiteral(": al massimo %1 decimali").arg(format.decimals);
+}
+
+QString negativeError(const QString& caption) {
+    return caption + QStringLiteral(": non sono ammessi valori negativi");
+}
+
+QString tooBigError(const QString& caption, const NumberFormat& format) {
+    return caption + QStringLiteral(": numero troppo grande (massimo ") + format.limit().toString() +
+           QStringLiteral(")");
+}
+
+// Why a plain number (sign, digits, one mark) that the exact type cannot hold is refused by its
+// field: more decimals than it keeps, a sign it refuses, or more digits than it holds. Empty when
+// the text is not such a number.
+QString longNumberError(const QString& caption, const QString& text, const NumberFormat& format) {
+    static const QRegularExpression plain(QStringLiteral("^\\s*([+-]?)(\\d*)(?:[.,](\\d*))?\\s*$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return {};
+    QString decimals = m.captured(3);
+    while (decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    if (decimals.size() > format.decimals) return decimalsError(caption, format);
+    QString whole = m.captured(2);
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    const bool negative = m.captured(1) == QLatin1String("-") && !(whole.isEmpty() && decimals.isEmpty());
+    if (negative && !format.negativeAllowed) return negativeError(caption);
+    return tooBigError(caption, format);
 }
 
 } // namespace
@@ -56,15 +91,9 @@ std::optional<Decimal> ParseTypedNumber(const QString& text) {
 
 QString NumberFitError(const QString& caption, const Decimal& value, const NumberFormat& format) {
     const Decimal v = value.normalized();
-    if (v.scale() > format.decimals)
-        return format.decimals == 0
-                   ? caption + QStringLiteral(": sono ammessi solo numeri interi")
-                   : caption + QStringLiteral(": al massimo %1 decimali").arg(format.decimals);
-    if (!format.negativeAllowed && v < Decimal(0))
-        return caption + QStringLiteral(": non sono ammessi valori negativi");
-    if (v > format.limit() || v < -format.limit())
-        return caption + QStringLiteral(": numero troppo grande (massimo ") + format.limit().toString() +
-               QStringLiteral(")");
+    if (v.scale() > format.decimals) return decimalsError(caption, format);
+    if (!format.negativeAllowed && v < Decimal(0)) return negativeError(caption);
+    if (v > format.limit() || v < -format.limit()) return tooBigError(caption, format);
     return {};
 }
 
@@ -74,9 +103,21 @@ TypedNumber ReadTypedNumber(const QString& caption, const QString& text, const N
         r.value = Decimal(0);
         return r;
     }
-    const std::optional<Decimal> typed = ParseTypedNumber(text);
+    std::optional<Decimal> typed = ParseTypedNumber(text);
     if (!typed) {
-        r.error = caption + QStringLiteral(": \"") + text.trimmed() + QStringLiteral("\" non è un numero");
+        // Trailing zeros beyond what the exact type keeps are still the number typed.
+        QString t = text.trimmed();
+        if (t.contains(QLatin1Char('.')) != t.contains(QLatin1Char(','))) {
+            while (t.endsWith(QLatin1Char('0')))
+                t.chop(1);
+            typed = ParseTypedNumber(t);
+        }
+    }
+    if (!typed) {
+        r.error = longNumberError(caption, text, format);
+        if (r.error.isEmpty())
+            r.error =
+                caption + QStringLiteral(": \"") + text.trimmed() + QStringLiteral("\" non è un numero");
         return r;
     }
     r.error = NumberFitError(caption, *typed, format);

@@ -5,11 +5,11 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
-#include "app/util/CadenceConverter.h"
 #include "app/util/Messages.h"
 #include "articles/Plants.h"
 #include "articles/forms/PlantList.h"
 #include "production/ProductionLines.h"
+#include "production/forms/CycleTimeBoxes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,6 +30,9 @@ QString typeCaption(const QString& type) {
 QString numberText(const Decimal& d) {
     return d.normalized().toString();
 }
+
+const QString SecondsCaption = QStringLiteral("Tempo Ciclo (sec)");
+const QString MinutesCaption = QStringLiteral("Tempo Ciclo (min)");
 
 } // namespace
 
@@ -74,14 +77,12 @@ LineCard::LineCard(QWidget* parent)
         g->addWidget(e, row, 1);
         return e;
     };
-    cadenceEdit = addNumber("cadenceEdit", LineCadenceCaption, NumberFormat::numeric(18, 4));
-    secondsEdit = addNumber("secondsEdit", QStringLiteral("Tempo Ciclo (sec)"), NumberFormat::numeric(18, 6));
-    minutesEdit = addNumber("minutesEdit", QStringLiteral("Tempo Ciclo (min)"), NumberFormat::numeric(18, 6));
+    cadenceEdit = addNumber("cadenceEdit", LineCadenceCaption, LineCadenceFormat());
+    secondsEdit = addNumber("secondsEdit", SecondsCaption, NumberFormat::numeric(18, 6));
+    minutesEdit = addNumber("minutesEdit", MinutesCaption, NumberFormat::numeric(18, 6));
     setUpEdit =
         addNumber("setUpEdit", QStringLiteral("Tempo Allestimento (min)"), NumberFormat::numeric(18, 4));
-    connect(cadenceEdit, &QLineEdit::textEdited, this, &LineCard::cadenceTyped);
-    connect(secondsEdit, &QLineEdit::textEdited, this, &LineCard::secondsTyped);
-    connect(minutesEdit, &QLineEdit::textEdited, this, &LineCard::minutesTyped);
+    paceBoxes_ = new CycleTimeBoxes(cadenceEdit, secondsEdit, minutesEdit, SecondsCaption, MinutesCaption);
 }
 
 void LineCard::showType(const QString& type) {
@@ -98,18 +99,8 @@ void LineCard::fill(const records::TFLINEERecord& l, bool showTimes) {
     describePlant();
     typeCombo->setCurrentText(l.TIPO.trimmed());
     typeText->setText(typeCaption(l.TIPO.trimmed()));
-    recomputing_ = true;
-    cadenceEdit->setText(numberText(l.CADENZA));
+    paceBoxes_->setCadence(l.CADENZA, showTimes);
     setUpEdit->setText(numberText(l.T_ALLEST));
-    if (showTimes) {
-        const CycleTimes t = TimesFromCadence(l.CADENZA);
-        secondsEdit->setText(t.seconds.toString());
-        minutesEdit->setText(t.minutes.toString());
-    } else {
-        secondsEdit->setText(QStringLiteral("0.0"));
-        minutesEdit->setText(QStringLiteral("0.0"));
-    }
-    recomputing_ = false;
 }
 
 records::TFLINEERecord LineCard::record() const {
@@ -158,7 +149,10 @@ void LineCard::enableFields(CardMode mode) {
 }
 
 std::optional<PlantWarehouseCard::Failure> LineCard::check() {
-    for (QLineEdit* e : {cadenceEdit, secondsEdit, minutesEdit, setUpEdit})
+    // A time typed gives the cadence: refused, it names its own box. The boxes only show times
+    // worked out by the program otherwise.
+    if (const auto refused = paceBoxes_->check()) return Failure{refused->message, refused->field};
+    for (QLineEdit* e : {cadenceEdit, setUpEdit})
         if (const TypedNumber n = ReadNumberField(e); !n.ok()) return Failure{n.error, e};
     const auto failure = ValidateLine(*DataModule::instance(), record(), mode() == CardMode::Insert);
     if (!failure) return std::nullopt;
@@ -228,38 +222,6 @@ void LineCard::describePlant() {
     } catch (const db::DbError&) {
         // The check on Conferma says the plant is wrong.
     }
-}
-
-void LineCard::cadenceTyped() {
-    if (recomputing_) return;
-    recomputing_ = true;
-    const auto cadence = ParseTypedNumber(cadenceEdit->text());
-    const CycleTimes t = TimesFromCadence(cadence.value_or(Decimal(0)));
-    secondsEdit->setText(t.seconds.toString());
-    minutesEdit->setText(t.minutes.toString());
-    recomputing_ = false;
-}
-
-void LineCard::secondsTyped() {
-    if (recomputing_) return;
-    const auto seconds = ParseTypedNumber(secondsEdit->text());
-    if (!seconds || seconds->isZero()) return;
-    recomputing_ = true;
-    const CadenceFromTime c = CadenceFromSeconds(*seconds);
-    minutesEdit->setText(c.minutes.toString());
-    cadenceEdit->setText(numberText(c.cadence));
-    recomputing_ = false;
-}
-
-void LineCard::minutesTyped() {
-    if (recomputing_) return;
-    const auto minutes = ParseTypedNumber(minutesEdit->text());
-    if (!minutes || minutes->isZero()) return;
-    recomputing_ = true;
-    const CadenceFromTime c = CadenceFromMinutes(*minutes);
-    secondsEdit->setText(c.seconds.toString(6));
-    cadenceEdit->setText(numberText(c.cadence));
-    recomputing_ = false;
 }
 
 LineCard::~LineCard() {

@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace quarvo {
 
+class CycleTimeBoxes;
+
 // Line card (TFMFLINEE).
 class LineCard : public PlantWarehouseCard {
     Q_OBJECT
@@ -40,13 +42,10 @@ private:
     records::TFLINEERecord record() const;
     void pickPlant();
     void describePlant();
-    void cadenceTyped();
-    void secondsTyped();
-    void minutesTyped();
 
     records::TFLINEERecord row_;
     QString savedCode_;
-    bool recomputing_ = false; // one box's handler at a time: their changes must not cascade
+    CycleTimeBoxes* paceBoxes_ = nullptr;
 
     QLabel* codeLabel;
     QLineEdit* codeEdit;

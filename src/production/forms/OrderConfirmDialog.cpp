@@ -5,11 +5,11 @@
 #include "app/framework/CommonDialogs.h"
 #include "app/framework/forms/ButtonGlyphs.h"
 #include "app/framework/forms/DialogParts.h"
-#include "app/util/CadenceConverter.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
 #include "app/util/NumberInput.h"
+#include "production/forms/CycleTimeBoxes.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -79,9 +79,8 @@ OrderConfirmDialog::OrderConfirmDialog(const QString& line, const PendingOrderLi
     pace->addRow(S("in Secondi"), secondsEdit);
     pace->addRow(S("in Minuti"), minutesEdit);
     addRow(times);
-    connect(cadenceEdit, &QLineEdit::textChanged, this, &OrderConfirmDialog::cadenceTyped);
-    connect(secondsEdit, &QLineEdit::textChanged, this, &OrderConfirmDialog::secondsTyped);
-    connect(minutesEdit, &QLineEdit::textChanged, this, &OrderConfirmDialog::minutesTyped);
+    paceBoxes_ = new CycleTimeBoxes(cadenceEdit, secondsEdit, minutesEdit, S("Tempo di Ciclo in Secondi"),
+                                    S("Tempo di Ciclo in Minuti"));
 
     LoadGlyphAbort(cancelField());
     setQuantity(S("Qta Da Produrre"), order.residual);
@@ -93,7 +92,7 @@ OrderConfirmDialog::OrderConfirmDialog(const QString& line, const PendingOrderLi
         Messages::error(e.message());
     }
     cadenceStored_ = cadence > Decimal(0);
-    cadenceEdit->setText(cadence.normalized().toString());
+    paceBoxes_->setCadence(cadence);
 }
 
 void OrderConfirmDialog::showEvent(QShowEvent* e) {
@@ -102,38 +101,14 @@ void OrderConfirmDialog::showEvent(QShowEvent* e) {
     quantityField()->selectAll();
 }
 
-void OrderConfirmDialog::cadenceTyped() {
-    if (recomputing_) return;
-    recomputing_ = true;
-    const CycleTimes t = TimesFromCadence(ParseTypedNumber(cadenceEdit->text()).value_or(Decimal(0)));
-    secondsEdit->setText(t.seconds.toString(6));
-    minutesEdit->setText(t.minutes.toString(6));
-    recomputing_ = false;
-}
-
-void OrderConfirmDialog::secondsTyped() {
-    if (recomputing_) return;
-    const auto seconds = ParseTypedNumber(secondsEdit->text());
-    if (!seconds || seconds->isZero()) return;
-    recomputing_ = true;
-    const CadenceFromTime c = CadenceFromSeconds(*seconds);
-    minutesEdit->setText(c.minutes.toString(6));
-    cadenceEdit->setText(c.cadence.normalized().toString());
-    recomputing_ = false;
-}
-
-void OrderConfirmDialog::minutesTyped() {
-    if (recomputing_) return;
-    const auto minutes = ParseTypedNumber(minutesEdit->text());
-    if (!minutes || minutes->isZero()) return;
-    recomputing_ = true;
-    const CadenceFromTime c = CadenceFromMinutes(*minutes);
-    secondsEdit->setText(c.seconds.toString(6));
-    cadenceEdit->setText(c.cadence.normalized().toString());
-    recomputing_ = false;
-}
-
 void OrderConfirmDialog::accept() {
+    // A time typed that gives no cadence is refused before the cadence it left is read.
+    if (const auto refused = paceBoxes_->check()) {
+        Messages::warning(refused->message);
+        refused->field->setFocus();
+        refused->field->selectAll();
+        return;
+    }
     ConfirmEntry entry;
     if (const auto failure =
             CheckConfirmation(quantityField()->text(), cadenceEdit->text(), order_.residual, &entry)) {

@@ -13,6 +13,8 @@
 
 namespace quarvo {
 
+class CycleTimeBoxes;
+
 class OrderConfirmDialog : public QuantityDialog {
     Q_OBJECT
 public:
@@ -30,14 +32,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void cadenceTyped();
-    void secondsTyped();
-    void minutesTyped();
-
     QString line_;
     PendingOrderLine order_;
     bool cadenceStored_ = false;
-    bool recomputing_ = false;
+    CycleTimeBoxes* paceBoxes_ = nullptr;
     ConfirmEntry entry_;
     QLineEdit* cadenceEdit;
     QLineEdit* secondsEdit;

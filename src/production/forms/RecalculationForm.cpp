@@ -4,6 +4,7 @@
 #include "app/data/LineScheduleData.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
+#include "production/LineSchedule.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,7 +59,7 @@ void RecalculationForm::start() {
     DataModule& dm = DM1();
     QString error = dm.BeginDbTransaction();
     if (error.isEmpty()) {
-        const ScheduleCall run = RunElabDispon(dm);
+        const ScheduleCall run = RecalculateCoverage(dm);
         if (run.ok) {
             error = dm.CommitDbTransaction();
         } else {

@@ -48,7 +48,7 @@ ScheduleLineList::ScheduleLineList(const QString& typeFilter, QWidget* parent)
     config.columns = {{S("PL_LINEA"), S("Cod.Linea"), 120},
                       {S("PL_DESCRI"), S("Descrizione"), 300},
                       {S("PL_TIPO"), S("Tipo Linea"), 160},
-                      {S("PL_ANTICIPO_FIGLI"), S("GG Anticipo Richieste"), 140},
+                      {S("PL_ANTICIPO_FIGLI"), LeadDaysCaption, 140},
                       hidden("PL_DATA_INS"),
                       hidden("PL_DATA_VAR"),
                       hidden("PL_CADENZA"),
@@ -62,6 +62,7 @@ ScheduleLineList::ScheduleLineList(const QString& typeFilter, QWidget* parent)
     configure(config);
     if (!typeFilter_.isEmpty()) master().setFixedColumns({S("PL_TIPO")});
 
+    masterEditRow()->setNumberFormat(S("PL_ANTICIPO_FIGLI"), LeadDaysFormat());
     try {
         masterEditRow()->setChoices(S("PL_TIPO"), ScheduleLineTypes(DM1()), S("Seleziona Tipo "));
     } catch (const db::DbError& e) {

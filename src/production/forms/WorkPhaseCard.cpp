@@ -6,7 +6,6 @@
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/NumberFields.h"
 #include "app/framework/forms/lookup/ArticleLookup.h"
-#include "app/util/CadenceConverter.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
@@ -14,6 +13,7 @@
 #include "articles/forms/CodeTableEditor.h"
 #include "production/Machines.h"
 #include "production/WorkCycles.h"
+#include "production/forms/CycleTimeBoxes.h"
 #include "production/forms/MachineList.h"
 
 #include <QGridLayout>
@@ -24,6 +24,9 @@
 namespace quarvo {
 
 namespace {
+
+const QString SecondsCaption = QStringLiteral("Tempo di Ciclo in Secondi");
+const QString MinutesCaption = QStringLiteral("Tempo di Ciclo in Minuti");
 
 QLineEdit* shownOnly(QLineEdit* e) {
     e->setReadOnly(true);
@@ -66,10 +69,8 @@ WorkPhaseCard::WorkPhaseCard(QWidget* parent)
     row(PhaseCadenceCaption, {cadenceEdit});
     secondsEdit = NewNamedEdit(this, QStringLiteral("EdTCinsec"), 20);
     minutesEdit = NewNamedEdit(this, QStringLiteral("EdTCinMin"), 20);
-    SetNumberField(secondsEdit, QStringLiteral("Tempo di Ciclo in Secondi"), NumberFormat::numeric(18, 6));
-    SetNumberField(minutesEdit, QStringLiteral("Tempo di Ciclo in Minuti"), NumberFormat::numeric(18, 6));
-    row(QStringLiteral("Tempo di Ciclo in Secondi"), {secondsEdit});
-    row(QStringLiteral("Tempo di Ciclo in Minuti"), {minutesEdit});
+    row(SecondsCaption, {secondsEdit});
+    row(MinutesCaption, {minutesEdit});
     machineOperationEdit = NewUpperCaseEdit(this, QStringLiteral("EditFc_fase_mac"), 5, false);
     row(QStringLiteral("Lavorazione su macchina "), {machineOperationEdit});
     workedEdit = NewUpperCaseEdit(this, QStringLiteral("EditFc_art_lav"), 0, false);
@@ -86,26 +87,7 @@ WorkPhaseCard::WorkPhaseCard(QWidget* parent)
         proposeWorkedArticle();
     });
     connect(workedEdit, &QLineEdit::editingFinished, this, &WorkPhaseCard::describeWorkedArticle);
-    connect(cadenceEdit, &QLineEdit::textChanged, this, &WorkPhaseCard::showCycleTimes);
-    // Each time box typed gives the cadence and the other box.
-    connect(secondsEdit, &QLineEdit::textEdited, this, [this] {
-        const auto seconds = ParseTypedNumber(secondsEdit->text());
-        if (!seconds || seconds->isZero()) return;
-        const CadenceFromTime c = CadenceFromSeconds(*seconds);
-        recomputing_ = true;
-        minutesEdit->setText(c.minutes.toString(6));
-        cadenceEdit->setText(c.cadence.normalized().toString());
-        recomputing_ = false;
-    });
-    connect(minutesEdit, &QLineEdit::textEdited, this, [this] {
-        const auto minutes = ParseTypedNumber(minutesEdit->text());
-        if (!minutes || minutes->isZero()) return;
-        const CadenceFromTime c = CadenceFromMinutes(*minutes);
-        recomputing_ = true;
-        secondsEdit->setText(c.seconds.toString(6));
-        cadenceEdit->setText(c.cadence.normalized().toString());
-        recomputing_ = false;
-    });
+    paceBoxes_ = new CycleTimeBoxes(cadenceEdit, secondsEdit, minutesEdit, SecondsCaption, MinutesCaption);
 }
 
 std::optional<int> WorkPhaseCard::InsertPhase(const QString& article, const QString& description) {
@@ -125,7 +107,7 @@ std::optional<int> WorkPhaseCard::InsertPhase(const QString& article, const QStr
         e->clear();
     machineDescription->clear();
     machineShort_.clear();
-    cadenceEdit->setText(QStringLiteral("0"));
+    paceBoxes_->setCadence(Decimal(0));
     if (!run(CardMode::Insert)) return std::nullopt;
     return savedPhase_;
 }
@@ -154,7 +136,7 @@ bool WorkPhaseCard::read(int number) {
     phaseCodeEdit->setText(phase->FC_CODICE);
     phaseDescriptionEdit->setText(phase->FC_DESCRI);
     machineEdit->setText(phase->FC_MAK);
-    cadenceEdit->setText(phase->FC_CADENZA.normalized().toString());
+    paceBoxes_->setCadence(phase->FC_CADENZA);
     workedEdit->setText(phase->FC_ART_LAV);
     machineOperationEdit->setText(phase->FC_MAK_FASE);
     describeMachine();
@@ -176,7 +158,16 @@ void WorkPhaseCard::enableFields(CardMode mode) {
 
 void WorkPhaseCard::accept() {
     const bool editing = mode() == CardMode::Insert || mode() == CardMode::Modify;
-    if (editing && !CheckNumberFields(QList<QLineEdit*>{cadenceEdit, secondsEdit, minutesEdit})) return;
+    if (editing) {
+        // A time typed gives the cadence: refused, it names its own box.
+        if (const auto refused = paceBoxes_->check()) {
+            Messages::error(refused->message);
+            refused->field->setFocus();
+            refused->field->selectAll();
+            return;
+        }
+        if (!CheckNumberFields(QList<QLineEdit*>{cadenceEdit})) return;
+    }
     if (editing && Settings().SwArtLavDaFase) {
         describeMachine();
         proposeWorkedArticle();
@@ -341,14 +332,6 @@ void WorkPhaseCard::proposeWorkedArticle() {
                               numberEdit->text().trimmed().toInt(), phaseDescriptionEdit->text());
     workedEdit->setText(w.code);
     workedDescriptionEdit->setText(w.description);
-}
-
-void WorkPhaseCard::showCycleTimes() {
-    if (recomputing_) return;
-    const auto cadence = ParseTypedNumber(cadenceEdit->text());
-    const CycleTimes t = TimesFromCadence(cadence.value_or(Decimal(0)));
-    secondsEdit->setText(t.seconds.toString(6));
-    minutesEdit->setText(t.minutes.toString(6));
 }
 
 WorkPhaseCard::~WorkPhaseCard() {

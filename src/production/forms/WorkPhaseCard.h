@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace quarvo {
 
+class CycleTimeBoxes;
+
 // Phase card (TFMFCICLIXART).
 class WorkPhaseCard : public PlantWarehouseCard {
     Q_OBJECT
@@ -44,11 +46,10 @@ private:
     void pickWorkedArticle();
     void describeWorkedArticle();
     void proposeWorkedArticle();
-    void showCycleTimes();
 
     QString article_;
     QString machineShort_;
-    bool recomputing_ = false; // a time box typed is setting the cadence
+    CycleTimeBoxes* paceBoxes_ = nullptr;
     std::optional<int> savedPhase_;
     QLineEdit* articleEdit;
     QLineEdit* articleDescriptionEdit;

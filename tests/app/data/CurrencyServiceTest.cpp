@@ -382,6 +382,17 @@ TEST_F(CurrencyDbTest, PricesFromCostAndMarkup) {
     EXPECT_TRUE(Messages::shown().empty());
 }
 
+// A cost times a markup factor of 10 decimals fills 64 bits; the extra cost added still fits.
+TEST_F(CurrencyDbTest, AMarkedUpPriceThatFillsItsDecimalsTakesItsExtraCost) {
+    CurrencyService s = currency();
+    Decimal cost = D("92233.72000"), list, net, step = D("0"), extra = D("1.00"), markup = D("0"), marked;
+    s.PriceFromMarkup(cost, list, net, step, extra, markup, marked, D("1.25"));
+    EXPECT_EQ(marked, D("92234.72"));
+    EXPECT_EQ(list, D("115293.40"));
+    EXPECT_EQ(net, D("92234.72"));
+    EXPECT_TRUE(Messages::shown().empty());
+}
+
 TEST_F(CurrencyDbTest, MarkupFromGrossPriceFound) {
     CurrencyService s = currency();
     Decimal cost = D("10"), list = D("18.30"), net, step = D("0"), extra = D("0"), markup = D("20"), marked;

@@ -104,6 +104,109 @@ TEST(Decimal, OverflowIsDetected) {
         EXPECT_THROW(c.op(), DecimalError) << c.what;
 }
 
+// The exact text of `digits` units at `scale` decimals, written out by hand.
+std::string pointed(std::string digits, int scale) {
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (negative) digits.erase(0, 1);
+    while (static_cast<int>(digits.size()) <= scale)
+        digits.insert(0, "0");
+    if (scale > 0) digits.insert(digits.size() - static_cast<size_t>(scale), ".");
+    return negative ? "-" + digits : digits;
+}
+
+// A sum or a difference is kept at the wider operand's scale; when that does not fit 64 bits, at
+// the widest scale that does, giving up only trailing zeros, so it stays exact. Only a result
+// that needs more digits than 64 bits hold is refused, with the error of an overflow.
+TEST(Decimal, ASumThatFitsIsNeverRefused) {
+    const std::string addition = "DecimalError: Decimal overflow in addition";
+    const std::string subtraction = "DecimalError: Decimal overflow in subtraction";
+    struct Case {
+        const char* a;
+        char op;
+        const char* b;
+        std::string out;
+    } cases[] = {
+        {"5.000000000000000000", '+', "5.000000000000000000", "10.00000000000000000"},
+        {"634.820150", '+', "54213678476142", "54213678476776.82015"},
+        {"54213678476142", '-', "-634.820150", "54213678476776.82015"},
+        {"-634.820150", '-', "54213678476142", "-54213678476776.82015"},
+        {"0.000000000000000000", '+', "54213678476142", "54213678476142.00000"},
+        {"9.000000000000000000", '+', "0.3", "9.30000000000000000"},
+        {"-9.000000000000000000", '-', "0.3", "-9.30000000000000000"},
+        {"-9.000000000000000000", '+', "0.3", "-8.700000000000000000"},
+        // At the bounds of 64 bits, 18 decimals that carry digits.
+        {"9.000000000000000000", '+', "0.223372036854775807", "9.223372036854775807"},
+        {"-9.000000000000000000", '-', "0.223372036854775808", "-9.223372036854775808"},
+        {"9.000000000000000000", '+', "0.223372036854775808", addition},
+        {"-9.000000000000000000", '-', "0.223372036854775809", subtraction},
+        {"9.223372036854775807", '+', "1", addition},
+        {"-9.223372036854775808", '-', "1", subtraction},
+        {"922337203685477.5807", '+', "0.0001", addition},
+        {"922337203685477.5807", '-', "-0.0001", subtraction},
+        {"-922337203685477.5808", '+', "0.00", "-922337203685477.5808"},
+        {"9223372036854775807", '+', "1", addition},
+        {"-9223372036854775808", '-', "1", subtraction},
+        {"9223372036854775807", '-', "9223372036854775807", "0"},
+        {"9223372036854775807", '+', "-9223372036854775808", "-1"},
+        // Two wide amounts whose sum needs one more whole digit.
+        {"900000000000000.0000", '+', "100000000000000.00", "1000000000000000.000"},
+        {"-900000000000000.0000", '-', "100000000000000.00", "-1000000000000000.000"},
+        {"900000000000000.0001", '+', "100000000000000.00", addition},
+    };
+    for (const auto& c : cases) {
+        const Decimal a = D(c.a), b = D(c.b);
+        EXPECT_EQ(textOf([&] { return c.op == '+' ? a + b : a - b; }), c.out)
+            << c.a << ' ' << c.op << ' ' << c.b;
+    }
+
+    // At each scale: half of 10^19 units twice is 10^19, one digit more than 64 bits hold, so the
+    // sum loses a zero decimal (none to lose at scale 0); the largest and smallest units plus or
+    // minus one are refused at every scale.
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    for (int scale = 0; scale <= Decimal::MaxScale; ++scale) {
+        SCOPED_TRACE(scale);
+        const Decimal half = Decimal::fromUnits(5000000000000000000, scale);
+        const Decimal one = Decimal::fromUnits(1, scale);
+        const std::string whole = scale == 0 ? addition : pointed("1000000000000000000", scale - 1);
+        EXPECT_EQ(textOf([&] { return half + half; }), whole);
+        EXPECT_EQ(textOf([&] { return -half - half; }),
+                  scale == 0 ? subtraction : pointed("-1000000000000000000", scale - 1));
+        EXPECT_EQ(textOf([&] { return Decimal::fromUnits(max, scale) + one; }), addition);
+        EXPECT_EQ(textOf([&] { return Decimal::fromUnits(min, scale) - one; }), subtraction);
+        EXPECT_EQ(textOf([&] { return Decimal::fromUnits(max, scale) - one; }),
+                  pointed("9223372036854775806", scale));
+        EXPECT_EQ(textOf([&] { return Decimal::fromUnits(min, scale) + one; }),
+                  pointed("-9223372036854775807", scale));
+        // A whole number of 14 digits and a zero at this scale: as many decimals as fit.
+        EXPECT_EQ(textOf([&] { return Decimal::fromUnits(0, scale) + Decimal(54213678476142LL); }),
+                  pointed("54213678476142" + std::string(static_cast<size_t>(std::min(scale, 5)), '0'),
+                          std::min(scale, 5)));
+    }
+}
+
+// A net price after two discounts, plus a rounding step: the product keeps 18 decimals, and the
+// sum that follows still fits.
+TEST(Decimal, ADiscountChainThenASumFits) {
+    const Decimal hundred(100);
+    struct Case {
+        const char* price;
+        const char* first;
+        const char* second;
+        std::int64_t net;
+    } cases[] = {{"8.33", "0", "0", 9},   {"8.50", "0.00", "0.00", 9},
+                 {"9.00", "0", "0", 9},   {"9.22", "0", "0", 10},
+                 {"92.00", "0", "0", 92}, {"8.32", "0", "0", 9},
+                 {"9.23", "0", "0", 10},  {"12.50", "0", "0", 13},
+                 {"100", "10", "5", 86},  {"999999.99", "0.01", "0", 999900}};
+    for (const auto& c : cases) {
+        const Decimal net =
+            D(c.price) * (Decimal(1) - D(c.first) / hundred) * (Decimal(1) - D(c.second) / hundred);
+        EXPECT_EQ(textOf([&] { return Decimal((net + D("0.9")).toInt64()); }), std::to_string(c.net))
+            << c.price;
+    }
+}
+
 // A value with fewer decimals than asked is already rounded: asking for more decimals than
 // 64 bits hold beside its whole part keeps the value (at the zero decimals that fit) and the
 // text still shows every decimal asked. Large lire amounts reach these sizes.

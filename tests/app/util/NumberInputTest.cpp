@@ -79,6 +79,19 @@ TEST(NumberInput, AFieldRefusesWhatItsColumnCannotHoldAndNamesItself) {
         {"-0,01", money.nonNegative(), nullptr, "Prezzo: non sono ammessi valori negativi"},
         {"0", money.nonNegative(), "0", nullptr},
         {"-0", money.nonNegative(), "0", nullptr},
+        // Longer than the exact type holds: still a number, refused by the field's own bounds.
+        {"123456789012345678901234567890", money, nullptr,
+         "Prezzo: numero troppo grande (massimo 9999999999999.99)"},
+        {"-123456789012345678901234567890,5", money, nullptr,
+         "Prezzo: numero troppo grande (massimo 9999999999999.99)"},
+        {"-123456789012345678901234567890", money.nonNegative(), nullptr,
+         "Prezzo: non sono ammessi valori negativi"},
+        {"0,00000000000000000001", money, nullptr, "Prezzo: al massimo 2 decimali"},
+        {"12,5000000000000000000000", money, "12.5", nullptr},
+        {"000000000000000000000012,5", money, "12.5", nullptr},
+        {"99999999999999999999", NumberFormat::integer(), nullptr,
+         "Prezzo: numero troppo grande (massimo 2147483647)"},
+        {"1.2.3", money, nullptr, "Prezzo: \"1.2.3\" non è un numero"},
     };
     for (const Case& c : cases) {
         const TypedNumber n = ReadTypedNumber(QStringLiteral("Prezzo"), QString::fromUtf8(c.typed), c.format);

@@ -310,7 +310,7 @@ TEST_F(FullReceiptLineDialogTest, TheArticlesPricesAreSavedAsTypedOrRefusedByNam
         {"PZ_STD", "NaN", "Cst.Netto: \"NaN\" non è un numero"},
         {"PZ_STD", "1.234,50", "Cst.Netto: \"1.234,50\" non è un numero"},
         {"PZ_STD", "1e3", "Cst.Netto: \"1e3\" non è un numero"},
-        {"PZ_STD", "12345678901234567890", "Cst.Netto: \"12345678901234567890\" non è un numero"},
+        {"PZ_STD", "12345678901234567890", "Cst.Netto: numero troppo grande (massimo 999999999999.999999)"},
         {"PZ_STD", "-10", "Cst.Netto: non sono ammessi valori negativi"},
         {"PZ_STD", "0.0000001", "Cst.Netto: al massimo 6 decimali"},
         {"P_RICARICA", "50 %", "% Ricar.: \"50 %\" non è un numero"},

@@ -20,6 +20,7 @@
 #include "production/forms/MachineCard.h"
 #include "production/forms/NewScheduleOrderDialog.h"
 #include "production/forms/OrderConfirmDialog.h"
+#include "production/forms/RecalculationForm.h"
 #include "production/forms/ScheduleLineList.h"
 #include "production/forms/WorkPhaseCard.h"
 
@@ -376,7 +377,8 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
         {"line: cadence -5", lineCase("cadenceEdit", "-5").first, lineCase("cadenceEdit", "-5").second,
          L(" Cadenza Produzione errata !")},
         {"line: cadence 1,000,000", lineCase("cadenceEdit", "1000000").first,
-         lineCase("cadenceEdit", "1000000").second, L(" Cadenza Produzione errata !")},
+         lineCase("cadenceEdit", "1000000").second,
+         L("Cadenza (PZ/hh): numero troppo grande (massimo 999999.9999)")},
         {"line: set-up time -3", lineCase("setUpEdit", "-3").first, lineCase("setUpEdit", "-3").second,
          L(" Tempo Riallestimento linea errata !")},
         {"work phase: cadence -30", phaseCase("-30").first, phaseCase("-30").second,
@@ -392,7 +394,154 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
         EXPECT_EQ(c.service(), c.message);
         EXPECT_EQ(written(), before);
     }
+    // A number typed longer than the database's exact numbers hold is refused by the field's own
+    // bound, not the column's.
+    const QString tooMuch =
+        L("Qtà da Produrre Non Corretta:Qta Da Produrre: numero troppo grande (massimo 99999999.9999)");
+    for (const char* typed : {"1000000000000000", "123456789012345678901234567890"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(confirmPlanOrder({{"quantityEdit", L(typed)}}, "quantityEdit", billion), tooMuch);
+        EXPECT_EQ(confirmScheduleOrder({{"quantityEdit", L(typed)}}, "quantityEdit", billion), tooMuch);
+    }
+    EXPECT_EQ(written(), before);
     EXPECT_FALSE(dm->InTransaction());
+}
+
+// The cadence and cycle-time boxes of the line card, the work-centre card, the order confirmation
+// and the work-phase card: a time typed gives the cadence only when that cadence is within the
+// cadence's bound and above 0; a time or cadence out of its field is refused on confirming,
+// naming its box, never with an internal error, and the boxes go on working out each other.
+TEST_F(ProductionValues, TheTimeBoxesGiveACadenceWithinItsBoundsOrAreRefusedNamingThemselves) {
+    using Steps = std::function<void(QWidget*)>;
+    struct PaceForm {
+        const char* what;
+        const char* cadence;
+        const char* seconds;
+        const char* minutes;
+        QString secondsCaption;
+        QString minutesCaption;
+        QString cadenceDecimals; // its refusal of a cadence of 0,000000000001
+        QString cadenceTooBig;   // and of 1000000000000000
+        std::function<void(const Steps&)> open;
+    };
+    const auto lineCard = [this](const QString& type) {
+        return [this, type](const Steps& steps) {
+            bool shown = false;
+            whenModal<LineCard>([&](LineCard* card) {
+                retype(card, "codeEdit", L("L2"));
+                retype(card, "plantEdit", L("SEDE"));
+                steps(card);
+                shown = true;
+                card->reject();
+            });
+            (void)LineCard().InsertLine(type);
+            EXPECT_TRUE(shown);
+        };
+    };
+    const QString lineCadence = L("Cadenza (PZ/hh)");
+    const QString orderCadence = L("Cadenza non Corretta:Cadenza ( Pz/Ora)");
+    const QString phaseCadence = L("Cadenza PZ/Ora");
+    const PaceForm forms[] = {
+        {"line card", "cadenceEdit", "secondsEdit", "minutesEdit", L("Tempo Ciclo (sec)"),
+         L("Tempo Ciclo (min)"), lineCadence + L(": al massimo 4 decimali"),
+         lineCadence + L(": numero troppo grande (massimo 999999.9999)"), lineCard(AssemblyLineType)},
+        {"work-centre card", "cadenceEdit", "secondsEdit", "minutesEdit", L("Tempo Ciclo (sec)"),
+         L("Tempo Ciclo (min)"), lineCadence + L(": al massimo 4 decimali"),
+         lineCadence + L(": numero troppo grande (massimo 999999.9999)"), lineCard(WorkCentreType)},
+        {"order confirmation", "cadenceEdit", "secondsEdit", "minutesEdit", L("Tempo di Ciclo in Secondi"),
+         L("Tempo di Ciclo in Minuti"), orderCadence + L(": al massimo 4 decimali"),
+         orderCadence + L(": numero troppo grande (massimo 999999.9999)"),
+         [this](const Steps& steps) {
+             OrderConfirmDialog d(L("L1"), pending());
+             d.show();
+             steps(&d);
+             d.reject();
+         }},
+        {"work-phase card", "EditFC_Cadenza", "EdTCinsec", "EdTCinMin", L("Tempo di Ciclo in Secondi"),
+         L("Tempo di Ciclo in Minuti"), phaseCadence + L(": al massimo 4 decimali"),
+         phaseCadence + L(": numero troppo grande (massimo 999999.9999)"),
+         [](const Steps& steps) {
+             bool shown = false;
+             whenModal<WorkPhaseCard>([&](WorkPhaseCard* card) {
+                 retype(card, "EditFC_CODICE", L("TORN"));
+                 retype(card, "editFc_mak", L("M01"));
+                 steps(card);
+                 shown = true;
+                 card->reject();
+             });
+             (void)WorkPhaseCard().InsertPhase(L("A100"), L("TAVOLO ALLUNGABILE"));
+             EXPECT_TRUE(shown);
+         }},
+    };
+    enum Box { Cadence, Seconds, Minutes };
+    // What each box refuses, and the field it names.
+    const struct Refused {
+        Box box;
+        const char* typed;
+        const char* refusal; // after the time box's caption; nullptr: the form's cadence refusal
+        bool decimals = false;
+    } refused[] = {
+        {Seconds, "0,000000000001", ": al massimo 6 decimali"},
+        {Seconds, "0,0000001", ": al massimo 6 decimali"},
+        {Seconds, "1000000000000000", ": numero troppo grande (massimo 36000000.000000)"},
+        {Seconds, "36000000,000001", ": numero troppo grande (massimo 36000000.000000)"},
+        {Seconds, "0,0036", ": numero troppo piccolo (minimo 0.003601)"},
+        {Seconds, "-7", ": non sono ammessi valori negativi"},
+        {Minutes, "999999,99995", ": numero troppo grande (massimo 600000.000000)"},
+        {Minutes, "0,00006", ": numero troppo piccolo (minimo 0.000061)"},
+        {Minutes, "0,000000000001", ": al massimo 6 decimali"},
+        {Cadence, "0,000000000001", nullptr, true},
+        {Cadence, "1000000000000000", nullptr, false},
+    };
+    // Times at the edges of what they take, and the cadence and other time they give.
+    const struct Taken {
+        Box box;
+        const char* typed;
+        const char* cadence;
+        const char* other;
+    } taken[] = {
+        {Seconds, "0,003601", "999722.2993", "0.000060"}, {Seconds, "36000000", "0.0001", "600000.000000"},
+        {Minutes, "0,000061", "983606.5573", "0.003660"}, {Minutes, "600000", "0.0001", "36000000.000000"},
+        {Seconds, "7", "514.2857", "0.116667"},
+    };
+    const QStringList before = written();
+    for (const PaceForm& f : forms) {
+        SCOPED_TRACE(f.what);
+        const auto name = [&f](Box b) {
+            return b == Cadence ? f.cadence : (b == Seconds ? f.seconds : f.minutes);
+        };
+        const auto text = [](QWidget* form, const char* box) { return part<QLineEdit>(form, box)->text(); };
+        f.open([&](QWidget* form) {
+            for (const Refused& r : refused) {
+                SCOPED_TRACE(r.typed);
+                Messages::clear();
+                retype(form, name(r.box), L(r.typed));
+                EXPECT_EQ(Messages::shownTexts(), QStringList()) << "while typing";
+                click(form, "confirmButton");
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_EQ(form->focusWidget() ? form->focusWidget()->objectName() : QString(),
+                          L(name(r.box)));
+                const QString expected =
+                    !r.refusal ? (r.decimals ? f.cadenceDecimals : f.cadenceTooBig)
+                               : (r.box == Seconds ? f.secondsCaption : f.minutesCaption) + L(r.refusal);
+                EXPECT_EQ(Messages::lastText(), expected);
+                // The boxes still work out each other.
+                retype(form, f.seconds, L("36"));
+                EXPECT_EQ(text(form, f.cadence), L("100"));
+                EXPECT_EQ(text(form, f.minutes), L("0.600000"));
+                retype(form, f.cadence, L("60"));
+                EXPECT_EQ(text(form, f.seconds), L("60.000000"));
+                EXPECT_EQ(text(form, f.minutes), L("1.000000"));
+            }
+            for (const Taken& t : taken) {
+                SCOPED_TRACE(t.typed);
+                retype(form, name(t.box), L(t.typed));
+                EXPECT_EQ(text(form, f.cadence), L(t.cadence));
+                EXPECT_EQ(text(form, t.box == Seconds ? f.minutes : f.seconds), L(t.other));
+            }
+        });
+    }
+    EXPECT_EQ(written(), before);
 }
 
 // The lines editor refuses lead days of the requests below 0 (they would be asked for after the
@@ -404,7 +553,9 @@ TEST_F(ProductionValues, TheLinesEditorRefusesRequestLeadDaysOutOfBounds) {
         const char* typed;
         const char* message;
     } cases[] = {{"-2", "GG Anticipo Richieste: non sono ammessi valori negativi"},
-                 {"100000", "GG Anticipo Richieste: numero troppo grande (massimo 99999)"}};
+                 {"100000", "GG Anticipo Richieste: numero troppo grande (massimo 99999)"},
+                 {"99999999999", "GG Anticipo Richieste: numero troppo grande (massimo 99999)"},
+                 {"2,5", "GG Anticipo Richieste: sono ammessi solo numeri interi"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         bool refused = false;
@@ -507,11 +658,76 @@ TEST_F(ProductionValues, ThePlannersNameAValueStoredBeforeItsCheck) {
     EXPECT_EQ(planScheduled(), QString());
 }
 
+// The coverage run checks the quantities it works with as the planners check what they read: an
+// open order or request stored below 0 or beyond its bound (before the checks, or by hand) stops
+// "Ricalcola" with the row named, and neither the coverage nor its light changes.
+TEST_F(ProductionValues, TheCoverageRunNamesAStoredQuantityBeyondItsBound) {
+    LineScheduleSeed seed(*dm);
+    const int order = seed.order("A100", mayDay(13), "4", 1);
+    seed.coverage();
+    const auto number = [this](const char* where, int id) {
+        const auto r = dm->ReadOne(L("select PS_TIPORDP, PS_NUMORDP from FSPRODUZ where ") + L(where), {id});
+        return (r->text(L("PS_TIPORDP")).trimmed() + u' ' + r->value(L("PS_NUMORDP")).toString()).trimmed();
+    };
+    const QString orderName = number("PS_ID = ?", order);
+    const QString request = L("Richiesta ") + number("PS_ID_PADRE = ? and PS_CODART = 'C300'", order) +
+                            L(" (C300) dell'ordine di produzione ") + orderName + L(": Qta.Rich.: ");
+    const QString ofOrder =
+        L("Ordine di produzione ") + orderName + L(": Qtà da Produrre Non Corretta:Qta Da Produrre: ");
+    const auto coverage = [this] {
+        QStringList out;
+        for (const db::Row& r :
+             dm->ReadRows(L("select FD_ID_ORD || ':' || FD_STATO || ':' || FD_QTA_IMPE from "
+                            "FS_DISPON order by FD_ID_ORD")))
+            out << r.value(0).toString();
+        out << dm->ReadOne(L("select DS_SEMAFORO || ':' || DS_CNT from FS_DISPON_STAT where ID = 1"))
+                   ->value(0)
+                   .toString();
+        return out;
+    };
+    const struct {
+        const char* what;
+        const char* change;
+        const char* undo;
+        QString message;
+    } cases[] = {
+        {"a request of -10", "update FSPRODUZ set PS_QTA = -10 where PS_ID_PADRE = ? and PS_CODART = 'C300'",
+         "update FSPRODUZ set PS_QTA = 8 where PS_ID_PADRE = ? and PS_CODART = 'C300'",
+         request + L("non sono ammessi valori negativi")},
+        {"a request of 1e12",
+         "update FSPRODUZ set PS_QTA = 1000000000000 where PS_ID_PADRE = ? and PS_CODART = 'C300'",
+         "update FSPRODUZ set PS_QTA = 8 where PS_ID_PADRE = ? and PS_CODART = 'C300'",
+         request + L("numero troppo grande (massimo 99999999999.9999)")},
+        {"an order of -10", "update FSPRODUZ set PS_QTA = -10 where PS_ID = ?",
+         "update FSPRODUZ set PS_QTA = 4 where PS_ID = ?", ofOrder + L("non sono ammessi valori negativi")},
+        {"an order of 1e12", "update FSPRODUZ set PS_QTA = 1000000000000 where PS_ID = ?",
+         "update FSPRODUZ set PS_QTA = 4 where PS_ID = ?",
+         ofOrder + L("numero troppo grande (massimo 99999999.9999)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tdb->exec(L(c.change), {order});
+        const QStringList before = coverage();
+        Messages::clear();
+        RecalculationForm recalc;
+        recalc.start();
+        EXPECT_EQ(recalc.result(), QDialog::Rejected);
+        EXPECT_EQ(Messages::lastText(), L("Ricalcolo avvenuto con errore:") + c.message);
+        EXPECT_EQ(coverage(), before);
+        EXPECT_FALSE(dm->InTransaction());
+        tdb->exec(L(c.undo), {order});
+    }
+    // Mended, it runs.
+    RecalculationForm recalc;
+    recalc.start();
+    EXPECT_EQ(recalc.result(), QDialog::Accepted);
+}
+
 // The largest values the checks let through plan on a calendar whose segments are not whole
 // hours (4 h 07' and 3 h 53'), where a cadence of 1,000,000,000 broke the line planner's
 // arithmetic: the largest quantity at the largest cadence, the line's and the order's own; at the
 // smallest phase cadence the work centre walks its calendar to its end and says so; the line
-// schedule raises the requests of the largest quantity.
+// schedule raises the requests of the largest quantity, at their column's decimals.
 TEST_F(ProductionValues, TheLargestValuesTheChecksTakePlanWithoutBreakingTheArithmetic) {
     ASSERT_NO_FATAL_FAILURE(plantWithCentre(Decimal::fromString(L("4.07")), Decimal::fromString(L("3.53"))));
     const Decimal quantity = QuantityToProduceFormat().limit();
@@ -579,8 +795,8 @@ TEST_F(ProductionValues, TheLargestValuesTheChecksTakePlanWithoutBreakingTheArit
     EXPECT_EQ(said, StoredOrderRefusal(kit.orderNumber, ValuesBeyondPlanningMessage)) << said.toStdString();
 
     // The line schedule: the largest quantity of A100 raises its requests through its bill (B200
-    // and 2 x C300, 3 x D400 under B200); a bill whose use takes a request beyond the engine's
-    // exact numbers is refused in Italian, and nothing is written.
+    // and 2 x C300, 3 x D400 under B200); a bill whose use takes a request beyond what one holds
+    // is refused in Italian, and nothing is written.
     const auto lm1 = ReadScheduleLine(*dm, L("LM1"));
     const auto schedule = [&](int orderLine) {
         tdb->exec(L("insert into FDORD (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, DOCUMENTATA, "
@@ -596,15 +812,26 @@ TEST_F(ProductionValues, TheLargestValuesTheChecksTakePlanWithoutBreakingTheArit
     EXPECT_EQ(
         LineScheduleSeed(*dm).count("select count(*) from FSPRODUZ where PS_ID_PADRE = ?", {made.orderId}),
         3);
+    // Ten C300 a piece take the request to 999,999,999.999, worked out at its column's decimals;
+    // ten thousand take it beyond what a request holds.
     tdb->exec(
         L("update DISBASE set DB_QTA_UTILIZZO = 10 where DB_CODICE_PADRE = 'A100' and DB_CODICE_FIGLIO = "
           "'C300'"));
+    const ScheduleCommandResult tenfold = schedule(5);
+    ASSERT_TRUE(tenfold.ok) << tenfold.errorText.toStdString();
+    EXPECT_EQ(
+        LineScheduleSeed(*dm).count("select count(*) from FSPRODUZ where PS_ID_PADRE = ? and PS_CODART = "
+                                    "'C300' and PS_QTA = 999999999.999",
+                                    {tenfold.orderId}),
+        1);
+    tdb->exec(
+        L("update DISBASE set DB_QTA_UTILIZZO = 10000 where DB_CODICE_PADRE = 'A100' and DB_CODICE_FIGLIO = "
+          "'C300'"));
     const QStringList before = planned();
-    const ScheduleCommandResult refused = schedule(5);
-    EXPECT_TRUE(refused.errorText.startsWith(L("Errore:Errore execute SP_FS_INS_RICHIESTE:Calcolo oltre i "
-                                               "limiti dei numeri: un risultato ha più di 18 "
-                                               "cifre.")))
-        << refused.errorText.toStdString();
+    const ScheduleCommandResult refused = schedule(7);
+    EXPECT_EQ(refused.errorText, L("Errore:La richiesta di C300 per A100 (99999999.9999 x 10000.000000 della "
+                                   "distinta base) supera la quantità massima di una richiesta "
+                                   "(99999999999.9999) !"));
     EXPECT_EQ(planned(), before);
     EXPECT_FALSE(dm->InTransaction());
 }

@@ -41,7 +41,8 @@ NumberFormat numberFormatOf(int type, int scale) {
 // The value of a typed text for its column; the message naming the field when the text is not
 // one. Numbers follow the rule of typed numbers: taken as typed or refused, never rounded by the
 // database to the column's decimals.
-QString textToValue(const db::ColumnInfo& info, const QString& caption, const QString& text, QVariant& out) {
+QString textToValue(const db::ColumnInfo& info, const QString& caption, const QString& text, QVariant& out,
+                    const NumberFormat* own) {
     const QString t = text.trimmed();
     const int type = info.sqlType & ~1;
     if (type == kText || type == kVarying) {
@@ -57,7 +58,7 @@ QString textToValue(const db::ColumnInfo& info, const QString& caption, const QS
     case kShort:
     case kLong:
     case kInt64: {
-        const TypedNumber n = ReadTypedNumber(caption, t, numberFormatOf(type, info.scale));
+        const TypedNumber n = ReadTypedNumber(caption, t, own ? *own : numberFormatOf(type, info.scale));
         if (!n.ok()) return n.error;
         if (info.scale == 0)
             out = static_cast<qlonglong>(n.value.toInt64());
@@ -223,7 +224,9 @@ QString GridEditRow::writeTo(DataSet& ds) {
         const db::ColumnInfo* info = infoOf(ds, c.name);
         if (!info) continue;
         QVariant v;
-        const QString failure = textToValue(*info, c.caption.isEmpty() ? c.name : c.caption, it->text(), v);
+        const auto own = formats_.constFind(c.name.toUpper());
+        const QString failure = textToValue(*info, c.caption.isEmpty() ? c.name : c.caption, it->text(), v,
+                                            own == formats_.constEnd() ? nullptr : &*own);
         if (!failure.isEmpty()) {
             setCurrentCell(0, i);
             return failure;

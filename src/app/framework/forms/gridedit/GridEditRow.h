@@ -6,6 +6,7 @@
 // back into the dataset's buffer on confirm.
 
 #include "app/framework/QueryTableModel.h"
+#include "app/util/NumberInput.h"
 
 #include <QHash>
 #include <QTableWidget>
@@ -41,6 +42,12 @@ public:
     void setMaxLengths(const QHash<QString, int>& lengths) { maxLengths_ = lengths; }
     int maxLength(const QString& name) const { return maxLengths_.value(name.toUpper()); }
 
+    // A number column that holds less than its type: typed values are read and refused by
+    // `format`, so a message states the field's own bounds.
+    void setNumberFormat(const QString& name, const NumberFormat& format) {
+        formats_.insert(name.toUpper(), format);
+    }
+
     // A column typed by choosing: its editor is a drop-down of (code, caption) pairs headed by
     // `heading`, and the cell keeps the chosen code.
     void setChoices(const QString& name, std::vector<std::pair<QString, QString>> choices,
@@ -61,6 +68,7 @@ private:
     GridColumns cols_;
     QStringList original_;
     QHash<QString, int> maxLengths_;
+    QHash<QString, NumberFormat> formats_;
     QHash<QString, std::vector<std::pair<QString, QString>>> choices_;
     QHash<QString, QString> choiceHeadings_;
 };
