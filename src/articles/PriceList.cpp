@@ -135,7 +135,7 @@ bool PriceListTextPrint::Init(const QByteArray& strStart, const QByteArray& strS
     error_.clear();
     if (!Today.isValid()) Today = Clock::today();
     heading_ = BuildHeadingTwoLines(firm(dm_));
-    // The output's messages are whole ("Errore apertura stampante: " and why).
+    // The output's messages are whole ("Errore apertura stampante" and why on a line of its own).
     const QString failure = sink_->open();
     if (!failure.isEmpty()) {
         error_ = failure;

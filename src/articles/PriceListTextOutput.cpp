@@ -25,11 +25,12 @@ bool isPath(const QString& target) {
 // queue refused them and warns when a stopped queue keeps them.
 QString sendToQueue(const QString& queue, const QByteArray& bytes) {
     QTemporaryFile tmp;
-    if (!tmp.open()) return QStringLiteral("Errore apertura stampante: ") + FileErrorText(tmp);
+    if (!tmp.open()) return text::WithReason(QStringLiteral("Errore apertura stampante"), FileErrorText(tmp));
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
-        return QStringLiteral("Errore invio dati alla stampante: ") + FileErrorText(tmp);
+        return text::WithReason(QStringLiteral("Errore invio dati alla stampante"), FileErrorText(tmp));
     const QString failure = text::SendFileToQueue(queue, tmp.fileName());
-    return failure.isEmpty() ? QString() : QStringLiteral("Errore chiusura stampante: ") + failure;
+    return failure.isEmpty() ? QString()
+                             : text::WithReason(QStringLiteral("Errore chiusura stampante"), failure);
 }
 
 // The text price list on the program's shared text output: the text printer of the settings,
@@ -38,9 +39,7 @@ class SharedTextOutputSink : public ArticleTextSink {
 public:
     QString open() override {
         if (text::OpenLpt1()) return QString();
-        const QString why = text::TextPrint().TextPrintErrorText;
-        const QString failure = QStringLiteral("Errore apertura stampante");
-        return why.isEmpty() ? failure : failure + QStringLiteral(": ") + why;
+        return text::WithTextPrintReason(QStringLiteral("Errore apertura stampante"));
     }
     QString write(const QByteArray& bytes) override {
         text::MyWrite(bytes);
@@ -58,11 +57,14 @@ RawPrinterSink::~RawPrinterSink() = default;
 
 QString RawPrinterSink::open() {
     queued_.clear();
-    if (target_.trimmed().isEmpty()) return QStringLiteral("Errore apertura stampante: nessuna stampante");
+    if (target_.trimmed().isEmpty())
+        return text::WithReason(QStringLiteral("Errore apertura stampante"),
+                                QStringLiteral("nessuna stampante"));
     if (!isPath(target_)) return QString();
     file_ = std::make_unique<QFile>(target_);
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString failure = QStringLiteral("Errore apertura stampante: ") + FileErrorText(*file_);
+        const QString failure =
+            text::WithReason(QStringLiteral("Errore apertura stampante"), FileErrorText(*file_));
         file_.reset();
         return failure;
     }
@@ -75,7 +77,7 @@ QString RawPrinterSink::write(const QByteArray& bytes) {
         return QString();
     }
     if (file_->write(bytes) != bytes.size() || !file_->flush())
-        return QStringLiteral("Errore invio dati alla stampante: ") + FileErrorText(*file_);
+        return text::WithReason(QStringLiteral("Errore invio dati alla stampante"), FileErrorText(*file_));
     return QString();
 }
 
@@ -83,7 +85,8 @@ QString RawPrinterSink::close() {
     if (file_) {
         file_->close();
         const bool failed = file_->error() != QFileDevice::NoError;
-        const QString failure = QStringLiteral("Errore chiusura stampante: ") + FileErrorText(*file_);
+        const QString failure =
+            text::WithReason(QStringLiteral("Errore chiusura stampante"), FileErrorText(*file_));
         file_.reset();
         return failed ? failure : QString();
     }

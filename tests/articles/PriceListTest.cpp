@@ -195,9 +195,9 @@ TEST_F(PriceListTest, AQueueOfTheSpoolerTellsWhatBecameOfThePrint) {
     EXPECT_EQ(error,
               QStringLiteral(
                   "Errore chiusura stampante\r\nLa coda di stampa \"QUARVO_LISTINO\" non accetta stampe"));
-    EXPECT_EQ(
-        SendRawToPrinter(queue.name(), QByteArray("^XA^XZ\r\n")),
-        QStringLiteral("Errore chiusura stampante: la coda di stampa \"QUARVO_LISTINO\" non accetta stampe"));
+    EXPECT_EQ(SendRawToPrinter(queue.name(), QByteArray("^XA^XZ\r\n")),
+              QStringLiteral(
+                  "Errore chiusura stampante\r\nLa coda di stampa \"QUARVO_LISTINO\" non accetta stampe"));
     EXPECT_EQ(Messages::shownTexts(), QStringList());
     EXPECT_EQ(queue.jobs().size(), 2);
 }

@@ -193,11 +193,10 @@ TEST_F(TextPrintRoads, EachPrintAnswersForItselfAfterAFailedOne) {
     SpoolerQueue queue(L("QUARVO_STAMPE_TESTO"));
     queue.stop();
     const QString missing = L("QUARVO_CODA_MAI_VISTA");
-    const QString notThere = L("la coda di stampa \"QUARVO_CODA_MAI_VISTA\" non esiste");
     const QString notThereLine = L("La coda di stampa \"QUARVO_CODA_MAI_VISTA\" non esiste");
     // What each road says of the queue that is missing, in the order of roads().
     const QStringList missingSays = {
-        L("Errore apertura stampante: ") + notThere,
+        L("Errore apertura stampante\r\n") + notThereLine,
         L("Errore init stampante !\r\n") + notThereLine,
         L("Errore apertura stampante\r\n") + notThereLine,
         L("Errore apertura stampante\r\n") + notThereLine,
@@ -253,7 +252,7 @@ TEST_F(TextPrintRoads, EachFailedPrintSaysWhy) {
          queue.name(),
          true,
          {
-             L("Errore apertura stampante: ") + silent,
+             L("Errore apertura stampante\r\n") + silentLine,
              L("Errore init stampante !\r\n") + silentLine,
              L("Errore apertura stampante\r\n") + silentLine,
              L("Errore apertura stampante\r\n") + silentLine,
