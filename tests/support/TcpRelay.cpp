@@ -122,12 +122,6 @@ bool TcpRelay::waitClosedByProgram(int connection) const {
     });
 }
 
-bool TcpRelay::waitAcceptedMoreThan(int count) const {
-    std::unique_lock l(m_);
-    return changed_.wait_for(l, std::chrono::milliseconds(kPatienceMs),
-                             [&] { return static_cast<int>(connections_.size()) > count; });
-}
-
 void TcpRelay::closeConnection(Connection& c) {
     if (c.program >= 0) ::close(c.program);
     if (c.server >= 0) ::close(c.server);

@@ -39,11 +39,10 @@ public:
     // Bytes the program sent on a frozen connection, kept here.
     long long held(int connection) const;
     // Wait, as long as patience allows, until the program has sent more than `bytes` on a frozen
-    // connection / has closed its end of a connection / has opened more than `count`
-    // connections. True when it did.
+    // connection / has closed its end of a connection. True when it did. They hold the calling
+    // thread: what needs its event loop meanwhile waits too.
     bool waitHeldMoreThan(int connection, long long bytes) const;
     bool waitClosedByProgram(int connection) const;
-    bool waitAcceptedMoreThan(int count) const;
     bool closedByProgram(int connection) const;
 
 private:

@@ -23,9 +23,9 @@ constexpr int kLetGoMs = 500;
 
 // Workers of one reader let go and still running, at most. Each holds a thread and a connection
 // to a server that did not answer, and ends within one answer limit of its call's start: two
-// cover a stuck read and a stuck attach after it. More would only add connections to a server
-// that leaves them unanswered; beyond them, a read waits behind the newest worker's read, which
-// the answer limit gives up.
+// cover a read stuck on a server that lost its cancel and an attach stuck after it. More would
+// only add connections to a server that leaves them all unanswered; beyond them, a read waits
+// behind the newest worker's read, which the answer limit gives up, and fails with its message.
 constexpr std::size_t kMaxLetGo = 2;
 
 } // namespace
@@ -366,11 +366,9 @@ void BackgroundReader::letGoOfAStuckWorker() {
         lookAgainIn(static_cast<int>(kLetGoMs - stopped));
         return;
     }
-    if (readsLetGo() >= static_cast<int>(kMaxLetGo)) {
-        // One of them ends within its answer limit: looked at again then.
-        lookAgainIn(kLetGoMs);
-        return;
-    }
+    // So many reads stuck in a row: the server is likely not answering at all. The next read
+    // waits behind this one, which the answer limit gives up, and then fails with its message.
+    if (readsLetGo() >= static_cast<int>(kMaxLetGo)) return;
     std::optional<Worker::Job> job = worker_->letGo();
     letGo_.push_back(std::move(worker_));
     worker_ = Worker::start(*params_, link_);

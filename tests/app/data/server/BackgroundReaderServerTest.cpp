@@ -155,18 +155,29 @@ TEST_F(BackgroundReaderOnServer, AStoppedReadTheServerLeavesUnansweredNeverHolds
     ASSERT_TRUE(waitFor([&] { return second.came(); }));
     ASSERT_TRUE(second.connection.has_value()) << second.failure.toStdString();
     EXPECT_NE(*second.connection, *first.connection);
+    // It came on a connection of its own while the stopped read still waited for its answer.
+    EXPECT_FALSE(relay.closedByProgram(readerConnection)) << "the next read waited for the stopped one";
     // The stopped read is given up at its answer limit, its connection closed; its failure is not
     // told.
     EXPECT_TRUE(relay.waitClosedByProgram(readerConnection));
     QCoreApplication::processEvents();
     EXPECT_TRUE(listFailure.isEmpty()) << listFailure.toStdString();
 
-    // The server stops answering altogether: a read that supersedes one under way fails within one
-    // answer limit.
+    // The server stops answering altogether. Each read superseded on it is let go in turn, the
+    // next one attaching anew, up to two let go; a read after them waits behind the last one's
+    // attach, given up at the answer limit, and fails with its message without asking the server
+    // again: within one answer limit of its start.
     const int secondConnection = relay.accepted() - 1;
     relay.freeze(secondConnection, true);
     readList(reader, listFailure);
     ASSERT_TRUE(relay.waitHeldMoreThan(secondConnection, 0));
+    for (int letGo = 1; letGo <= 2; ++letGo) {
+        const int attaches = relay.accepted();
+        readList(reader, listFailure);
+        // The reader lets go from the window's thread's loop.
+        ASSERT_TRUE(waitFor([&] { return relay.accepted() > attaches; })) << "let go " << letGo;
+    }
+    const int attaches = relay.accepted();
     QElapsedTimer typed;
     typed.start();
     Outcome third;
@@ -174,13 +185,17 @@ TEST_F(BackgroundReaderOnServer, AStoppedReadTheServerLeavesUnansweredNeverHolds
     ASSERT_TRUE(waitFor([&] { return third.came(); }));
     EXPECT_TRUE(third.failure.startsWith(QStringLiteral("Il server del database non risponde da 5 secondi")))
         << third.failure.toStdString();
-    EXPECT_LT(typed.elapsed(), 2 * 5000) << "the superseded read was waited for";
+    // Asking the server again would take a second limit.
+    EXPECT_LT(typed.elapsed(), 5000 * 3 / 2) << "waited for more than the answer limit";
+    EXPECT_EQ(relay.accepted(), attaches);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(listFailure.isEmpty()) << listFailure.toStdString();
 
     // A read attaching to the server that does not answer, and the program ends: the end does
     // not wait for it, and its thread lets go of the connection by itself.
     const int before = relay.accepted();
     readList(reader, listFailure);
-    ASSERT_TRUE(relay.waitAcceptedMoreThan(before));
+    ASSERT_TRUE(waitFor([&] { return relay.accepted() > before; }));
     const int attaching = relay.accepted() - 1;
     dm.DataModuleDestroy();
     EXPECT_FALSE(relay.closedByProgram(attaching)) << "the end waited for the attach";
