@@ -10,11 +10,18 @@
 // hands over as it goes.
 //
 // A read started while another is still on its way supersedes it: the earlier one's result is
-// dropped, and a list read is stopped (its call in flight cancelled, the connection kept).
-// Deleting the reader, or the data module closing its connections, stops the read in flight
-// (the engine cancels it; a server's connection is closed on the program's side), lets go of
-// the connection and drops what was not delivered.
-
+// dropped and it is stopped (its call in flight cancelled, the connection kept). A read no longer
+// wanted never makes a later one wait for long: one that a server has not ended a moment after
+// its cancel (a cancel lost, or a server that stopped answering) is let go with its thread and
+// connection, to end by itself (its call is given up at the answer limit at the latest), and the
+// reads that follow go to a thread and connection of their own. A read that waited behind a call
+// given up at the answer limit fails with that call's message at once, rather than asking the
+// same server again.
+//
+// Deleting the reader, or the data module closing its connections, stops the read in flight (the
+// engine cancels it; a server's connection is closed on the program's side), lets go of the
+// connection and drops what was not delivered; a read that does not end at once on a server is
+// not waited for.
 #include <QObject>
 #include <QString>
 
@@ -23,11 +30,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
 class DataModule;
 namespace db {
+struct ConnectionParams;
 class Database;
 class Transaction;
 } // namespace db
@@ -47,8 +56,11 @@ public:
         auto result = std::make_shared<std::optional<T>>();
         post([read = std::move(read), result](db::Database& d, db::Transaction& tx,
                                               Stream&) { result->emplace(read(d, tx)); },
-             [done = std::move(done), result] { done(**result); }, std::move(failed), false);
+             [done = std::move(done), result] { done(**result); }, std::move(failed));
     }
+
+    // What a worker's thread reaches of its reader, which may be gone meanwhile.
+    struct Link;
 
     // What a list read sees of its reader, on the reader's thread.
     class Stream {
@@ -63,11 +75,11 @@ public:
     private:
         friend class BackgroundReader;
         struct Shared;
-        Stream(std::shared_ptr<Shared> shared, quint64 generation, BackgroundReader* owner)
-            : shared_(std::move(shared)), generation_(generation), owner_(owner) {}
+        Stream(std::shared_ptr<Shared> shared, quint64 generation, std::shared_ptr<Link> link)
+            : shared_(std::move(shared)), generation_(generation), link_(std::move(link)) {}
         std::shared_ptr<Shared> shared_;
         quint64 generation_;
-        BackgroundReader* owner_;
+        std::shared_ptr<Link> link_;
     };
 
     // Runs `read` on the reader's thread: it hands over what it reads as it goes (Stream::hand)
@@ -80,22 +92,33 @@ public:
 
     // A read started and not yet delivered (a list read: not yet ended).
     bool busy() const { return pending_; }
-    // Drops the read not yet delivered (it still ends on the reader's thread; a list read is
-    // stopped).
+    // Drops the read not yet delivered (it is stopped, and still ends on the reader's thread).
     void cancel();
     // Stops the read in flight and lets go of the connection; a later read attaches again.
     void stop();
 
 private:
     using Work = std::function<void(db::Database&, db::Transaction&, Stream&)>;
-    void post(Work work, std::function<void()> done, std::function<void(const QString&)> failed,
-              bool streamed);
+    void post(Work work, std::function<void()> done, std::function<void(const QString&)> failed);
     // Runs a delivery of read `generation` here, unless a later read or a cancel came since.
     void deliver(quint64 generation, const std::function<void()>& what, bool last);
+    // Looks, `ms` from now, whether the worker is still busy with a read no longer wanted.
+    void lookAgainIn(int ms);
+    // Lets the worker go when its read no longer wanted has not ended for a moment; its next read
+    // goes to a new worker.
+    void letGoOfAStuckWorker();
+    // Workers let go that still run.
+    int readsLetGo();
 
     struct Worker;
     DataModule& dm_;
+    const std::shared_ptr<Link> link_;
+    // The main connection's parameters, taken at the first read.
+    std::unique_ptr<db::ConnectionParams> params_;
     std::shared_ptr<Worker> worker_;
+    // Workers let go, until they end.
+    std::vector<std::shared_ptr<Worker>> letGo_;
+    bool lookArmed_ = false;
     quint64 generation_ = 0;
     bool pending_ = false;
 };

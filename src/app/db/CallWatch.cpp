@@ -21,8 +21,44 @@ namespace {
 CallWaiter* g_waiter = nullptr;
 thread_local int t_depth = 0;
 thread_local int t_waiting = 0;
+thread_local LongWork* t_work = nullptr;
 
 } // namespace
+
+LongWork::LongWork(QString what, QString ifStopped)
+    : what_(std::move(what)), ifStopped_(std::move(ifStopped)) {}
+
+long long LongWork::elapsedMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+        .count();
+}
+
+void LongWork::stop() {
+    stopAsked_ = true;
+    // Under the lock: the work cannot end and clear it meanwhile.
+    std::lock_guard g(m_);
+    if (stopCall_) stopCall_();
+}
+
+void LongWork::onStop(std::function<void()> stopCall) {
+    std::lock_guard g(m_);
+    stopCall_ = std::move(stopCall);
+}
+
+LongWorkScope::LongWorkScope(std::shared_ptr<LongWork> work) : work_(std::move(work)), outer_(t_work) {
+    t_work = work_.get();
+    if (g_waiter) g_waiter->longWorkBegan(work_);
+}
+
+LongWorkScope::~LongWorkScope() {
+    t_work = outer_;
+    work_->onStop({});
+    if (g_waiter) g_waiter->longWorkEnded(work_);
+}
+
+LongWork* LongWorkScope::current() {
+    return t_work;
+}
 
 void setCallWaiter(CallWaiter* waiter) {
     g_waiter = waiter;
@@ -100,9 +136,13 @@ void CallWatch::watch(IAttachment* att, bool remote, int timeLimitSeconds) {
     unwatch();
     {
         std::lock_guard g(m_);
+        // Kept alive for the stops sent from other threads until unwatch(), whatever its owner
+        // does with it meanwhile (a detach, a release).
+        if (att) att->addRef();
         att_ = att;
         remote_ = remote;
         limit_ = std::chrono::seconds(std::max(timeLimitSeconds, 0));
+        raisedOnServer_ = false;
         // Only a server may stop answering: the embedded engine works in this process.
         watched_ = remote && timeLimitSeconds > 0;
     }
@@ -111,13 +151,17 @@ void CallWatch::watch(IAttachment* att, bool remote, int timeLimitSeconds) {
 
 void CallWatch::unwatch() {
     bool wasWatched;
+    IAttachment* att;
     {
         std::lock_guard g(m_);
-        att_ = nullptr;
+        att = std::exchange(att_, nullptr);
         wasWatched = watched_;
         watched_ = false;
     }
     if (wasWatched) Watchdog::instance().remove(this);
+    // The last reference when the owner has detached it: nothing is sent to the server then, and
+    // a handle its owner abandoned keeps the owner's reference.
+    if (att) att->release();
 }
 
 void CallWatch::begin() {
@@ -136,7 +180,7 @@ CallStop CallWatch::end() {
 
 void CallWatch::interrupt() {
     std::lock_guard g(m_);
-    if (!inFlight_ || stop_.stopped() || !att_) return;
+    if (!inFlight_ || !att_ || stop_.connectionClosed) return;
     stop_.by = CallStop::By::Operator;
     stop_.connectionClosed = remote_;
     cancel(remote_ ? fb_cancel_abort : fb_cancel_raise);
@@ -144,15 +188,24 @@ void CallWatch::interrupt() {
 
 void CallWatch::cancelStatement() {
     std::lock_guard g(m_);
-    if (!inFlight_ || stop_.stopped() || !att_) return;
-    stop_.by = CallStop::By::Operator;
+    if (!inFlight_ || !att_ || stop_.connectionClosed) return;
+    if (!stop_.stopped()) {
+        stop_.by = CallStop::By::Operator;
+        cancelledAt_ = Clock::now();
+    }
     if (remote_) raisedOnServer_ = true;
+    // Sent again when asked again: a server may have lost the first one.
     cancel(fb_cancel_raise);
 }
 
 void CallWatch::check(Clock::time_point now) {
     std::lock_guard g(m_);
-    if (!inFlight_ || lifted_ || stop_.stopped() || !att_ || now - start_ < limit_) return;
+    if (!inFlight_ || !att_ || stop_.connectionClosed) return;
+    // A call asked to cancel that still runs is given up as any other: the server may never act
+    // on the cancel. While the limit is lifted, it gets one limit from the cancel.
+    const bool cancelled = stop_.stopped();
+    if (lifted_ && !cancelled) return;
+    if (now - (lifted_ ? cancelledAt_ : start_) < limit_) return;
     stop_.by = CallStop::By::TimeLimit;
     stop_.connectionClosed = true;
     cancel(fb_cancel_abort);
@@ -190,6 +243,11 @@ int CallWatch::timeLimitSeconds() const {
     return watched_ && !lifted_
                ? static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit_).count())
                : 0;
+}
+
+int CallWatch::configuredLimitSeconds() const {
+    std::lock_guard g(m_);
+    return watched_ ? static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit_).count()) : 0;
 }
 
 void CallWatch::liftTimeLimit(bool lifted) {
@@ -289,15 +347,19 @@ private:
 
 class HandedOverCall : public PendingCall {
 public:
-    HandedOverCall(CallWatch& watch, Job& job) : watch_(watch), job_(job) {}
+    // Made on the waiting thread, whose long work the call is part of.
+    HandedOverCall(CallWatch& watch, Job& job)
+        : watch_(watch), job_(job), partOfLongWork_(LongWorkScope::current() != nullptr) {}
     bool finished() const override { return job_.done.load(); }
     long long elapsedMs() const override { return watch_.elapsedMs(); }
     int timeLimitSeconds() const override { return watch_.timeLimitSeconds(); }
     void interrupt() override { watch_.interrupt(); }
+    bool partOfLongWork() const override { return partOfLongWork_; }
 
 private:
     CallWatch& watch_;
     Job& job_;
+    const bool partOfLongWork_;
 };
 
 // A short call is waited for without a word: the window is not kept alive until this passes.

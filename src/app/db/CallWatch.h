@@ -29,6 +29,12 @@ struct CallStop {
 // the program's side: the only way out of a wait for a server that does not answer (the server,
 // when it runs again, rolls back what the connection left open). The operator may stop a call at
 // any time: the embedded engine cancels the running statement; a server's connection is closed.
+// A call a server was asked to cancel (cancelStatement) is still given up at the time limit if
+// it has not ended by then: the server may never act on the cancel, or never get it.
+//
+// The watch holds a reference of its own to the attachment while it watches it, so that a stop
+// sent from another thread never reaches a handle that its owner has detached or let go
+// meanwhile; the handle is only touched under the watch's lock.
 class CallWatch {
 public:
     CallWatch() = default;
@@ -42,14 +48,20 @@ public:
 
     void begin();
     CallStop end();
-    // From any thread: stops the call in flight, if any.
+    // From any thread: stops the call in flight, if any (one a server was asked to cancel
+    // included: its connection is closed now).
     void interrupt();
     // From any thread: stops the call in flight, if any, and keeps the connection: a server is
     // asked to cancel it, as the embedded engine does (a reader that no longer wants its rows).
+    // Asked again, the cancel is sent again. A call that has not ended at its time limit is given
+    // up all the same (the limit counted from the call's start; while the limit is lifted, one
+    // limit after the first cancel).
     void cancelStatement();
     long long elapsedMs() const;
     // 0 while lifted or when there is none.
     int timeLimitSeconds() const;
+    // The limit set by watch(), lifted or not (0: none).
+    int configuredLimitSeconds() const;
     // While lifted, no call is stopped at the time limit (the operator may still stop it).
     void liftTimeLimit(bool lifted);
     // The embedded engine keeps a cancellation that came as its call ended for the next call:
@@ -71,6 +83,8 @@ private:
     bool lifted_ = false;
     bool inFlight_ = false;
     Clock::time_point start_;
+    // When the call in flight was first asked to cancel.
+    Clock::time_point cancelledAt_;
     CallStop stop_;
     // A server was asked to cancel a call: a cancellation it kept for the next call is dropped.
     bool raisedOnServer_ = false;

@@ -381,6 +381,10 @@ void Database::cancelCall() {
     watch_->cancelStatement();
 }
 
+void Database::interruptCall() {
+    watch_->interrupt();
+}
+
 void Database::liftTimeLimit(bool lifted) {
     watch_->liftTimeLimit(lifted);
 }
@@ -401,7 +405,7 @@ Transaction* Database::transactionOf(const ITransaction* handle) const {
 }
 
 DbError Database::stoppedCall(const CallStop& stop, Transaction* tx) {
-    const DbError why = callStoppedError(stop.by == CallStop::By::TimeLimit, watch_->timeLimitSeconds(),
+    const DbError why = callStoppedError(stop.by == CallStop::By::TimeLimit, watch_->configuredLimitSeconds(),
                                          stop.connectionClosed);
     if (stop.connectionClosed) {
         // Whatever the connection held is gone with it; the server rolls it back.
@@ -419,7 +423,7 @@ void Database::callStoppedLate(const CallStop& stop) {
     // up: what is read next on it says why.
     if (stop.connectionClosed)
         connectionLost(
-            callStoppedError(stop.by == CallStop::By::TimeLimit, watch_->timeLimitSeconds(), true));
+            callStoppedError(stop.by == CallStop::By::TimeLimit, watch_->configuredLimitSeconds(), true));
     else
         watch_->dropLateCancel();
 }

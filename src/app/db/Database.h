@@ -125,7 +125,12 @@ public:
     Firebird::IAttachment* handle() const { return att_; }
     // From another thread: stops the call in flight on this attachment, if any, which fails with
     // the operator's stop (its transaction rolled back); the connection stays, on a server too.
+    // A server that does not act on it has the call given up at the answer limit all the same.
     void cancelCall();
+    // From another thread: stops the call in flight on this attachment, if any, as the operator's
+    // "Interrompi" does: the embedded engine cancels it; a server's connection is closed on the
+    // program's side, at once.
+    void interruptCall();
     // While lifted, the calls of this attachment are not given up at the answer limit (work
     // known to take long, such as an upgrade of a large table); the operator may still stop them.
     void liftTimeLimit(bool lifted);

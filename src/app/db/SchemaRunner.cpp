@@ -1,5 +1,7 @@
 #include "app/db/SchemaRunner.h"
 
+#include "app/db/CallWaiter.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -362,6 +364,15 @@ void SchemaRunner::migrate(Database& db) const {
     if (current > latest)
         throw DbError(QStringLiteral("Il database è stato aggiornato da una versione più recente del "
                                      "programma: aggiornare il programma."));
+    if (current == latest) return;
+    // Filling a column of a large table may take minutes: the operator is told so, once, for
+    // the whole upgrade rather than for each of its long statements, and may stop it.
+    auto work = std::make_shared<LongWork>(
+        QStringLiteral("Aggiornamento del database in corso: può richiedere alcuni minuti."),
+        QStringLiteral("Interrompendo, la parte dell'aggiornamento in corso sarà annullata e l'aggiornamento "
+                       "riprenderà alla prossima apertura del database."));
+    work->onStop([&db] { db.interruptCall(); });
+    LongWorkScope upgrading(work);
     // An upgrade of a large table may take minutes on a server: it is not given up at the answer
     // limit, and the operator, who sees the wait, may still stop it (rolled back whole).
     struct Lifted {
@@ -372,10 +383,21 @@ void SchemaRunner::migrate(Database& db) const {
         Lifted& operator=(const Lifted&) = delete;
     } lifted(db);
     for (const Migration& m : list)
-        if (m.version > current) applyMigration(db, m);
+        if (m.version > current) applyMigration(db, m, *work);
 }
 
-void SchemaRunner::applyMigration(Database& db, const Migration& m) const {
+namespace {
+
+DbError upgradeStopped(const QString& name) {
+    return DbError(QStringLiteral("Aggiornamento del database interrotto dall'operatore: la migrazione %1 è "
+                                  "stata annullata e sarà applicata alla prossima apertura del database.")
+                       .arg(name),
+                   {isc_cancelled});
+}
+
+} // namespace
+
+void SchemaRunner::applyMigration(Database& db, const Migration& m, const LongWork& work) const {
     const QString name = QFileInfo(m.file).fileName();
     const QStringList statements = readStatements(m.file);
     // A COMMIT would split the migration from its version row: a failure after it would leave
@@ -386,6 +408,7 @@ void SchemaRunner::applyMigration(Database& db, const Migration& m) const {
                 QStringLiteral("Lo script di migrazione %1 contiene COMMIT: ogni migrazione si applica "
                                "in una sola transazione")
                     .arg(name));
+    if (work.stopAsked()) throw upgradeStopped(name);
 
     auto tx = db.begin();
     // The version row first: a second workstation migrating at the same moment stops here,
@@ -394,6 +417,7 @@ void SchemaRunner::applyMigration(Database& db, const Migration& m) const {
         db.execute(*tx, QStringLiteral("insert into SCHEMA_VERSION (VERSION) values (?)"), {m.version});
     } catch (const DbError& e) {
         tx.reset();
+        if (work.stopAsked()) throw upgradeStopped(name);
         if (schemaVersion(db) >= m.version) return; // applied by the other workstation
         // Its version row, not yet committed, holds the key.
         if (e.isLockConflict() || e.hasCode(isc_unique_key_violation) || e.hasCode(isc_no_dup))
@@ -407,17 +431,22 @@ void SchemaRunner::applyMigration(Database& db, const Migration& m) const {
     }
     for (const QString& st : statements) {
         try {
+            // Stopped between two statements: the transaction is rolled back here.
+            if (work.stopAsked()) throw upgradeStopped(name);
             db.execute(*tx, st);
         } catch (const DbError& e) {
             tx.reset();
+            if (work.stopAsked()) throw upgradeStopped(name);
             throw statementError(QStringLiteral("script di migrazione"), m.file, st, e);
         }
     }
     try {
+        if (work.stopAsked()) throw upgradeStopped(name);
         tx->commit();
     } catch (const DbError& e) {
         // Metadata changes are checked at commit (a unique index over duplicate rows).
         tx.reset();
+        if (work.stopAsked()) throw upgradeStopped(name);
         throw DbError(
             QStringLiteral("Errore nello script di migrazione %1, alla conferma: %2").arg(name, e.message()),
             e.codes());

@@ -9,6 +9,8 @@
 
 namespace quarvo::db {
 
+class LongWork;
+
 // Splits a script into statements at the current terminator, honouring SET TERM,
 // quoted literals and comments. COMMIT statements are kept as statements.
 QStringList splitSqlScript(const QString& script);
@@ -58,7 +60,8 @@ public:
     void run(Database& db) const;
 
     // Applies the pending migrations to an attached database. Throws DbError when one fails
-    // (naming the file and statement) or when the database is newer than this program.
+    // (naming the file and statement), when the operator stops the upgrade, or when the database
+    // is newer than this program. The program's waiter tells the upgrade as a long work.
     void migrate(Database& db) const;
     // The highest migration applied; 0 for a database made before versions were recorded.
     static int schemaVersion(Database& db);
@@ -67,7 +70,7 @@ private:
     QString versionTableScript() const;
     void runScript(Database& db, const QString& file) const;
     void ensureVersionTable(Database& db) const;
-    void applyMigration(Database& db, const Migration& m) const;
+    void applyMigration(Database& db, const Migration& m, const LongWork& work) const;
     void build(Database& db, const ConnectionParams& params) const;
     bool copyImage(const QString& to) const;
 

@@ -38,6 +38,11 @@ inline bool testServerAvailable() {
            !qEnvironmentVariableIsEmpty("QUARVO_TEST_SERVER_DIR");
 }
 
+// The test server's port on this machine (QUARVO_TEST_SERVER is "localhost/<port>").
+inline int testServerPort() {
+    return qEnvironmentVariable("QUARVO_TEST_SERVER").section(QLatin1Char('/'), 1).toInt();
+}
+
 // A copy of a test database in the server's folder, reached through the server; removed at the end.
 class ServerDatabase {
 public:
@@ -60,6 +65,8 @@ public:
     ServerDatabase& operator=(const ServerDatabase&) = delete;
 
     QString path() const { return qEnvironmentVariable("QUARVO_TEST_SERVER") + QLatin1Char(':') + file_; }
+    // The database file, as the server names it.
+    const QString& file() const { return file_; }
     db::ConnectionParams params() const {
         db::ConnectionParams p;
         p.path = path();

@@ -1,13 +1,16 @@
 // A call of the window's thread that goes on for seconds: the window waits with its event loop
 // running, the waiting dialog offers "Interrompi", and what runs meanwhile cannot touch the
-// database or delete the caller.
+// database or delete the caller. An upgrade of the database says once that it may take minutes.
 #include "app/data/DataModule.h"
+#include "app/db/SchemaRunner.h"
 #include "app/framework/forms/dialogs/DatabaseWaitDialog.h"
 #include "app/util/Messages.h"
 
 #include "support/ModalDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +18,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace quarvo;
 
@@ -105,6 +111,114 @@ TEST_F(DatabaseWaitTest, WhileWaitingTheDatabaseIsRefusedAndDeletionsWait) {
     EXPECT_TRUE(callerAlive.isNull()) << "deleted after the wait";
     EXPECT_EQ(dm->ReadOne(QStringLiteral("select 1 as N from RDB$DATABASE"))->integer(QStringLiteral("N")),
               1);
+}
+
+// A schema folder whose one migration, the next after `from`, runs the engine in `loops` loops
+// of `iterations` each and then adds a table.
+QString upgradeSchema(const QTemporaryDir& dir, int from, int loops, long long iterations) {
+    const QString schema = dir.path() + QStringLiteral("/schema");
+    QDir().mkpath(schema + QStringLiteral("/tables"));
+    QDir().mkpath(schema + QStringLiteral("/migrations"));
+    QFile::copy(test::sourceSchemaDir() + QStringLiteral("/tables/SCHEMA_VERSION.sql"),
+                schema + QStringLiteral("/tables/SCHEMA_VERSION.sql"));
+    QFile f(schema + QStringLiteral("/migrations/%1_lungo.sql").arg(from + 1, 4, 10, QLatin1Char('0')));
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("SET TERM ^ ;\n");
+    for (int i = 0; i < loops; ++i)
+        f.write(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE i BIGINT = 0; BEGIN WHILE (i < %1) DO i = i + 1; END^\n")
+                .arg(iterations)
+                .toUtf8());
+    f.write("SET TERM ; ^\n");
+    f.write(QStringLiteral("CREATE TABLE T_UPGRADE_%1 (ID INTEGER);\n").arg(from + 1).toUtf8());
+    return schema;
+}
+
+bool hasTable(const test::TestDatabase& tdb, int number) {
+    return !tdb.query(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
+                      {QStringLiteral("T_UPGRADE_%1").arg(number)})
+                .empty();
+}
+
+// Opening a database made before a migration whose statements take seconds each: the operator is
+// told once that the database is being upgraded and that it may take minutes, whether the
+// opening runs on the window's thread or on a thread of its own (as the program's start does),
+// rather than once for each long statement; "Interrompi" stops the upgrade, leaving the database
+// as it was.
+TEST_F(DatabaseWaitTest, AnUpgradeSaysOnceThatItMayTakeMinutes) {
+    DatabaseWaitDialog::setNoticeDelayMs(100);
+    struct Case {
+        const char* what;
+        bool ownThread;
+        bool interrupt;
+    };
+    const Case cases[] = {
+        {"window's thread, waited for", false, false},
+        {"opening thread, waited for", true, false},
+        {"window's thread, interrupted", false, true},
+        {"opening thread, interrupted", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dm->DataModuleDestroy();
+        const int from = db::SchemaRunner::schemaVersion(*tdb->attach());
+        QTemporaryDir dir;
+        // Seconds of work in each of two statements; an interrupted one would run for minutes.
+        dm->setSchemaDir(
+            upgradeSchema(dir, from, c.interrupt ? 1 : 2, c.interrupt ? 2000000000LL : 5000000LL));
+        QStringList told;
+        QString error;
+        {
+            test::ModalSteps<DatabaseWaitDialog> steps(
+                std::vector<std::function<void(DatabaseWaitDialog*)>>(
+                    2,
+                    [&](DatabaseWaitDialog* d) {
+                        told << d->findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
+                        press(d, c.interrupt ? "interruptButton" : "waitButton");
+                    }),
+                QStringLiteral("DatabaseWaitDialog"));
+            const auto open = [&] {
+                try {
+                    (void)dm->DB1();
+                } catch (const db::DbError& e) {
+                    error = e.message();
+                }
+            };
+            if (c.ownThread) {
+                std::atomic<bool> opened{false};
+                std::thread opener([&] {
+                    open();
+                    opened = true;
+                    QMetaObject::invokeMethod(
+                        qApp, [] {}, Qt::QueuedConnection);
+                });
+                while (!opened)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                opener.join();
+            } else {
+                open();
+            }
+            // What the end of the upgrade tells the window's thread.
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(told.front().startsWith(
+            QStringLiteral("Aggiornamento del database in corso: può richiedere alcuni minuti.")))
+            << told.front().toStdString();
+        if (c.interrupt) {
+            EXPECT_TRUE(
+                error.startsWith(QStringLiteral("Aggiornamento del database interrotto dall'operatore: la "
+                                                "migrazione %1_lungo.sql è stata annullata")
+                                     .arg(from + 1, 4, 10, QLatin1Char('0'))))
+                << error.toStdString();
+            EXPECT_EQ(db::SchemaRunner::schemaVersion(*tdb->attach()), from);
+            EXPECT_FALSE(hasTable(*tdb, from + 1));
+        } else {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(db::SchemaRunner::schemaVersion(*tdb->attach()), from + 1);
+            EXPECT_TRUE(hasTable(*tdb, from + 1));
+        }
+    }
 }
 
 } // namespace QUARVO_TEST_FILE

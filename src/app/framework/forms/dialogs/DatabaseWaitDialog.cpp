@@ -12,6 +12,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 #include <utility>
 #include <vector>
 
@@ -46,7 +50,8 @@ private:
 };
 
 // The window's thread waits in an event loop: the windows repaint, the operator's input waits
-// for the answer, and after a few seconds the dialog offers to stop the call.
+// for the answer, and after a few seconds the dialog offers to stop the call. A long work's calls
+// wait without a dialog of their own: the work's says what goes on.
 class WindowThreadWaiter final : public db::CallWaiter {
 public:
     bool waitsOnThisThread() const override {
@@ -57,12 +62,17 @@ public:
     void wait(db::PendingCall& call) override {
         DeferredDeleteHold hold;
         db::PendingCall* const outer = std::exchange(waited_, &call);
-        struct Restore {
-            db::PendingCall*& waited;
-            db::PendingCall* outer;
-            ~Restore() { waited = outer; }
-        } restore{waited_, outer};
         QEventLoop loop;
+        QEventLoop* const outerLoop = std::exchange(loop_, &loop);
+        struct Restore {
+            WindowThreadWaiter& w;
+            db::PendingCall* outer;
+            QEventLoop* outerLoop;
+            ~Restore() {
+                w.waited_ = outer;
+                w.loop_ = outerLoop;
+            }
+        } restore{*this, outer, outerLoop};
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -73,6 +83,13 @@ public:
         notice.setSingleShot(true);
         QObject::connect(&notice, &QTimer::timeout, &loop, &QEventLoop::quit);
         while (!call.finished()) {
+            if (call.partOfLongWork()) {
+                // The operator's input goes to the work's dialog while it is up (it quits this
+                // loop as it comes and goes), and nowhere else.
+                loop.exec(workDialog_ && workDialog_->isVisible() ? QEventLoop::AllEvents
+                                                                  : QEventLoop::ExcludeUserInputEvents);
+                continue;
+            }
             notice.start(g_noticeDelayMs);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
             notice.stop();
@@ -86,11 +103,67 @@ public:
         }
     }
 
+    void longWorkBegan(const std::shared_ptr<db::LongWork>& work) override {
+        onWindowThread([this, work] { began(work); });
+    }
+    void longWorkEnded(const std::shared_ptr<db::LongWork>& work) override {
+        onWindowThread([this, work] { ended(work); });
+    }
+
     // The call waited for, or null.
     db::PendingCall* waited() const { return waited_; }
 
 private:
+    // Runs `f` on the window's thread: now when called there, else from its event loop.
+    static void onWindowThread(std::function<void()> f) {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!app) return;
+        if (QThread::currentThread() == app->thread())
+            f();
+        else
+            QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+    }
+
+    void began(const std::shared_ptr<db::LongWork>& work) {
+        work_ = work;
+        const long long left = std::max(0LL, g_noticeDelayMs - work->elapsedMs());
+        QTimer::singleShot(static_cast<int>(left), qApp, [this, w = std::weak_ptr<db::LongWork>(work)] {
+            if (const auto running = w.lock(); running && running == work_) showWork();
+        });
+    }
+
+    void showWork() {
+        if (workDialog_) return;
+        workDialog_ = new DatabaseWaitDialog(work_);
+        // The operator's answer is the last word of this work's dialog: it is not shown again.
+        workAnswered_ = QObject::connect(workDialog_, &QDialog::finished, workDialog_, [this] {
+            closeWork();
+            if (loop_) loop_->quit();
+        });
+        workDialog_->show();
+        if (loop_) loop_->quit();
+    }
+
+    void ended(const std::shared_ptr<db::LongWork>& work) {
+        if (work != work_) return;
+        work_.reset();
+        closeWork();
+    }
+
+    void closeWork() {
+        if (!workDialog_) return;
+        QObject::disconnect(workAnswered_);
+        DatabaseWaitDialog* dialog = std::exchange(workDialog_, nullptr);
+        if (dialog->isVisible()) dialog->done(QDialog::Accepted);
+        dialog->deleteLater();
+    }
+
     db::PendingCall* waited_ = nullptr;
+    QEventLoop* loop_ = nullptr;
+    // The long work told now, and its dialog once shown.
+    std::shared_ptr<db::LongWork> work_;
+    QPointer<DatabaseWaitDialog> workDialog_;
+    QMetaObject::Connection workAnswered_;
 };
 
 WindowThreadWaiter g_waiter;
@@ -98,7 +171,16 @@ WindowThreadWaiter g_waiter;
 } // namespace
 
 DatabaseWaitDialog::DatabaseWaitDialog(db::PendingCall& call, QWidget* parent)
-    : QDialog(parent), call_(call) {
+    : QDialog(parent), call_(&call) {
+    build();
+}
+
+DatabaseWaitDialog::DatabaseWaitDialog(std::shared_ptr<db::LongWork> work, QWidget* parent)
+    : QDialog(parent), work_(std::move(work)) {
+    build();
+}
+
+void DatabaseWaitDialog::build() {
     setObjectName(QStringLiteral("DatabaseWaitDialog"));
     setWindowTitle(QStringLiteral("Attesa del database"));
     setWindowModality(Qt::ApplicationModal);
@@ -131,24 +213,36 @@ DatabaseWaitDialog::DatabaseWaitDialog(db::PendingCall& call, QWidget* parent)
 DatabaseWaitDialog::~DatabaseWaitDialog() = default;
 
 void DatabaseWaitDialog::refresh() {
-    if (call_.finished()) {
-        if (isVisible()) done(QDialog::Accepted);
-        return;
-    }
-    QString text = QStringLiteral("Il database non ha ancora risposto (attesa: %1 secondi).")
-                       .arg(call_.elapsedMs() / 1000);
-    if (const int limit = call_.timeLimitSeconds(); limit > 0)
-        text += QStringLiteral("\nSe il server non risponde entro %1 secondi, l'operazione sarà annullata.")
+    QString text;
+    if (work_) {
+        // Closed by its waiter when the work ends.
+        text = work_->what() + QStringLiteral(" (in corso da %1 secondi)").arg(work_->elapsedMs() / 1000) +
+               QStringLiteral("\n\nSi può continuare ad attendere oppure interrompere. ") +
+               work_->ifStopped();
+    } else {
+        if (call_->finished()) {
+            if (isVisible()) done(QDialog::Accepted);
+            return;
+        }
+        text = QStringLiteral("Il database non ha ancora risposto (attesa: %1 secondi).")
+                   .arg(call_->elapsedMs() / 1000);
+        if (const int limit = call_->timeLimitSeconds(); limit > 0)
+            text +=
+                QStringLiteral("\nSe il server non risponde entro %1 secondi, l'operazione sarà annullata.")
                     .arg(limit);
-    text +=
-        QStringLiteral("\n\nSi può continuare ad attendere oppure interrompere l'operazione: le modifiche "
-                       "non confermate saranno annullate.");
+        text += QStringLiteral(
+            "\n\nSi può continuare ad attendere oppure interrompere l'operazione: le modifiche "
+            "non confermate saranno annullate.");
+    }
     if (messageLabel->text() != text) messageLabel->setText(text);
 }
 
 void DatabaseWaitDialog::interrupt() {
     interruptAsked_ = true;
-    call_.interrupt();
+    if (work_)
+        work_->stop();
+    else
+        call_->interrupt();
     done(QDialog::Rejected);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -12,15 +14,20 @@ class QTimer;
 namespace quarvo {
 
 namespace db {
+class LongWork;
 class PendingCall;
-}
+} // namespace db
 
 // Shown when a call of the window's thread has gone unanswered for a few seconds; closes by
-// itself when the call returns.
+// itself when the call returns. A long work of the database (an upgrade) has one of its own,
+// which says what goes on in the work's words once the work has gone on for a few seconds,
+// whichever thread runs it, and stays up through the work's calls until the work ends or the
+// operator answers it (it is not shown again for that work).
 class DatabaseWaitDialog : public QDialog {
     Q_OBJECT
 public:
     explicit DatabaseWaitDialog(db::PendingCall& call, QWidget* parent = nullptr);
+    explicit DatabaseWaitDialog(std::shared_ptr<db::LongWork> work, QWidget* parent = nullptr);
     ~DatabaseWaitDialog() override;
 
     // The operator asked to stop the call.
@@ -39,10 +46,12 @@ public:
     static void interruptWaited();
 
 private:
+    void build();
     void refresh();
     void interrupt();
 
-    db::PendingCall& call_;
+    db::PendingCall* call_ = nullptr;
+    std::shared_ptr<db::LongWork> work_;
     QLabel* messageLabel;
     QPushButton* waitButton;
     QPushButton* interruptButton;
