@@ -63,6 +63,8 @@ public:
     // A list asked for (on opening, by a search, an order, the words) is on its way: its first
     // screen (or the whole list, when shorter) is not shown yet.
     bool searching() const { return pending_; }
+    // A pick made while a search was on its way waits for that search's answer.
+    bool pickWaiting() const { return pickWaiting_; }
 
     // What the run remembers of the last pick: its code and the order then in force.
     static void ForgetPosition();
@@ -96,7 +98,12 @@ private:
     void placeOnPosition();
     void setCurrentRow(int row);
     int currentRow() const;
+    // "&Seleziona", Enter, a double click: the current row, once the list asked for is shown;
+    // while it is on its way, the pick waits for it (the row the search locates).
     void pick();
+    void pickCurrent();
+    // Carries out a waiting pick once the list asked for is shown and placed.
+    void pickWhenSettled();
     // "&Miglior Fornitore ": the suppliers of the current article.
     void showSuppliers();
 
@@ -110,6 +117,7 @@ private:
     std::optional<PickerPosition> position_;
     int positionFrom_ = 0;
     bool picking_ = false;
+    bool pickWaiting_ = false; // a pick made while the list asked for was on its way
     int movedColumn_ = -1;
     int movedFrom_ = 0;
     std::optional<records::TFART2Record> picked_;
