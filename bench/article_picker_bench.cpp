@@ -251,6 +251,8 @@ int main(int argc, char** argv) try {
         {QStringLiteral("many words each, seldom together"), QStringLiteral("SCA DO FRE")},
         {QStringLiteral("many words each, seldom together"), QStringLiteral("PE CRI")},
         {QStringLiteral("many words each, seldom together"), QStringLiteral("AN GRE")},
+        // Two words of thousands of articles each, together in eleven.
+        {QStringLiteral("two words seldom together"), QStringLiteral("TUBO M8X20")},
     };
     const int kindSearch = 1;
     // Searches of several words against the kind alone: whole words within the goal, beginnings
