@@ -3,6 +3,7 @@
 #include "app/db/Database.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quarvo {
@@ -48,6 +49,10 @@ using WordIndex::SoughtWords;
 // The articles of a word are at most this many to count as few: read whole, they cost about as
 // much as a screenful read among the rows of many words.
 constexpr int RareWordArticles = 500;
+// A beginning of more words than a merged read takes is read among the rows of every word of its
+// first two characters, of which its own may be a small part: with fewer articles than this (a
+// few thousand rows, read whole in tens of milliseconds) its articles are read whole.
+constexpr int FewBeginningArticles = 5000;
 // The rows of the word index (in the order they were written, about six to an article) in which
 // the words of a search are counted: a few hundred articles, in the pages of the index written
 // first. A word found this often there has many articles.
@@ -84,6 +89,26 @@ private:
     db::Database* d_;
     db::Transaction* tx_;
 };
+
+// For each beginning, the rows of the word index of the words that begin with it, counted up to
+// `limit` (one statement for all: on a server each is an answer to wait for).
+std::vector<qint64> rowsUpTo(const PickerReads& r, const QStringList& beginnings, int limit) {
+    std::vector<qint64> out(static_cast<std::size_t>(beginnings.size()), 0);
+    if (beginnings.isEmpty()) return out;
+    QStringList parts;
+    db::Params params;
+    for (qsizetype i = 0; i < beginnings.size(); ++i) {
+        parts << QStringLiteral(
+                     "select %1 as I, count(*) as N from (select first %2 1 as X from FART2_PAROLE "
+                     "where PAROLA starting with ?)")
+                     .arg(i)
+                     .arg(limit);
+        params.push_back(beginnings[i]);
+    }
+    for (const db::Row& row : r.rows(parts.join(QStringLiteral(" union all ")), params))
+        out[static_cast<std::size_t>(row.integer(QStringLiteral("I")))] = row.integer(QStringLiteral("N"));
+    return out;
+}
 
 bool isRareWord(const PickerReads& r, const QString& word) {
     const auto row = r.one(QStringLiteral("select count(*) as N from (select first %1 1 as X from "
@@ -346,10 +371,24 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 at.push_back(i);
             }
         const std::vector<QStringList> begun = wordsBeginningWith(r, leading);
+        // A beginning of many words with not many articles is read whole: read in the list's
+        // order among the rows of the words of its first two characters, most rows read would
+        // be the others'. The one with the fewest leads.
+        QStringList many;
+        std::vector<qsizetype> manyAt;
+        for (std::size_t c = 0; c < at.size(); ++c)
+            if (begun[c].isEmpty()) {
+                many << plan.words[at[c]];
+                manyAt.push_back(at[c]);
+            }
+        const std::vector<qint64> counted = rowsUpTo(r, many, FewBeginningArticles);
+        std::optional<std::size_t> fewest;
+        for (std::size_t m = 0; m < counted.size(); ++m)
+            if (counted[m] < FewBeginningArticles && (!fewest || counted[m] < counted[*fewest])) fewest = m;
+        if (fewest) return lead(manyAt[*fewest], WordPlan::Way::Read, {});
         std::vector<WordPlan> candidates;
         for (std::size_t c = 0; c < at.size(); ++c) {
             const qsizetype i = at[c];
-            if (begun[c].isEmpty() && isRareWord(r, plan.words[i])) return lead(i, WordPlan::Way::Read, {});
             WordPlan candidate = plan;
             candidate.words.move(i, 0);
             candidate.way = begun[c].isEmpty() ? WordPlan::Way::Beginning : WordPlan::Way::Merged;

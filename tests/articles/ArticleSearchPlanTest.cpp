@@ -90,7 +90,7 @@ TEST_F(ArticleSearchPlanTest, TheIndexSplitsADescriptionAsASearchTextIsSplit) {
     QStringList descriptions;
     for (const QChar separator : WordIndex::Separators)
         descriptions << QStringLiteral("%1Vite%1%1m8x20 a%1è").arg(separator);
-    descriptions << QStringLiteral("vite!m8%x20&a@b<c>d?e$f~g")         // one word
+    descriptions << QStringLiteral("vite!m8%x20&a@b<c>d?e$f~g")           // one word
                  << QStringLiteral("vite\u00a0inox")                      // a hard blank is no blank
                  << QStringLiteral("perché più dadi") + QString(45, u'L') // cut to its first 40
                  << QStringLiteral("  dado  DADO dado. ");                // a word once
@@ -107,7 +107,8 @@ TEST_F(ArticleSearchPlanTest, TheIndexSplitsADescriptionAsASearchTextIsSplit) {
             EXPECT_EQ(r.text(QStringLiteral("PAROLE")), QLatin1Char(' ') + searched.join(QLatin1Char(' ')))
                 << descriptions[i].toStdString();
         }
-        EXPECT_EQ(indexed, std::set<QString>(searched.begin(), searched.end())) << descriptions[i].toStdString();
+        EXPECT_EQ(indexed, std::set<QString>(searched.begin(), searched.end()))
+            << descriptions[i].toStdString();
         EXPECT_FALSE(searched.isEmpty());
     }
     EXPECT_EQ(SearchWords(descriptions.first()), (QStringList{"VITE", "M8X20", "A", "È"}));
@@ -120,9 +121,10 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
     using namespace WordIndex;
     const auto width = [this](const char* table, const char* column) {
         const auto rows = tdb->query(
-            QStringLiteral("select f.RDB$CHARACTER_LENGTH as N from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
-                           "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = ? and "
-                           "r.RDB$FIELD_NAME = ?"),
+            QStringLiteral(
+                "select f.RDB$CHARACTER_LENGTH as N from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
+                "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = ? and "
+                "r.RDB$FIELD_NAME = ?"),
             {QString::fromLatin1(table), QString::fromLatin1(column)});
         return rows.empty() ? -1 : static_cast<int>(rows.front().integer(QStringLiteral("N")));
     };
@@ -137,13 +139,16 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
     // Each procedure's parameters, in order: the name, and its width where it counts.
     const auto parameters = [this](const QString& procedure, int type) {
         QStringList out;
-        for (const db::Row& r : tdb->query(
-                 QStringLiteral("select trim(p.RDB$PARAMETER_NAME) as P, f.RDB$CHARACTER_LENGTH as N from "
-                                "RDB$PROCEDURE_PARAMETERS p join RDB$FIELDS f on f.RDB$FIELD_NAME = "
-                                "p.RDB$FIELD_SOURCE where p.RDB$PROCEDURE_NAME = ? and p.RDB$PARAMETER_TYPE = ? "
-                                "order by p.RDB$PARAMETER_NUMBER"),
-                 {procedure, type}))
-            out << QStringLiteral("%1:%2").arg(r.text(QStringLiteral("P"))).arg(r.integer(QStringLiteral("N")));
+        for (const db::Row& r :
+             tdb->query(QStringLiteral(
+                            "select trim(p.RDB$PARAMETER_NAME) as P, f.RDB$CHARACTER_LENGTH as N from "
+                            "RDB$PROCEDURE_PARAMETERS p join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+                            "p.RDB$FIELD_SOURCE where p.RDB$PROCEDURE_NAME = ? and p.RDB$PARAMETER_TYPE = ? "
+                            "order by p.RDB$PARAMETER_NUMBER"),
+                        {procedure, type}))
+            out << QStringLiteral("%1:%2")
+                       .arg(r.text(QStringLiteral("P")))
+                       .arg(r.integer(QStringLiteral("N")));
         return out;
     };
     const auto named = [](const char* prefix, int count, int length) {
@@ -160,7 +165,8 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
     EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_DESCRITTI"), 0), merged + QStringList{fromDescription});
     const QStringList beginning = QStringList{QStringLiteral("INIZIO:%1").arg(WordLength)} + checks;
     EXPECT_EQ(parameters(QStringLiteral("FART2_INIZIO_ARTICOLI"), 0), beginning + QStringList{fromCode});
-    EXPECT_EQ(parameters(QStringLiteral("FART2_INIZIO_DESCRITTI"), 0), beginning + QStringList{fromDescription});
+    EXPECT_EQ(parameters(QStringLiteral("FART2_INIZIO_DESCRITTI"), 0),
+              beginning + QStringList{fromDescription});
     // The words a sought beginning begins: wide enough for the most a merged read takes.
     for (const char* procedure : {"FART2_INSIEME_ARTICOLI", "FART2_INSIEME_DESCRITTI"}) {
         QStringList got = parameters(QString::fromLatin1(procedure), 0);
@@ -170,9 +176,10 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
         const QStringList sought = named("T", SoughtWords, WordLength) + named("V", SoughtWords, 0) + checks;
         QStringList expected = sought;
         for (QString& p : expected)
-            if (p.startsWith(QLatin1Char('V'))) p = p.section(QLatin1Char(':'), 0, 0) + QStringLiteral(":enough");
+            if (p.startsWith(QLatin1Char('V')))
+                p = p.section(QLatin1Char(':'), 0, 0) + QStringLiteral(":enough");
         expected << (QString::fromLatin1(procedure).endsWith(QLatin1String("ARTICOLI")) ? fromCode
-                                                                                         : fromDescription);
+                                                                                        : fromDescription);
         EXPECT_EQ(got, expected) << procedure;
     }
     // The words of a description, each with the list of them all.
@@ -181,10 +188,12 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
               (QStringList{QStringLiteral("CODART:26"), description}));
     EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_DI"), 0), QStringList{description});
     EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_DI"), 1),
-              (QStringList{QStringLiteral("PAROLA:%1").arg(WordLength), QStringLiteral("PAROLE:%1").arg(wordsList)}));
+              (QStringList{QStringLiteral("PAROLA:%1").arg(WordLength),
+                           QStringLiteral("PAROLE:%1").arg(wordsList)}));
     // Each read hands the list of words back whole.
-    for (const char* procedure : {"FART2_PAROLE_ARTICOLI", "FART2_PAROLE_DESCRITTI", "FART2_INIZIO_ARTICOLI",
-                                  "FART2_INIZIO_DESCRITTI", "FART2_INSIEME_ARTICOLI", "FART2_INSIEME_DESCRITTI"})
+    for (const char* procedure :
+         {"FART2_PAROLE_ARTICOLI", "FART2_PAROLE_DESCRITTI", "FART2_INIZIO_ARTICOLI",
+          "FART2_INIZIO_DESCRITTI", "FART2_INSIEME_ARTICOLI", "FART2_INSIEME_DESCRITTI"})
         EXPECT_TRUE(parameters(QString::fromLatin1(procedure), 1)
                         .contains(QStringLiteral("PAROLE:%1").arg(wordsList)))
             << procedure;
@@ -262,9 +271,9 @@ TEST_F(ArticleSearchPlanTest, ABeginningEndingInBlanksLocatesAsTheColumnHoldsThe
         q.descending = c.descending;
         q.words = SearchWords(QString::fromLatin1(c.words));
         const QString typed = QString::fromLatin1(c.typed);
-        const QString what = QStringLiteral("\"%1\" in %2 %3 order")
-                                 .arg(typed, PickerColumnName(c.order),
-                                      QLatin1String(c.descending ? "DESC" : "ASC"));
+        const QString what =
+            QStringLiteral("\"%1\" in %2 %3 order")
+                .arg(typed, PickerColumnName(c.order), QLatin1String(c.descending ? "DESC" : "ASC"));
         const std::optional<QVariant> start = searchStart(q, typed);
         if (!c.found) {
             EXPECT_FALSE(start) << what.toStdString();
@@ -381,8 +390,7 @@ TEST_F(ArticleSearchPlanTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWords
             if (q.start.isValid() && value < q.start.toString()) continue;
             const QStringList own = SearchWords(catalogue[i].second);
             const bool all = std::all_of(q.words.begin(), q.words.end(), [&](const QString& w) {
-                return std::any_of(own.begin(), own.end(),
-                                   [&](const QString& o) { return o.startsWith(w); });
+                return std::any_of(own.begin(), own.end(), [&](const QString& o) { return o.startsWith(w); });
             });
             if (!all) continue;
             rows.emplace_back(q.order == PickerColumn::Code ? catalogue[i].first : catalogue[i].second,
@@ -515,53 +523,63 @@ TEST_F(ArticleSearchPlanTest, BeginningsOfManyWordsAndWordsOfAKindListTheirArtic
     }
 }
 
-// Beginnings of more words than a merged read takes, each in many articles among the many more of
-// the words of its first two characters, and seldom together: in the ascending orders their
-// search reads the least common one's rows, not the rows of the first two characters (read in the
-// list's order none would give a row until the last); the other orders read so as well.
-TEST_F(ArticleSearchPlanTest, BeginningsSeldomTogetherReadTheLeastCommonOnesRowsInEveryOrder) {
+// Words seldom together, each in many articles: in every order their search reads the rows of the
+// least common one at most, never the rest of a word's rows or of the rows of its first two
+// characters (read in the list's order, none would give a row until the last): beginnings of more
+// words than a merged read takes, among the many more words of their first two characters, and a
+// word with one of one letter.
+TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEveryOrder) {
     // 6,000 articles: half with RAC0 ... RAC9 (one in five) or RAME, half with OTT0 ... OTT9 (one
-    // in five) or OTARIA; two of them have RAC and OTT words both, at the end of the codes.
+    // in five) or OTARIA; two of them have RAC and OTT words both, at the end of the codes, and X
+    // is in four, one of them with RAME.
     tdb->exec(QStringLiteral(
         "execute block as declare i int = 0; declare w varchar(20); begin while (i < 6000) do begin "
         "w = iif(mod(i, 2) = 0, iif(mod(i / 2, 5) = 0, 'RAC' || mod(i / 10, 10), 'RAME'), "
         "iif(mod(i / 2, 5) = 0, 'OTT' || mod(i / 10, 10), 'OTARIA')); "
         "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values ('P' || lpad(:i, 5, '0'), "
-        "'PEZZO ' || :w || iif(:i in (5980, 5990), ' OTT7', '') || ' ' || :i, 'A', iif(mod(:i, 3) = 0, 'P', "
-        "'C')); i = i + 1; end end"));
+        "'PEZZO ' || :w || iif(:i in (5980, 5990), ' OTT7', '') || iif(:i in (5001, 5003, 5005, 5972), ' X', "
+        "'') "
+        "|| ' ' || :i, 'A', iif(mod(:i, 3) = 0, 'P', 'C')); i = i + 1; end end"));
     const auto rowsRead = [this] { return test::RowsRead(*tdb, *dm, QStringLiteral("FART2_PAROLE")); };
-    // The rows of the first two characters' words, and of the least common beginning's.
-    const qint64 range = tdb->query(QStringLiteral("select count(*) as N from FART2_PAROLE where PAROLA "
-                                                   "starting with 'RA'"))
-                             .front()
-                             .integer(QStringLiteral("N"));
-    const qint64 least = tdb->query(QStringLiteral("select count(*) as N from FART2_PAROLE where PAROLA "
-                                                   "starting with 'RAC'"))
-                             .front()
-                             .integer(QStringLiteral("N"));
-    ASSERT_EQ(range, 3000);
-    ASSERT_EQ(least, 600);
-    for (int order = 0; order < 6; ++order) {
-        ArticlePickerQuery q;
-        q.words = SearchWords(QStringLiteral("rac ott"));
-        q.order = order / 2 == 0 ? PickerColumn::Code : order / 2 == 1 ? PickerColumn::Description
-                                                                        : PickerColumn::Type;
-        q.descending = order % 2 == 1;
-        // The plan is made, then the list's first screen read, on the data module's connection.
+    const auto rowsOf = [this](const char* beginning) {
+        return tdb
+            ->query(QStringLiteral("select count(*) as N from FART2_PAROLE where PAROLA starting with ?"),
+                    {QString::fromLatin1(beginning)})
+            .front()
+            .integer(QStringLiteral("N"));
+    };
+    ASSERT_EQ(rowsOf("RA"), 3000);
+    const struct {
+        const char* search;
+        const char* least;
         QStringList codes;
-        const qint64 planned = dm->InReadTransaction([&](db::Transaction& tx) {
-            const db::SqlFragment sql = ArticlePickerSql(dm->DB1(), tx, q);
-            const qint64 read = rowsRead();
-            auto cursor = dm->DB1().open(tx, sql.sql, sql.params);
-            for (int i = 0; i < 60 && cursor->next(); ++i)
-                codes << cursor->takeRow().text(QStringLiteral("CODART")).trimmed();
-            return read;
-        });
-        std::sort(codes.begin(), codes.end());
-        EXPECT_EQ(codes, (QStringList{"P05980", "P05990"})) << "order " << order;
-        // The list's read: the least common beginning's rows at most, not the rows of its first
-        // two characters'.
-        EXPECT_LE(rowsRead() - planned, least + 10) << "order " << order;
+    } cases[] = {
+        {"rac ott", "RAC", {"P05980", "P05990"}},
+        {"rame x", "X", {"P05972"}},
+    };
+    for (const auto& c : cases) {
+        const qint64 least = rowsOf(c.least);
+        for (int order = 0; order < 6; ++order) {
+            ArticlePickerQuery q;
+            q.words = SearchWords(QString::fromLatin1(c.search));
+            q.order = order / 2 == 0   ? PickerColumn::Code
+                      : order / 2 == 1 ? PickerColumn::Description
+                                       : PickerColumn::Type;
+            q.descending = order % 2 == 1;
+            // The plan is made, then the list's first screen read, on the data module's connection.
+            QStringList codes;
+            const qint64 planned = dm->InReadTransaction([&](db::Transaction& tx) {
+                const db::SqlFragment sql = ArticlePickerSql(dm->DB1(), tx, q);
+                const qint64 read = rowsRead();
+                auto cursor = dm->DB1().open(tx, sql.sql, sql.params);
+                for (int i = 0; i < 60 && cursor->next(); ++i)
+                    codes << cursor->takeRow().text(QStringLiteral("CODART")).trimmed();
+                return read;
+            });
+            std::sort(codes.begin(), codes.end());
+            EXPECT_EQ(codes, c.codes) << c.search << " order " << order;
+            EXPECT_LE(rowsRead() - planned, least + 10) << c.search << " order " << order;
+        }
     }
 }
 
@@ -587,12 +605,12 @@ TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsTheListOfWordsThatTwoWordSearch
     EXPECT_EQ(pickerCodes(q), (QStringList{"B3"}));
 }
 
-
 // An index written before words of one character were words: the articles that have one, or a
 // tab or a line end in their description, get their words written again; the rows of the others
 // stay as they were, so that a large catalogue is not written whole.
 TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsTheWordsOfOneCharacterOfItsArticles) {
-    QFile older(test::sourceSchemaDir() + QStringLiteral("/migrations/0170_article_words_description_order.sql"));
+    QFile older(test::sourceSchemaDir() +
+                QStringLiteral("/migrations/0170_article_words_description_order.sql"));
     ASSERT_TRUE(older.open(QIODevice::ReadOnly));
     for (const QString& statement : db::splitSqlScript(QString::fromUtf8(older.readAll())))
         if (statement.contains(QLatin1String("CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI")))
@@ -603,9 +621,10 @@ TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsTheWordsOfOneCharacterOfItsArti
     ASSERT_EQ(words(QStringLiteral("V1")), (std::set<QString>{"VALVOLA", "SFERA", "DN20"}));
     const auto versions = [this](const char* code) {
         QStringList out;
-        for (const db::Row& r : tdb->query(QStringLiteral("select PAROLA || ' ' || RDB$RECORD_VERSION as V from "
-                                                          "FART2_PAROLE where CODART = ? order by PAROLA"),
-                                           {QString::fromLatin1(code)}))
+        for (const db::Row& r :
+             tdb->query(QStringLiteral("select PAROLA || ' ' || RDB$RECORD_VERSION as V from "
+                                       "FART2_PAROLE where CODART = ? order by PAROLA"),
+                        {QString::fromLatin1(code)}))
             out << r.text(QStringLiteral("V"));
         return out;
     };

@@ -8,8 +8,10 @@
 // the database a screenful at a time, in the order of an index: it opens at once on a
 // catalogue of any size. It is read on a connection of its own, off the window's thread: its
 // rows show as they come, a new key (or a new order) stops the search under way and starts the
-// next, closing the picker stops it. The code and the order of the last pick are remembered for
-// the run.
+// next, closing the picker stops it. A pick (Enter, "&Seleziona", a double click) made while the
+// list asked for is on its way acts on that list: it waits for it and takes the row the search
+// locates, or nothing (a beep) when no article begins with what was typed. The code and the order
+// of the last pick are remembered for the run.
 // "&Miglior Fornitore " shows the suppliers of the article the list stands on.
 
 #include "app/records/ArticleRecords.h"

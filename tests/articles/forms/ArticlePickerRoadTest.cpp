@@ -50,10 +50,11 @@ protected:
         ArticlePicker::ForgetPosition();
         openMainWindow();
         // A customer, and 3,000 articles coded R00000 ... R02999 that the operator entered.
-        seed({"insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C001', 'ROSSI SRL', 'N')",
-              "execute block as declare i int = 0; begin while (i < 3000) do begin insert into FART2 (CODART, "
-              "DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values ('R' || lpad(:i, 5, '0'), "
-              "'RICAMBIO ' || :i, 'C', 'PZ', 'A1', 2); i = i + 1; end end"});
+        seed(
+            {"insert into FANAC (C_CLIFOR, RAGIONESOCIALE, NAZIONALITA) values ('C001', 'ROSSI SRL', 'N')",
+             "execute block as declare i int = 0; begin while (i < 3000) do begin insert into FART2 (CODART, "
+             "DESCART, PRODUZ_PROPRIA, UMACQ, COD_IVA, PZ_IMPONIBILE) values ('R' || lpad(:i, 5, '0'), "
+             "'RICAMBIO ' || :i, 'C', 'PZ', 'A1', 2); i = i + 1; end end"});
     }
     void TearDown() override {
         if (!started) return;
