@@ -222,6 +222,7 @@ int main(int argc, char** argv) try {
         prefix = row ? row->text(QStringLiteral("CODART")).left(6) : QStringLiteral("VIT");
     }
     std::printf("  %d articles\n", n);
+    std::fflush(stdout);
 
     // The searches of the words box. A kind of article in about one description in thirty, with
     // the words that come with it most (of its own) and the beginnings of those.
