@@ -267,7 +267,10 @@ void ArticlePicker::showEvent(QShowEvent* e) {
 
 void ArticlePicker::startRead(const ArticlePickerRead& read, bool resume) {
     // A pick that waited for the list before this one has no answer to act on.
-    if (!resume) pickWaiting_ = false;
+    if (!resume) {
+        pickWaiting_ = false;
+        firstShown_ = false;
+    }
     readerOwner = this;
     pending_ = !resume;
     resuming_ = resume;
@@ -308,6 +311,7 @@ void ArticlePicker::onPart(ArticlePickerPart part, const ArticlePickerQuery& que
             return;
         }
         query_.start = part.start;
+        firstShown_ = true;
         shown_ = query;
         shown_.start = part.start;
         model->beginFeed([this] { moreRows(); });
@@ -486,15 +490,21 @@ void ArticlePicker::pick() {
     if (!selectButton->isEnabled()) return;
     // Words typed and not searched yet: the pick is of their list.
     if (wordsTimer->isActive()) applyWords();
-    if (pending_ || position_) {
+    if (!answered()) {
         pickWaiting_ = true;
         return;
     }
     pickCurrent();
 }
 
+bool ArticlePicker::answered() const {
+    // The list asked for has shown its first rows (the first is the row a search locates), and
+    // the article it was opened on is found.
+    return (!pending_ || firstShown_) && !position_;
+}
+
 void ArticlePicker::pickWhenSettled() {
-    if (!pickWaiting_ || pending_ || position_) return;
+    if (!pickWaiting_ || !answered()) return;
     pickWaiting_ = false;
     if (model->rowCount() == 0) {
         QApplication::beep();

@@ -104,7 +104,9 @@ private:
     // while it is on its way, the pick waits for it (the row the search locates).
     void pick();
     void pickCurrent();
-    // Carries out a waiting pick once the list asked for is shown and placed.
+    // Whether the list asked for answered: a pick acts on the rows shown.
+    bool answered() const;
+    // Carries out a waiting pick once the list asked for has answered.
     void pickWhenSettled();
     // "&Miglior Fornitore ": the suppliers of the current article.
     void showSuppliers();
@@ -120,6 +122,7 @@ private:
     int positionFrom_ = 0;
     bool picking_ = false;
     bool pickWaiting_ = false; // a pick made while the list asked for was on its way
+    bool firstShown_ = false;  // the list asked for shows its first rows
     int movedColumn_ = -1;
     int movedFrom_ = 0;
     std::optional<records::TFART2Record> picked_;
