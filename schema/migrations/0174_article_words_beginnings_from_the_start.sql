@@ -1,11 +1,11 @@
 -- The reads of a beginning of many words (FART2_INIZIO_ARTICOLI, FART2_INIZIO_DESCRITTI) read the
--- index from where the list begins, not from the first row of the beginning's two characters, and
--- stop where those end.
+-- index from where the list begins, not from the first row of the beginning's two characters, stop
+-- where those end, and tell the rows of the index read so far (LETTE).
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INIZIO_ARTICOLI (
   INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
   DA_CODART CHAR(26))
-RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), LETTE INTEGER)
 AS
   DECLARE two VARCHAR(2);
   DECLARE da VARCHAR(28);
@@ -24,6 +24,7 @@ BEGIN
   also2 = COALESCE(A2, ' ');
   also3 = COALESCE(A3, ' ');
   also4 = COALESCE(A4, ' ');
+  LETTE = 0;
   -- From the start on (the one bound the index is read from), as far as the key begins with the
   -- two characters.
   FOR SELECT SUBSTRING(PAROLA FROM 1 FOR 2) || CODART, PAROLA, CODART, PAROLE FROM FART2_PAROLE
@@ -34,6 +35,7 @@ BEGIN
   DO
   BEGIN
     IF (k NOT STARTING WITH two) THEN LEAVE;
+    LETTE = LETTE + 1;
     -- An article with two of the words comes once: its rows are next to each other.
     IF (w STARTING WITH INIZIO AND POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
         AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0
@@ -49,7 +51,7 @@ SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INIZIO_DESCRITTI (
   INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
   DA_DESCART CHAR(80))
-RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80), LETTE INTEGER)
 AS
   DECLARE two VARCHAR(2);
   DECLARE da VARCHAR(82);
@@ -68,6 +70,7 @@ BEGIN
   also2 = COALESCE(A2, ' ');
   also3 = COALESCE(A3, ' ');
   also4 = COALESCE(A4, ' ');
+  LETTE = 0;
   -- From the start on (the one bound the index is read from), as far as the key begins with the
   -- two characters.
   FOR SELECT SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART, PAROLA, CODART, PAROLE, DESCART
@@ -79,6 +82,7 @@ BEGIN
   DO
   BEGIN
     IF (k NOT STARTING WITH two) THEN LEAVE;
+    LETTE = LETTE + 1;
     -- An article with two of the words comes once: its rows are next to each other.
     IF (w STARTING WITH INIZIO AND POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
         AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0

@@ -33,7 +33,8 @@ using WordIndex::SoughtWords;
 //   articles;
 // - when no word begins few words, the lead's rows are read in the list's order among those of
 //   the words that begin with its first two characters, along an index of their own, unless it
-//   has few articles;
+//   has few articles, or its first rows are a small part of those read for them and it has not
+//   many articles;
 // - but a lead whose first rows (read again further on a few times) never hold the other words
 //   does not lead so: its read would go through all the rows of its words, or of its first two
 //   characters, for a screenful that may not be there. The least common word is read whole, as
@@ -50,8 +51,10 @@ using WordIndex::SoughtWords;
 // much as a screenful read among the rows of many words.
 constexpr int RareWordArticles = 500;
 // A beginning of more words than a merged read takes is read among the rows of every word of its
-// first two characters, of which its own may be a small part: with fewer articles than this (a
-// few thousand rows, read whole in tens of milliseconds) its articles are read whole.
+// first two characters, of which its own may be a small part: when its first rows are fewer than
+// one in this many of those read for them, and it has fewer articles than this (a few thousand
+// rows, read whole in tens of milliseconds), its articles are read whole.
+constexpr int SparseBeginning = 8;
 constexpr int FewBeginningArticles = 5000;
 // The rows of the word index (in the order they were written, about six to an article) in which
 // the words of a search are counted: a few hundred articles, in the pages of the index written
@@ -300,6 +303,7 @@ db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, cons
 struct LeadProbe {
     int rows = 0;
     int together = 0;
+    qint64 read = 0;  // the rows of the index read for them (a beginning of many words)
     QString lastKey;  // in the list's order (the code after the description)
     QVariant reached; // the value of the order column there
 };
@@ -318,10 +322,12 @@ std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery
         together.add(QStringLiteral("1=1"));
         together.add(otherWords(leads[i].words.mid(1), QStringLiteral("x")));
         parts << QStringLiteral("select %1 as I, count(*) as N, sum(iif(").arg(i) + together.sql +
-                     QStringLiteral(
-                         ", 1, 0)) as T, max(x.K) as K from (select first %1 p.PAROLE, %2 as K from ")
+                     QStringLiteral(", 1, 0)) as T, max(x.K) as K, max(x.L) as L from (select first %1 "
+                                    "p.PAROLE, %2 as K, %3 as L from ")
                          .arg(LeadProbeRows)
-                         .arg(byCode ? QStringLiteral("p.CODART") : QStringLiteral("p.DESCART || p.CODART")) +
+                         .arg(byCode ? QStringLiteral("p.CODART") : QStringLiteral("p.DESCART || p.CODART"))
+                         .arg(leads[i].way == WordPlan::Way::Beginning ? QStringLiteral("p.LETTE")
+                                                                       : QStringLiteral("0")) +
                      read.sql + QStringLiteral(") x");
         params.insert(params.end(), together.params.begin(), together.params.end());
         params.insert(params.end(), read.params.begin(), read.params.end());
@@ -331,6 +337,7 @@ std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery
         LeadProbe& probe = probes[static_cast<std::size_t>(row.integer(QStringLiteral("I")))];
         probe.rows = static_cast<int>(row.integer(QStringLiteral("N")));
         probe.together = static_cast<int>(row.integer(QStringLiteral("T")));
+        probe.read = row.integer(QStringLiteral("L"));
         probe.lastKey = row.text(QStringLiteral("K"));
         probe.reached = byCode ? QVariant(probe.lastKey) : QVariant(probe.lastKey.left(DescriptionLength));
     }
@@ -371,24 +378,10 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 at.push_back(i);
             }
         const std::vector<QStringList> begun = wordsBeginningWith(r, leading);
-        // A beginning of many words with not many articles is read whole: read in the list's
-        // order among the rows of the words of its first two characters, most rows read would
-        // be the others'. The one with the fewest leads.
-        QStringList many;
-        std::vector<qsizetype> manyAt;
-        for (std::size_t c = 0; c < at.size(); ++c)
-            if (begun[c].isEmpty()) {
-                many << plan.words[at[c]];
-                manyAt.push_back(at[c]);
-            }
-        const std::vector<qint64> counted = rowsUpTo(r, many, FewBeginningArticles);
-        std::optional<std::size_t> fewest;
-        for (std::size_t m = 0; m < counted.size(); ++m)
-            if (counted[m] < FewBeginningArticles && (!fewest || counted[m] < counted[*fewest])) fewest = m;
-        if (fewest) return lead(manyAt[*fewest], WordPlan::Way::Read, {});
         std::vector<WordPlan> candidates;
         for (std::size_t c = 0; c < at.size(); ++c) {
             const qsizetype i = at[c];
+            if (begun[c].isEmpty() && isRareWord(r, plan.words[i])) return lead(i, WordPlan::Way::Read, {});
             WordPlan candidate = plan;
             candidate.words.move(i, 0);
             candidate.way = begun[c].isEmpty() ? WordPlan::Way::Beginning : WordPlan::Way::Merged;
@@ -398,8 +391,10 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         const QVariant from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
         for (WordPlan& candidate : candidates)
             candidate.from = from;
-        // Alone, it has nothing to be seldom with.
-        if (candidates.size() == 1 && plan.words.size() == 1) return candidates.front();
+        // A word of few words alone has nothing to be seldom with, and its read reads its own.
+        if (candidates.size() == 1 && plan.words.size() == 1 &&
+            candidates.front().way == WordPlan::Way::Merged)
+            return candidates.front();
         // Two or three of few words each: sought along the index together, each where the
         // others' rows have got to.
         WordPlan together = plan;
@@ -435,7 +430,18 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                     candidate.from = furthest->reached;
             }
             const LeadProbe& chosen = probes[best];
-            if (chosen.together > 0 || chosen.rows < LeadProbeRows) return candidates[best];
+            const WordPlan& leader = candidates[best];
+            if (chosen.together > 0 || chosen.rows < LeadProbeRows) {
+                // A beginning of many words whose rows are a small part of those of its first two
+                // characters: read in the list's order, most rows read would be the others'.
+                // With not many articles, they are read whole.
+                if (leader.way != WordPlan::Way::Beginning ||
+                    chosen.read <= SparseBeginning * std::max(chosen.rows, 1) ||
+                    rowsUpTo(r, {leader.words.first()}, FewBeginningArticles).front() >= FewBeginningArticles)
+                    return leader;
+                plan.words = leader.words;
+                return lead(0, WordPlan::Way::Read, {});
+            }
             // Seldom together: the lead's read would go on through rows none of which has them
             // all, as far as its words go (a beginning of many words, as far as its first two
             // characters go), whatever the rows asked for. The least common word is read whole

@@ -527,14 +527,15 @@ TEST_F(ArticleSearchPlanTest, BeginningsOfManyWordsAndWordsOfAKindListTheirArtic
 // least common one at most, never the rest of a word's rows or of the rows of its first two
 // characters (read in the list's order, none would give a row until the last): beginnings of more
 // words than a merged read takes, among the many more words of their first two characters, and a
-// word with one of one letter.
+// word with one of one letter. So does a beginning of many words whose rows are a small part of
+// those of its first two characters, with a word found in all its articles.
 TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEveryOrder) {
-    // 6,000 articles: half with RAC0 ... RAC9 (one in five) or RAME, half with OTT0 ... OTT9 (one
-    // in five) or OTARIA; two of them have RAC and OTT words both, at the end of the codes, and X
-    // is in four, one of them with RAME.
+    // 6,000 articles: half with RAC0 ... RAC9 (one in five) or RAME, and RAMA and RANA, half with
+    // OTT0 ... OTT9 (one in five) or OTARIA; two of them have RAC and OTT words both, at the end of
+    // the codes, and X is in four, one of them with RAME.
     tdb->exec(QStringLiteral(
         "execute block as declare i int = 0; declare w varchar(20); begin while (i < 6000) do begin "
-        "w = iif(mod(i, 2) = 0, iif(mod(i / 2, 5) = 0, 'RAC' || mod(i / 10, 10), 'RAME'), "
+        "w = iif(mod(i, 2) = 0, iif(mod(i / 2, 5) = 0, 'RAC' || mod(i / 10, 10), 'RAME') || ' RAMA RANA', "
         "iif(mod(i / 2, 5) = 0, 'OTT' || mod(i / 10, 10), 'OTARIA')); "
         "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values ('P' || lpad(:i, 5, '0'), "
         "'PEZZO ' || :w || iif(:i in (5980, 5990), ' OTT7', '') || iif(:i in (5001, 5003, 5005, 5972), ' X', "
@@ -548,14 +549,15 @@ TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEve
             .front()
             .integer(QStringLiteral("N"));
     };
-    ASSERT_EQ(rowsOf("RA"), 3000);
+    ASSERT_EQ(rowsOf("RA"), 9000);
     const struct {
         const char* search;
         const char* least;
-        QStringList codes;
+        QStringList codes; // the list's first screen, in code order; empty: a screenful
     } cases[] = {
         {"rac ott", "RAC", {"P05980", "P05990"}},
         {"rame x", "X", {"P05972"}},
+        {"rac pezzo", "RAC", {}},
     };
     for (const auto& c : cases) {
         const qint64 least = rowsOf(c.least);
@@ -577,7 +579,10 @@ TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEve
                 return read;
             });
             std::sort(codes.begin(), codes.end());
-            EXPECT_EQ(codes, c.codes) << c.search << " order " << order;
+            if (c.codes.isEmpty())
+                EXPECT_EQ(codes.size(), 60) << c.search << " order " << order;
+            else
+                EXPECT_EQ(codes, c.codes) << c.search << " order " << order;
             EXPECT_LE(rowsRead() - planned, least + 10) << c.search << " order " << order;
         }
     }
