@@ -369,7 +369,7 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
     if (ordered) {
         // The words of two characters or more may lead: read through the merged read of the few
         // words each begins, or among the words of its first two characters (those with few
-        // articles are read whole at once). A letter alone is checked only.
+        // articles are read whole at once). A word of one character is checked only.
         QStringList leading;
         std::vector<qsizetype> at;
         for (qsizetype i = 0; i < plan.words.size() && static_cast<int>(leading.size()) < LeadCandidates; ++i)
