@@ -24,8 +24,8 @@ class Transaction;
 // procedures' parameter lists and the columns' widths follow these (a test reads them back from
 // a new database).
 namespace WordIndex {
-// The characters that end a word of a description besides the blank (FART2_PAROLE_SCRIVI splits
-// a description at the same ones).
+// The characters that end a word of a description: the blank, the tab, the line ends and
+// punctuation (FART2_PAROLE_DI splits a description at the same ones).
 inline const QString Separators = QStringLiteral(" .,;:/-()\"'\\_+*[]|#=\t\n\r");
 // A word is cut to this many characters (FART2_PAROLE.PAROLA, FART2_VOCABOLI.PAROLA).
 constexpr int WordLength = 40;
