@@ -1,19 +1,20 @@
 // The article picker ("Selezione articolo") on a catalogue of 600,000 articles with a firm's
 // vocabulary (some five thousand words, a few common and most seldom, codes and numbers among
-// them; bench/support/ArticleCatalogue.cpp): the time from opening it to its first screen painted
-// (in code order, as a first use opens it, and in description order, as it opens otherwise), to
-// the first article of a code prefix typed into its search box, and from a search of the words
-// box to its first screen painted (the screenful, or the whole list when shorter), in both
-// orders: a common word, a kind of article, a rare word (one article), a seldom word, one letter,
-// two and three words, beginnings of words (of a few words each, and of more than eight). The
-// list is read off the window's thread: the longest the window's thread was busy meanwhile is
-// measured too. Goals: every first screen under 0.3 s (opening and the code prefix under 0.2 s),
-// two and three whole words within 1.5 times the kind alone, the window busy at most 0.1 s at a
-// time.
+// them; bench/support/ArticleCatalogue.cpp): the time to its first screen painted in every order
+// it offers (code, description and "Tipo art.", each ascending and descending: opened in code
+// order, as a first use opens it, or in description order, as it opens otherwise, and the others
+// by clicks on the column titles), to the first article of a code prefix typed into its search
+// box, and from a search of the words box to its first screen painted (the screenful, or the whole
+// list when shorter), in each of those orders: a common word, a kind of article, a rare word (one
+// article), a seldom word, one letter, two and three words, beginnings of words (of a few words
+// each, of more than eight, and of more than eight each that are seldom together). The list is
+// read off the window's thread: the longest the window's thread was busy meanwhile is measured
+// too. Goals: every first screen under 0.3 s (opening and the code prefix under 0.2 s), two and
+// three whole words within 1.5 times the kind alone in the ascending code and description orders,
+// the window busy at most 0.1 s at a time. The medians of every search in every order are printed
+// last as a table, to set beside the same table of another build on the same catalogue.
 // The articles are written through the program's own table, so the word index is kept by its
 // trigger as the program keeps it.
-// Usage: article_picker_bench [--server] [--smoke] [articles=600000] [runs=5]
-// QUARVO_BENCH_KEEP=<folder> keeps the written catalogue there for the next runs.
 #include "support/ArticleCatalogue.h"
 #include "support/BenchSupport.h"
 
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -33,12 +35,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 using namespace quarvo;
 using namespace quarvo::bench;
 
 namespace {
+
+const char* const Usage =
+    "Usage: article_picker_bench [--server] [--smoke] [--catalogue=FILE] [articles] [runs]\n"
+    "  The article picker's first screens and searches in every order it offers, on a catalogue\n"
+    "  of `articles` articles (600000) written through the program's table; the best and median\n"
+    "  of `runs` runs (5).\n"
+    "  --server          on the Firebird server named by QUARVO_TEST_SERVER, QUARVO_TEST_SERVER_DIR\n"
+    "                    and QUARVO_TEST_SERVER_PASSWORD (eval \"$(scripts/firebird-server.sh start)\")\n"
+    "  --smoke           a run of seconds on a small catalogue, to show that the benchmark works\n"
+    "  --catalogue=FILE  a copy of the catalogue FILE (a database file nobody has open, as\n"
+    "                    QUARVO_BENCH_KEEP keeps one) in place of writing one: one made by an\n"
+    "                    earlier build is upgraded as the program upgrades it on opening, and the\n"
+    "                    time that took is printed, so that two builds are timed on the same articles\n"
+    "  --help            this text\n"
+    "  QUARVO_BENCH_KEEP=FOLDER keeps the written catalogue there for the next runs.\n";
 
 // Sends a text to an edit as typed: one key event with the whole text.
 void typeInto(QLineEdit* edit, const QString& text) {
@@ -96,45 +114,115 @@ Measure measure(ArticlePicker& picker, const std::function<void()>& act) {
 // them all (read once, before the timings).
 QString describe(DataModule& dm, const QString& search) {
     QStringList parts;
-    for (const QString& w : SearchWords(search)) {
+    const QStringList words = SearchWords(search);
+    for (const QString& w : words) {
         const auto row = dm.ReadOne(
             QStringLiteral("select count(*) as N from FART2_VOCABOLI where PAROLA starting with ?"), {w});
         parts << QStringLiteral("%1: %2 words").arg(w).arg(row ? row->integer(QStringLiteral("N")) : 0);
     }
+    if (!words.isEmpty()) {
+        QString sql = QStringLiteral("select count(distinct CODART) as N from FART2_PAROLE where PAROLA "
+                                     "starting with ?");
+        db::Params params{words.first()};
+        for (const QString& w : words.mid(1)) {
+            sql += QStringLiteral(" and position(? in PAROLE) > 0");
+            params.push_back(QString(QLatin1Char(' ') + w));
+        }
+        const auto row = dm.ReadOne(sql, params);
+        parts << QStringLiteral("articles with all: %1").arg(row ? row->integer(QStringLiteral("N")) : 0);
+    }
     return parts.join(QStringLiteral(", "));
+}
+
+// The orders the picker offers: the column whose title is clicked, and which way.
+struct Order {
+    const char* name;
+    PickerColumn column;
+    bool descending;
+};
+const Order Orders[] = {
+    {"code", PickerColumn::Code, false},         {"code desc", PickerColumn::Code, true},
+    {"descr", PickerColumn::Description, false}, {"descr desc", PickerColumn::Description, true},
+    {"type", PickerColumn::Type, false},         {"type desc", PickerColumn::Type, true},
+};
+constexpr int OrderCount = static_cast<int>(std::size(Orders));
+
+int titleOf(PickerColumn column) {
+    return column == PickerColumn::Code          ? ArticlePicker::CodeColumn
+           : column == PickerColumn::Description ? ArticlePicker::DescriptionColumn
+                                                 : ArticlePicker::TypeColumn;
 }
 
 } // namespace
 
 int main(int argc, char** argv) try {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString catalogue;
+    for (auto it = args.begin(); it != args.end();) {
+        const QString catalogueOption = QStringLiteral("--catalogue=");
+        if (it->startsWith(catalogueOption)) {
+            catalogue = it->mid(catalogueOption.size());
+            it = args.erase(it);
+            continue;
+        }
+        bool number = false;
+        (void)it->toInt(&number);
+        if (!number && *it != QLatin1String("--server") && *it != QLatin1String("--smoke")) {
+            std::fprintf(stderr, "article_picker_bench: unknown argument %s\n%s", qPrintable(*it), Usage);
+            return 2;
+        }
+        ++it;
+    }
     Messages::setTestMode(true);
-    Target target(app.arguments().mid(1));
-    const int n = target.size(0, 600000, 3000);
+    Target target(args);
+    const int asked = target.size(0, 600000, 3000);
     const int runs = target.size(1, 5, 1);
     const CatalogueVocabulary& vocabulary = ArticleVocabulary();
-    std::printf("article picker on %d articles (a vocabulary of %d words) on %s\n", n, vocabulary.size(),
-                qPrintable(target.name()));
 
     QString path;
-    std::printf("  writing the articles (and their words, by the table's trigger): %.0f s\n",
-                timeMs([&] {
-                    path = target.filledDatabase(
-                        QStringLiteral("articles"), QStringLiteral("bench/support/ArticleCatalogue.cpp"),
-                        QString::number(n),
-                        [&](const QString& at) { FillArticleCatalogue(at, target.password(), n); });
-                }) / 1000.0);
+    if (catalogue.isEmpty()) {
+        std::printf("article picker on %d articles (a vocabulary of %d words) on %s\n", asked,
+                    vocabulary.size(), qPrintable(target.name()));
+        std::printf("  writing the articles (and their words, by the table's trigger): %.0f s\n",
+                    timeMs([&] {
+                        path = target.filledDatabase(
+                            QStringLiteral("articles"), QStringLiteral("bench/support/ArticleCatalogue.cpp"),
+                            QString::number(asked),
+                            [&](const QString& at) { FillArticleCatalogue(at, target.password(), asked); });
+                    }) / 1000.0);
+    } else {
+        std::printf("article picker on the catalogue %s on %s\n", qPrintable(catalogue),
+                    qPrintable(target.name()));
+        path = target.copyOf(catalogue, QStringLiteral("articles"));
+    }
     std::fflush(stdout);
     DataModule dm;
-    dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {});
-    dm.DB1();
+    std::printf("  opening it (an older catalogue upgraded on the way): %.1f s\n",
+                timeMs([&] {
+                    if (!dm.DataModuleCreate(target.programFolderFor(path) + QStringLiteral("quarvo"), {}))
+                        throw std::runtime_error("the catalogue did not open");
+                    dm.DB1();
+                }) / 1000.0);
+    // What opening said (an upgrade tells it runs) is not the picker's.
+    Messages::clear();
+    int n = 0;
     QString prefix; // the code of an article half way down, cut to six characters
     {
+        const auto count = dm.ReadOne(QStringLiteral("select count(*) as N from FART2"));
+        n = count ? static_cast<int>(count->integer(QStringLiteral("N"))) : 0;
         const auto row =
             dm.ReadOne(QStringLiteral("select first 1 skip %1 CODART from FART2 order by CODART").arg(n / 2));
         prefix = row ? row->text(QStringLiteral("CODART")).left(6) : QStringLiteral("VIT");
     }
+    std::printf("  %d articles\n", n);
+    std::fflush(stdout);
 
     // The searches of the words box. A kind of article in about one description in thirty, with
     // the words that come with it most (of its own) and the beginnings of those.
@@ -157,6 +245,15 @@ int main(int argc, char** argv) try {
         {QStringLiteral("beginnings of many words"), kind.left(2) + QLatin1Char(' ') + own1.left(2)},
         {QStringLiteral("three beginnings, one letter"),
          kind.left(3) + QLatin1Char(' ') + own1.left(2) + QLatin1Char(' ') + own2.left(1)},
+        // Beginnings of more than eight words each (kinds, materials, series' names), each in
+        // thousands of articles and seldom together: in a few dozen articles, or a handful.
+        {QStringLiteral("many words each, seldom together"), QStringLiteral("BU FI MO")},
+        {QStringLiteral("many words each, seldom together"), QStringLiteral("SC TE PI")},
+        {QStringLiteral("many words each, seldom together"), QStringLiteral("SCA DO FRE")},
+        {QStringLiteral("many words each, seldom together"), QStringLiteral("PE CRI")},
+        {QStringLiteral("many words each, seldom together"), QStringLiteral("AN GRE")},
+        // Two words of thousands of articles each, together in eleven.
+        {QStringLiteral("two words seldom together"), QStringLiteral("TUBO M8X20")},
     };
     const int kindSearch = 1;
     // Searches of several words against the kind alone: whole words within the goal, beginnings
@@ -168,26 +265,21 @@ int main(int argc, char** argv) try {
                     qPrintable(describe(dm, s.text)));
 
     // Per order: the first screen, (code order) the code prefix, then every search.
-    const char* const orders[] = {"code order", "description order"};
     std::vector<Timing> timings;
-    std::vector<int> searchAt[2];
-    int openAt[2] = {0, 0};
+    std::vector<int> searchAt[OrderCount];
+    int openAt[OrderCount] = {};
     int prefixAt = 0;
-    for (int order = 0; order < 2; ++order) {
+    for (int order = 0; order < OrderCount; ++order) {
+        const QLatin1String name(Orders[order].name);
         openAt[order] = static_cast<int>(timings.size());
-        timings.push_back(
-            {QStringLiteral("first screen, %1").arg(QLatin1String(orders[order])), 200, {}, {}});
+        timings.push_back({QStringLiteral("first screen, %1 order").arg(name), 200, {}, {}});
         if (order == 0) {
             prefixAt = static_cast<int>(timings.size());
             timings.push_back({QStringLiteral("code prefix typed"), 200, {}, {}});
         }
         for (const Search& s : searches) {
             searchAt[order].push_back(static_cast<int>(timings.size()));
-            timings.push_back(
-                {QStringLiteral("%1 \"%2\", %3").arg(s.what, s.text, QLatin1String(orders[order])),
-                 300,
-                 {},
-                 {}});
+            timings.push_back({QStringLiteral("%1 \"%2\", %3 order").arg(s.what, s.text, name), 300, {}, {}});
         }
     }
     double busiest = 0;
@@ -201,9 +293,11 @@ int main(int argc, char** argv) try {
         }
     };
     for (int run = 0; run < runs; ++run) {
-        for (int order = 0; order < 2; ++order) {
+        for (int order = 0; order < OrderCount; ++order) {
+            const Order& o = Orders[order];
             ArticlePicker::ForgetPosition();
-            Settings().SwArtZoomRicorda = order == 0; // remembered positions: code order at first
+            // Remembered positions: code order at first; otherwise description order.
+            Settings().SwArtZoomRicorda = o.column != PickerColumn::Description;
             ArticlePicker picker;
             picker.resize(1280, 900);
             picker.preparePick(false);
@@ -214,8 +308,20 @@ int main(int argc, char** argv) try {
                     .arg(list->rowCount())
                     .arg(list->text(0, 1).trimmed());
             };
+            Timing& first = timings[static_cast<size_t>(openAt[order])];
             const Measure opened = measure(picker, [&] { picker.show(); });
-            note(timings[static_cast<size_t>(openAt[order])], opened, shown());
+            if (o.column == PickerColumn::Type || o.descending) {
+                // The order is asked for by clicks on the column title: the last one is timed.
+                QHeaderView* header = view->horizontalHeader();
+                const int title = titleOf(o.column);
+                if (o.column == PickerColumn::Type && o.descending)
+                    (void)measure(picker, [&] { emit header->sectionClicked(title); });
+                note(first, measure(picker, [&] { emit header->sectionClicked(title); }), shown());
+                if (picker.sortColumn() != o.column || picker.descending() != o.descending)
+                    throw std::runtime_error("the picker is not in the order asked");
+            } else {
+                note(first, opened, shown());
+            }
             if (order == 0) {
                 auto* search = picker.findChild<QLineEdit*>(QStringLiteral("searchEdit"));
                 const Measure typed = measure(picker, [&] { typeInto(search, prefix); });
@@ -247,26 +353,40 @@ int main(int argc, char** argv) try {
         const double best = t.runs.front();
         const double median = t.runs[t.runs.size() / 2];
         medians.push_back(median);
-        std::printf("  %-66s best %6.1f ms, median %6.1f ms (< %.0f ms) %s  [%s]\n", qPrintable(t.what), best,
+        std::printf("  %-72s best %7.1f ms, median %7.1f ms (< %.0f ms) %s  [%s]\n", qPrintable(t.what), best,
                     median, t.goalMs, median < t.goalMs ? "ok" : "OVER", qPrintable(t.shown));
     }
-    // Several words against the kind alone, median to median, in each order.
-    for (int order = 0; order < 2; ++order) {
+    // Several words against the kind alone, median to median, in the ascending orders of the
+    // word index.
+    for (const int order : {0, 2}) {
         const double one = medians[static_cast<size_t>(searchAt[order][kindSearch])];
         for (const int s : severalWords) {
             const double ratio = medians[static_cast<size_t>(searchAt[order][static_cast<size_t>(s)])] / one;
             const QString what =
-                QStringLiteral("\"%1\" / \"%2\", %3")
-                    .arg(searches[static_cast<size_t>(s)].text, kind, QLatin1String(orders[order]));
+                QStringLiteral("\"%1\" / \"%2\", %3 order")
+                    .arg(searches[static_cast<size_t>(s)].text, kind, QLatin1String(Orders[order].name));
             if (s < beginningsFrom)
-                std::printf("  %-66s %.2fx (<= 1.5x) %s\n", qPrintable(what), ratio,
+                std::printf("  %-72s %.2fx (<= 1.5x) %s\n", qPrintable(what), ratio,
                             ratio <= 1.5 ? "ok" : "OVER");
             else
-                std::printf("  %-66s %.2fx\n", qPrintable(what), ratio);
+                std::printf("  %-72s %.2fx\n", qPrintable(what), ratio);
         }
     }
-    std::printf("  %-66s %6.1f ms (< 100 ms) %s  [%s]\n", "the window's thread busy at most", busiest,
+    std::printf("  %-72s %7.1f ms (< 100 ms) %s  [%s]\n", "the window's thread busy at most", busiest,
                 busiest < 100 ? "ok" : "OVER", qPrintable(busiestWhat));
+    // The medians, a search to a line and an order to a column.
+    std::printf("medians (ms):\n  %-34s", "");
+    for (const Order& o : Orders)
+        std::printf(" %10s", o.name);
+    std::printf("\n  %-34s", "first screen");
+    for (int order = 0; order < OrderCount; ++order)
+        std::printf(" %10.1f", medians[static_cast<size_t>(openAt[order])]);
+    for (size_t s = 0; s < searches.size(); ++s) {
+        std::printf("\n  %-34s", qPrintable(QLatin1Char('"') + searches[s].text + QLatin1Char('"')));
+        for (int order = 0; order < OrderCount; ++order)
+            std::printf(" %10.1f", medians[static_cast<size_t>(searchAt[order][s])]);
+    }
+    std::printf("\n");
     std::fflush(stdout);
     dm.DataModuleDestroy();
     return 0;

@@ -2,7 +2,8 @@
 # Runs every benchmark once at a small size (--smoke), to show that each still works: every
 # executable the build made from bench/*.cpp (so a benchmark added later is run too), on the
 # embedded engine and then on the Firebird server named by QUARVO_TEST_SERVER (scripts/test.sh
-# starts one; without one, one is started here for the run). No figure is checked. A benchmark
+# starts one; without one, one is started here for the run), and the article picker's asked for
+# its usage (--help prints it and runs nothing). No figure is checked. A benchmark
 # that ends non-zero, crashes, is missing from the build or takes more than BENCH_SMOKE_TIMEOUT
 # seconds (120) fails the run; the failures are named at the end and each one's output is shown.
 #
@@ -81,6 +82,13 @@ run_all() {
 }
 
 run_all embedded
+
+# A benchmark asked for its usage prints it and does nothing else.
+for b in "${benches[@]}"; do
+  if [ "$b" = article_picker_bench ] && [ -x "$BIN/$b" ]; then
+    check "$b --help" sh -c '"$1" --help | grep -q "^Usage: $2"' sh "$BIN/$b" "$b"
+  fi
+done
 
 if [ -z "${QUARVO_TEST_SERVER:-}" ]; then
   if server_env="$("$ROOT/scripts/firebird-server.sh" start)"; then

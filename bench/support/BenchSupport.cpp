@@ -165,6 +165,14 @@ QString Target::filledDatabase(const QString& name, const QString& source, const
     return path;
 }
 
+QString Target::copyOf(const QString& file, const QString& name) {
+    if (!QFileInfo::exists(file)) {
+        std::fprintf(stderr, "no database %s\n", qPrintable(file));
+        std::exit(2);
+    }
+    return copyDatabase(file, name).second;
+}
+
 QString Target::programDatabase(const QString& name) {
     const QString file =
         (server_ ? serverDir_ : work_.path()) + QLatin1Char('/') + name + QStringLiteral(".fdb");

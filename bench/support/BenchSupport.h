@@ -44,6 +44,9 @@ public:
     // filling again: a large catalogue takes minutes to write.
     QString filledDatabase(const QString& name, const QString& source, const QString& key,
                            const std::function<void(const QString&)>& fill);
+    // A copy of the database file `file` (one that nobody has open, made by this build or an
+    // earlier one), on the server or for the embedded engine; its connection path.
+    QString copyOf(const QString& file, const QString& name);
     // A database as the program makes one at its first start (with its starter rows and forced
     // writes), on the server or as the embedded engine's file; its connection path.
     QString programDatabase(const QString& name);

@@ -2,19 +2,24 @@
 -- any number of words) and every one of up to four further beginnings of words (A1 ... A4, each
 -- after a blank; NULL for none), each once with the list of its words, in code order from
 -- DA_CODART on (NULL: from the first), or in the order of the descriptions (the code among equal
--- ones) from DA_DESCART on, with the description. The rows of every word that begins with the
+-- ones) from DA_DESCART on, with the description, and the rows of the index read so far (LETTE:
+-- how small a part of them the beginning's own are). The rows of every word that begins with the
 -- same two characters are read along an index by those two characters and the code (or the
--- description and the code), the words checked by the engine as it reads: the article picker
--- reads so a beginning of more words than its merged reads take (FART2_PAROLE_ARTICOLI), when
--- they are not few.
+-- description and the code) from the start on, and the read ends where the two characters end:
+-- the start is the one bound the engine reads the index from (with the two characters as a
+-- second bound it reads from their first row). The article picker reads so a beginning of more
+-- words than its merged reads take (FART2_PAROLE_ARTICOLI), when they are not few and its first
+-- rows hold the other words.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INIZIO_ARTICOLI (
   INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
   DA_CODART CHAR(26))
-RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), LETTE INTEGER)
 AS
   DECLARE two VARCHAR(2);
   DECLARE da VARCHAR(28);
+  DECLARE k VARCHAR(28);
+  DECLARE w VARCHAR(40);
   DECLARE last CHAR(26);
   DECLARE also1 VARCHAR(41);
   DECLARE also2 VARCHAR(41);
@@ -28,32 +33,39 @@ BEGIN
   also2 = COALESCE(A2, ' ');
   also3 = COALESCE(A3, ' ');
   also4 = COALESCE(A4, ' ');
-  FOR SELECT CODART, PAROLE FROM FART2_PAROLE
-    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || CODART STARTING WITH :two
-      AND SUBSTRING(PAROLA FROM 1 FOR 2) || CODART >= :da
-      AND PAROLA STARTING WITH :INIZIO AND POSITION(:also1 IN PAROLE) > 0
-      AND POSITION(:also2 IN PAROLE) > 0 AND POSITION(:also3 IN PAROLE) > 0
-      AND POSITION(:also4 IN PAROLE) > 0
+  LETTE = 0;
+  -- From the start on (the one bound the index is read from), as far as the key begins with the
+  -- two characters.
+  FOR SELECT SUBSTRING(PAROLA FROM 1 FOR 2) || CODART, PAROLA, CODART, PAROLE FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || CODART >= :da
     PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_CODART)
     ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || CODART
-    INTO :CODART, :PAROLE
+    INTO :k, :w, :CODART, :PAROLE
   DO
+  BEGIN
+    IF (k NOT STARTING WITH two) THEN LEAVE;
+    LETTE = LETTE + 1;
     -- An article with two of the words comes once: its rows are next to each other.
-    IF (CODART IS DISTINCT FROM last) THEN
+    IF (w STARTING WITH INIZIO AND POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
+        AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0
+        AND CODART IS DISTINCT FROM last) THEN
     BEGIN
       last = CODART;
       SUSPEND;
     END
+  END
 END^
 SET TERM ; ^
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INIZIO_DESCRITTI (
   INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
   DA_DESCART CHAR(80))
-RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80), LETTE INTEGER)
 AS
   DECLARE two VARCHAR(2);
   DECLARE da VARCHAR(82);
+  DECLARE k VARCHAR(108);
+  DECLARE w VARCHAR(40);
   DECLARE last CHAR(26);
   DECLARE also1 VARCHAR(41);
   DECLARE also2 VARCHAR(41);
@@ -67,21 +79,27 @@ BEGIN
   also2 = COALESCE(A2, ' ');
   also3 = COALESCE(A3, ' ');
   also4 = COALESCE(A4, ' ');
-  FOR SELECT CODART, PAROLE, DESCART FROM FART2_PAROLE
-    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART STARTING WITH :two
-      AND SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART >= :da
-      AND PAROLA STARTING WITH :INIZIO AND POSITION(:also1 IN PAROLE) > 0
-      AND POSITION(:also2 IN PAROLE) > 0 AND POSITION(:also3 IN PAROLE) > 0
-      AND POSITION(:also4 IN PAROLE) > 0
+  LETTE = 0;
+  -- From the start on (the one bound the index is read from), as far as the key begins with the
+  -- two characters.
+  FOR SELECT SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART, PAROLA, CODART, PAROLE, DESCART
+    FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART >= :da
     PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_DESCART)
     ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART
-    INTO :CODART, :PAROLE, :DESCART
+    INTO :k, :w, :CODART, :PAROLE, :DESCART
   DO
+  BEGIN
+    IF (k NOT STARTING WITH two) THEN LEAVE;
+    LETTE = LETTE + 1;
     -- An article with two of the words comes once: its rows are next to each other.
-    IF (CODART IS DISTINCT FROM last) THEN
+    IF (w STARTING WITH INIZIO AND POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
+        AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0
+        AND CODART IS DISTINCT FROM last) THEN
     BEGIN
       last = CODART;
       SUSPEND;
     END
+  END
 END^
 SET TERM ; ^

@@ -1,10 +1,11 @@
--- The words of one article's description into FART2_PAROLE: upper case, split at blanks and
--- punctuation (the separators below; the program splits a search text at the same ones), each
--- cut to 40 characters and written once, each with the list of all of them and the description.
--- Words of one character are left out. The caller removes the article's old words first. A word
--- new to FART2_VOCABOLI is added there too.
+-- The words of a description, as the word index holds them: upper case, split at blanks, tabs,
+-- line ends and punctuation (the separators below; the program splits a search text at the same
+-- ones, WordIndex::Separators), each cut to 40 characters and once, in the order they come; each
+-- with the list of all of them, each after a blank (" VITE M8X20 INOX"). Words of one character
+-- ("A" of "VALVOLA A SFERA", "1" and "2" of "1/2") are words too.
 SET TERM ^ ;
-CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI (CODART CHAR(26), DESCART CHAR(80))
+CREATE OR ALTER PROCEDURE FART2_PAROLE_DI (DESCART CHAR(80))
+RETURNS (PAROLA VARCHAR(40), PAROLE VARCHAR(120))
 AS
   DECLARE s VARCHAR(200);
   DECLARE words VARCHAR(200) = '';
@@ -18,13 +19,13 @@ BEGIN
         s, '.', ' '), ',', ' '), ';', ' '), ':', ' '), '/', ' '), '-', ' '), '(', ' '), ')', ' '), '"', ' '),
         '''', ' ');
   s = REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
-        s, '\', ' '), '_', ' '), '+', ' '), '*', ' '), '[', ' '), ']', ' '), '|', ' '), '#', ' '), '=', ' ')
-      || ' ';
+        s, '\', ' '), '_', ' '), '+', ' '), '*', ' '), '[', ' '), ']', ' '), '|', ' '), '#', ' '), '=', ' ');
+  s = REPLACE(REPLACE(REPLACE(s, ASCII_CHAR(9), ' '), ASCII_CHAR(10), ' '), ASCII_CHAR(13), ' ') || ' ';
   n = CHAR_LENGTH(s);
   WHILE (i <= n) DO
   BEGIN
     j = POSITION(' ', s, i);
-    IF (j > i + 1) THEN
+    IF (j > i) THEN
     BEGIN
       w = SUBSTRING(s FROM i FOR MINVALUE(j - i, 40));
       IF (POSITION(' ' || w || ' ', words || ' ') = 0) THEN
@@ -33,17 +34,34 @@ BEGIN
     i = j + 1;
   END
   -- Each word with the whole list.
+  PAROLE = words;
   s = words || ' ';
   n = CHAR_LENGTH(s);
   i = 2;
   WHILE (i < n) DO
   BEGIN
     j = POSITION(' ', s, i);
-    w = SUBSTRING(s FROM i FOR j - i);
+    PAROLA = SUBSTRING(s FROM i FOR j - i);
+    SUSPEND;
+    i = j + 1;
+  END
+END^
+SET TERM ; ^
+
+-- The words of one article's description into FART2_PAROLE (FART2_PAROLE_DI), each with the list
+-- of all of them and the description. The caller removes the article's old words first. A word
+-- new to FART2_VOCABOLI is added there too.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI (CODART CHAR(26), DESCART CHAR(80))
+AS
+  DECLARE w VARCHAR(40);
+  DECLARE words VARCHAR(120);
+BEGIN
+  FOR SELECT PAROLA, PAROLE FROM FART2_PAROLE_DI(:DESCART) INTO :w, :words DO
+  BEGIN
     INSERT INTO FART2_PAROLE (PAROLA, CODART, PAROLE, DESCART) VALUES (:w, :CODART, :words, :DESCART);
     IF (NOT EXISTS (SELECT 1 FROM FART2_VOCABOLI WHERE PAROLA = :w)) THEN
       INSERT INTO FART2_VOCABOLI (PAROLA) VALUES (:w);
-    i = j + 1;
   END
 END^
 SET TERM ; ^

@@ -1,6 +1,6 @@
 -- The words of the article descriptions (FART2.DESCART), upper case, one row per article and
 -- word: the article picker finds the articles of a word through it without reading FART2
--- whole. Kept by the trigger FART2_PAROLE_AIUD; words shorter than two characters are left out.
+-- whole. Kept by the trigger FART2_PAROLE_AIUD; a word of one character is a word too.
 -- PAROLE: every word of the article, each after a blank (" VITE M8X20 INOX"), so that the other
 -- words of a search are checked on the row the first one found, without a read for each word.
 -- DESCART: the article's description, so that a word's articles are read in the order of their

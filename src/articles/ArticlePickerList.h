@@ -6,7 +6,7 @@
 
 #include "app/data/BackgroundReader.h"
 #include "app/db/Row.h"
-#include "articles/ArticleServices.h"
+#include "articles/ArticleSearchPlan.h"
 
 #include <functional>
 #include <optional>

@@ -2,8 +2,9 @@
 
 // The article master (FART2) as the rest of the program uses it: reading an article, its
 // description or type, moving its stock, a customer's price and discounts, the article-list
-// filter, the bills of materials walked into lists, copied and aligned with the master, and
-// the queries of the article picker. No widgets: the article forms call these too.
+// filter, the bills of materials walked into lists, copied and aligned with the master. No
+// widgets: the article forms call these too. The article picker's queries are in
+// ArticleSearchPlan.h.
 //
 // Reads throw db::DbError when the database cannot be read; a missing article is nullopt,
 // never a message. Writes run in the data module's open transaction, or in a short one.
@@ -132,56 +133,5 @@ void ExplodeDistintaOneLevel(DataModule& dm, const QString& code, BomComponents&
 // " in duplicazione distinta !" and nothing is copied (inside the caller's transaction too).
 // True when every line was copied, also when there were none.
 bool DuplicaDistinta(DataModule& dm, const QString& source, const QString& target);
-
-// ---- article picker queries ----
-
-// The columns the picker sorts and searches.
-enum class PickerColumn { Code, Description, Type };
-// The table column of a picker column ("CODART", "DESCART", "PRODUZ_PROPRIA").
-QString PickerColumnName(PickerColumn column);
-
-// What the picker lists: CODART, DESCART, PRODUZ_PROPRIA and PZ_CASSA (the list price VAT
-// included, or the net price, rounded to 2 decimals), ordered by one column.
-struct ArticlePickerQuery {
-    bool nonGeneric = false; // leave out the generic articles
-    bool listPrice = false;  // PZ_CASSA from PZ_LISTINO, else from PZ_IMPONIBILE
-    QStringList words;       // each the beginning of a word of the description
-    PickerColumn order = PickerColumn::Description;
-    bool descending = false;
-    // The list begins at this value of the order column (rows before it are left out).
-    QVariant start;
-};
-
-// The words of a search text: upper case, split at blanks and punctuation, each cut to 40
-// characters, repeated ones once.
-[[nodiscard]] QStringList SearchWords(const QString& text);
-
-// The picker's select. Its plan depends on how common the words are, read first (see
-// ArticleServices.cpp): the articles of the least common word read in the list's order from the
-// word index and the others checked as they are read, or read whole and sorted when they are few,
-// or, for words common together, the list's order walked and each row checked. Each gives the
-// first screen without reading the table. On a connection and transaction of the caller's (the
-// picker's reader of its own). Throws db::DbError.
-[[nodiscard]] db::SqlFragment ArticlePickerSql(db::Database& d, db::Transaction& tx,
-                                               const ArticlePickerQuery& query);
-
-// Where a search for `prefix` in the order column begins: the first value in the list's order
-// that begins with it (the smallest ascending, the largest descending); nullopt when no row of
-// the list begins with it. The query's start is not used. Throws db::DbError.
-[[nodiscard]] std::optional<QVariant> ArticlePickerSearchStart(db::Database& d, db::Transaction& tx,
-                                                               const ArticlePickerQuery& query,
-                                                               const QString& prefix);
-
-// An article of the list and its value in the order column.
-struct PickerPosition {
-    QString code;
-    QVariant key;
-};
-
-// The first article of the list (by code) whose code begins with `code`, for opening the list
-// on it; nullopt when the list has no such article. Throws db::DbError.
-[[nodiscard]] std::optional<PickerPosition> ArticlePickerStartOf(db::Database& d, db::Transaction& tx,
-                                                                 const ArticlePickerQuery& query,
-                                                                 const QString& code);
 
 } // namespace quarvo

@@ -9,6 +9,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
+#include "articles/ArticleServices.h"
 #include "articles/forms/ArticleSupplierList.h"
 
 #include <QApplication>
@@ -265,6 +266,11 @@ void ArticlePicker::showEvent(QShowEvent* e) {
 }
 
 void ArticlePicker::startRead(const ArticlePickerRead& read, bool resume) {
+    // A pick that waited for the list before this one has no answer to act on.
+    if (!resume) {
+        pickWaiting_ = false;
+        firstShown_ = false;
+    }
     readerOwner = this;
     pending_ = !resume;
     resuming_ = resume;
@@ -297,9 +303,15 @@ void ArticlePicker::onPart(ArticlePickerPart part, const ArticlePickerQuery& que
             live_ = false;
             setBusy(false);
             if (!model->allFetched()) model->appendRows({}, {}, false);
+            if (pickWaiting_) {
+                // A pick of what was typed picks nothing.
+                pickWaiting_ = false;
+                QApplication::beep();
+            }
             return;
         }
         query_.start = part.start;
+        firstShown_ = true;
         shown_ = query;
         shown_.start = part.start;
         model->beginFeed([this] { moreRows(); });
@@ -315,11 +327,13 @@ void ArticlePicker::onPart(ArticlePickerPart part, const ArticlePickerQuery& que
     if (!pending_) setBusy(false);
     if (opening || wereNone) setCurrentRow(0);
     if (position_) placeOnPosition();
+    pickWhenSettled();
 }
 
 void ArticlePicker::onReadFailed(const QString& error) {
     const bool opening = pending_;
     pending_ = false;
+    pickWaiting_ = false;
     live_ = false;
     position_.reset();
     setBusy(false);
@@ -348,6 +362,7 @@ void ArticlePicker::stopRead() {
         readerOwner = nullptr;
     }
     pending_ = false;
+    pickWaiting_ = false;
     live_ = false;
     setBusy(false);
 }
@@ -447,7 +462,7 @@ void ArticlePicker::search(const QString& text) {
     if (!query_.start.isValid() && !pending_ && model->allFetched()) {
         // The whole list is here: the first row, as shown, that begins with the text.
         for (int r = 0; r < model->rowCount(); ++r)
-            if (model->raw(r, column).toString().startsWith(text)) {
+            if (BeginsAsStored(model->raw(r, column).toString(), text)) {
                 setCurrentRow(r);
                 return;
             }
@@ -472,7 +487,34 @@ void ArticlePicker::applyWords() {
 }
 
 void ArticlePicker::pick() {
-    if (!selectButton->isEnabled() || model->rowCount() == 0) return;
+    if (!selectButton->isEnabled()) return;
+    // Words typed and not searched yet: the pick is of their list.
+    if (wordsTimer->isActive()) applyWords();
+    if (!answered()) {
+        pickWaiting_ = true;
+        return;
+    }
+    pickCurrent();
+}
+
+bool ArticlePicker::answered() const {
+    // The list asked for has shown its first rows (the first is the row a search locates), and
+    // the article it was opened on is found.
+    return (!pending_ || firstShown_) && !position_;
+}
+
+void ArticlePicker::pickWhenSettled() {
+    if (!pickWaiting_ || !answered()) return;
+    pickWaiting_ = false;
+    if (model->rowCount() == 0) {
+        QApplication::beep();
+        return;
+    }
+    pickCurrent();
+}
+
+void ArticlePicker::pickCurrent() {
+    if (model->rowCount() == 0) return;
     const int row = currentRow() < 0 ? 0 : currentRow();
     const QString code = model->raw(row, QStringLiteral("CODART")).toString();
     const std::optional<records::TFART2Record> article = GetArticolo(code);

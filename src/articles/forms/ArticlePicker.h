@@ -8,8 +8,10 @@
 // the database a screenful at a time, in the order of an index: it opens at once on a
 // catalogue of any size. It is read on a connection of its own, off the window's thread: its
 // rows show as they come, a new key (or a new order) stops the search under way and starts the
-// next, closing the picker stops it. The code and the order of the last pick are remembered for
-// the run.
+// next, closing the picker stops it. A pick (Enter, "&Seleziona", a double click) made while the
+// list asked for is on its way acts on that list: it waits for it and takes the row the search
+// locates, or nothing (a beep) when no article begins with what was typed. The code and the order
+// of the last pick are remembered for the run.
 // "&Miglior Fornitore " shows the suppliers of the article the list stands on.
 
 #include "app/records/ArticleRecords.h"
@@ -63,6 +65,8 @@ public:
     // A list asked for (on opening, by a search, an order, the words) is on its way: its first
     // screen (or the whole list, when shorter) is not shown yet.
     bool searching() const { return pending_; }
+    // A pick made while a search was on its way waits for that search's answer.
+    bool pickWaiting() const { return pickWaiting_; }
 
     // What the run remembers of the last pick: its code and the order then in force.
     static void ForgetPosition();
@@ -96,7 +100,14 @@ private:
     void placeOnPosition();
     void setCurrentRow(int row);
     int currentRow() const;
+    // "&Seleziona", Enter, a double click: the current row, once the list asked for is shown;
+    // while it is on its way, the pick waits for it (the row the search locates).
     void pick();
+    void pickCurrent();
+    // Whether the list asked for answered: a pick acts on the rows shown.
+    bool answered() const;
+    // Carries out a waiting pick once the list asked for has answered.
+    void pickWhenSettled();
     // "&Miglior Fornitore ": the suppliers of the current article.
     void showSuppliers();
 
@@ -110,6 +121,8 @@ private:
     std::optional<PickerPosition> position_;
     int positionFrom_ = 0;
     bool picking_ = false;
+    bool pickWaiting_ = false; // a pick made while the list asked for was on its way
+    bool firstShown_ = false;  // the list asked for shows its first rows
     int movedColumn_ = -1;
     int movedFrom_ = 0;
     std::optional<records::TFART2Record> picked_;

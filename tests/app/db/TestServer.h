@@ -46,13 +46,14 @@ inline int testServerPort() {
 // A copy of a test database in the server's folder, reached through the server; removed at the end.
 class ServerDatabase {
 public:
-    ServerDatabase(const TestDatabase& source, const QString& name) {
+    ServerDatabase(const TestDatabase& source, const QString& name) : ServerDatabase(source.path(), name) {}
+    // A copy of the database file `source` (one nobody has open).
+    ServerDatabase(const QString& source, const QString& name) {
         static int n = 0;
         file_ = qEnvironmentVariable("QUARVO_TEST_SERVER_DIR") +
                 QStringLiteral("/%1-%2-%3.fdb").arg(name).arg(QCoreApplication::applicationPid()).arg(++n);
         QFile::remove(file_);
-        if (!QFile::copy(source.path(), file_))
-            throw std::runtime_error("cannot copy the database to the server");
+        if (!QFile::copy(source, file_)) throw std::runtime_error("cannot copy the database to the server");
         // The server runs as its own user.
         if (passwd* fb = ::getpwnam("firebird");
             fb && ::geteuid() == 0 && ::chown(file_.toLocal8Bit().constData(), fb->pw_uid, fb->pw_gid) == 0)

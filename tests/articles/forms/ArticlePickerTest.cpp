@@ -181,6 +181,45 @@ TEST_F(ArticlePickerTest, TheWordsBoxKeepsTheArticlesWithThoseWords) {
     EXPECT_FALSE(ArticlePicker::SelectArticolo());
 }
 
+// A pick made while the list asked for is on its way acts on that list: the words typed and
+// "&Seleziona" at once pick the article of those words. A beginning typed with a blank at its end
+// locates the description that is that word alone, when the list is read from there and when the
+// whole list is at hand.
+TEST_F(ArticlePickerTest, APickWaitsForTheListAskedForAndABlankTypedLocatesAsTheDescriptionIsStored) {
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values "
+                             "('A00900', 'VITE', 'A', 'C')"));
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values "
+                             "('A00901', 'VITE B', 'A', 'C')"));
+    Settings().SwArtZoomRicorda = false; // description order, the search box in focus
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        waitForList(p);
+        auto* search = part<QLineEdit>(p, "searchEdit");
+        QTest::keyClicks(search, QStringLiteral("vite "));
+        waitForList(p);
+        EXPECT_EQ(currentCode(p), QStringLiteral("A00900"));
+        auto* words = part<QLineEdit>(p, "wordsEdit");
+        words->setFocus();
+        QTest::keyClicks(words, QStringLiteral("vite"));
+        p->applyWords();
+        waitForList(p);
+        ASSERT_TRUE(listOf(p)->allFetched());
+        EXPECT_EQ(listOf(p)->rowCount(), 3);
+        QTest::keyClicks(search, QStringLiteral("vite "));
+        EXPECT_FALSE(p->searching()); // the whole list is here
+        EXPECT_EQ(currentCode(p), QStringLiteral("A00900"));
+        QTest::keyClicks(search, QStringLiteral("i"));
+        EXPECT_EQ(currentCode(p), QStringLiteral("A00007"));
+        words->selectAll();
+        QTest::keyClicks(words, QStringLiteral("vite b"));
+        QTest::mouseClick(part<QPushButton>(p, "selectButton"), Qt::LeftButton);
+        EXPECT_TRUE(p->pickWaiting());
+        ASSERT_TRUE(QTest::qWaitFor([p] { return !p->isVisible(); }, test::kPatienceMs));
+    });
+    const auto picked = ArticlePicker::SelectArticolo();
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->CODART.trimmed(), QStringLiteral("A00901"));
+}
+
 // A search is read on a connection of its own while the window goes on: a new key stops the
 // search under way, in the database too, and so does closing the picker; the next search is not
 // held up by it and no failure is told.

@@ -1,0 +1,66 @@
+-- Words of one character ("A" of "VALVOLA A SFERA", "1" and "2" of "1/2") are words of the
+-- description word index too, and a tab or a line end ends a word as a blank does: the words of a
+-- description come from FART2_PAROLE_DI, which the index's procedure writes (0173 brings the
+-- articles already there up to it).
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_DI (DESCART CHAR(80))
+RETURNS (PAROLA VARCHAR(40), PAROLE VARCHAR(120))
+AS
+  DECLARE s VARCHAR(200);
+  DECLARE words VARCHAR(200) = '';
+  DECLARE i INTEGER = 1;
+  DECLARE j INTEGER;
+  DECLARE n INTEGER;
+  DECLARE w VARCHAR(40);
+BEGIN
+  s = UPPER(TRIM(COALESCE(DESCART, '')));
+  s = REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+        s, '.', ' '), ',', ' '), ';', ' '), ':', ' '), '/', ' '), '-', ' '), '(', ' '), ')', ' '), '"', ' '),
+        '''', ' ');
+  s = REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
+        s, '\', ' '), '_', ' '), '+', ' '), '*', ' '), '[', ' '), ']', ' '), '|', ' '), '#', ' '), '=', ' ');
+  s = REPLACE(REPLACE(REPLACE(s, ASCII_CHAR(9), ' '), ASCII_CHAR(10), ' '), ASCII_CHAR(13), ' ') || ' ';
+  n = CHAR_LENGTH(s);
+  WHILE (i <= n) DO
+  BEGIN
+    j = POSITION(' ', s, i);
+    IF (j > i) THEN
+    BEGIN
+      w = SUBSTRING(s FROM i FOR MINVALUE(j - i, 40));
+      IF (POSITION(' ' || w || ' ', words || ' ') = 0) THEN
+        words = words || ' ' || w;
+    END
+    i = j + 1;
+  END
+  -- Each word with the whole list.
+  PAROLE = words;
+  s = words || ' ';
+  n = CHAR_LENGTH(s);
+  i = 2;
+  WHILE (i < n) DO
+  BEGIN
+    j = POSITION(' ', s, i);
+    PAROLA = SUBSTRING(s FROM i FOR j - i);
+    SUSPEND;
+    i = j + 1;
+  END
+END^
+SET TERM ; ^
+
+-- The words of one article's description into FART2_PAROLE (FART2_PAROLE_DI), each with the list
+-- of all of them and the description. The caller removes the article's old words first. A word
+-- new to FART2_VOCABOLI is added there too.
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_SCRIVI (CODART CHAR(26), DESCART CHAR(80))
+AS
+  DECLARE w VARCHAR(40);
+  DECLARE words VARCHAR(120);
+BEGIN
+  FOR SELECT PAROLA, PAROLE FROM FART2_PAROLE_DI(:DESCART) INTO :w, :words DO
+  BEGIN
+    INSERT INTO FART2_PAROLE (PAROLA, CODART, PAROLE, DESCART) VALUES (:w, :CODART, :words, :DESCART);
+    IF (NOT EXISTS (SELECT 1 FROM FART2_VOCABOLI WHERE PAROLA = :w)) THEN
+      INSERT INTO FART2_VOCABOLI (PAROLA) VALUES (:w);
+  END
+END^
+SET TERM ; ^

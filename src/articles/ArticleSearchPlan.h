@@ -1,0 +1,99 @@
+#pragma once
+
+// The article picker's queries: how its list of FART2 is read in the order asked, from where a
+// search begins, and how the words of the words box are found along the description word index
+// (FART2_PAROLE, kept by FART2_PAROLE_SCRIVI). The planner chooses among the reads of that index
+// by how common the words are (see ArticleSearchPlan.cpp). No widgets.
+
+#include "app/db/SqlFragment.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace quarvo {
+
+namespace db {
+class Database;
+class Transaction;
+} // namespace db
+
+// The rules of the word index and the limits of its reads, as the schema has them: the
+// procedures' parameter lists and the columns' widths follow these (a test reads them back from
+// a new database).
+namespace WordIndex {
+// The characters that end a word of a description: the blank, the tab, the line ends and
+// punctuation (FART2_PAROLE_DI splits a description at the same ones).
+inline const QString Separators = QStringLiteral(" .,;:/-()\"'\\_+*[]|#=\t\n\r");
+// A word is cut to this many characters (FART2_PAROLE.PAROLA, FART2_VOCABOLI.PAROLA).
+constexpr int WordLength = 40;
+// The width of a description (FART2.DESCART, and the copy beside each row of the index).
+constexpr int DescriptionLength = 80;
+// The words a merged read takes (W1 ... W8 of FART2_PAROLE_ARTICOLI and _DESCRITTI).
+constexpr int MergedWords = 8;
+// The further beginnings of words a read of the index checks as it reads (A1 ... A4 of every
+// read), each a blank and a word.
+constexpr int MergedChecks = 4;
+// The beginnings sought together (T1 ... T3 of FART2_INSIEME_ARTICOLI and _DESCRITTI), each with
+// the words it begins (V1 ... V3: at most MergedWords words, blank-separated).
+constexpr int SoughtWords = 3;
+constexpr int SoughtListLength = MergedWords * (WordLength + 1) - 1;
+} // namespace WordIndex
+
+// The columns the picker sorts and searches.
+enum class PickerColumn { Code, Description, Type };
+// The table column of a picker column ("CODART", "DESCART", "PRODUZ_PROPRIA").
+QString PickerColumnName(PickerColumn column);
+
+// What the picker lists: CODART, DESCART, PRODUZ_PROPRIA and PZ_CASSA (the list price VAT
+// included, or the net price, rounded to 2 decimals), ordered by one column.
+struct ArticlePickerQuery {
+    bool nonGeneric = false; // leave out the generic articles
+    bool listPrice = false;  // PZ_CASSA from PZ_LISTINO, else from PZ_IMPONIBILE
+    QStringList words;       // each the beginning of a word of the description
+    PickerColumn order = PickerColumn::Description;
+    bool descending = false;
+    // The list begins at this value of the order column (rows before it are left out).
+    QVariant start;
+};
+
+// The words of a search text as the word index holds those of a description: upper case, split
+// at WordIndex::Separators, each cut to WordIndex::WordLength characters, repeated ones once.
+[[nodiscard]] QStringList SearchWords(const QString& text);
+
+// Whether a value of a CHAR column of the list, as read (its padding taken off), begins with
+// `prefix` as the column holds it: "VITE" begins with "VITE ".
+[[nodiscard]] bool BeginsAsStored(const QString& value, const QString& prefix);
+
+// The picker's select. Its plan depends on how common the words are, read first (see
+// ArticleSearchPlan.cpp): the articles of the least common word read in the list's order from the
+// word index and the others checked as they are read, or read whole and sorted when they are few
+// or seldom with the others, or, for words common together, the list's order walked and each row
+// checked. Each gives the first screen without reading the table. On a connection and
+// transaction of the caller's (the picker's reader of its own). Throws db::DbError.
+[[nodiscard]] db::SqlFragment ArticlePickerSql(db::Database& d, db::Transaction& tx,
+                                               const ArticlePickerQuery& query);
+
+// Where a search for `prefix` in the order column begins: the first value in the list's order
+// that begins with it as the column holds it (the smallest ascending, the largest descending);
+// nullopt when no row of the list begins with it. The query's start is not used. Throws
+// db::DbError.
+[[nodiscard]] std::optional<QVariant> ArticlePickerSearchStart(db::Database& d, db::Transaction& tx,
+                                                               const ArticlePickerQuery& query,
+                                                               const QString& prefix);
+
+// An article of the list and its value in the order column.
+struct PickerPosition {
+    QString code;
+    QVariant key;
+};
+
+// The first article of the list (by code) whose code begins with `code`, for opening the list
+// on it; nullopt when the list has no such article. Throws db::DbError.
+[[nodiscard]] std::optional<PickerPosition> ArticlePickerStartOf(db::Database& d, db::Transaction& tx,
+                                                                 const ArticlePickerQuery& query,
+                                                                 const QString& code);
+
+} // namespace quarvo
