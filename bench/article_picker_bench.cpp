@@ -252,6 +252,9 @@ int main(int argc, char** argv) try {
         {QStringLiteral("many words each, seldom together"), QStringLiteral("SCA DO FRE")},
         {QStringLiteral("many words each, seldom together"), QStringLiteral("PE CRI")},
         {QStringLiteral("many words each, seldom together"), QStringLiteral("AN GRE")},
+        {QStringLiteral("many words each, seldom together"), QStringLiteral("RAC OTT")},
+        {QStringLiteral("many words each, seldom together"), QStringLiteral("MA GI DN")},
+        {QStringLiteral("many words each, seldom together"), QStringLiteral("PR SE DN")},
         // Two words of thousands of articles each, together in eleven.
         {QStringLiteral("two words seldom together"), QStringLiteral("TUBO M8X20")},
     };

@@ -39,6 +39,8 @@ using WordIndex::SoughtWords;
 //   does not lead so: its read would go through all the rows of its words, or of its first two
 //   characters, for a screenful that may not be there. The least common word is read whole, as
 //   in the other orders;
+// - nor does a lead whose first rows hold them all only now and then, so that a screenful would
+//   read thousands of rows, when a word has fewer: that word is read whole;
 // - a lead with few articles: they are read from the word index, checked and sorted;
 // - otherwise (a beginning of one character, an order without those indexes, words seldom
 //   together), when the words are often together in the first rows of the order the list walks
@@ -75,6 +77,11 @@ constexpr int LeadProbeRows = 40;
 // When none of the candidates' first rows hold the others, no article before the furthest of
 // those rows does: the candidates are read again from there, so many times at most.
 constexpr int LeadProbeRounds = 5;
+// The rows the picker shows first. A lead whose first rows hold the other words only now and
+// then costs about its rows read per article found, times a screenful: when that is more than
+// FewBeginningArticles, a word with fewer rows than that is read whole instead. One lucky article
+// among the probe's rows must not send the read through a whole range.
+constexpr int ScreenfulRows = 60;
 
 // Where the list's probes read: the reader's own connection and transaction.
 class PickerReads {
@@ -111,6 +118,23 @@ std::vector<qint64> rowsUpTo(const PickerReads& r, const QStringList& beginnings
     for (const db::Row& row : r.rows(parts.join(QStringLiteral(" union all ")), params))
         out[static_cast<std::size_t>(row.integer(QStringLiteral("I")))] = row.integer(QStringLiteral("N"));
     return out;
+}
+
+// Among the words of two characters or more, the one with the fewest rows of the index when
+// some has fewer than FewBeginningArticles (the few a read whole takes in tens of milliseconds).
+std::optional<QString> fewestRows(const PickerReads& r, const QStringList& words) {
+    QStringList readable;
+    for (const QString& w : words)
+        if (w.size() >= 2) readable << w;
+    const std::vector<qint64> counted = rowsUpTo(r, readable, FewBeginningArticles);
+    std::optional<QString> fewest;
+    qint64 least = FewBeginningArticles;
+    for (qsizetype i = 0; i < readable.size(); ++i)
+        if (counted[static_cast<std::size_t>(i)] < least) {
+            least = counted[static_cast<std::size_t>(i)];
+            fewest = readable[i];
+        }
+    return fewest;
 }
 
 bool isRareWord(const PickerReads& r, const QString& word) {
@@ -435,12 +459,27 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 // A beginning of many words whose rows are a small part of those of its first two
                 // characters: read in the list's order, most rows read would be the others'.
                 // With not many articles, they are read whole.
-                if (leader.way != WordPlan::Way::Beginning ||
-                    chosen.read <= SparseBeginning * std::max(chosen.rows, 1) ||
-                    rowsUpTo(r, {leader.words.first()}, FewBeginningArticles).front() >= FewBeginningArticles)
-                    return leader;
-                plan.words = leader.words;
-                return lead(0, WordPlan::Way::Read, {});
+                const bool sparse = leader.way == WordPlan::Way::Beginning &&
+                                    chosen.read > SparseBeginning * std::max(chosen.rows, 1);
+                if (sparse &&
+                    rowsUpTo(r, {leader.words.first()}, FewBeginningArticles).front() < FewBeginningArticles) {
+                    plan.words = leader.words;
+                    return lead(0, WordPlan::Way::Read, {});
+                }
+                // Its first rows hold them all only now and then: a screenful would read more rows
+                // than a word with few has.
+                if (chosen.rows == LeadProbeRows) {
+                    const qint64 perProbe = leader.way == WordPlan::Way::Beginning
+                                                ? std::max<qint64>(chosen.read, chosen.rows)
+                                                : chosen.rows;
+                    if (perProbe * ScreenfulRows / chosen.together > FewBeginningArticles) {
+                        plan.words = leader.words;
+                        if (const std::optional<QString> fewer =
+                                fewestRows(r, sparse ? plan.words.mid(1) : plan.words))
+                            return lead(plan.words.indexOf(*fewer), WordPlan::Way::Read, {});
+                    }
+                }
+                return leader;
             }
             // Seldom together: the lead's read would go on through rows none of which has them
             // all, as far as its words go (a beginning of many words, as far as its first two

@@ -531,14 +531,15 @@ TEST_F(ArticleSearchPlanTest, BeginningsOfManyWordsAndWordsOfAKindListTheirArtic
 // those of its first two characters, with a word found in all its articles.
 TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEveryOrder) {
     // 6,000 articles: half with RAC0 ... RAC9 (one in five) or RAME, and RAMA and RANA, half with
-    // OTT0 ... OTT9 (one in five) or OTARIA; two of them have RAC and OTT words both, at the end of
-    // the codes, and X is in four, one of them with RAME.
+    // OTT0 ... OTT9 (one in five) or OTARIA; three of them have RAC and OTT words both, the first
+    // code (where the reads' probes look, a lucky match) and two at the end of the codes, and X is
+    // in four, one of them with RAME.
     tdb->exec(QStringLiteral(
         "execute block as declare i int = 0; declare w varchar(20); begin while (i < 6000) do begin "
         "w = iif(mod(i, 2) = 0, iif(mod(i / 2, 5) = 0, 'RAC' || mod(i / 10, 10), 'RAME') || ' RAMA RANA', "
         "iif(mod(i / 2, 5) = 0, 'OTT' || mod(i / 10, 10), 'OTARIA')); "
         "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values ('P' || lpad(:i, 5, '0'), "
-        "'PEZZO ' || :w || iif(:i in (5980, 5990), ' OTT7', '') || iif(:i in (5001, 5003, 5005, 5972), ' X', "
+        "'PEZZO ' || :w || iif(:i in (0, 5980, 5990), ' OTT7', '') || iif(:i in (5001, 5003, 5005, 5972), ' X', "
         "'') "
         "|| ' ' || :i, 'A', iif(mod(:i, 3) = 0, 'P', 'C')); i = i + 1; end end"));
     const auto rowsRead = [this] { return test::RowsRead(*tdb, *dm, QStringLiteral("FART2_PAROLE")); };
@@ -555,7 +556,10 @@ TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEve
         const char* least;
         QStringList codes; // the list's first screen, in code order; empty: a screenful
     } cases[] = {
-        {"rac ott", "RAC", {"P05980", "P05990"}},
+        {"rac ott", "RAC", {"P00000", "P05980", "P05990"}},
+        // The match among the first rows read for OTT (a beginning of ten words) does not make
+        // it walk every OT row: the fewer rows of OTT are read whole.
+        {"rama ott", "OTT", {"P00000", "P05980", "P05990"}},
         {"rame x", "X", {"P05972"}},
         {"rac pezzo", "RAC", {}},
     };
