@@ -461,8 +461,8 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 // With not many articles, they are read whole.
                 const bool sparse = leader.way == WordPlan::Way::Beginning &&
                                     chosen.read > SparseBeginning * std::max(chosen.rows, 1);
-                if (sparse &&
-                    rowsUpTo(r, {leader.words.first()}, FewBeginningArticles).front() < FewBeginningArticles) {
+                if (sparse && rowsUpTo(r, {leader.words.first()}, FewBeginningArticles).front() <
+                                  FewBeginningArticles) {
                     plan.words = leader.words;
                     return lead(0, WordPlan::Way::Read, {});
                 }

@@ -539,8 +539,8 @@ TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEve
         "w = iif(mod(i, 2) = 0, iif(mod(i / 2, 5) = 0, 'RAC' || mod(i / 10, 10), 'RAME') || ' RAMA RANA', "
         "iif(mod(i / 2, 5) = 0, 'OTT' || mod(i / 10, 10), 'OTARIA')); "
         "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values ('P' || lpad(:i, 5, '0'), "
-        "'PEZZO ' || :w || iif(:i in (0, 5980, 5990), ' OTT7', '') || iif(:i in (5001, 5003, 5005, 5972), ' X', "
-        "'') "
+        "'PEZZO ' || :w || iif(:i in (0, 5980, 5990), ' OTT7', '') "
+        "|| iif(:i in (5001, 5003, 5005, 5972), ' X', '') "
         "|| ' ' || :i, 'A', iif(mod(:i, 3) = 0, 'P', 'C')); i = i + 1; end end"));
     const auto rowsRead = [this] { return test::RowsRead(*tdb, *dm, QStringLiteral("FART2_PAROLE")); };
     const auto rowsOf = [this](const char* beginning) {
