@@ -1,9 +1,9 @@
 #include "articles/PriceListTextOutput.h"
 
 #include "app/util/FileErrors.h"
+#include "app/util/PrinterDevice.h"
 #include "app/util/TextOutput.h"
 
-#include <QFile>
 #include <QTemporaryFile>
 
 #include <utility>
@@ -61,34 +61,28 @@ QString RawPrinterSink::open() {
         return text::WithReason(QStringLiteral("Errore apertura stampante"),
                                 QStringLiteral("nessuna stampante"));
     if (!isPath(target_)) return QString();
-    file_ = std::make_unique<QFile>(target_);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString failure =
-            text::WithReason(QStringLiteral("Errore apertura stampante"), FileErrorText(*file_));
-        file_.reset();
-        return failure;
-    }
-    return QString();
+    device_ = std::make_unique<PrinterDevice>();
+    const QString why = device_->open(target_);
+    if (why.isEmpty()) return QString();
+    device_.reset();
+    return text::WithReason(QStringLiteral("Errore apertura stampante"), why);
 }
 
 QString RawPrinterSink::write(const QByteArray& bytes) {
-    if (!file_) {
+    if (!device_) {
         queued_.append(bytes);
         return QString();
     }
-    if (file_->write(bytes) != bytes.size() || !file_->flush())
-        return text::WithReason(QStringLiteral("Errore invio dati alla stampante"), FileErrorText(*file_));
-    return QString();
+    const QString why = device_->write(bytes);
+    return why.isEmpty() ? QString()
+                         : text::WithReason(QStringLiteral("Errore invio dati alla stampante"), why);
 }
 
 QString RawPrinterSink::close() {
-    if (file_) {
-        file_->close();
-        const bool failed = file_->error() != QFileDevice::NoError;
-        const QString failure =
-            text::WithReason(QStringLiteral("Errore chiusura stampante"), FileErrorText(*file_));
-        file_.reset();
-        return failed ? failure : QString();
+    if (device_) {
+        const QString why = device_->close();
+        device_.reset();
+        return why.isEmpty() ? QString() : text::WithReason(QStringLiteral("Errore chiusura stampante"), why);
     }
     const QByteArray bytes = std::exchange(queued_, QByteArray());
     return sendToQueue(target_.trimmed(), bytes);

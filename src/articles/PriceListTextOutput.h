@@ -3,11 +3,13 @@
 // The raw output of the article prints that go straight to a printer: the text-mode price list
 // (on the program's shared text output, as every text print) and the label of the label
 // printer. The printer's own language passes untouched. A target with a "/" is a file or a
-// device (/dev/usb/lp0), opened for writing from its start; any other name is a print queue that
-// gets the bytes raw through the program's one spooler path (text::SendFileToQueue).
+// device (/dev/usb/lp0), written through PrinterDevice (a device is never made up as a file);
+// any other name is a print queue that gets the bytes raw through the program's one spooler path
+// (text::SendFileToQueue).
+
+#include "app/util/PrinterDevice.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -16,7 +18,7 @@
 namespace quarvo {
 
 // Where the text of a print goes. Each call answers the whole error text ("Errore apertura
-// stampante: " and why...), empty on success.
+// stampante" and, on a line of its own, why), empty on success.
 class ArticleTextSink {
 public:
     virtual ~ArticleTextSink() = default;
@@ -38,7 +40,7 @@ public:
 private:
     QString target_;
     QByteArray queued_;
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<PrinterDevice> device_;
 };
 
 // Sends the bytes whole to a file, device or queue. Error text, empty on success.

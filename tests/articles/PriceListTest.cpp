@@ -10,6 +10,7 @@
 #include "support/TestSpooler.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,29 @@ TEST_F(PriceListTest, AnOutputThatCannotOpenStopsWithItsError) {
     QString error;
     EXPECT_FALSE(PrintListinoTesto(*dm, true, QLatin1Char('A'), error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Errore apertura stampante"))) << error.toStdString();
+}
+
+// The label printer's raw output on a path says which device failed and why, as the text output
+// does, and never makes up a missing device as a plain file.
+TEST_F(PriceListTest, TheRawOutputOnADeviceSaysWhichAndWhy) {
+    const QString missing = QStringLiteral("/dev/quarvo-etichettatrice-mai-collegata");
+    const QString file = dir.filePath(QStringLiteral("etichetta.prn"));
+    const struct {
+        QString target;
+        QString says;
+    } cases[] = {
+        {QStringLiteral("/dev/full"),
+         QStringLiteral("Errore invio dati alla stampante\r\nScrittura su /dev/full "
+                        "non riuscita: spazio esaurito sul dispositivo")},
+        {missing, QStringLiteral("Errore apertura stampante\r\n") + missing + QStringLiteral(" non esiste")},
+        {file, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SendRawToPrinter(c.target, QByteArray("^XA^XZ\r\n")), c.says) << c.target.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    QFile printed(file);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printed.readAll(), QByteArray("^XA^XZ\r\n"));
 }
 
 // The text price list goes to a print queue as every text print does: a stopped queue keeps the

@@ -2,6 +2,7 @@
 
 #include "app/util/FileErrors.h"
 #include "app/util/Messages.h"
+#include "app/util/PrinterDevice.h"
 #include "app/util/Settings.h"
 #include "app/util/SystemHelpers.h"
 
@@ -11,10 +12,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,8 +29,7 @@ constexpr int kStatusMs = 15000;
 constexpr int kSubmitMs = 60000;
 
 struct Output {
-    int fd = -1;                           // file or device, written through at once
-    QString path;                          // its name, for the messages
+    PrinterDevice device;                  // file or device, written through at once
     std::unique_ptr<QTemporaryFile> spool; // bytes waiting for a queue
     QString queue;
 };
@@ -201,7 +197,7 @@ QString WithTextPrintReason(const QString& message) {
 }
 
 bool IsOutputOpen() {
-    return output().fd >= 0 || output().spool != nullptr;
+    return output().device.isOpen() || output().spool != nullptr;
 }
 
 bool OpenNamedPrinter(const QString& name) {
@@ -210,23 +206,10 @@ bool OpenNamedPrinter(const QString& name) {
     Output& o = output();
     if (name.trimmed().isEmpty()) return false;
     if (name.contains(QLatin1Char('/'))) {
-        // A plain file starts again empty (a device ignores that). A device that is not there is
-        // never made up as a plain file in its place: the print would seem to go out.
-        int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY;
-        if (!name.startsWith(QLatin1String("/dev/"))) flags |= O_CREAT;
-        const QByteArray native = QFile::encodeName(name);
-        int fd = -1;
-        do {
-            fd = ::open(native.constData(), flags, 0666);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            const int why = errno;
-            setError(OpenErrorText(name, why));
-            return false;
-        }
-        o.fd = fd;
-        o.path = name;
-        return true;
+        const QString failure = o.device.open(name);
+        if (failure.isEmpty()) return true;
+        setError(failure);
+        return false;
     }
     // Only a queue the spooler knows: any other word would be handed to lp blindly.
     if (!ConfiguredQueues().contains(name.trimmed())) {
@@ -308,14 +291,9 @@ bool ClosePrinterPort() {
         setError(WithReason(QStringLiteral("Errore chiusura stampante"), why));
         return false;
     };
-    if (o.fd >= 0) {
-        const int fd = std::exchange(o.fd, -1);
-        const QString path = std::exchange(o.path, QString());
-        // The descriptor is gone whatever close answers; an interrupted close lost nothing.
-        if (::close(fd) == 0) return true;
-        const int why = errno;
-        if (why == EINTR) return true;
-        return failed(QStringLiteral("chiusura di %1 non riuscita: %2").arg(path, SystemErrorText(why)));
+    if (o.device.isOpen()) {
+        const QString why = o.device.close();
+        return why.isEmpty() || failed(why);
     }
     if (!o.spool) return false;
     const bool flushed = o.spool->flush();
@@ -328,7 +306,7 @@ bool ClosePrinterPort() {
 void MyWrite(const QByteArray& bytes) {
     PrintTrace(QStringLiteral("MyWrite !"));
     Output& o = output();
-    if (o.fd < 0 && !o.spool) {
+    if (!o.device.isOpen() && !o.spool) {
         setError(WithReason(kWriteError, QStringLiteral("nessuna stampante aperta")));
         return;
     }
@@ -338,22 +316,7 @@ void MyWrite(const QByteArray& bytes) {
             setError(WithReason(kWriteError, FileErrorText(*o.spool)));
         return;
     }
-    // Written through to the device: what the system answers is why a printer took nothing.
-    const char* next = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(o.fd, next, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int why = n < 0 ? errno : EAGAIN;
-            setError(WithReason(
-                kWriteError,
-                QStringLiteral("scrittura su %1 non riuscita: %2").arg(o.path, SystemErrorText(why))));
-            return;
-        }
-        next += n;
-        left -= n;
-    }
+    if (const QString why = o.device.write(bytes); !why.isEmpty()) setError(WithReason(kWriteError, why));
 }
 
 void MyWrite(const QString& text) {
