@@ -165,21 +165,23 @@ QString StagingDownload::StorePage(const StagingTable& table, const QString& rep
         db::Params values(static_cast<size_t>(columnCount));
         for (int r = 0; r < rows.size(); ++r) {
             const int id = ids[static_cast<size_t>(r)];
-            // A row this download already holds counts once: a service that repeats the row of
-            // idFrom at the top of each page would otherwise make up for a row it never sent.
-            if (counters.ids.contains(id) || stored.contains(id)) {
-                ++repeated;
-                continue;
-            }
             QStringList fields = SplitFields(rows.at(r));
             // A row whose last field is empty ends with the separator, which the split passes
             // over: the field is there, empty (a row the shop never synchronised ends so, the last
             // of a page too). A page cut in transit is told by its transfer, not here.
             if (fields.size() == columnCount - 1 && rows.at(r).trimmed().endsWith(QLatin1Char('|')))
                 fields << QString();
+            // Before the repeated row: what is left of a row cut short may read as the ID of one
+            // stored already.
             if (fields.size() != columnCount)
                 return S("Errore cnt mismatch:%1 !").arg(fields.size()) +
                        S(" (%1, riga ID %2: attesi %3 campi)").arg(table.tableName).arg(id).arg(columnCount);
+            // A row this download already holds counts once: a service that repeats the row of
+            // idFrom at the top of each page would otherwise make up for a row it never sent.
+            if (counters.ids.contains(id) || stored.contains(id)) {
+                ++repeated;
+                continue;
+            }
             for (int i = 0; i < columnCount; ++i) {
                 const tNfMap& c = table.columns[static_cast<size_t>(i)];
                 const QString field = fields.at(i);

@@ -96,7 +96,8 @@ public:
     const PageCounters& lastCounters() const { return last_; }
     // Stores the rows of one page's reply in one transaction: all of them or, with the error
     // text returned, none. The counters grow only by a stored page. A row whose ID this download
-    // has stored already (a service that starts a page with the row of idFrom) is passed over.
+    // has stored already (a service that starts a page with the row of idFrom) is passed over,
+    // once its field count is right: a piece of a row is refused whatever ID it reads as.
     // Rows are separated by "##" (one after the last row changes nothing), and a row that ends
     // with "|" one field short has its last field empty, the last row of a page included: a
     // page cut in transit is refused by the client that received it.

@@ -120,6 +120,9 @@ public:
     }
 
     State state() const { return state_; }
+    // What makes a malformed reply so, when a header tells it; a transfer coding not read.
+    const QString& fault() const { return fault_; }
+    const QByteArray& unsupportedCoding() const { return unsupportedCoding_; }
     bool headersDone() const { return bodyStart_ >= 0; }
     int status() const { return status_; }
     const QList<QPair<QByteArray, QByteArray>>& headers() const { return headers_; }
@@ -171,21 +174,44 @@ private:
             }
             headers_.clear();
             for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                if (colon > 0)
-                    headers_.append(
-                        {lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed()});
+                const QByteArray& line = lines[i];
+                // A line folded onto the next goes on the header before it.
+                if (!headers_.isEmpty() && (line.startsWith(' ') || line.startsWith('\t'))) {
+                    headers_.last().second += ' ' + line.trimmed();
+                    continue;
+                }
+                // A header garbled in transit or by the server (a length without its colon) would
+                // change how the body is delimited: the reply is not read.
+                const qsizetype colon = line.indexOf(':');
+                if (colon <= 0) {
+                    fault_ = S("riga d'intestazione senza \":\" (\"%1\")")
+                                 .arg(QString::fromLatin1(line.trimmed().left(60)));
+                    state_ = Malformed;
+                    return false;
+                }
+                headers_.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
             }
             at = end + 4;
             // An interim answer ("100 Continue") comes before the one that counts.
             if (status_ >= 200 || status_ < 100) break;
         }
+        // Chunks are the one transfer coding read; any other (a body compressed in transit) is
+        // neither unpacked unasked nor taken as it is.
+        if (const QByteArray coding = header("transfer-encoding").trimmed(); !coding.isEmpty()) {
+            if (coding.toLower() != "chunked") {
+                unsupportedCoding_ = coding;
+                state_ = Malformed;
+                return false;
+            }
+            chunked_ = true;
+        }
         bodyStart_ = chunkAt_ = at;
-        chunked_ = header("transfer-encoding").toLower().contains("chunked");
         if (!chunked_ && !header("content-length").isEmpty()) {
             bool ok = false;
             announced_ = header("content-length").toLongLong(&ok);
             if (!ok || announced_ < 0) {
+                fault_ = S("lunghezza \"%1\" non valida")
+                             .arg(QString::fromLatin1(header("content-length").left(60)));
                 state_ = Malformed;
                 return false;
             }
@@ -229,6 +255,8 @@ private:
     qsizetype bodyStart_ = -1;
     qint64 announced_ = -1;
     bool chunked_ = false;
+    QString fault_;
+    QByteArray unsupportedCoding_;
     qsizetype chunkAt_ = 0; // the next chunk's size line
     QByteArray chunks_;
 };
@@ -259,17 +287,21 @@ UnpackedBody UnpackBody(const QByteArray& body, const QByteArray& contentEncodin
         return out;
     }
     // gzip, or deflate in its zlib wrapping (the header tells which); a deflate stream some
-    // servers send bare is tried so when the wrapped reading finds no header.
+    // servers send bare is tried so when the wrapped reading finds no header. A gzip body may
+    // hold several members one after the other (a server that compresses each piece it sends):
+    // the content is all of them.
+    const auto* bytes = reinterpret_cast<const Bytef*>(body.constData());
+    const bool gzip = body.startsWith("\x1f\x8b");
     for (const int windowBits : {15 + 32, -15}) {
         if (windowBits < 0 && coding != "deflate") break;
         z_stream z{};
         if (inflateInit2(&z, windowBits) != Z_OK) break;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.constData()));
+        z.next_in = const_cast<Bytef*>(bytes);
         z.avail_in = static_cast<uInt>(body.size());
         QByteArray unpacked;
         char chunk[16384];
         int result = Z_OK;
-        while (result == Z_OK) {
+        for (;;) {
             z.next_out = reinterpret_cast<Bytef*>(chunk);
             z.avail_out = sizeof chunk;
             result = inflate(&z, Z_NO_FLUSH);
@@ -279,12 +311,27 @@ UnpackedBody UnpackBody(const QByteArray& body, const QByteArray& contentEncodin
                 out.tooLarge = true;
                 return out;
             }
+            if (result == Z_STREAM_END) {
+                ++out.members;
+                // Another gzip member follows (its first byte may be all that came of it).
+                const bool member = gzip && z.avail_in > 0 && z.next_in[0] == 0x1f &&
+                                    (z.avail_in == 1 || z.next_in[1] == 0x8b);
+                if (!member) break;
+                inflateReset(&z);
+                result = Z_OK;
+            }
+            if (result != Z_OK) break;
         }
-        const bool headerRead = z.total_out > 0 || result != Z_DATA_ERROR;
+        const bool headerRead = !unpacked.isEmpty() || out.members > 0 || result != Z_DATA_ERROR;
+        const qsizetype after = static_cast<qsizetype>(z.avail_in);
         inflateEnd(&z);
         // The end of the stream comes after its check sum (gzip's CRC and length, zlib's
-        // Adler-32) has been found right.
+        // Adler-32) has been found right; bytes after it are no content of the reply's.
         if (result == Z_STREAM_END) {
+            if (after > 0) {
+                out.trailing = after;
+                return out;
+            }
             out.bytes = unpacked;
             out.whole = true;
             return out;
@@ -521,7 +568,10 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
             loop.quit();
         }
     };
+    // The limit counts the time without a word from the server: each piece of the reply starts
+    // it again, however long the whole takes.
     const auto read = [&] {
+        limit.start();
         response.add(socket->readAll());
         settle();
     };
@@ -564,10 +614,16 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
                 trusted->fingerprints.contains(serverFingerprint) && onlyUnvouched(errors))
                 secure->ignoreSslErrors();
         });
-        QObject::connect(secure, &QSslSocket::encrypted, &loop, [&] { secure->write(request); });
+        QObject::connect(secure, &QSslSocket::encrypted, &loop, [&] {
+            limit.start();
+            secure->write(request);
+        });
         secure->connectToHostEncrypted(address_.host, static_cast<quint16>(address_.port));
     } else {
-        QObject::connect(socket.get(), &QAbstractSocket::connected, &loop, [&] { socket->write(request); });
+        QObject::connect(socket.get(), &QAbstractSocket::connected, &loop, [&] {
+            limit.start();
+            socket->write(request);
+        });
         socket->connectToHost(address_.host, static_cast<quint16>(address_.port));
     }
     limit.start(address_.timeoutSeconds * 1000);
@@ -583,13 +639,21 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     const int status = response.status();
     for (const auto& [name, value] : response.headers())
         if (name == "set-cookie") cookies_->setCookiesFromUrl(QNetworkCookie::parseCookies(value), url);
+    // A reply that began and then stopped, the connection left open: a cut as well.
+    const QString silence = S(" e da %1 secondi non arriva altro").arg(address_.timeoutSeconds);
     const auto cutText = [&] {
         out.cut = true;
         if (response.announced() >= 0)
             return S("la risposta del server %1 si è interrotta dopo %2 byte dei %3 annunciati")
-                .arg(where)
-                .arg(response.bodyWire())
-                .arg(response.announced());
+                       .arg(where)
+                       .arg(response.bodyWire())
+                       .arg(response.announced()) +
+                   (timedOut ? silence : QString());
+        if (timedOut)
+            return S("la risposta del server %1 si è interrotta dopo %2 byte")
+                       .arg(where)
+                       .arg(response.bodyWire()) +
+                   silence;
         return S("la connessione con il server %1 si è interrotta durante la risposta (dopo %2 byte)")
             .arg(where)
             .arg(response.bodyWire());
@@ -599,15 +663,20 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
     } else if (ending) {
         ending_ = true;
         out.failure = endingText();
-    } else if (timedOut) {
+    } else if (timedOut && response.received() == 0) {
         out.failure =
             S("il server %1 non ha risposto entro %2 secondi").arg(where).arg(address_.timeoutSeconds);
     } else if (tooLarge) {
         out.failure = S("la risposta del server %1 supera i %2 MB: scaricamento interrotto")
                           .arg(where)
                           .arg(MaxReplyBytes / (1024 * 1024));
+    } else if (!response.unsupportedCoding().isEmpty()) {
+        out.failure = S("il server %1 ha mandato la risposta con la codifica di trasferimento \"%2\", che il "
+                        "programma non legge: risposta rifiutata")
+                          .arg(where, ShownValue(QString::fromLatin1(response.unsupportedCoding())));
     } else if (response.state() == HttpResponseReader::Malformed) {
-        out.failure = S("la risposta del server %1 non è una risposta HTTP valida").arg(where);
+        out.failure = S("la risposta del server %1 non è una risposta HTTP valida").arg(where) +
+                      (response.fault().isEmpty() ? QString() : S(": ") + response.fault());
     } else if (!response.headersDone() && response.received() == 0 && (closed || failed)) {
         switch (failed.value_or(QAbstractSocket::RemoteHostClosedError)) {
         case QAbstractSocket::ConnectionRefusedError:
@@ -633,10 +702,15 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
         }
     } else if (!response.headersDone()) {
         out.cut = true;
-        out.failure =
-            S("la connessione con il server %1 si è interrotta prima della risposta completa (dopo %2 byte)")
-                .arg(where)
-                .arg(response.received());
+        out.failure = timedOut ? S("la risposta del server %1 si è interrotta prima della fine delle "
+                                   "intestazioni (dopo %2 byte)")
+                                         .arg(where)
+                                         .arg(response.received()) +
+                                     silence
+                               : S("la connessione con il server %1 si è interrotta prima della risposta "
+                                   "completa (dopo %2 byte)")
+                                     .arg(where)
+                                     .arg(response.received());
     } else if (status == 401) {
         loginRefused_ = !address_.user.isEmpty();
         out.failure = S("il server %1 ha rifiutato utente e password (errore HTTP 401)").arg(where);
@@ -665,6 +739,11 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
             out.failure = S("la risposta del server %1 supera i %2 MB: scaricamento interrotto")
                               .arg(where)
                               .arg(MaxReplyBytes / (1024 * 1024));
+        } else if (unpacked.trailing > 0) {
+            out.failure = S("la risposta compressa (%1) del server %2 ha %3 byte dopo la fine del contenuto "
+                            "compresso: risposta rifiutata")
+                              .arg(QString::fromLatin1(coding.toLower()), where)
+                              .arg(unpacked.trailing);
         } else if (!unpacked.whole) {
             out.cut = true;
             out.failure = S("la risposta compressa (%1) del server %2 si è interrotta o è danneggiata: "
@@ -675,9 +754,11 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
             out.ok = true;
             out.text = DecodeReply(unpacked.bytes, QString::fromLatin1(response.header("content-type")));
             // Chunks end with a chunk of their own and a compressed stream with its check sum;
-            // a reply with neither nor a length ends where the connection closed.
+            // a reply with neither nor a length ends where the connection closed, and so may one
+            // of several compressed members, cut where one of them ends.
             const bool compressed = !coding.isEmpty() && coding.toLower() != "identity";
-            out.unframed = response.announced() < 0 && !response.chunked() && !compressed;
+            out.unframed =
+                response.announced() < 0 && !response.chunked() && (!compressed || unpacked.members > 1);
         }
     }
     return out;

@@ -2,16 +2,19 @@
 
 // The client of the web shop's data service: form fields posted to "/__sysAct.aspx" of one host,
 // plain-text answers. Each request opens a connection of its own and closes it; cookies the
-// service sets are kept for the life of the client and sent back. A request waits for its
-// answer up to the configured time limit, and the operator may cancel it meanwhile.
+// service sets are kept for the life of the client and sent back. A request is given up once the
+// server has been silent for the configured time limit (a reply that keeps coming is waited for
+// however long it takes), and the operator may cancel it meanwhile.
 //
 // A reply is taken only when it can be known whole. The client writes its HTTP/1.1 request and
 // reads the reply on a socket of its own (Qt's network access finishes a chunked reply cut by
 // the closing of the connection as if it were whole): a body short of its Content-Length, or
-// whose chunks stop before the last one, is cut. The reply is asked for as it is (not
-// compressed); one compressed all the same is unpacked and must reach the end of its stream. A
-// reply with neither length nor chunks (ended by the closing of the connection) cannot tell a
-// cut at a row's end from its end: it is asked for again and taken when two replies agree.
+// whose chunks stop before the last one, or that stops and is left open, is cut. The reply is
+// asked for as it is (not compressed); one compressed all the same is unpacked, every gzip member
+// of it, and must reach the end of its stream with nothing after it. A transfer coding other than
+// chunks, or a header line that is none, refuses the reply. A reply with neither length nor
+// chunks (ended by the closing of the connection) cannot tell a cut at a row's end from its end:
+// it is asked for again and taken when two replies agree.
 //
 // The service's user and password travel only over https and only to the configured host: no
 // redirect is followed, and with a user a plain http address is refused before anything is sent.
@@ -88,8 +91,8 @@ struct PageReply {
     QString text;    // the reply unchanged
     QString failure; // why it failed
     // The server answered but its reply stopped short: fewer bytes than its Content-Length, a
-    // connection that broke before the end, a compressed body short of its end, or a transfer
-    // error after the answer began.
+    // connection that broke before the end, a compressed body short of its end, a transfer
+    // error after the answer began, or a reply that stopped with the connection left open.
     bool cut = false;
 };
 
@@ -143,14 +146,19 @@ private:
 // The text of a request the operator cancelled.
 QString CancelledText();
 
-// A reply body the server compressed (Content-Encoding gzip, x-gzip or deflate) unpacked; what
-// stands in its way when it cannot be. Bodies beyond MaxReplyBytes are not unpacked further.
+// A reply body the server compressed (Content-Encoding gzip, x-gzip or deflate) unpacked, every
+// gzip member of it; what stands in its way when it cannot be. Bodies beyond MaxReplyBytes are
+// not unpacked further.
 struct UnpackedBody {
     QByteArray bytes;
     bool whole = false;    // the compressed stream reached its end, its check sum right
     bool cut = false;      // the stream stops before its end, or is damaged
     bool tooLarge = false; // unpacked beyond MaxReplyBytes
     bool unknown = false;  // an encoding the client does not read
+    // Bytes after the end of the compressed content that begin no further gzip member: the
+    // body is not what the server meant to send, and is refused.
+    qsizetype trailing = 0;
+    int members = 0; // compressed streams read to their end, one after the other
 };
 UnpackedBody UnpackBody(const QByteArray& body, const QByteArray& contentEncoding);
 

@@ -8,11 +8,13 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace quarvo::test {
 
@@ -66,19 +68,38 @@ QByteArray inChunks(const QByteArray& payload, qsizetype cut, qsizetype& wireCut
 QByteArray FramedBody(const HttpResponse& r, QList<QPair<QByteArray, QByteArray>>& headers) {
     QByteArray payload = r.body;
     qsizetype cut = r.cutAt;
-    if (r.gzip) {
+    if (r.gzip || r.gzipTransfer) {
         qsizetype flushed = -1;
-        payload = gzipped(r.body, cut, flushed);
+        if (r.gzipMembersAt.isEmpty()) {
+            payload = gzipped(r.body, cut, flushed);
+        } else {
+            // Each piece a member of its own, with its own header and check sum.
+            payload.clear();
+            qsizetype from = 0;
+            for (const qsizetype at : r.gzipMembersAt + QList<qsizetype>{r.body.size()}) {
+                qsizetype unused = -1;
+                payload += gzipped(r.body.mid(from, at - from), -1, unused);
+                from = at;
+            }
+        }
         if (cut >= 0) cut = flushed;
-        headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
-        headers.append(qMakePair(QByteArray("Vary"), QByteArray("Accept-Encoding")));
+        if (r.gzip) {
+            headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+            headers.append(qMakePair(QByteArray("Vary"), QByteArray("Accept-Encoding")));
+        }
     }
+    payload += r.afterBody;
+    if (r.gzipTransfer)
+        headers.append(qMakePair(QByteArray("Transfer-Encoding"),
+                                 QByteArray(r.framing == Framing::Chunked ? "gzip, chunked" : "gzip")));
     switch (r.framing) {
     case Framing::Length:
-        headers.append(qMakePair(QByteArray("Content-Length"), QByteArray::number(payload.size())));
+        if (!r.gzipTransfer)
+            headers.append(qMakePair(QByteArray("Content-Length"), QByteArray::number(payload.size())));
         break;
     case Framing::Chunked: {
-        headers.append(qMakePair(QByteArray("Transfer-Encoding"), QByteArray("chunked")));
+        if (!r.gzipTransfer)
+            headers.append(qMakePair(QByteArray("Transfer-Encoding"), QByteArray("chunked")));
         qsizetype wireCut = -1;
         const QByteArray wire = inChunks(payload, cut, wireCut);
         return cut >= 0 ? wire.left(wireCut) : wire;
@@ -168,10 +189,27 @@ void TestHttpServer::accept() {
                 typed = typed || name.toLower() == "content-type";
             }
             if (!typed) out += "Content-Type: text/html\r\n";
+            out += response.rawHeaders;
             out += "Connection: close\r\n\r\n";
             out += body;
-            socket->write(out);
-            socket->disconnectFromHost();
+            if (response.steps <= 1) {
+                socket->write(out);
+                if (!response.keepOpen) socket->disconnectFromHost();
+                return;
+            }
+            // In pieces on a timer of the socket's: the event loop the client waits in sends them.
+            auto* timer = new QTimer(socket);
+            const qsizetype piece = (out.size() + response.steps - 1) / response.steps;
+            auto sent = std::make_shared<qsizetype>(0);
+            connect(timer, &QTimer::timeout, socket,
+                    [socket, timer, out, piece, sent, open = response.keepOpen] {
+                        socket->write(out.mid(*sent, piece));
+                        *sent += piece;
+                        if (*sent < out.size()) return;
+                        timer->stop();
+                        if (!open) socket->disconnectFromHost();
+                    });
+            timer->start(response.stepMs);
         });
     }
 }

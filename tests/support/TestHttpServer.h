@@ -53,6 +53,22 @@ struct HttpResponse {
     // (compressed and in chunks when the reply is), the headers announcing the whole: a reply
     // cut in transit.
     qsizetype cutAt = -1;
+    // With gzip: the offsets of the body where a further gzip member starts, as a server that
+    // compresses each piece it sends makes one body of several members.
+    QList<qsizetype> gzipMembersAt{};
+    // Bytes sent after the body (after its compressed stream), inside its framing.
+    QByteArray afterBody{};
+    // The body compressed as a transfer coding: "Transfer-Encoding: gzip, chunked" in chunks,
+    // "Transfer-Encoding: gzip" to the closing of the connection otherwise.
+    bool gzipTransfer = false;
+    // Header lines sent as they are, each ending in CRLF (a header garbled on its way).
+    QByteArray rawHeaders{};
+    // The reply's bytes sent in this many pieces, one every stepMs milliseconds, as a server
+    // sends what a slow query yields.
+    int steps = 1;
+    int stepMs = 0;
+    // The connection is left open after the reply: a reply cut that the server never closes.
+    bool keepOpen = false;
 };
 
 // The bytes that follow the headers of a response, as framed and cut (the headers it needs

@@ -100,35 +100,51 @@ QByteArray compressed(const QByteArray& plain, int windowBits) {
 }
 
 // A body a server compressed unasked is taken only whole: its stream ends and its check sum is
-// right; one cut short (its check sum included), damaged, or in an encoding not read is not.
+// right, every gzip member of it read, and nothing follows; one cut short (its check sum
+// included), damaged, or in an encoding not read is not.
 TEST(WebReplyBody, ACompressedBodyIsTakenOnlyWhole) {
     const QByteArray page = "1|1|SEDIE|20260101|20260101##2|1|TAVOLI|20260101|20260101";
     const QByteArray gzip = compressed(page, 31);
     QByteArray damaged = gzip;
     damaged[damaged.size() - 6] = static_cast<char>(damaged[damaged.size() - 6] ^ 0x55); // in its CRC
+    const QByteArray members =
+        compressed(page.left(20), 31) + compressed(page.mid(20, 9), 31) + compressed(page.mid(29), 31);
+    const QByteArray lastMemberCut = members.left(members.size() - 3);
     const struct {
         const char* what;
         QByteArray body;
         const char* encoding;
         bool whole, cut, unknown;
+        qsizetype trailing;
     } cases[] = {
-        {"plain", page, "", true, false, false},
-        {"identity", page, "identity", true, false, false},
-        {"gzip", gzip, "gzip", true, false, false},
-        {"x-gzip", gzip, "X-Gzip", true, false, false},
-        {"deflate in zlib", compressed(page, 15), "deflate", true, false, false},
-        {"bare deflate", compressed(page, -15), "deflate", true, false, false},
-        {"gzip without its length and CRC", gzip.left(gzip.size() - 8), "gzip", false, true, false},
-        {"gzip cut in its data", gzip.left(gzip.size() / 2), "gzip", false, true, false},
-        {"gzip with a wrong CRC", damaged, "gzip", false, true, false},
-        {"empty gzip", QByteArray(), "gzip", false, true, false},
-        {"brotli", page, "br", false, false, true},
+        {"plain", page, "", true, false, false, 0},
+        {"identity", page, "identity", true, false, false, 0},
+        {"gzip", gzip, "gzip", true, false, false, 0},
+        {"x-gzip", gzip, "X-Gzip", true, false, false, 0},
+        {"deflate in zlib", compressed(page, 15), "deflate", true, false, false, 0},
+        {"bare deflate", compressed(page, -15), "deflate", true, false, false, 0},
+        {"gzip in three members", members, "gzip", true, false, false, 0},
+        {"gzip members, the last one empty", gzip + compressed({}, 31), "gzip", true, false, false, 0},
+        {"gzip members, the last one cut", lastMemberCut, "gzip", false, true, false, 0},
+        {"gzip members, the next one's first byte alone", gzip + "\x1f", "gzip", false, true, false, 0},
+        {"gzip, then a line end", gzip + "\r\n", "gzip", false, false, false, 2},
+        {"gzip, then zeros", gzip + QByteArray(4, '\0'), "gzip", false, false, false, 4},
+        {"gzip, then the text again", gzip + page, "gzip", false, false, false, page.size()},
+        {"deflate in zlib, then a byte", compressed(page, 15) + "x", "deflate", false, false, false, 1},
+        {"deflate in zlib, twice", compressed(page, 15) + compressed(page, 15), "deflate", false, false,
+         false, compressed(page, 15).size()},
+        {"gzip without its length and CRC", gzip.left(gzip.size() - 8), "gzip", false, true, false, 0},
+        {"gzip cut in its data", gzip.left(gzip.size() / 2), "gzip", false, true, false, 0},
+        {"gzip with a wrong CRC", damaged, "gzip", false, true, false, 0},
+        {"empty gzip", QByteArray(), "gzip", false, true, false, 0},
+        {"brotli", page, "br", false, false, true, 0},
     };
     for (const auto& c : cases) {
         const UnpackedBody u = UnpackBody(c.body, c.encoding);
         EXPECT_EQ(u.whole, c.whole) << c.what;
         EXPECT_EQ(u.cut, c.cut) << c.what;
         EXPECT_EQ(u.unknown, c.unknown) << c.what;
+        EXPECT_EQ(u.trailing, c.trailing) << c.what;
         if (c.whole) {
             EXPECT_EQ(u.bytes, page) << c.what;
         }
@@ -506,6 +522,190 @@ TEST_F(WebDownload, ACutCountIsRefusedAndAShortCountLeavesNoRowBehind) {
     EXPECT_TRUE(seen.memo.contains(L("Righe oltre le 40 annunciate dal server:10")));
     EXPECT_EQ(seen.status.last(),
               L(">> Elaborazione di um_dord: (40)/(I:50)/(U:0) terminata correttamente !"));
+}
+
+// A body compressed in several gzip members (a server that compresses each piece it sends) is
+// read member by member wherever one ends, in each framing; bytes after the compressed stream
+// refuse the reply. Through the download of a table: a member that ends right after a row's
+// last "|" never leaves a date empty behind a success.
+TEST_F(WebDownload, AGzipBodyIsReadMemberByMemberAndNothingMayFollowIt) {
+    const QStringList rows{L("1|1|SEDIE|20260101|20260102"), L("2|1|TAVOLI|20260103|20260104")};
+    const QByteArray whole = rows.join(L("##")).toUtf8();
+    const auto members = [&](Framing framing, QList<qsizetype> at) {
+        HttpResponse r{200, whole, {}, true, framing, true};
+        r.gzipMembersAt = std::move(at);
+        return r;
+    };
+    for (const Framing framing : {Framing::Length, Framing::Chunked, Framing::Close}) {
+        for (qsizetype at = 1; at < whole.size(); ++at) {
+            service.http.clearRequests();
+            // Without a length the reply is asked twice: the end of a member may be a cut.
+            for (int i = 0; i < (framing == Framing::Close ? 2 : 1); ++i)
+                service.replyOnce(L("um_cat1"), L("select"), members(framing, {at}));
+            const PageReply p = client->RequestPage(L("um_cat1"), 9, L("0"));
+            ASSERT_TRUE(p.ok) << int(framing) << " " << at << ": " << p.failure.toStdString();
+            ASSERT_EQ(p.text, QString::fromUtf8(whole)) << int(framing) << " " << at;
+            ASSERT_EQ(service.http.requests().size(), framing == Framing::Close ? 2u : 1u);
+        }
+    }
+    const QString followed =
+        L("la risposta compressa (gzip) del server 127.0.0.1:%1 ha 2 byte dopo la fine del contenuto "
+          "compresso: risposta rifiutata")
+            .arg(service.port());
+    for (const Framing framing : {Framing::Length, Framing::Chunked, Framing::Close}) {
+        HttpResponse r{200, whole, {}, true, framing, true};
+        r.afterBody = "\r\n";
+        service.replyOnce(L("um_cat1"), L("select"), r);
+        const PageReply p = client->RequestPage(L("um_cat1"), 9, L("0"));
+        EXPECT_FALSE(p.ok) << int(framing);
+        EXPECT_EQ(p.failure, followed) << int(framing);
+    }
+
+    // The download as the run makes it: the rows whole wherever a member ends, or nothing.
+    service.setRows(L("um_cat1"), rows);
+    const struct {
+        const char* what;
+        QList<qsizetype> at;
+        QByteArray after;
+        const char* error;
+    } cases[] = {
+        {"a member ends after the last row's last bar", {whole.lastIndexOf('|') + 1}, {}, ""},
+        {"a member ends after ##", {whole.indexOf("##") + 2}, {}, ""},
+        {"three members, one inside a date", {5, whole.indexOf("##") + 1, whole.size() - 3}, {}, ""},
+        {"bytes after the stream", {}, "\r\n", "Errore 02 comunicazione con il server:%1"},
+    };
+    for (const auto& c : cases) {
+        tdb->exec(L("delete from UM_CAT1"));
+        HttpResponse r = members(Framing::Length, c.at);
+        r.afterBody = c.after;
+        service.replyOnce(L("um_cat1"), L("select"), r);
+        EXPECT_EQ(download->DownloadTable(L("um_cat1"), 9), *c.error ? L(c.error).arg(followed) : QString())
+            << c.what;
+        EXPECT_EQ(count("select 1 from UM_CAT1 where CT1_DATA_VAR is not null"), *c.error ? 0 : 2) << c.what;
+        EXPECT_EQ(count("select 1 from UM_CAT1 where ID = 2 and CT1_DATA_VAR = '2026-01-04'"),
+                  *c.error ? 0 : 1)
+            << c.what;
+    }
+}
+
+// A transfer coding other than chunks is neither unpacked unasked nor taken as it is, and a
+// header line without its colon (a length garbled on its way) never makes the reply one ended
+// by the closing of the connection: the reply is refused, and not asked again. A header folded
+// onto a second line is read.
+TEST_F(WebDownload, AReplyInATransferCodingNotReadOrWithAGarbledHeaderIsRefused) {
+    const QByteArray whole = "1|1|SEDIE|20260101|20260102##2|1|TAVOLI|20260103|20260104";
+    const QString coding = L("il server 127.0.0.1:%1 ha mandato la risposta con la codifica di trasferimento "
+                             "\"%2\", che il programma non legge: risposta rifiutata");
+    const struct {
+        const char* what;
+        Framing framing;
+        bool gzipTransfer;
+        QByteArray rawHeaders;
+        qsizetype cutAt;
+        QString failure; // empty: taken whole
+    } cases[] = {
+        {"gzip in chunks",
+         Framing::Chunked,
+         true,
+         {},
+         -1,
+         coding.arg(service.port()).arg(L("gzip, chunked"))},
+        {"gzip to the close", Framing::Close, true, {}, -1, coding.arg(service.port()).arg(L("gzip"))},
+        {"a length without its colon, the body cut", Framing::Close, false, "Content-Length 57\r\n", 30,
+         L("la risposta del server 127.0.0.1:%1 non è una risposta HTTP valida: riga d'intestazione senza "
+           "\":\" (\"Content-Length 57\")")
+             .arg(service.port())},
+        {"a folded header", Framing::Length, false, "X-Powered-By: ASP.NET\r\n 4.0\r\n", -1, {}},
+    };
+    for (const auto& c : cases) {
+        service.http.clearRequests();
+        HttpResponse r{200, whole, {}, true, c.framing, false, c.cutAt};
+        r.gzipTransfer = c.gzipTransfer;
+        r.rawHeaders = c.rawHeaders;
+        service.replyOnce(L("um_cat1"), L("select"), r);
+        const PageReply p = client->RequestPage(L("um_cat1"), 9, L("0"));
+        EXPECT_EQ(p.ok, c.failure.isEmpty()) << c.what;
+        EXPECT_EQ(p.failure, c.failure) << c.what;
+        EXPECT_EQ(p.text, c.failure.isEmpty() ? QString::fromUtf8(whole) : QString()) << c.what;
+        EXPECT_EQ(service.http.requests().size(), 1u) << c.what;
+    }
+}
+
+// The time limit ("secondi senza risposta") counts the server's silence: a reply that keeps
+// coming is taken however long the whole takes; one that stops with the connection left open is
+// a cut, and the download refuses the page as cut.
+TEST_F(WebDownload, TheTimeLimitCountsTheSilenceAndAReplyThatStopsIsACut) {
+    WebDataClient patient(WebServiceAddress{L("127.0.0.1"), service.port(), {}, {}, 1, false, {}});
+    const QByteArray whole = "1|1|SEDIE|20260101|20260102##2|1|TAVOLI|20260103|20260104";
+    // Six pieces 0.4 s apart: more than twice the limit in all.
+    HttpResponse steady{200, whole, {}, true, Framing::Chunked};
+    steady.steps = 6;
+    steady.stepMs = 400;
+    service.replyOnce(L("um_cat1"), L("select"), steady);
+    const PageReply p = patient.RequestPage(L("um_cat1"), 9, L("0"));
+    ASSERT_TRUE(p.ok) << p.failure.toStdString();
+    EXPECT_EQ(p.text, QString::fromUtf8(whole));
+
+    const QString where = L("la risposta del server 127.0.0.1:%1 si è interrotta dopo ").arg(service.port());
+    const QString silence = L(" e da 1 secondi non arriva altro");
+    const struct {
+        const char* what;
+        Framing framing;
+        qsizetype cutAt;
+        QString failure; // its start; it ends with the silence
+    } cuts[] = {
+        {"short of its length", Framing::Length, 30,
+         where + L("30 byte dei %1 annunciati").arg(whole.size())},
+        {"in its chunks", Framing::Chunked, 30, where},
+        {"whole but never closed", Framing::Close, -1, where + L("%1 byte").arg(whole.size())},
+    };
+    for (const auto& c : cuts) {
+        HttpResponse r{200, whole, {}, true, c.framing, false, c.cutAt};
+        r.keepOpen = true;
+        service.replyOnce(L("um_cat1"), L("select"), r);
+        const PageReply cut = patient.RequestPage(L("um_cat1"), 9, L("0"));
+        EXPECT_FALSE(cut.ok) << c.what;
+        EXPECT_TRUE(cut.cut) << c.what;
+        EXPECT_TRUE(cut.failure.startsWith(c.failure) && cut.failure.endsWith(silence))
+            << c.what << ": " << cut.failure.toStdString();
+    }
+
+    service.setRows(L("um_cat1"), {L("1|x"), L("2|y")});
+    HttpResponse r{200, whole, {}, true, Framing::Length, false, 30};
+    r.keepOpen = true;
+    service.replyOnce(L("um_cat1"), L("select"), r);
+    StagingDownload slow(*dm, patient, &seen);
+    EXPECT_EQ(slow.DownloadTable(L("um_cat1"), 9),
+              L("Errore 04 comunicazione con il server:pagina di UM_CAT1 troncata: ") + where +
+                  L("30 byte dei %1 annunciati").arg(whole.size()) + silence);
+    EXPECT_EQ(count("select 1 from UM_CAT1"), 0);
+}
+
+// A reply without a length cut alike twice right after the first digit of a row's ID leaves a
+// fragment that reads as the ID of a row stored pages before: it is refused as the row short of
+// its fields it is, its page rolled back, never passed over as a row sent again.
+TEST_F(WebDownload, ARowCutToAStoredIdIsRefusedAsAFragment) {
+    QStringList lines;
+    for (int id = 1; id <= 50; ++id)
+        lines << WebRow(id, 22, {QString::number((id + 1) / 2), L("1")});
+    service.setRows(L("um_dord"), lines);
+    const QByteArray last = service.body(L("um_dord"), L("select"), 40);
+    const qsizetype cutAt = last.indexOf("##50|") + 3;
+    for (const int idFrom : {0, 20})
+        for (int i = 0; i < 2; ++i)
+            service.replyOnce(
+                L("um_dord"), L("select"),
+                {200, service.body(L("um_dord"), L("select"), idFrom), {}, true, Framing::Close});
+    for (int i = 0; i < 2; ++i)
+        service.replyOnce(L("um_dord"), L("select"), {200, last, {}, true, Framing::Close, false, cutAt});
+    EXPECT_EQ(download->DownloadTable(L("um_dord"), 3),
+              L("Errore cnt mismatch:1 ! (UM_DORD, riga ID 5: attesi 22 campi)"));
+    EXPECT_EQ(service.calls().filter(L("SELECT")),
+              (QStringList{L("SELECT um_dord 3 0"), L("SELECT um_dord 3 0"), L("SELECT um_dord 3 20"),
+                           L("SELECT um_dord 3 20"), L("SELECT um_dord 3 40"), L("SELECT um_dord 3 40")}));
+    EXPECT_EQ(count("select 1 from UM_DORD"), 40);
+    EXPECT_EQ(seen.status.last(),
+              L(">> ** Elaborazione di um_dord: (50)/(I:40)/(U:0) terminata con errori !"));
 }
 
 // An https shop with a certificate of its own: refused by the system's certificates alone,
