@@ -143,14 +143,17 @@ ScheduleCommands ScheduleCommandsFor(const ScheduleSituation& s) {
 ScheduleCall RecalculateCoverage(DataModule& dm) {
     ScheduleCall out;
     try {
-        // Only rows beyond the narrower bound can be refused; each is judged by its own.
+        // Only rows beyond the narrower bound, and orders below 0, can be refused; each is judged
+        // by its own. A request below 0 (a negative use of the bill) is worked out: it needs nothing.
+        const Decimal bound = QuantityToProduceFormat().limit();
         const std::vector<db::Row> rows = dm.ReadRows(
             S("select R.PS_LIVELLO, R.PS_TIPORDP, R.PS_NUMORDP, R.PS_CODART, R.PS_QTA, "
               "O.PS_TIPORDP as O_TIPORDP, O.PS_NUMORDP as O_NUMORDP "
               "from FSPRODUZ R left join FSPRODUZ O on O.PS_ID = R.PS_ID_PADRE "
-              "where R.PS_SALDATO is distinct from 'S' and (R.PS_QTA < 0 or R.PS_QTA > ?) "
+              "where R.PS_SALDATO is distinct from 'S' "
+              "and (R.PS_QTA > ? or R.PS_QTA < ? or (coalesce(R.PS_LIVELLO, 0) = 0 and R.PS_QTA < 0)) "
               "order by R.PS_DATA_START_PADRE, R.PS_ID_PADRE, R.PS_LIVELLO, R.PS_DATA_START, R.PS_ID"),
-            {QVariant::fromValue(QuantityToProduceFormat().limit())});
+            {QVariant::fromValue(bound), QVariant::fromValue(-bound)});
         const auto number = [](const db::Row& r, const char* type, const char* n) {
             return r.text(QLatin1String(type)).trimmed() + u' ' + r.value(QLatin1String(n)).toString();
         };

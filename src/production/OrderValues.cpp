@@ -47,7 +47,7 @@ std::optional<QString> CheckStoredQuantityToProduce(const Decimal& quantity) {
 }
 
 NumberFormat RequestQuantityFormat() {
-    return NumberFormat::numeric(15, 4).nonNegative();
+    return NumberFormat::numeric(15, 4);
 }
 
 std::optional<QString> CheckStoredRequestQuantity(const Decimal& quantity) {

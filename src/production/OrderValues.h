@@ -47,9 +47,9 @@ inline const QString OrderCadenceCaption = QStringLiteral("Cadenza ( Pz/Ora)");
 // internal production may hold 0), within what the planners hold.
 [[nodiscard]] std::optional<QString> CheckStoredQuantityToProduce(const Decimal& quantity);
 // The quantity of a request of the line schedule (what an order's bill asks of a component, at its
-// column's 4 decimals): not below 0 and at most 99,999,999,999.9999, the most the coverage run
-// works out a share of exactly (the request procedure refuses to make a larger one). The message
-// names the field.
+// column's 4 decimals; a negative use of the bill gives a negative one, which needs no coverage):
+// at most 99,999,999,999.9999 either way, the most the coverage run works out a share of exactly
+// (the request procedure refuses to make a larger one). The message names the field.
 inline const QString RequestQuantityCaption = QStringLiteral("Qta.Rich.");
 [[nodiscard]] NumberFormat RequestQuantityFormat();
 [[nodiscard]] std::optional<QString> CheckStoredRequestQuantity(const Decimal& quantity);

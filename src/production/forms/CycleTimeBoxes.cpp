@@ -64,9 +64,11 @@ void CycleTimeBoxes::timeTyped(Source source) {
     const bool bySeconds = source == Source::Seconds;
     QLineEdit* typedBox = bySeconds ? seconds_ : minutes_;
     QLineEdit* otherBox = bySeconds ? minutes_ : seconds_;
-    // A time not yet a number, or 0, gives no cadence: the boxes stay as they are.
+    // An empty box or 0 gives no cadence: the boxes stay as they are. A text not yet a number
+    // ("1e15", "1.000.000") gives nothing either, and what its first digits gave does not stay.
+    if (typedBox->text().trimmed().isEmpty()) return;
     const std::optional<Decimal> time = ParseTypedNumber(typedBox->text());
-    if (!time || time->isZero()) return;
+    if (time && time->isZero()) return;
     const TypedNumber checked = ReadCycleTime(QString(), typedBox->text(),
                                               bySeconds ? CycleTimeUnit::Seconds : CycleTimeUnit::Minutes);
     const std::optional<CadenceFromTime> c =

@@ -409,8 +409,9 @@ TEST_F(ProductionValues, EachBadValueIsRefusedByItsDialogAndItsServiceWithTheFie
 
 // The cadence and cycle-time boxes of the line card, the work-centre card, the order confirmation
 // and the work-phase card: a time typed gives the cadence only when that cadence is within the
-// cadence's bound and above 0; a time or cadence out of its field is refused on confirming,
-// naming its box, never with an internal error, and the boxes go on working out each other.
+// cadence's bound and above 0; a time or cadence out of its field, or not a number, shows nothing
+// beside it (not what its first digits gave) and is refused on confirming, naming its box, never
+// with an internal error, and the boxes go on working out each other.
 TEST_F(ProductionValues, TheTimeBoxesGiveACadenceWithinItsBoundsOrAreRefusedNamingThemselves) {
     using Steps = std::function<void(QWidget*)>;
     struct PaceForm {
@@ -487,6 +488,10 @@ TEST_F(ProductionValues, TheTimeBoxesGiveACadenceWithinItsBoundsOrAreRefusedNami
         {Seconds, "36000000,000001", ": numero troppo grande (massimo 36000000.000000)"},
         {Seconds, "0,0036", ": numero troppo piccolo (minimo 0.003601)"},
         {Seconds, "-7", ": non sono ammessi valori negativi"},
+        // Texts whose first digits are a number (1 second gives a cadence of 3600).
+        {Seconds, "1e15", ": \"1e15\" non è un numero"},
+        {Seconds, "1.000.000", ": \"1.000.000\" non è un numero"},
+        {Minutes, "1,5,", ": \"1,5,\" non è un numero"},
         {Minutes, "999999,99995", ": numero troppo grande (massimo 600000.000000)"},
         {Minutes, "0,00006", ": numero troppo piccolo (minimo 0.000061)"},
         {Minutes, "0,000000000001", ": al massimo 6 decimali"},
@@ -517,6 +522,12 @@ TEST_F(ProductionValues, TheTimeBoxesGiveACadenceWithinItsBoundsOrAreRefusedNami
                 Messages::clear();
                 retype(form, name(r.box), L(r.typed));
                 EXPECT_EQ(Messages::shownTexts(), QStringList()) << "while typing";
+                // Nothing worked out from it stays beside it.
+                for (const Box other : {Cadence, Seconds, Minutes}) {
+                    if (other != r.box) {
+                        EXPECT_EQ(text(form, name(other)), QString()) << name(other);
+                    }
+                }
                 click(form, "confirmButton");
                 EXPECT_TRUE(form->isVisible());
                 EXPECT_EQ(form->focusWidget() ? form->focusWidget()->objectName() : QString(),
@@ -659,8 +670,9 @@ TEST_F(ProductionValues, ThePlannersNameAValueStoredBeforeItsCheck) {
 }
 
 // The coverage run checks the quantities it works with as the planners check what they read: an
-// open order or request stored below 0 or beyond its bound (before the checks, or by hand) stops
-// "Ricalcola" with the row named, and neither the coverage nor its light changes.
+// open order stored below 0, or an order or request beyond its bound either way (before the checks,
+// or by hand), stops "Ricalcola" with the row named, and neither the coverage nor its light changes.
+// A request below 0 is the program's own (a negative use of the bill) and is worked out.
 TEST_F(ProductionValues, TheCoverageRunNamesAStoredQuantityBeyondItsBound) {
     LineScheduleSeed seed(*dm);
     const int order = seed.order("A100", mayDay(13), "4", 1);
@@ -691,9 +703,10 @@ TEST_F(ProductionValues, TheCoverageRunNamesAStoredQuantityBeyondItsBound) {
         const char* undo;
         QString message;
     } cases[] = {
-        {"a request of -10", "update FSPRODUZ set PS_QTA = -10 where PS_ID_PADRE = ? and PS_CODART = 'C300'",
+        {"a request of -1e12",
+         "update FSPRODUZ set PS_QTA = -1000000000000 where PS_ID_PADRE = ? and PS_CODART = 'C300'",
          "update FSPRODUZ set PS_QTA = 8 where PS_ID_PADRE = ? and PS_CODART = 'C300'",
-         request + L("non sono ammessi valori negativi")},
+         request + L("numero troppo grande (massimo 99999999999.9999)")},
         {"a request of 1e12",
          "update FSPRODUZ set PS_QTA = 1000000000000 where PS_ID_PADRE = ? and PS_CODART = 'C300'",
          "update FSPRODUZ set PS_QTA = 8 where PS_ID_PADRE = ? and PS_CODART = 'C300'",

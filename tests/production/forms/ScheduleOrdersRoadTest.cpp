@@ -14,6 +14,9 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "articles/forms/ArticleList.h"
+#include "articles/forms/BomEditor.h"
+#include "articles/forms/BomLineCard.h"
 #include "documents/forms/DocumentLineDialog.h"
 #include "orders/OpenOrders.h"
 #include "orders/OrderBacklog.h"
@@ -27,6 +30,8 @@
 #include "production/forms/JobOrderDepositDialog.h"
 #include "production/forms/LineScheduleForm.h"
 #include "production/forms/NewScheduleOrderDialog.h"
+#include "production/forms/RecalculationForm.h"
+#include "production/forms/RequestDetailsForm.h"
 #include "production/forms/ScheduleLineList.h"
 
 #include "support/FormDriver.h"
@@ -505,6 +510,92 @@ TEST_F(ScheduleOrdersRoad, RefusedInputsWriteNothing) {
         if (QLatin1String(c.what).startsWith(QLatin1String("a forced close"))) continue;
         EXPECT_EQ(everything(), before) << c.what;
     }
+}
+
+// A bill line whose use is -1 (the table gives back an offcut), entered in the bill line card: an
+// order of 10 tables planned asks -10 offcuts, and "Ricalcola" works out every order with it: that
+// request needs nothing ("NON-NECESSARIO"), the order's other requests and the other orders are
+// worked out as ever, and the light turns green.
+TEST_F(ScheduleOrdersRoad, ANegativeBillUseIsWorkedOutByTheCoverageRun) {
+    seed(
+        {"insert into FART2 (CODART, DESCART, MOVIMENTA, UMTEC, CNVACQTEC) values ('S900', 'SFRIDO DI NOCE', "
+         "'P', 'NR', 1)"});
+    Settings().SwDistintaBase = true;
+    w->ApplyModuleSwitches();
+    // "Anagrafica articoli" > A100 > "Apri  Distinta Base   (F5)" > F8: S900, "Qta Utilizzo" -1, F9.
+    bool stored = false;
+    whenModal<ArticleList>([&](ArticleList* list) {
+        ASSERT_TRUE(list->locate({L("A100")}));
+        whenModal<BomEditor>([&](BomEditor* bom) {
+            whenModal<BomLineCard>([&](BomLineCard* card) {
+                card->setComponent(L("S900"));
+                retype(card, "quantityEdit", L("-1"));
+                press(card, Qt::Key_F9);
+                stored = card->result() == QDialog::Accepted;
+                EXPECT_FALSE(card->isVisible()) << Messages::lastText().toStdString();
+            });
+            press(bom, Qt::Key_F8);
+            bom->reject();
+        });
+        click(list, "bomButton");
+        list->reject();
+    });
+    QAction* direct = w->menuItem(L("ListinoArticoli1"));
+    QAction* item = direct && direct->isVisible() ? direct : w->menuItem(L("ListinoArticoli2"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(column("select '' || DB_QTA_UTILIZZO from DISBASE where DB_CODICE_PADRE = 'A100' and "
+                     "DB_CODICE_FIGLIO = 'S900'"),
+              QStringList{L("-1.000000")});
+
+    // 10 tables waiting at the end, planned on 15 May, then "Ricalcola".
+    const int id = LineScheduleSeed(*dm).order("A100", FarFutureDate(), "10", 4);
+    const QString numOrdP = column("select PS_NUMORDP from FSPRODUZ where PS_ID = ?", {id}).value(0);
+    openSchedule([&](LineScheduleForm* f) {
+        locate(f, id);
+        planOn(f, "15/05/2030");
+        ASSERT_EQ(column("select trim(PS_CODART) || ':' || PS_QTA from FSPRODUZ where PS_ID_PADRE = ? "
+                         "order by PS_LIVELLO, PS_CODART",
+                         {id}),
+                  (QStringList{L("B200:10.0000"), L("C300:20.0000"), L("S900:-10.0000"), L("D400:30.0000")}));
+        EXPECT_EQ(part<QLabel>(f, "coverageText")->text(), L("Da Ricalcolare"));
+        Messages::clear();
+        RecalculationForm recalc(f);
+        recalc.start();
+        EXPECT_EQ(recalc.result(), QDialog::Accepted) << Messages::lastText().toStdString();
+        EXPECT_EQ(Messages::shownTexts(), QStringList());
+        f->ShowDisponState();
+        EXPECT_EQ(part<QLabel>(f, "coverageText")->text(), L("OK"));
+
+        // "Dettagli" of the new order: the offcuts it gives back need nothing.
+        RequestDetailsForm details(f);
+        details.load(id, L("OPM"), mayDay(15), numOrdP.toInt());
+        auto* grid = part<QTableWidget>(&details, "detailsGrid");
+        QStringList shown;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            shown << grid->item(r, 4)->text() + u':' + grid->item(r, 5)->text() + u':' +
+                         grid->item(r, 8)->text();
+        EXPECT_EQ(shown,
+                  (QStringList{L("B200:10.00:SCOPERTO              "), L("C300:20.00:SCOPERTO              "),
+                               L("S900:-10.00:NON-NECESSARIO        ")}));
+    });
+    // Every open row of every order worked out, the other orders' requests as ever.
+    EXPECT_EQ(
+        column("select trim(P.PS_CODART) || ':' || P.PS_QTA || ':' || D.FD_STATO || ':' || D.FD_QTA_IMPE"
+               " from FSPRODUZ P join FS_DISPON D on D.FD_ID_ORD = P.PS_ID"
+               " where P.PS_ID_PADRE = ? order by P.PS_LIVELLO, P.PS_CODART",
+               {id}),
+        (QStringList{L("B200:10.0000:S:0.0000"), L("C300:20.0000:S:0.0000"), L("S900:-10.0000:N:0.0000"),
+                     L("D400:30.0000:S:0.0000")}));
+    EXPECT_EQ(column("select count(*) from FSPRODUZ P where P.PS_SALDATO is distinct from 'S' and not exists "
+                     "(select 1 from FS_DISPON D where D.FD_ID_ORD = P.PS_ID)"),
+              QStringList{L("0")});
+    EXPECT_EQ(
+        column("select trim(P.PS_CODART) || ':' || P.PS_QTA || ':' || D.FD_STATO from FSPRODUZ P"
+               " join FS_DISPON D on D.FD_ID_ORD = P.PS_ID where P.PS_ID_PADRE = ? and P.PS_CODART = 'C300'",
+               {orders.a}),
+        QStringList{L("C300:8.0000:S")});
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -450,6 +450,11 @@ void RecordListForm::showFilterIndicator() {
 void RecordListForm::showAll() {
     state_.filter = config_.baseFilter;
     keepState();
+    // A list its form reads has no rows to show again until the form has read it.
+    if (!config_.loadsOnShow && !grid_->isOpen()) {
+        showFilterIndicator();
+        return;
+    }
     loadList();
 }
 

@@ -241,7 +241,8 @@ public:
     void setFilter(BrowseFilter filter);
     // Whether the current filter goes beyond the base filter ("Filtrata !").
     bool isFiltered() const;
-    // "&Visualizza tutto": back to the base filter.
+    // "&Visualizza tutto": back to the base filter, the list read again; a list its form reads
+    // (loadsOnShow false) stays as it is until the form has read it.
     void showAll();
     // "Visualizza &Solo le righe :": keeps the rows whose value in the current cell's column
     // compares so with the cell's value.
