@@ -57,7 +57,8 @@ public:
     // From now on it reads everything, on a thread of its own, until received().
     void startReading() {
         if (reading_.joinable()) return;
-        if (reader_ < 0) reader_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (reader_ < 0)
+            reader_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         EXPECT_GE(reader_, 0);
         reading_ = std::thread([this] {
             char buffer[4096];

@@ -367,12 +367,22 @@ TEST_F(TextPrintRoads, TheDeliveryNotesTextPrintWaitsForItsPrinterAndTheOperator
         QString waitsFor;
         QStringList says;
     } cases[] = {
-        {"a printer out of paper", device.path(), false, L("la stampante \"") + device.path() + L("\""), {}},
+        {"a printer out of paper",
+         device.path(),
+         false,
+         L("la stampante \"") + device.path() + L("\""),
+         {L("Errore in Stampa dettaglio !\r\nErrore invio dati alla stampante\r\nStampa interrotta "
+            "dall'operatore: la stampante \"") +
+              device.path() + L("\" non riceveva i dati"),
+          L("Stampa interrotta")}},
         {"a spooler that hangs",
          L("QUARVO_DDT_BLOCCATA"),
          true,
          L("il gestore delle code di stampa (coda \"QUARVO_DDT_BLOCCATA\")"),
-         {}},
+         {L("Errore init oggetto di stampa\r\nErrore apertura stampante\r\nStampa interrotta dall'operatore: "
+            "il "
+            "gestore delle code di stampa non rispondeva (coda \"QUARVO_DDT_BLOCCATA\")"),
+          L("Stampa interrotta")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -757,8 +757,10 @@ TEST_F(TextPrintTest, ADeviceThatFailsSaysWhichAndWhy) {
     field("TEBO", 0, 1, 4, 80);
     field("DEBO", 1, 1, 4, 29);
     Settings().PrinterAnswerTimeout = 1;
-    test::PipePrinter switchedOff(tdb->programFolder() + L("spenta"), test::PipePrinter::Kind::NobodyReads);
-    test::PipePrinter noPaper(tdb->programFolder() + L("senza-carta"), test::PipePrinter::Kind::ReaderFull);
+    test::PipePrinter switchedOff(tdb->programFolder() + L("lp-spenta"),
+                                  test::PipePrinter::Kind::NobodyReads);
+    test::PipePrinter noPaper(tdb->programFolder() + L("lp-senza-carta"),
+                              test::PipePrinter::Kind::ReaderFull);
     const QString missingDevice = L("/dev/quarvo-stampante-mai-collegata");
     const QString missingFolder = tdb->programFolder() + L("spenta/lp0");
     // A terminal whose other side is gone answers every write with an input/output error, as a

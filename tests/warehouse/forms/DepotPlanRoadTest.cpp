@@ -108,6 +108,8 @@ protected:
             d->accept();
         });
         Messages::clear();
+        // Active again after the wait dialog of the print before.
+        showActive(e);
         press(e, Qt::Key_F7);
         return Messages::shownTexts();
     }
