@@ -83,6 +83,10 @@ private:
 
 } // namespace
 
+QString SecondsText(int seconds) {
+    return seconds == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(seconds);
+}
+
 OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
                        const std::function<bool(const OutsideStop&)>& work) {
     auto state = std::make_shared<OutsideWaitState>();

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace quarvo {
 
@@ -69,6 +70,9 @@ enum class OutsideEnd {
     Interrupted, // the operator stopped it
     TimeLimit,   // given up at the time limit
 };
+
+// "1 secondo", "<n> secondi": a time limit as the operator reads it.
+[[nodiscard]] QString SecondsText(int seconds);
 
 // Runs `work` on a thread of its own while this thread waits for it, up to `limitSeconds` (0: as
 // long as it takes). `work` returns true when it ran to its end, false when it stopped because

@@ -28,20 +28,16 @@ OutsideWaitTexts deviceWait(const QString& path) {
             QStringLiteral("la stampa")};
 }
 
-QString seconds(int n) {
-    return n == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(n);
-}
-
 // Why the wait for the printer at `path` was given up, while opening it or while writing to it.
 QString givenUpText(const QString& path, OutsideEnd end, int limitSeconds, bool opening) {
     if (end == OutsideEnd::Interrupted)
         return QStringLiteral("stampa interrotta dall'operatore: la stampante \"%1\" %2")
             .arg(path, opening ? QStringLiteral("non rispondeva") : QStringLiteral("non riceveva i dati"));
     return opening ? QStringLiteral("la stampante \"%1\" non ha risposto entro %2 (spenta o non collegata?)")
-                         .arg(path, seconds(limitSeconds))
+                         .arg(path, SecondsText(limitSeconds))
                    : QStringLiteral("la stampante \"%1\" non ha ricevuto i dati entro %2 (spenta, senza "
                                     "carta o non collegata?)")
-                         .arg(path, seconds(limitSeconds));
+                         .arg(path, SecondsText(limitSeconds));
 }
 
 int openOnce(const QByteArray& native, int flags) {

@@ -75,14 +75,8 @@ struct SpoolerAnswer {
     bool answered() const { return started && exited && !givenUp(); }
 };
 
-QString secondsText(int n) {
-    return n == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(n);
-}
-
-// What the operator waits for while the spooler is asked about `queue` (empty: about its queues).
-OutsideWaitTexts spoolerWait(const QString& queue) {
-    QString what = QStringLiteral("il gestore delle code di stampa");
-    if (!queue.isEmpty()) what += QStringLiteral(" (coda \"%1\")").arg(queue);
+// What the operator is told a print waits for: `what` of the spooler.
+OutsideWaitTexts spoolerWait(const QString& what) {
     return {QStringLiteral("Attesa del gestore delle code di stampa"), what, QStringLiteral("la stampa")};
 }
 
@@ -94,7 +88,7 @@ QString spoolerGivenUpText(const QString& queue, OutsideEnd end) {
             .arg(queue);
     return QStringLiteral(
                "il gestore delle code di stampa non ha risposto entro %1: la coda \"%2\" non è raggiungibile")
-        .arg(secondsText(Settings().PrinterAnswerTimeout), queue);
+        .arg(SecondsText(Settings().PrinterAnswerTimeout), queue);
 }
 
 // Runs one of the spooler's commands while the caller waits as for anything outside the program:
@@ -130,8 +124,11 @@ SpoolerAnswer runSpoolerCommand(const QString& program, const QStringList& args,
     return answer;
 }
 
+// Asks the spooler about `queue` (empty: about its queues).
 SpoolerAnswer askSpooler(const QStringList& args, const QString& queue) {
-    return runSpoolerCommand(QStringLiteral("lpstat"), args, spoolerWait(queue), true);
+    QString what = QStringLiteral("il gestore delle code di stampa");
+    if (!queue.isEmpty()) what += QStringLiteral(" (coda \"%1\")").arg(queue);
+    return runSpoolerCommand(QStringLiteral("lpstat"), args, spoolerWait(what), true);
 }
 
 // The queues of the spooler ("lpstat -e"), asked on behalf of `queue`; `givenUp` says why the
@@ -323,10 +320,7 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     // filtered by the spooler.
     const SpoolerAnswer lp = runSpoolerCommand(
         command, {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), path},
-        {QStringLiteral("Attesa del gestore delle code di stampa"),
-         QStringLiteral("il comando di stampa \"%1\" (coda \"%2\")").arg(command, queue),
-         QStringLiteral("la stampa")},
-        false);
+        spoolerWait(QStringLiteral("il comando di stampa \"%1\" (coda \"%2\")").arg(command, queue)), false);
     if (!lp.started) return QStringLiteral("il comando di stampa \"%1\" non si avvia").arg(command);
     // The spooler may have taken the job before the command was ended.
     if (lp.end == OutsideEnd::Interrupted)
@@ -337,7 +331,7 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     if (lp.end == OutsideEnd::TimeLimit)
         return QStringLiteral("il comando di stampa \"%1\" non ha risposto entro %2: controllare se la "
                               "stampa è nella coda \"%3\"")
-            .arg(command, secondsText(Settings().PrinterAnswerTimeout), queue);
+            .arg(command, SecondsText(Settings().PrinterAnswerTimeout), queue);
     if (lp.exited && lp.exitCode == 0) {
         // Taken, but a stopped queue keeps it: the operator would believe it printed.
         const QueueStatus status = QueryQueueStatus(queue);

@@ -242,9 +242,8 @@ void DatabaseWaitDialog::refresh() {
                    .arg(t.waitingFor)
                    .arg(outside_->elapsedMs() / 1000);
         if (const int limit = outside_->timeLimitSeconds(); limit > 0)
-            text += QStringLiteral("\nSe non risponde entro %1 secondi, %2 sarà annullata.")
-                        .arg(limit)
-                        .arg(t.operation);
+            text += QStringLiteral("\nSe non risponde entro %1, %2 sarà annullata.")
+                        .arg(SecondsText(limit), t.operation);
         text += QStringLiteral("\n\nSi può continuare ad attendere oppure interrompere %1.").arg(t.operation);
     } else {
         if (call_->finished()) {
