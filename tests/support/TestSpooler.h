@@ -18,11 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace quarvo::test {
@@ -143,28 +146,44 @@ private:
 
 // The run's spooler frozen (SIGSTOP) while this lives, as a spooler that hangs: its clients
 // connect and wait for an answer that does not come. Thawed (SIGCONT) when it ends, so that the
-// other tests of the run, which wait for it meanwhile, go on.
+// other tests of the run, which wait for it meanwhile, go on. One test of the run freezes it at a
+// time (a lock beside it): another's thaw would end this one's freeze.
 class FrozenSpooler {
 public:
     FrozenSpooler() {
+        const QByteArray lock = QFile::encodeName(spoolerFolder().filePath(QStringLiteral("freeze.lock")));
+        lock_ = ::open(lock.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        EXPECT_GE(lock_, 0) << lock.toStdString();
+        while (lock_ >= 0 && ::flock(lock_, LOCK_EX) != 0 && errno == EINTR) {
+        }
         QFile f(spoolerFolder().filePath(QStringLiteral("cupsd.pid")));
         if (f.open(QIODevice::ReadOnly)) pid_ = f.readAll().trimmed().toInt();
-        frozen_ = pid_ > 0 && ::kill(pid_, SIGSTOP) == 0;
+        EXPECT_GT(pid_, 0) << "no process id of the spooler in " << f.fileName().toStdString();
+        if (pid_ > 0 && ::kill(pid_, SIGSTOP) == 0)
+            frozen_ = true;
+        else
+            mayNotStop_ = errno == EPERM;
     }
-    ~FrozenSpooler() { thaw(); }
+    ~FrozenSpooler() {
+        thaw();
+        if (lock_ >= 0) ::close(lock_);
+    }
     FrozenSpooler(const FrozenSpooler&) = delete;
     FrozenSpooler& operator=(const FrozenSpooler&) = delete;
 
-    // False when this process may not stop it.
     bool frozen() const { return frozen_; }
+    // This process may not stop it (the tests do not run as the spooler's user).
+    bool mayNotStop() const { return mayNotStop_; }
     void thaw() {
         if (frozen_) ::kill(pid_, SIGCONT);
         frozen_ = false;
     }
 
 private:
+    int lock_ = -1;
     pid_t pid_ = 0;
     bool frozen_ = false;
+    bool mayNotStop_ = false;
 };
 
 // The spooler's commands (lp, lpstat) this process started that are still there, running or

@@ -392,7 +392,8 @@ TEST_F(TextPrintRoads, TheDeliveryNotesTextPrintWaitsForItsPrinterAndTheOperator
         std::optional<FrozenSpooler> frozen;
         if (c.frozenSpooler) {
             frozen.emplace();
-            ASSERT_TRUE(frozen->frozen()) << "the spooler cannot be stopped by this process";
+            if (frozen->mayNotStop()) GTEST_SKIP() << "the spooler cannot be stopped by this process";
+            ASSERT_TRUE(frozen->frozen());
         }
         QString told;
         QStringList shown;

@@ -916,7 +916,8 @@ TEST_F(TextQueueTest, AHangingSpoolerIsGivenUpAtTheLimitAndItsCommandEnded) {
     Settings().PrinterAnswerTimeout = 1;
     {
         test::FrozenSpooler frozen;
-        ASSERT_TRUE(frozen.frozen()) << "the spooler cannot be stopped by this process";
+        if (frozen.mayNotStop()) GTEST_SKIP() << "the spooler cannot be stopped by this process";
+        ASSERT_TRUE(frozen.frozen());
         EXPECT_FALSE(printNote());
         EXPECT_EQ(TextPrint().TextPrintErrorText,
                   L("Errore apertura stampante\r\nIl gestore delle code di stampa non ha risposto entro 1 "
@@ -936,6 +937,7 @@ TEST_F(TextQueueTest, AHangingSpoolerIsGivenUpAtTheLimitAndItsCommandEnded) {
         EXPECT_EQ(test::spoolerCommandsLeft(), QStringList());
     }
     Messages::clear();
+    Settings().PrinterAnswerTimeout = 60;
     EXPECT_TRUE(printNote()) << TextPrint().TextPrintErrorText.toStdString();
     EXPECT_EQ(Messages::shownTexts(), QStringList());
 }

@@ -238,9 +238,8 @@ void DatabaseWaitDialog::refresh() {
             return;
         }
         const OutsideWaitTexts& t = outside_->texts();
-        text = QStringLiteral("Si attende %1, che non ha ancora risposto (attesa: %2 secondi).")
-                   .arg(t.waitingFor)
-                   .arg(outside_->elapsedMs() / 1000);
+        text = QStringLiteral("Si attende %1, che non ha ancora risposto (attesa: %2).")
+                   .arg(t.waitingFor, SecondsText(static_cast<int>(outside_->elapsedMs() / 1000)));
         if (const int limit = outside_->timeLimitSeconds(); limit > 0)
             text += QStringLiteral("\nSe non risponde entro %1, %2 sarà annullata.")
                         .arg(SecondsText(limit), t.operation);
