@@ -18,13 +18,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace quarvo::test {
+
+// The folder of the run's spooler (scripts/cups-server.sh): its socket, spool and process id.
+inline QDir spoolerFolder() {
+    return QFileInfo(qEnvironmentVariable("CUPS_SERVER")).dir();
+}
 
 // The output of one of the spooler's commands; false when it failed.
 inline bool spoolerCommand(const QString& program, const QStringList& args, QString* output = nullptr) {
@@ -92,8 +101,7 @@ public:
     }
     // The bytes of a held job, as the spooler keeps them in its spool folder.
     static QByteArray jobBytes(const QString& id) {
-        const QString spool =
-            QFileInfo(qEnvironmentVariable("CUPS_SERVER")).dir().filePath(QStringLiteral("spool"));
+        const QString spool = spoolerFolder().filePath(QStringLiteral("spool"));
         QFile f(QDir(spool).filePath(QStringLiteral("d%1-001").arg(id.toInt(), 5, 10, QLatin1Char('0'))));
         if (!f.open(QIODevice::ReadOnly)) return {};
         return f.readAll();
@@ -135,5 +143,66 @@ private:
     bool hadServer_;
     QByteArray server_;
 };
+
+// The run's spooler frozen (SIGSTOP) while this lives, as a spooler that hangs: its clients
+// connect and wait for an answer that does not come. Thawed (SIGCONT) when it ends, so that the
+// other tests of the run, which wait for it meanwhile, go on. One test of the run freezes it at a
+// time (a lock beside it): another's thaw would end this one's freeze.
+class FrozenSpooler {
+public:
+    FrozenSpooler() {
+        const QByteArray lock = QFile::encodeName(spoolerFolder().filePath(QStringLiteral("freeze.lock")));
+        lock_ = ::open(lock.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        EXPECT_GE(lock_, 0) << lock.toStdString();
+        while (lock_ >= 0 && ::flock(lock_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        QFile f(spoolerFolder().filePath(QStringLiteral("cupsd.pid")));
+        if (f.open(QIODevice::ReadOnly)) pid_ = f.readAll().trimmed().toInt();
+        EXPECT_GT(pid_, 0) << "no process id of the spooler in " << f.fileName().toStdString();
+        if (pid_ > 0 && ::kill(pid_, SIGSTOP) == 0)
+            frozen_ = true;
+        else
+            mayNotStop_ = errno == EPERM;
+    }
+    ~FrozenSpooler() {
+        thaw();
+        if (lock_ >= 0) ::close(lock_);
+    }
+    FrozenSpooler(const FrozenSpooler&) = delete;
+    FrozenSpooler& operator=(const FrozenSpooler&) = delete;
+
+    bool frozen() const { return frozen_; }
+    // This process may not stop it (the tests do not run as the spooler's user).
+    bool mayNotStop() const { return mayNotStop_; }
+    void thaw() {
+        if (frozen_) ::kill(pid_, SIGCONT);
+        frozen_ = false;
+    }
+
+private:
+    int lock_ = -1;
+    pid_t pid_ = 0;
+    bool frozen_ = false;
+    bool mayNotStop_ = false;
+};
+
+// The spooler's commands (lp, lpstat) this process started that are still there, running or
+// ended and never reaped.
+inline QStringList spoolerCommandsLeft() {
+    QStringList left;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
+        if (open < 0 || close < open) continue;
+        const QByteArray name = line.mid(open + 1, close - open - 1);
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (rest.size() < 2 || rest.at(1).toInt() != ::getpid()) continue;
+        if (name == "lp" || name == "lpstat") left << QString::fromLatin1(name + " " + rest.at(0));
+    }
+    return left;
+}
 
 } // namespace quarvo::test

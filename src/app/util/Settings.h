@@ -105,6 +105,9 @@ struct SettingsStartValues {
     QString TextPrinter = QStringLiteral("/dev/usb/lp0");
     QString TextPrinterCodePage = QStringLiteral("CP850");
     QString RawQueueCommand = QStringLiteral("lp");
+    // Seconds a printer device or the print spooler may go without answering before the print
+    // is given up.
+    int PrinterAnswerTimeout = 60;
 
     // ---- mail ----
     int MailSmtpPort = 25; // port of the outgoing mail servers

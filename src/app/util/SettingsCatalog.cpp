@@ -389,6 +389,10 @@ std::vector<SettingDef> buildCatalog() {
     c.push_back(station(text("RAWQUEUECOMMAND", {}, "Comando delle code di stampa",
                              "Programma che manda i dati così come sono a una coda di stampa.",
                              &P::RawQueueCommand, 255)));
+    c.push_back(station(number("PRINTERANSWERTIMEOUT", {}, "Attesa massima della stampante (secondi)",
+                               "Dopo questi secondi senza risposta dalla stampante o dal gestore delle code "
+                               "di stampa la stampa viene annullata.",
+                               &P::PrinterAnswerTimeout, 5, 3600)));
     c.push_back(station(text("LABELPRINTER", {}, "Stampante delle etichette",
                              "Dispositivo o file (con \"/\") o coda della stampante delle etichette.",
                              &P::ArticleLabelPrinter, 255)));

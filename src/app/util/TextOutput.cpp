@@ -2,6 +2,7 @@
 
 #include "app/util/FileErrors.h"
 #include "app/util/Messages.h"
+#include "app/util/OutsideWait.h"
 #include "app/util/PrinterDevice.h"
 #include "app/util/Settings.h"
 #include "app/util/SystemHelpers.h"
@@ -13,7 +14,6 @@
 #include <QTemporaryFile>
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace quarvo::text {
@@ -21,12 +21,6 @@ namespace quarvo::text {
 namespace {
 
 const QString kWriteError = QStringLiteral("Errore invio dati alla stampante");
-
-// How long the spooler's commands may take: a spooler that does not answer must not hold the
-// window for good.
-constexpr int kStartMs = 10000;
-constexpr int kStatusMs = 15000;
-constexpr int kSubmitMs = 60000;
 
 struct Output {
     PrinterDevice device;                  // file or device, written through at once
@@ -66,70 +60,123 @@ void SetQueueLister(QueueLister lister) {
     queueLister() = std::move(lister);
 }
 
-QStringList ConfiguredQueues() {
-    if (queueLister()) return queueLister()();
-    QProcess lpstat;
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-e")});
-    if (!lpstat.waitForStarted(5000) || !lpstat.waitForFinished(10000) || lpstat.exitCode() != 0) return {};
-    QStringList queues;
-    for (const QString& line :
-         QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (!line.trimmed().isEmpty()) queues << line.trimmed();
-    return queues;
-}
-
 namespace {
 
-// What one of the spooler's commands answered, read in its own (English) form: its words are
-// read, never shown. Nothing when it did not end by itself in time.
+// How one of the spooler's commands ended, its answer read in its own (English) form: its words
+// are read, never shown.
 struct SpoolerAnswer {
+    bool started = false;
+    bool exited = false;               // it ended by itself, not by a crash
+    OutsideEnd end = OutsideEnd::Done; // not Done: given up, and ended by the program
     int exitCode = 0;
     QString said;
+    bool givenUp() const { return end != OutsideEnd::Done; }
+    // It ended by itself with an answer to read.
+    bool answered() const { return started && exited && !givenUp(); }
 };
-std::optional<SpoolerAnswer> askSpooler(const QStringList& args) {
-    QProcess lpstat;
-    lpstat.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
-    env.remove(QStringLiteral("LANGUAGE"));
-    lpstat.setProcessEnvironment(env);
-    lpstat.start(QStringLiteral("lpstat"), args);
-    if (!lpstat.waitForStarted(kStartMs)) return std::nullopt;
-    if (!lpstat.waitForFinished(kStatusMs)) {
-        lpstat.kill();
-        lpstat.waitForFinished(kStartMs);
-        return std::nullopt;
-    }
-    if (lpstat.exitStatus() != QProcess::NormalExit) return std::nullopt;
-    return SpoolerAnswer{lpstat.exitCode(), QString::fromLocal8Bit(lpstat.readAll())};
+
+// What the operator is told a print waits for: `what` of the spooler.
+OutsideWaitTexts spoolerWait(const QString& what) {
+    return {QStringLiteral("Attesa del gestore delle code di stampa"), what, QStringLiteral("la stampa")};
 }
 
-// "lpstat -r": "scheduler is running" or "scheduler is not running" (also when it cannot be
-// reached at all).
-bool schedulerRunning() {
-    const auto answer = askSpooler({QStringLiteral("-r")});
-    return answer && answer->exitCode == 0 && answer->said.contains(QLatin1String("scheduler is running"));
+// Why a question to the spooler about `queue` was given up.
+QString spoolerGivenUpText(const QString& queue, OutsideEnd end) {
+    if (end == OutsideEnd::Interrupted)
+        return QStringLiteral("stampa interrotta dall'operatore: il gestore delle code di stampa non "
+                              "rispondeva (coda \"%1\")")
+            .arg(queue);
+    return QStringLiteral(
+               "il gestore delle code di stampa non ha risposto entro %1: la coda \"%2\" non è raggiungibile")
+        .arg(SecondsText(Settings().PrinterAnswerTimeout), queue);
+}
+
+// Runs one of the spooler's commands while the caller waits as for anything outside the program:
+// one given up is killed and reaped, never left running. `plain`: in the C locale, for an answer
+// that is read.
+SpoolerAnswer runSpoolerCommand(const QString& program, const QStringList& args,
+                                const OutsideWaitTexts& texts, bool plain) {
+    SpoolerAnswer answer;
+    answer.end = WaitOutside(texts, Settings().PrinterAnswerTimeout, [&](const OutsideStop& stop) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        if (plain) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+            env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+            env.remove(QStringLiteral("LANGUAGE"));
+            process.setProcessEnvironment(env);
+        }
+        process.start(program, args);
+        if (!process.waitForStarted(-1)) return true;
+        answer.started = true;
+        while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
+            if (!stop.asked()) continue;
+            process.kill();
+            process.waitForFinished(-1);
+            return false;
+        }
+        answer.exited = process.exitStatus() == QProcess::NormalExit;
+        answer.exitCode = process.exitCode();
+        answer.said = QString::fromLocal8Bit(process.readAll());
+        return true;
+    });
+    return answer;
+}
+
+// Asks the spooler about `queue` (empty: about its queues).
+SpoolerAnswer askSpooler(const QStringList& args, const QString& queue) {
+    QString what = QStringLiteral("il gestore delle code di stampa");
+    if (!queue.isEmpty()) what += QStringLiteral(" (coda \"%1\")").arg(queue);
+    return runSpoolerCommand(QStringLiteral("lpstat"), args, spoolerWait(what), true);
+}
+
+// The queues of the spooler ("lpstat -e"), asked on behalf of `queue`; `givenUp` says why the
+// spooler was given up.
+struct QueueList {
+    QStringList names;
+    QString givenUp;
+};
+QueueList listQueues(const QString& queue) {
+    if (queueLister()) return {queueLister()(), {}};
+    const SpoolerAnswer answer = askSpooler({QStringLiteral("-e")}, queue);
+    if (answer.givenUp()) return {{}, spoolerGivenUpText(queue, answer.end)};
+    if (!answer.answered() || answer.exitCode != 0) return {};
+    QueueList list;
+    for (const QString& line : answer.said.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty()) list.names << line.trimmed();
+    return list;
 }
 
 } // namespace
+
+QStringList ConfiguredQueues() {
+    return listQueues({}).names;
+}
 
 QueueStatus QueryQueueStatus(const QString& queue) {
     QueueStatus status;
     const QString name = queue.trimmed();
     if (name.isEmpty()) return status;
-    const auto answer = askSpooler({QStringLiteral("-p"), name, QStringLiteral("-a"), name});
-    if (!answer) return status;
-    if (answer->exitCode != 0) {
+    const SpoolerAnswer answer = askSpooler({QStringLiteral("-p"), name, QStringLiteral("-a"), name}, name);
+    if (answer.givenUp()) status.givenUp = spoolerGivenUpText(name, answer.end);
+    if (!answer.answered()) return status;
+    if (answer.exitCode != 0) {
         // "lpstat: Invalid destination name in list "q"." is an answer only from a scheduler that
         // runs: one that is stopped, or cannot be reached, makes lpstat say the same of every name.
-        if (answer->said.contains(QLatin1String("Invalid destination name")))
-            status.answered = schedulerRunning();
+        // "lpstat -r" says "scheduler is running" or "scheduler is not running" (also when it
+        // cannot be reached at all).
+        if (answer.said.contains(QLatin1String("Invalid destination name"))) {
+            const SpoolerAnswer running = askSpooler({QStringLiteral("-r")}, name);
+            if (running.givenUp()) status.givenUp = spoolerGivenUpText(name, running.end);
+            status.answered = running.answered() && running.exitCode == 0 &&
+                              running.said.contains(QLatin1String("scheduler is running"));
+        }
         return status;
     }
     // "printer q is idle.  enabled since ..." or "printer q disabled since ... -", then
     // "q accepting requests since ..." or "q not accepting requests since ... -".
-    for (const QString& raw : answer->said.split(QLatin1Char('\n'))) {
+    for (const QString& raw : answer.said.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.startsWith(QStringLiteral("printer ") + name + QLatin1Char(' '))) {
             status.exists = true;
@@ -158,6 +205,7 @@ namespace {
 // more.
 QString queueProblem(const QString& queue, const QString& refusal) {
     const QueueStatus status = QueryQueueStatus(queue);
+    if (!status.givenUp.isEmpty()) return status.givenUp;
     if (!status.answered) return SpoolerSilentText(queue);
     if (!status.exists) return QStringLiteral("la coda di stampa \"%1\" non esiste").arg(queue);
     if (!status.accepting) return QStringLiteral("la coda di stampa \"%1\" non accetta stampe").arg(queue);
@@ -175,11 +223,18 @@ QString PrinterNameProblem(const QString& name) {
                               "(es. /dev/usb/lp0)")
             .arg(n);
     }
-    if (ConfiguredQueues().contains(n)) return {};
+    const QueueList queues = listQueues(n);
+    if (queues.names.contains(n)) return {};
+    const QString prefix = QStringLiteral("Nome stampante \"%1\": ").arg(n);
+    if (!queues.givenUp.isEmpty()) return prefix + queues.givenUp;
     // The spooler's own list is empty when it does not answer: that is no verdict on the name.
-    if (!queueLister() && !QueryQueueStatus(n).answered)
-        return QStringLiteral("Nome stampante \"%1\": ").arg(n) + SpoolerSilentText(n) +
-               QStringLiteral(" (un dispositivo si indica con il suo percorso, es. /dev/usb/lp0)");
+    if (!queueLister()) {
+        const QueueStatus status = QueryQueueStatus(n);
+        if (!status.givenUp.isEmpty()) return prefix + status.givenUp;
+        if (!status.answered)
+            return prefix + SpoolerSilentText(n) +
+                   QStringLiteral(" (un dispositivo si indica con il suo percorso, es. /dev/usb/lp0)");
+    }
     return QStringLiteral("Nome stampante \"%1\": non è una coda di stampa configurata né un percorso di "
                           "dispositivo (es. /dev/usb/lp0)")
         .arg(n);
@@ -212,10 +267,15 @@ bool OpenNamedPrinter(const QString& name) {
         return false;
     }
     // Only a queue the spooler knows: any other word would be handed to lp blindly.
-    if (!ConfiguredQueues().contains(name.trimmed())) {
+    const QString queue = name.trimmed();
+    const QueueList queues = listQueues(queue);
+    if (!queues.givenUp.isEmpty()) {
+        setError(queues.givenUp);
+        return false;
+    }
+    if (!queues.names.contains(queue)) {
         setError(
-            queueProblem(name.trimmed(),
-                         QStringLiteral("la coda di stampa \"%1\" non è utilizzabile").arg(name.trimmed())));
+            queueProblem(queue, QStringLiteral("la coda di stampa \"%1\" non è utilizzabile").arg(queue)));
         return false;
     }
     auto spool = std::make_unique<QTemporaryFile>();
@@ -224,7 +284,7 @@ bool OpenNamedPrinter(const QString& name) {
         return false;
     }
     o.spool = std::move(spool);
-    o.queue = name.trimmed();
+    o.queue = queue;
     return true;
 }
 
@@ -258,19 +318,21 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     if (command.isEmpty()) command = QStringLiteral("lp");
     // The queue gets the bytes as they are: the printer's own control strings must not be
     // filtered by the spooler.
-    QProcess lp;
-    lp.setProcessChannelMode(QProcess::MergedChannels);
-    lp.start(command, {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), path});
-    if (!lp.waitForStarted(kStartMs))
-        return QStringLiteral("il comando di stampa \"%1\" non si avvia").arg(command);
-    if (!lp.waitForFinished(kSubmitMs)) {
-        lp.kill();
-        lp.waitForFinished(kStartMs);
-        return QStringLiteral("il comando di stampa \"%1\" non ha risposto in %2 secondi: controllare se la "
+    const SpoolerAnswer lp = runSpoolerCommand(
+        command, {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), path},
+        spoolerWait(QStringLiteral("il comando di stampa \"%1\" (coda \"%2\")").arg(command, queue)), false);
+    if (!lp.started) return QStringLiteral("il comando di stampa \"%1\" non si avvia").arg(command);
+    // The spooler may have taken the job before the command was ended.
+    if (lp.end == OutsideEnd::Interrupted)
+        return QStringLiteral(
+                   "stampa interrotta dall'operatore mentre il comando di stampa \"%1\" attendeva il "
+                   "gestore delle code: controllare se la stampa è nella coda \"%2\"")
+            .arg(command, queue);
+    if (lp.end == OutsideEnd::TimeLimit)
+        return QStringLiteral("il comando di stampa \"%1\" non ha risposto entro %2: controllare se la "
                               "stampa è nella coda \"%3\"")
-            .arg(command, QString::number(kSubmitMs / 1000), queue);
-    }
-    if (lp.exitStatus() == QProcess::NormalExit && lp.exitCode() == 0) {
+            .arg(command, SecondsText(Settings().PrinterAnswerTimeout), queue);
+    if (lp.exited && lp.exitCode == 0) {
         // Taken, but a stopped queue keeps it: the operator would believe it printed.
         const QueueStatus status = QueryQueueStatus(queue);
         if (status.exists && !status.enabled) Messages::warning(QueueStoppedText(queue));
@@ -278,9 +340,9 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     }
     // What the spooler said is its own English: the reason is asked of it in a form we read.
     const QString refusal =
-        lp.exitStatus() == QProcess::NormalExit
+        lp.exited
             ? QStringLiteral("la coda di stampa \"%1\" ha rifiutato la stampa (codice %2 del comando \"%3\")")
-                  .arg(queue, QString::number(lp.exitCode()), command)
+                  .arg(queue, QString::number(lp.exitCode), command)
             : QStringLiteral("il comando di stampa \"%1\" si è interrotto").arg(command);
     return queueProblem(queue, refusal);
 }

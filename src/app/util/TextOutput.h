@@ -43,13 +43,16 @@ QStringList ConfiguredQueues();
 // spooler that does not answer is said as such: it lists no queue then).
 QString PrinterNameProblem(const QString& name);
 
-// What the spooler tells of a queue ("lpstat -p queue -a queue"), asked with a time limit so
-// that a spooler that does not answer never holds the window.
+// What the spooler tells of a queue ("lpstat -p queue -a queue"). The spooler's commands are
+// waited for as anything outside the program (WaitOutside): the window stays alive, the operator
+// may stop the wait, and past the settings' PrinterAnswerTimeout it is given up; a command given
+// up is killed and reaped.
 struct QueueStatus {
-    bool answered = false;  // the spooler answered in time
+    bool answered = false;  // the spooler answered
     bool exists = false;    // it knows the queue
     bool enabled = false;   // false: the queue is stopped and its jobs wait in it
     bool accepting = false; // false: the queue refuses new jobs
+    QString givenUp;        // why the spooler was given up (the operator, the limit); else empty
 };
 [[nodiscard]] QueueStatus QueryQueueStatus(const QString& queue);
 
@@ -84,8 +87,9 @@ bool ClosePrinterPort();
 // Hands a file to a queue of the spooler as raw bytes (the settings' raw queue command, "-d"
 // queue "-o raw" file). Every print that reaches a queue goes through here. Empty when the
 // spooler took the job, else why not in Italian: the queue does not exist, refuses jobs, the
-// spooler does not answer or the command failed (the spooler's own English never reaches the
-// operator). A job taken by a stopped queue waits there: that is said at once with a warning.
+// spooler does not answer, the command was given up (the operator, the time limit) or failed (the
+// spooler's own English never reaches the operator). A job taken by a stopped queue waits there:
+// that is said at once with a warning.
 [[nodiscard]] QString SendFileToQueue(const QString& queue, const QString& path);
 // Why a queue cannot be reached when the spooler itself does not answer (it is stopped or cannot
 // be reached): told apart from a queue it does not have.

@@ -17,9 +17,11 @@
 #include "output/SummaryInvoiceOutput.h"
 #include "warehouse/DepotPlanPrint.h"
 
+#include "support/PipePrinter.h"
 #include "support/ProgramRoad.h"
 #include "support/TestSpooler.h"
 #include "support/TestValues.h"
+#include "support/WindowWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,22 @@ protected:
     int invoices() {
         return dm->ReadOne(L("select count(*) as N from FTESS where TIPO = 'FTD'"))->integer(L("N"));
     }
+    // A delivery note of four pins typed in its editor.
+    static void typeNote(DeliveryNoteEditor* f) {
+        typeIn(f, "EditC_Clifor", L("C001"));
+        typeIn(f, "DBCAspettoBeni", L("scatole"));
+        typeIn(f, "DBCA_Mezzo", L("V"));
+        DocumentLine line;
+        line.CodArt = L("PERNO-8");
+        line.DescArt = L("PERNO D.8");
+        line.UnMisura = L("PZ");
+        line.Qta = Decimal(4);
+        line.ListNetto = Decimal(2);
+        line.Importo = Decimal(8);
+        line.CodIva = L("A22");
+        line.Iva = Decimal(22);
+        ASSERT_TRUE(f->StoreLine(line));
+    }
 };
 
 TEST_F(TextPrintRoads, EachPrintAnswersForItselfAfterAFailedOne) {
@@ -317,19 +335,7 @@ TEST_F(TextPrintRoads, TheDeliveryNoteEditorSaysWhereAndWhyItsPrintStopped) {
     QStringList told;
     bool stayedOpen = false;
     whenModal<DeliveryNoteEditor>([&told, &stayedOpen](DeliveryNoteEditor* f) {
-        typeIn(f, "EditC_Clifor", L("C001"));
-        typeIn(f, "DBCAspettoBeni", L("scatole"));
-        typeIn(f, "DBCA_Mezzo", L("V"));
-        DocumentLine line;
-        line.CodArt = L("PERNO-8");
-        line.DescArt = L("PERNO D.8");
-        line.UnMisura = L("PZ");
-        line.Qta = Decimal(4);
-        line.ListNetto = Decimal(2);
-        line.Importo = Decimal(8);
-        line.CodIva = L("A22");
-        line.Iva = Decimal(22);
-        ASSERT_TRUE(f->StoreLine(line));
+        ASSERT_NO_FATAL_FAILURE(typeNote(f));
         Messages::clear();
         QTest::keyClick(f, Qt::Key_F7);
         told = Messages::shownTexts();
@@ -343,6 +349,79 @@ TEST_F(TextPrintRoads, TheDeliveryNoteEditorSaysWhereAndWhyItsPrintStopped) {
                                    "\"QUARVO_DDT_RIFIUTA\" non accetta stampe"),
                                  L("Stampa interrotta")}));
     EXPECT_EQ(queue.jobs(), QStringList());
+}
+
+// The delivery note printed in text mode (F7) to a printer that takes no data, or to a queue while
+// the spooler hangs: the print waits with the window alive, the operator is told what it waits
+// for and stops it, and is then told where the print stopped and why; the note stays in its
+// editor, and no command of the spooler is left behind.
+TEST_F(TextPrintRoads, TheDeliveryNotesTextPrintWaitsForItsPrinterAndTheOperatorStopsIt) {
+    const bool spooler = spoolerAvailable();
+    std::optional<SpoolerQueue> queue;
+    if (spooler) queue.emplace(L("QUARVO_DDT_BLOCCATA"));
+    PipePrinter device(dir.filePath(L("lp0")), PipePrinter::Kind::ReaderFull);
+    const struct Case {
+        const char* what;
+        QString printer;
+        bool frozenSpooler;
+        QString waitsFor;
+        QStringList says;
+    } cases[] = {
+        {"a printer out of paper",
+         device.path(),
+         false,
+         L("la stampante \"") + device.path() + L("\""),
+         {L("Errore in Stampa dettaglio !\r\nErrore invio dati alla stampante\r\nStampa interrotta "
+            "dall'operatore: la stampante \"") +
+              device.path() + L("\" non riceveva i dati"),
+          L("Stampa interrotta")}},
+        {"a spooler that hangs",
+         L("QUARVO_DDT_BLOCCATA"),
+         true,
+         L("il gestore delle code di stampa (coda \"QUARVO_DDT_BLOCCATA\")"),
+         {L("Errore init oggetto di stampa\r\nErrore apertura stampante\r\nStampa interrotta dall'operatore: "
+            "il "
+            "gestore delle code di stampa non rispondeva (coda \"QUARVO_DDT_BLOCCATA\")"),
+          L("Stampa interrotta")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.frozenSpooler && !spooler) continue;
+        Settings().TextPrinter = c.printer;
+        WindowWaits waits(300);
+        std::optional<FrozenSpooler> frozen;
+        if (c.frozenSpooler) {
+            frozen.emplace();
+            if (frozen->mayNotStop()) GTEST_SKIP() << "the spooler cannot be stopped by this process";
+            ASSERT_TRUE(frozen->frozen());
+        }
+        QString told;
+        QStringList shown;
+        bool stayedOpen = false;
+        whenModal<DeliveryNoteEditor>([&](DeliveryNoteEditor* f) {
+            ASSERT_NO_FATAL_FAILURE(typeNote(f));
+            ModalSteps<DatabaseWaitDialog> steps({[&told](DatabaseWaitDialog* d) {
+                                                     told = WindowWaits::text(d);
+                                                     WindowWaits::interrupt(d);
+                                                 }},
+                                                 L("OutsideWaitDialog"));
+            Messages::clear();
+            QTest::keyClick(f, Qt::Key_F7);
+            EXPECT_EQ(steps.answered(), 1u);
+            shown = Messages::shownTexts();
+            stayedOpen = f->isVisible();
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            f->reject();
+        });
+        documentItem("Doc_", "DDT")->trigger();
+        EXPECT_TRUE(told.startsWith(L("Si attende ") + c.waitsFor)) << told.toStdString();
+        EXPECT_EQ(shown, c.says);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(spoolerCommandsLeft(), QStringList());
+    }
+    if (queue) {
+        EXPECT_EQ(queue->jobs(), QStringList());
+    }
 }
 
 } // namespace QUARVO_TEST_FILE

@@ -14,6 +14,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypeRows.h"
+#include "support/PipePrinter.h"
 #include "support/TestDatabase.h"
 #include "support/TestSpooler.h"
 #include "support/TestValues.h"
@@ -750,11 +751,16 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
 }
 
 // A printer on a device (or a file) that fails says which and why, in Italian, and the print
-// stops there.
+// stops there. One that takes no data is given up at the time limit, with no window to wait in.
 TEST_F(TextPrintTest, ADeviceThatFailsSaysWhichAndWhy) {
     pageSetup("BO", 72, 0, 0, 0);
     field("TEBO", 0, 1, 4, 80);
     field("DEBO", 1, 1, 4, 29);
+    Settings().PrinterAnswerTimeout = 1;
+    test::PipePrinter switchedOff(tdb->programFolder() + L("lp-spenta"),
+                                  test::PipePrinter::Kind::NobodyReads);
+    test::PipePrinter noPaper(tdb->programFolder() + L("lp-senza-carta"),
+                              test::PipePrinter::Kind::ReaderFull);
     const QString missingDevice = L("/dev/quarvo-stampante-mai-collegata");
     const QString missingFolder = tdb->programFolder() + L("spenta/lp0");
     // A terminal whose other side is gone answers every write with an input/output error, as a
@@ -792,6 +798,16 @@ TEST_F(TextPrintTest, ADeviceThatFailsSaysWhichAndWhy) {
          tdb->programFolder(),
          {},
          L("Errore apertura stampante\r\nIl nome indica una cartella")},
+        {"a printer that never answers",
+         switchedOff.path(),
+         {},
+         L("Errore apertura stampante\r\nLa stampante \"") + switchedOff.path() +
+             L("\" non ha risposto entro 1 secondo (spenta o non collegata?)")},
+        {"a printer that takes no data",
+         noPaper.path(),
+         {},
+         L("Errore invio dati alla stampante\r\nLa stampante \"") + noPaper.path() +
+             L("\" non ha ricevuto i dati entro 1 secondo (spenta, senza carta o non collegata?)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -888,6 +904,41 @@ TEST_F(TextQueueTest, AQueueThatRefusesOrIsMissingIsSaidInItalian) {
     EXPECT_FALSE(printNote());
     EXPECT_EQ(TextPrint().TextPrintErrorText,
               L("Errore apertura stampante\r\nLa coda di stampa \"QUARVO_TESTO_MAI_VISTA\" non esiste"));
+    EXPECT_EQ(Messages::shownTexts(), QStringList());
+}
+
+// A spooler that hangs is given up at the time limit, whether it is asked for its queues or handed
+// the job, and the command waited for is ended, not left behind; once it answers again the
+// queue takes the print.
+TEST_F(TextQueueTest, AHangingSpoolerIsGivenUpAtTheLimitAndItsCommandEnded) {
+    test::SpoolerQueue queue(L("QUARVO_TESTO_BLOCCATO"));
+    Settings().TextPrinter = queue.name();
+    Settings().PrinterAnswerTimeout = 1;
+    {
+        test::FrozenSpooler frozen;
+        if (frozen.mayNotStop()) GTEST_SKIP() << "the spooler cannot be stopped by this process";
+        ASSERT_TRUE(frozen.frozen());
+        EXPECT_FALSE(printNote());
+        EXPECT_EQ(TextPrint().TextPrintErrorText,
+                  L("Errore apertura stampante\r\nIl gestore delle code di stampa non ha risposto entro 1 "
+                    "secondo: la coda \"QUARVO_TESTO_BLOCCATO\" non è raggiungibile"));
+        EXPECT_EQ(test::spoolerCommandsLeft(), QStringList());
+    }
+    ASSERT_TRUE(text::OpenNamedPrinter(queue.name())) << TextPrint().TextPrintErrorText.toStdString();
+    text::MyWriteLn(L("RIGA"));
+    {
+        test::FrozenSpooler frozen;
+        ASSERT_TRUE(frozen.frozen());
+        EXPECT_FALSE(text::ClosePrinterPort());
+        EXPECT_EQ(
+            TextPrint().TextPrintErrorText,
+            L("Errore chiusura stampante\r\nIl comando di stampa \"lp\" non ha risposto entro 1 secondo: "
+              "controllare se la stampa è nella coda \"QUARVO_TESTO_BLOCCATO\""));
+        EXPECT_EQ(test::spoolerCommandsLeft(), QStringList());
+    }
+    Messages::clear();
+    Settings().PrinterAnswerTimeout = 60;
+    EXPECT_TRUE(printNote()) << TextPrint().TextPrintErrorText.toStdString();
     EXPECT_EQ(Messages::shownTexts(), QStringList());
 }
 

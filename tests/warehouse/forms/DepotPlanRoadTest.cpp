@@ -10,6 +10,7 @@
 #include "app/framework/forms/lookup/LookupField.h"
 #include "app/shell/forms/MainWindow.h"
 #include "app/util/Messages.h"
+#include "app/util/TextOutput.h"
 #include "documents/forms/DeliveryNoteSourceActions.h"
 #include "partners/forms/PartnerList.h"
 #include "warehouse/DepotPlan.h"
@@ -21,7 +22,10 @@
 #include "support/FormDriver.h"
 #include "support/ModalDriver.h"
 #include "support/Patience.h"
+#include "support/PipePrinter.h"
 #include "support/ProgramRoad.h"
+#include "support/TestSpooler.h"
+#include "support/WindowWaits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +39,11 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace quarvo::test {
 namespace {
@@ -77,8 +86,164 @@ protected:
         part<QLineEdit>(f, "EdCodart2")->setText(L(to));
     }
 
+    // The plan of D1 made, in its editor with the text print chosen.
+    std::unique_ptr<DepotPlanEditor> planEditorForText() {
+        const records::TFTIPDOCRecord type = *GetTipoDoc(*dm, L("ACW"));
+        DepotPlanGenerationForm f(type);
+        fill(&f, "C1", "D1", "A100", "A200");
+        part<QPushButton>(&f, "Button1")->click();
+        EXPECT_TRUE(f.created()) << Messages::lastText().toStdString();
+        auto e = std::make_unique<DepotPlanEditor>(
+            DepotPlanHeadOf(dm->ReadRows(L("select * from FTESTPM")).at(0)));
+        showActive(e.get());
+        part<QRadioButton>(e.get(), "textRadio")->click();
+        return e;
+    }
+    // F7 on `printer`, as the operator picks it; what the print showed.
+    static QStringList printTo(DepotPlanEditor* e, const QString& printer) {
+        whenModal<PrinterDialog>([printer](PrinterDialog* d) {
+            part<QComboBox>(d, "printerCombo")->setCurrentText(printer);
+            EXPECT_EQ(d->selected(), printer);
+            d->accept();
+        });
+        Messages::clear();
+        // Active again after the wait dialog of the print before.
+        showActive(e);
+        press(e, Qt::Key_F7);
+        return Messages::shownTexts();
+    }
+
     QTemporaryDir printerDir{L("/tmp/qdp-XXXXXX")};
 };
+
+// The text print to a printer that takes no data (switched off, out of paper) waits with the
+// window alive: after a moment the window's own loop tells the operator which printer it waits for
+// and takes the answer while the data still waits, "Interrompi" stopping the print, or keeping on
+// while the printer takes the data again and the print goes out whole; past the limit it is
+// refused naming the printer.
+TEST_F(DepotPlanRoad, ATextPrintWaitsForAPrinterThatTakesNoDataWithTheWindowAlive) {
+    const QString printer = printerDir.filePath(L("lp0"));
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FPRTS (NOME_STAMPANTE) values (?)"), {printer}),
+              QString());
+    const std::unique_ptr<DepotPlanEditor> e = planEditorForText();
+    using Kind = PipePrinter::Kind;
+    enum class Answer { Interrupt, KeepWaiting, None };
+    const QString named = L("\"") + printer + L("\"");
+    const struct Case {
+        const char* what;
+        Kind kind;
+        Answer answer;
+        QStringList says;
+    } cases[] = {
+        {"switched off, stopped",
+         Kind::NobodyReads,
+         Answer::Interrupt,
+         {L("Errore init stampante !\r\nStampa interrotta dall'operatore: la stampante ") + named +
+          L(" non rispondeva")}},
+        {"out of paper, stopped",
+         Kind::ReaderFull,
+         Answer::Interrupt,
+         {L("Errore invio dati alla stampante\r\nStampa interrotta dall'operatore: la stampante ") + named +
+          L(" non riceveva i dati")}},
+        {"switched on while the operator waits", Kind::NobodyReads, Answer::KeepWaiting, {}},
+        {"given paper while the operator waits", Kind::ReaderFull, Answer::KeepWaiting, {}},
+        {"out of paper past the limit",
+         Kind::ReaderFull,
+         Answer::None,
+         {L("Errore invio dati alla stampante\r\nLa stampante ") + named +
+          L(" non ha ricevuto i dati entro 1 secondo (spenta, senza carta o non collegata?)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipePrinter device(printer, c.kind);
+        Settings().PrinterAnswerTimeout = c.answer == Answer::None ? 1 : 60;
+        WindowWaits waits(c.answer == Answer::None ? 600000 : 300);
+        QString told, title;
+        std::optional<ModalSteps<DatabaseWaitDialog>> steps;
+        if (c.answer != Answer::None)
+            steps.emplace(std::vector<std::function<void(DatabaseWaitDialog*)>>{[&](DatabaseWaitDialog* d) {
+                              told = WindowWaits::text(d);
+                              title = d->windowTitle();
+                              if (c.answer == Answer::Interrupt) {
+                                  WindowWaits::interrupt(d);
+                                  return;
+                              }
+                              device.startReading();
+                              // It takes the rest at once: no second notice however busy the machine.
+                              DatabaseWaitDialog::setNoticeDelayMs(600000);
+                              WindowWaits::keepWaiting(d);
+                          }},
+                          L("OutsideWaitDialog"));
+        EXPECT_EQ(printTo(e.get(), printer), c.says);
+        if (steps) {
+            EXPECT_EQ(steps->answered(), 1u);
+            EXPECT_EQ(title, L("Attesa della stampante"));
+            EXPECT_TRUE(told.startsWith(L("Si attende la stampante ") + named +
+                                        L(", che non ha ancora risposto (attesa: ")))
+                << told.toStdString();
+        }
+        const QByteArray printed = device.received();
+        if (c.answer == Answer::KeepWaiting) {
+            EXPECT_TRUE(printed.startsWith("\x0f=====")) << printed.left(20).toStdString();
+            EXPECT_TRUE(printed.contains(" PIANIFICA MENSILE APPROVVIGIONAMENTO "));
+            EXPECT_TRUE(printed.endsWith("\x12"));
+        }
+        // The editor is still there for the next print.
+        EXPECT_TRUE(e->isVisible());
+    }
+}
+
+// The text print to a queue while the spooler hangs waits with the window alive: the operator is
+// told which queue it waits for and stops it, or it is refused past the limit naming the queue;
+// each spooler command given up is ended. Once the spooler answers again the queue takes the print.
+TEST_F(DepotPlanRoad, ATextPrintWaitsForAHangingSpoolerWithTheWindowAlive) {
+    if (!spoolerAvailable()) GTEST_SKIP() << "no print spooler (CUPS_SERVER)";
+    SpoolerQueue queue(L("QUARVO_PIANIFICA"));
+    queue.stop();
+    ASSERT_EQ(dm->ExecSql(L("seed"), L("insert into FPRTS (NOME_STAMPANTE) values (?)"), {queue.name()}),
+              QString());
+    const std::unique_ptr<DepotPlanEditor> e = planEditorForText();
+    const struct Case {
+        const char* what;
+        bool interrupt;
+        QString says;
+    } cases[] = {
+        {"stopped by the operator", true,
+         L("Errore init stampante !\r\nStampa interrotta dall'operatore: il gestore delle code di stampa non "
+           "rispondeva (coda \"QUARVO_PIANIFICA\")")},
+        {"past the limit", false,
+         L("Errore init stampante !\r\nIl gestore delle code di stampa non ha risposto entro 1 secondo: la "
+           "coda \"QUARVO_PIANIFICA\" non è raggiungibile")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().PrinterAnswerTimeout = c.interrupt ? 60 : 1;
+        WindowWaits waits(c.interrupt ? 300 : 600000);
+        FrozenSpooler frozen;
+        if (frozen.mayNotStop()) GTEST_SKIP() << "the spooler cannot be stopped by this process";
+        ASSERT_TRUE(frozen.frozen());
+        QString told;
+        std::optional<ModalSteps<DatabaseWaitDialog>> steps;
+        if (c.interrupt)
+            steps.emplace(std::vector<std::function<void(DatabaseWaitDialog*)>>{[&](DatabaseWaitDialog* d) {
+                              told = WindowWaits::text(d);
+                              WindowWaits::interrupt(d);
+                          }},
+                          L("OutsideWaitDialog"));
+        EXPECT_EQ(printTo(e.get(), queue.name()), QStringList{c.says});
+        EXPECT_EQ(spoolerCommandsLeft(), QStringList());
+        if (steps) {
+            EXPECT_EQ(steps->answered(), 1u);
+            EXPECT_TRUE(
+                told.startsWith(L("Si attende il gestore delle code di stampa (coda \"QUARVO_PIANIFICA\"), "
+                                  "che non ha ancora risposto")))
+                << told.toStdString();
+        }
+    }
+    Settings().PrinterAnswerTimeout = 60;
+    EXPECT_EQ(printTo(e.get(), queue.name()), QStringList{text::QueueStoppedText(queue.name())});
+    EXPECT_EQ(queue.jobs().size(), 1);
+}
 
 TEST_F(DepotPlanRoad, TheMonthIsPlannedEditedShiftedPrintedAndBookedByADeliveryNote) {
     const QString printerFile = printerDir.filePath(L("lpt1.txt"));

@@ -1,6 +1,7 @@
 #include "app/framework/forms/dialogs/DatabaseWaitDialog.h"
 
 #include "app/db/CallWaiter.h"
+#include "app/util/OutsideWait.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -51,22 +52,40 @@ private:
 
 // The window's thread waits in an event loop: the windows repaint, the operator's input waits
 // for the answer, and after a few seconds the dialog offers to stop the call. A long work's calls
-// wait without a dialog of their own: the work's says what goes on.
-class WindowThreadWaiter final : public db::CallWaiter {
+// wait without a dialog of their own: the work's says what goes on. Waits for what is outside the
+// program (a printer, the print spooler) go the same way.
+class WindowThreadWaiter final : public db::CallWaiter, public OutsideWaiter {
 public:
     bool waitsOnThisThread() const override {
         const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
         return app && QThread::currentThread() == app->thread() && !QCoreApplication::closingDown();
     }
 
-    void wait(db::PendingCall& call) override {
+    void wait(db::PendingCall& call) override { waitFor(call, call.partOfLongWork()); }
+    void wait(PendingOutside& wait) override { waitFor(wait, false); }
+
+    void longWorkBegan(const std::shared_ptr<db::LongWork>& work) override {
+        onWindowThread([this, work] { began(work); });
+    }
+    void longWorkEnded(const std::shared_ptr<db::LongWork>& work) override {
+        onWindowThread([this, work] { ended(work); });
+    }
+
+    // What stops the wait of the window's thread (the innermost), or null.
+    const std::function<void()>* waited() const { return waited_; }
+
+private:
+    // `pending`: a database call or an outside wait (finished(), interrupt(), and a dialog of its
+    // own).
+    template <class Pending> void waitFor(Pending& pending, bool partOfLongWork) {
         DeferredDeleteHold hold;
-        db::PendingCall* const outer = std::exchange(waited_, &call);
+        const std::function<void()> interrupt = [&pending] { pending.interrupt(); };
+        const std::function<void()>* const outer = std::exchange(waited_, &interrupt);
         QEventLoop loop;
         QEventLoop* const outerLoop = std::exchange(loop_, &loop);
         struct Restore {
             WindowThreadWaiter& w;
-            db::PendingCall* outer;
+            const std::function<void()>* outer;
             QEventLoop* outerLoop;
             ~Restore() {
                 w.waited_ = outer;
@@ -76,14 +95,14 @@ public:
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (call.finished()) loop.quit();
+            if (pending.finished()) loop.quit();
         });
         poll.start();
         QTimer notice;
         notice.setSingleShot(true);
         QObject::connect(&notice, &QTimer::timeout, &loop, &QEventLoop::quit);
-        while (!call.finished()) {
-            if (call.partOfLongWork()) {
+        while (!pending.finished()) {
+            if (partOfLongWork) {
                 // The operator's input goes to the work's dialog while it is up (it quits this
                 // loop as it comes and goes), and nowhere else.
                 loop.exec(workDialog_ && workDialog_->isVisible() ? QEventLoop::AllEvents
@@ -93,9 +112,9 @@ public:
             notice.start(g_noticeDelayMs);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
             notice.stop();
-            if (call.finished()) break;
+            if (pending.finished()) break;
             // Modal to the whole program: the operator answers here and nowhere else.
-            DatabaseWaitDialog dialog(call);
+            DatabaseWaitDialog dialog(pending);
             QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
             dialog.show();
             loop.exec();
@@ -103,17 +122,6 @@ public:
         }
     }
 
-    void longWorkBegan(const std::shared_ptr<db::LongWork>& work) override {
-        onWindowThread([this, work] { began(work); });
-    }
-    void longWorkEnded(const std::shared_ptr<db::LongWork>& work) override {
-        onWindowThread([this, work] { ended(work); });
-    }
-
-    // The call waited for, or null.
-    db::PendingCall* waited() const { return waited_; }
-
-private:
     // Runs `f` on the window's thread: now when called there, else from its event loop.
     static void onWindowThread(std::function<void()> f) {
         auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -158,7 +166,7 @@ private:
         dialog->deleteLater();
     }
 
-    db::PendingCall* waited_ = nullptr;
+    const std::function<void()>* waited_ = nullptr;
     QEventLoop* loop_ = nullptr;
     // The long work told now, and its dialog once shown.
     std::shared_ptr<db::LongWork> work_;
@@ -180,9 +188,14 @@ DatabaseWaitDialog::DatabaseWaitDialog(std::shared_ptr<db::LongWork> work, QWidg
     build();
 }
 
+DatabaseWaitDialog::DatabaseWaitDialog(PendingOutside& wait, QWidget* parent)
+    : QDialog(parent), outside_(&wait) {
+    build();
+}
+
 void DatabaseWaitDialog::build() {
-    setObjectName(QStringLiteral("DatabaseWaitDialog"));
-    setWindowTitle(QStringLiteral("Attesa del database"));
+    setObjectName(outside_ ? QStringLiteral("OutsideWaitDialog") : QStringLiteral("DatabaseWaitDialog"));
+    setWindowTitle(outside_ ? outside_->texts().title : QStringLiteral("Attesa del database"));
     setWindowModality(Qt::ApplicationModal);
     auto* v = new QVBoxLayout(this);
     messageLabel = new QLabel(this);
@@ -219,6 +232,18 @@ void DatabaseWaitDialog::refresh() {
         text = work_->what() + QStringLiteral(" (in corso da %1 secondi)").arg(work_->elapsedMs() / 1000) +
                QStringLiteral("\n\nSi può continuare ad attendere oppure interrompere. ") +
                work_->ifStopped();
+    } else if (outside_) {
+        if (outside_->finished()) {
+            if (isVisible()) done(QDialog::Accepted);
+            return;
+        }
+        const OutsideWaitTexts& t = outside_->texts();
+        text = QStringLiteral("Si attende %1, che non ha ancora risposto (attesa: %2).")
+                   .arg(t.waitingFor, SecondsText(static_cast<int>(outside_->elapsedMs() / 1000)));
+        if (const int limit = outside_->timeLimitSeconds(); limit > 0)
+            text += QStringLiteral("\nSe non risponde entro %1, %2 sarà annullata.")
+                        .arg(SecondsText(limit), t.operation);
+        text += QStringLiteral("\n\nSi può continuare ad attendere oppure interrompere %1.").arg(t.operation);
     } else {
         if (call_->finished()) {
             if (isVisible()) done(QDialog::Accepted);
@@ -241,6 +266,8 @@ void DatabaseWaitDialog::interrupt() {
     interruptAsked_ = true;
     if (work_)
         work_->stop();
+    else if (outside_)
+        outside_->interrupt();
     else
         call_->interrupt();
     done(QDialog::Rejected);
@@ -248,10 +275,12 @@ void DatabaseWaitDialog::interrupt() {
 
 void DatabaseWaitDialog::install() {
     db::setCallWaiter(&g_waiter);
+    setOutsideWaiter(&g_waiter);
 }
 
 void DatabaseWaitDialog::uninstall() {
     db::setCallWaiter(nullptr);
+    setOutsideWaiter(nullptr);
 }
 
 void DatabaseWaitDialog::setNoticeDelayMs(int ms) {
@@ -267,7 +296,7 @@ bool DatabaseWaitDialog::waiting() {
 }
 
 void DatabaseWaitDialog::interruptWaited() {
-    if (db::PendingCall* call = g_waiter.waited()) call->interrupt();
+    if (const std::function<void()>* interrupt = g_waiter.waited()) (*interrupt)();
 }
 
 } // namespace quarvo

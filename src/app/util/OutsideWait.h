@@ -1,0 +1,84 @@
+#pragma once
+
+// How a thread waits for something outside the program that may never answer (a printer device
+// that takes no data, the print spooler), as it waits for the database: the work runs on a thread
+// of its own in short steps and ends soon once it is no longer wanted, while its caller waits for
+// it up to a time limit. The program installs a waiter that keeps the window alive meanwhile and,
+// after a few seconds, tells the operator what it waits for and lets him stop it; without one
+// (services, their tests, command-line tools) the caller's thread waits, under the limit all the
+// same.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace quarvo {
+
+// What the operator is told while a wait goes on.
+struct OutsideWaitTexts {
+    QString title;      // "Attesa della stampante"
+    QString waitingFor; // what does not answer: la stampante "/dev/usb/lp0"
+    QString operation;  // what stopping the wait gives up, a feminine noun: "la stampa"
+};
+
+// A wait in flight, as the waiter sees it.
+class PendingOutside {
+public:
+    virtual ~PendingOutside() = default;
+    virtual const OutsideWaitTexts& texts() const = 0;
+    // The work has ended, or the wait was given up (the operator, the time limit).
+    virtual bool finished() const = 0;
+    virtual long long elapsedMs() const = 0;
+    // Seconds after which the wait is given up (0: no limit).
+    virtual int timeLimitSeconds() const = 0;
+    // The operator stops the wait.
+    virtual void interrupt() = 0;
+};
+
+class OutsideWaiter {
+public:
+    virtual ~OutsideWaiter() = default;
+    // True when waits of the calling thread go through wait().
+    virtual bool waitsOnThisThread() const = 0;
+    // Returns once `wait` has finished; meanwhile the thread keeps its window alive and, after a
+    // few seconds, shows what it waits for.
+    virtual void wait(PendingOutside& wait) = 0;
+};
+
+// The program's waiter (null: none). Set before the first wait and kept while waits run.
+void setOutsideWaiter(OutsideWaiter* waiter);
+OutsideWaiter* outsideWaiter();
+
+struct OutsideWaitState;
+
+// What the work looks at between its steps: whether it is still wanted.
+class OutsideStop {
+public:
+    explicit OutsideStop(std::shared_ptr<OutsideWaitState> state) : state_(std::move(state)) {}
+    bool asked() const;
+    // Sleeps up to `ms`; true (at once) when the stop is asked meanwhile.
+    bool sleep(int ms) const;
+
+private:
+    std::shared_ptr<OutsideWaitState> state_;
+};
+
+enum class OutsideEnd {
+    Done,        // the work ran to its end
+    Interrupted, // the operator stopped it
+    TimeLimit,   // given up at the time limit
+};
+
+// "1 secondo", "<n> secondi": a time limit as the operator reads it.
+[[nodiscard]] QString SecondsText(int seconds);
+
+// Runs `work` on a thread of its own while this thread waits for it, up to `limitSeconds` (0: as
+// long as it takes). `work` returns true when it ran to its end, false when it stopped because
+// the stop was asked (the operator, the time limit): it must look at the stop between steps that
+// never block for long. Returns once the work has ended; what it throws is thrown here.
+[[nodiscard]] OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
+                                     const std::function<bool(const OutsideStop&)>& work);
+
+} // namespace quarvo
