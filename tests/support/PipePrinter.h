@@ -23,7 +23,8 @@ namespace quarvo::test {
 
 class PipePrinter {
 public:
-    enum class Kind { NobodyReads, ReaderFull };
+    // Reading: a reader that takes what comes until hangUp(), as a printer unplugged half-way.
+    enum class Kind { NobodyReads, ReaderFull, Reading };
 
     PipePrinter(QString path, Kind kind) : path_(std::move(path)) {
         const QByteArray native = QFile::encodeName(path_);
@@ -32,6 +33,7 @@ public:
         if (kind == Kind::NobodyReads) return;
         reader_ = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         EXPECT_GE(reader_, 0);
+        if (kind == Kind::Reading) return;
         // The smallest buffer, filled up: nothing more goes in until the reader reads.
         const int filler = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         EXPECT_GE(filler, 0);
@@ -53,6 +55,14 @@ public:
     PipePrinter& operator=(const PipePrinter&) = delete;
 
     const QString& path() const { return path_; }
+
+    // The reader goes away: the next write finds nobody at the other end.
+    void hangUp() {
+        done_ = true;
+        if (reading_.joinable()) reading_.join();
+        if (reader_ >= 0) ::close(reader_);
+        reader_ = -1;
+    }
 
     // From now on it reads everything, on a thread of its own, until received().
     void startReading() {

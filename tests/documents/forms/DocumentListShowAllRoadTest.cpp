@@ -88,9 +88,9 @@ TEST_F(DocumentListShowAllRoad, ShowAllReadsOnlyTheListShown) {
     EXPECT_TRUE(issued);
 
     // The other lists of the same kind, before "Visualizza".
-    for (const auto& [item, form] : {std::pair{"ListaDocumentidiCarico1", "FDOKOENT"},
-                                     std::pair{"Esportazioni1", "FMERTRANS"},
-                                     std::pair{"Importazioni1", "FMERIMPO"}}) {
+    for (const auto& [item, form] :
+         {std::pair{"ListaDocumentidiCarico1", "FDOKOENT"}, std::pair{"Esportazioni1", "FMERTRANS"},
+          std::pair{"Importazioni1", "FMERIMPO"}}) {
         SCOPED_TRACE(item);
         bool shown = false;
         whenModalNamed(L(form), [&](QDialog* d) {

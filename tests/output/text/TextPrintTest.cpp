@@ -761,6 +761,7 @@ TEST_F(TextPrintTest, ADeviceThatFailsSaysWhichAndWhy) {
                                   test::PipePrinter::Kind::NobodyReads);
     test::PipePrinter noPaper(tdb->programFolder() + L("lp-senza-carta"),
                               test::PipePrinter::Kind::ReaderFull);
+    test::PipePrinter gone(tdb->programFolder() + L("lp-staccata"), test::PipePrinter::Kind::Reading);
     const QString missingDevice = L("/dev/quarvo-stampante-mai-collegata");
     const QString missingFolder = tdb->programFolder() + L("spenta/lp0");
     // A terminal whose other side is gone answers every write with an input/output error, as a
@@ -798,6 +799,9 @@ TEST_F(TextPrintTest, ADeviceThatFailsSaysWhichAndWhy) {
          tdb->programFolder(),
          {},
          L("Errore apertura stampante\r\nIl nome indica una cartella")},
+        {"a printer whose reader goes away half-way", gone.path(), [&gone] { gone.hangUp(); },
+         L("Errore invio dati alla stampante\r\nScrittura su ") + gone.path() +
+             L(" non riuscita: il collegamento con il dispositivo si è interrotto")},
         {"a printer that never answers",
          switchedOff.path(),
          {},

@@ -76,6 +76,11 @@ public:
     LabelPty(const LabelPty&) = delete;
     LabelPty& operator=(const LabelPty&) = delete;
 
+    // The printer holds the line (as its XOFF does): nothing more leaves the program's end until
+    // thaw().
+    void freeze() { tcflow(keeper_, TCOOFF); }
+    void thaw() { tcflow(keeper_, TCOON); }
+
     bool ok() const { return keeper_ >= 0 && reader_ >= 0; }
     // The device the program opens as its printer port.
     const QString& slavePath() const { return printerPath_; }

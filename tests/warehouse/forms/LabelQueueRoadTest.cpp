@@ -17,8 +17,10 @@
 
 #include "LabelPty.h"
 #include "support/FormDriver.h"
+#include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
 #include "support/TestDatabase.h"
+#include "support/WindowWaits.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -96,6 +98,49 @@ TEST_F(LabelQueueRoad, AnArticleIsQueuedPrintedAndLeavesTheQueue) {
     EXPECT_TRUE(sent.contains("\r1911A0600290006VITE-M6     \r"));
     EXPECT_EQ(Messages::lastText(), QStringLiteral("Stampa effettuata correttamente ?"));
     EXPECT_TRUE(ReadLabelQueue(*dm).empty());
+
+    // A printer that holds the line: the window stays alive, the operator is told which printer
+    // it waits for and stops the print; the row stays queued for the next one.
+    pty.freeze();
+    {
+        WindowWaits waits(300);
+        QString told;
+        ModalSteps<DatabaseWaitDialog> stop({[&](DatabaseWaitDialog* d) {
+                                                told = WindowWaits::text(d);
+                                                WindowWaits::interrupt(d);
+                                            }},
+                                            QStringLiteral("OutsideWaitDialog"));
+        Messages::clear();
+        whenModal<LabelQueueForm>([&](LabelQueueForm* f) {
+            whenModal<LabelRowDialog>([](LabelRowDialog* d) {
+                auto* code = part<QLineEdit>(d, "articleEdit");
+                code->setFocus();
+                QTest::keyClicks(code, QStringLiteral("vite-m6"));
+                auto* count = part<QLineEdit>(d, "countEdit");
+                count->setFocus();
+                count->setText(QStringLiteral("3"));
+                part<QPushButton>(d, "confirmButton")->click();
+            });
+            part<QPushButton>(f, "insertButton")->click();
+            part<QLineEdit>(f, "delayEdit")->setText(QStringLiteral("0"));
+            part<QPushButton>(f, "printAllButton")->click();
+            EXPECT_EQ(f->grid()->visibleRowCount(), 1);
+            part<QPushButton>(f, "closeButton")->click();
+        });
+        w->menuItem(QStringLiteral("marcaPosto1"))->trigger();
+        EXPECT_EQ(stop.answered(), 1u);
+        EXPECT_TRUE(
+            told.startsWith(QStringLiteral("Si attende la stampante delle etichette \"") + pty.slavePath()))
+            << told.toStdString();
+        EXPECT_TRUE(Messages::shownTexts().contains(
+            QStringLiteral(
+                "Errore scrittura dispositivo !\nStampa interrotta dall'operatore: la stampante delle "
+                "etichette \"") +
+            pty.slavePath() + QStringLiteral("\" non riceveva i dati.")))
+            << Messages::shownTexts().join(QLatin1Char('|')).toStdString();
+    }
+    pty.thaw();
+    EXPECT_EQ(ReadLabelQueue(*dm).size(), 1u);
     Settings().LabelPortCom1 = savedPort;
 }
 
