@@ -95,7 +95,7 @@ TEST_F(OrderBacklogTest, FiguresAndTotalsOfTheListedLines) {
     EXPECT_EQ(rows[1].decimal(L("DA_PRODURRE")), D("2"));
     // Amounts 90 + 18; the residual prices 3 + 2 to produce at 10 less 10%.
     EXPECT_EQ(BacklogAmountTotal(rows), D("108"));
-    EXPECT_EQ(BacklogResidualTotal(rows), D("45"));
+    EXPECT_EQ(BacklogResidualTotal(rows).value, D("45"));
 }
 
 TEST_F(OrderBacklogTest, AChangeRepricesTheLineAndOneDownToTheDeliveredQuantityClosesIt) {

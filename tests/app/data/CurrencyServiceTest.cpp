@@ -133,9 +133,9 @@ TEST_F(CurrencyMathTest, LargeAmountsWithFewDecimalsAreAlreadyRounded) {
 }
 
 TEST_F(CurrencyMathTest, DiscountsCascade) {
-    EXPECT_EQ(GrossFromNet3Discounts(D("81"), D("10"), D("10"), D("0")), D("100"));
-    EXPECT_EQ(GrossFromNet3Discounts(D("50"), D("50"), D("0"), D("0")), D("100"));
-    EXPECT_EQ(GrossFromNet3Discounts(D("0"), D("100"), D("0"), D("0")), D("0"));
+    EXPECT_EQ(GrossFromNet3Discounts(D("81"), D("10"), D("10"), D("0"), 5), D("100"));
+    EXPECT_EQ(GrossFromNet3Discounts(D("50"), D("50"), D("0"), D("0"), 5), D("100"));
+    EXPECT_EQ(GrossFromNet3Discounts(D("0"), D("100"), D("0"), D("0"), 5), D("0"));
 
     EXPECT_EQ(currency().ApplyFiveDiscounts(2, D("100"), D("10"), D("10"), D("0"), D("0"), D("0")), D("81"));
     EXPECT_EQ(currency().ApplyFiveDiscounts(2, D("33.33"), D("3"), D("2.5"), D("1"), D("0.5"), D("0")),
