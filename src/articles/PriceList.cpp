@@ -1,11 +1,11 @@
 #include "articles/PriceList.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/ExactFraction.h"
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
 #include "app/util/PrinterCodePages.h"
 #include "app/util/Settings.h"
-#include "app/db/ExactFraction.h"
 #include "articles/ArticleServices.h"
 #include "articles/PriceListTextOutput.h"
 
@@ -114,8 +114,8 @@ QString ExportListinoCaption(DataModule& dm, const QDate& today) {
 std::int64_t PriceListNetPrice(const records::TFART2Record& article, QChar letter) {
     const auto [first, second] = classDiscounts(article, letter);
     // The whole part of the exact net price plus 0.9: rounded once.
-    const ExactFraction net =
-        ExactFraction(article.PZ_IMPONIBILE) * ExactFraction::lessPercent(first) * ExactFraction::lessPercent(second);
+    const ExactFraction net = ExactFraction(article.PZ_IMPONIBILE) * ExactFraction::lessPercent(first) *
+                              ExactFraction::lessPercent(second);
     return (net + Decimal::fromUnits(9, 1)).round(0, Rounding::TowardZero).toInt64();
 }
 

@@ -199,7 +199,8 @@ namespace {
 OrderRowLine pricedFromOrderRow(const db::Row& row, DocumentLine line, const PriceRule& rule, bool net) {
     const StorablePrice p =
         PriceStorableLine(line.Qta, line.ListNetto, {line.Sconto1, line.Sconto2, line.Sconto3}, rule);
-    if (!p.refusal.isEmpty()) return {line, OrderLineName(OrderLineKeyOf(row)) + QStringLiteral(": ") + p.refusal};
+    if (!p.refusal.isEmpty())
+        return {line, OrderLineName(OrderLineKeyOf(row)) + QStringLiteral(": ") + p.refusal};
     if (net) line.ListNetto = p.price.net;
     line.Importo = p.price.amount;
     return {line, {}};

@@ -168,8 +168,9 @@ BacklogTotal BacklogResidualTotal(const std::vector<db::Row>& lines) {
         const auto value = values[i].rounded(6);
         const QString refusal = value ? LineAmountError(*value) : LineAmountTooBigError();
         if (!refusal.isEmpty())
-            return {{}, S("Residuo non calcolabile: ") + OrderLineName(OrderLineKeyOf(lines[i])) + S(" (") +
-                            lines[i].text(S("CODART")).trimmed() + S("): ") + refusal};
+            return {{},
+                    S("Residuo non calcolabile: ") + OrderLineName(OrderLineKeyOf(lines[i])) + S(" (") +
+                        lines[i].text(S("CODART")).trimmed() + S("): ") + refusal};
     }
     return {{}, S("Residuo non calcolabile: il totale supera i limiti dei numeri.")};
 }

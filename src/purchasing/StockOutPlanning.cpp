@@ -151,7 +151,8 @@ QString PriceGeneratedLine(SupplierOrderLine& line, const PriceRule& rule) {
         PriceStorableLine(line.Qta, line.ListNetto, {line.Sconto1, line.Sconto2, line.Sconto3}, rule);
     line.Importo = p.price.amount;
     if (p.refusal.isEmpty()) return {};
-    return S("Riga dell'articolo %1 con consegna %2: ").arg(line.CodArt.trimmed(), DateText(line.DataConsegna)) +
+    return S("Riga dell'articolo %1 con consegna %2: ")
+               .arg(line.CodArt.trimmed(), DateText(line.DataConsegna)) +
            p.refusal;
 }
 
@@ -392,7 +393,8 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
         line.UnMisura = article ? article->UNMISURA : QString();
         line.Qta = r.decimal(S("STK_QTA"));
         line.ListNetto = r.decimal(S("STK_LISTNETTO"));
-        if (const QString e = PriceGeneratedLine(line, rule); !e.isEmpty()) return PlanningRefusal{e, S("Qta")};
+        if (const QString e = PriceGeneratedLine(line, rule); !e.isEmpty())
+            return PlanningRefusal{e, S("Qta")};
         line.CodIva = article ? article->COD_IVA : QString();
         line.Iva = rate;
         line.DescrEstesa = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA

@@ -10,8 +10,8 @@
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "app/records/DocumentHeadRow.h"
-#include "documents/LinePrice.h"
 #include "documents/DocumentSession.h"
+#include "documents/LinePrice.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <iostream>
 
 namespace quarvo::test {
 
@@ -134,7 +136,8 @@ std::string PaperText(const PaperNumber& n, int decimals, bool cut) {
     } else {
         const size_t dropped = static_cast<size_t>(n.scale - decimals);
         const bool up = !cut && dropped <= digits.size() && digits[dropped - 1] >= 5;
-        digits.erase(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(std::min(dropped, digits.size())));
+        digits.erase(digits.begin(),
+                     digits.begin() + static_cast<std::ptrdiff_t>(std::min(dropped, digits.size())));
         if (up) digits = addDigits(digits, {1});
     }
     dropLeadingZeros(digits);
@@ -154,12 +157,24 @@ Decimal PaperRounded(const PaperNumber& n, int decimals) {
     return Decimal::fromString(QString::fromStdString(PaperText(n, decimals)));
 }
 
-std::string PaperLineAmount(const Decimal& price, const std::vector<Decimal>& discounts, const Decimal& quantity,
-                            int decimals) {
+std::string PaperLineAmount(const Decimal& price, const std::vector<Decimal>& discounts,
+                            const Decimal& quantity, int decimals) {
     PaperNumber n = PaperNumber::of(price);
     for (const Decimal& d : discounts)
         n = n * PaperNumber::lessPercent(d);
     return PaperText(n * PaperNumber::of(quantity), decimals);
+}
+
+std::string PaperSteppedAmount(const RandomLine& line, std::optional<int> list, std::optional<int> step,
+                               std::optional<int> net, int amount) {
+    PaperNumber price = PaperNumber::of(line.price);
+    if (list) price = PaperNumber::of(PaperRounded(price, *list));
+    for (const Decimal& d : line.discounts) {
+        price = price * PaperNumber::lessPercent(d);
+        if (step) price = PaperNumber::of(PaperRounded(price, *step));
+    }
+    if (net) price = PaperNumber::of(PaperRounded(price, *net));
+    return PaperText(price * PaperNumber::of(line.quantity), amount);
 }
 
 std::string RandomLine::text() const {
@@ -192,6 +207,42 @@ RandomLine RandomLines::next(int discounts) {
     line.price = Decimal::fromUnits(priceUnits, ps);
     line.quantity = Decimal::fromUnits(unit(rng_) < 0.05 ? -qtyUnits : qtyUnits, qs);
     return line;
+}
+
+std::string RoadTally::report() const {
+    std::string out = road + ": " + std::to_string(lines) + " lines, " + std::to_string(mismatches) +
+                      " mismatches, " + std::to_string(throws) + " throws";
+    for (const std::string& e : examples)
+        out += "\n  " + e;
+    return out;
+}
+
+RoadTally CheckRoad(const std::string& name, std::uint64_t seed, int count, int discounts,
+                    const std::function<std::string(const RandomLine&)>& road,
+                    const std::function<std::string(const RandomLine&)>& oracle) {
+    RoadTally tally;
+    tally.road = name;
+    RandomLines lines(seed);
+    for (int i = 0; i < count; ++i) {
+        const RandomLine line = lines.next(discounts);
+        ++tally.lines;
+        const std::string want = oracle(line);
+        std::string got;
+        try {
+            got = road(line);
+        } catch (const std::exception& e) {
+            ++tally.throws;
+            if (tally.examples.size() < 5) tally.examples.push_back(line.text() + ": " + e.what());
+            continue;
+        }
+        if (got == want) continue;
+        ++tally.mismatches;
+        if (tally.examples.size() < 5) tally.examples.push_back(line.text() + ": " + got + " <> " + want);
+    }
+    // The figures of the run, for whoever compares builds.
+    std::cout << "[ road     ] " << tally.road << ": " << tally.lines << " lines, " << tally.mismatches
+              << " mismatches, " << tally.throws << " throws" << std::endl;
+    return tally;
 }
 
 } // namespace quarvo::test

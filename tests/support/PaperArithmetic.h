@@ -9,6 +9,8 @@
 #include "app/db/Decimal.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,8 +38,15 @@ std::string PaperText(const PaperNumber& n, int decimals, bool cut = false);
 Decimal PaperRounded(const PaperNumber& n, int decimals);
 
 // R(price x (1 - d1/100) x ... x quantity) at `decimals`, each discount in `discounts`.
-std::string PaperLineAmount(const Decimal& price, const std::vector<Decimal>& discounts, const Decimal& quantity,
-                            int decimals);
+std::string PaperLineAmount(const Decimal& price, const std::vector<Decimal>& discounts,
+                            const Decimal& quantity, int decimals);
+
+struct RandomLine;
+// A line priced in steps: the list price rounded to `list` decimals, the price after each discount
+// to `step`, the net price once all are off to `net` (each when given), and the amount, that net
+// price times the quantity, to `amount`.
+std::string PaperSteppedAmount(const RandomLine& line, std::optional<int> list, std::optional<int> step,
+                               std::optional<int> net, int amount);
 
 // A line drawn at random.
 struct RandomLine {
@@ -57,5 +66,21 @@ public:
 private:
     std::mt19937_64 rng_;
 };
+
+// A road's figures against the oracle's over random lines: how many differ and how many the road
+// refused by throwing, the first few told.
+struct RoadTally {
+    std::string road;
+    int lines = 0;
+    int mismatches = 0;
+    int throws = 0;
+    std::vector<std::string> examples;
+    // "<road>: <lines> lines, <m> mismatches, <t> throws" and the examples.
+    std::string report() const;
+};
+// `road` and `oracle` give the figures of one line as text; `discounts` per line (three or five).
+RoadTally CheckRoad(const std::string& name, std::uint64_t seed, int count, int discounts,
+                    const std::function<std::string(const RandomLine&)>& road,
+                    const std::function<std::string(const RandomLine&)>& oracle);
 
 } // namespace quarvo::test

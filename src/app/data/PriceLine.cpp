@@ -28,8 +28,8 @@ LinePrice PriceLine(const Decimal& quantity, const Decimal& listPrice, const Lin
     if (rule.step) {
         Decimal stepped = list;
         for (int k = 0; k < steps; ++k) {
-            const ExactFraction price = all[k].isZero() ? ExactFraction(stepped)
-                                                        : stepped * ExactFraction::lessPercent(all[k]);
+            const ExactFraction price =
+                all[k].isZero() ? ExactFraction(stepped) : stepped * ExactFraction::lessPercent(all[k]);
             stepped = price.round(*rule.step);
         }
         net = stepped;

@@ -241,7 +241,8 @@ std::optional<Decimal> ExactFraction::rounded(int decimals, Rounding mode) const
     }
     const u64 limit = sign_ < 0 ? u64(1) << 63 : u64(std::numeric_limits<std::int64_t>::max());
     if (q > limit) return std::nullopt;
-    const std::int64_t units = sign_ < 0 ? static_cast<std::int64_t>(u64(0) - q) : static_cast<std::int64_t>(q);
+    const std::int64_t units =
+        sign_ < 0 ? static_cast<std::int64_t>(u64(0) - q) : static_cast<std::int64_t>(q);
     return Decimal::fromUnits(units, decimals);
 }
 

@@ -84,15 +84,19 @@ TEST(ExactFraction, RoundsTheExactResultOnce) {
         {"min", [] { return (X("-922337203685477.5808") * X("1")).round(4); }, "-922337203685477.5808"},
         {"max + 1 unit", [] { return (X("922337203685477.5807") + X("0.0001")).round(4); }, overflow},
         {"min - 1 unit", [] { return (X("-922337203685477.5808") - X("0.0001")).round(4); }, overflow},
-        {"rounding up past max", [] { return (X("922337203685477.5807") + X("0.00005")).round(4); }, overflow},
-        {"a value that fits only at fewer decimals", [] { return X("922337203685477.5807").round(5); }, overflow},
-        {"division by zero", [] { return (X("1") / X("0")).round(2); }, "DecimalError: Decimal division by zero"},
+        {"rounding up past max", [] { return (X("922337203685477.5807") + X("0.00005")).round(4); },
+         overflow},
+        {"a value that fits only at fewer decimals", [] { return X("922337203685477.5807").round(5); },
+         overflow},
+        {"division by zero", [] { return (X("1") / X("0")).round(2); },
+         "DecimalError: Decimal division by zero"},
         // The value itself when a Decimal holds it; else the most decimals that fit.
         {"toDecimal of 1/8", [] { return (X("1") / X("8")).toDecimal(); }, "0.125"},
         {"toDecimal of 1/3", [] { return (X("1") / X("3")).toDecimal(); }, "0.333333333333333333"},
         {"toDecimal of 10^17 / 3", [] { return (X("100000000000000000") / X("3")).toDecimal(); },
          "33333333333333333.33"},
-        {"toDecimal beyond 64 bits", [] { return (X("10000000000") * X("10000000000")).toDecimal(); }, overflow},
+        {"toDecimal beyond 64 bits", [] { return (X("10000000000") * X("10000000000")).toDecimal(); },
+         overflow},
     };
     for (const auto& c : cases)
         EXPECT_EQ(textOf(c.op), c.out) << c.what;
@@ -116,8 +120,10 @@ TEST(ExactFraction, ProductsOfRandomLinesEqualLongMultiplication) {
         for (const Decimal& d : line.discounts)
             p *= ExactFraction::lessPercent(d);
         const std::string got = textOf([&] { return (p * line.quantity).round(decimals); });
-        const std::string want = quarvo::test::PaperLineAmount(line.price, line.discounts, line.quantity, decimals);
-        if (got != want && ++mismatches <= 5) ADD_FAILURE() << line.text() << " at " << decimals << ": " << got << " <> " << want;
+        const std::string want =
+            quarvo::test::PaperLineAmount(line.price, line.discounts, line.quantity, decimals);
+        if (got != want && ++mismatches <= 5)
+            ADD_FAILURE() << line.text() << " at " << decimals << ": " << got << " <> " << want;
     }
     EXPECT_EQ(mismatches, 0) << "of " << count;
 }
