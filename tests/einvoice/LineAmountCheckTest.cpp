@@ -44,7 +44,8 @@ TEST(LineAmountCheck, ALineOffByACentGetsTheListPriceThatGivesItsAmount) {
         {"10", "0", "0", "5", false, "0", "10"}, // no quantity: no price gives it
     };
     for (const Case& c : cases) {
-        const LineAmountCheck check = CheckLineAmount(D(c.list), D(c.qty), D(c.d1), D("0"), D("0"), D(c.amount));
+        const LineAmountCheck check =
+            CheckLineAmount(D(c.list), D(c.qty), D(c.d1), D("0"), D("0"), D(c.amount));
         EXPECT_EQ(check.ok, c.ok) << c.list << " x " << c.qty;
         EXPECT_EQ(check.computed, D(c.computed)) << c.list << " x " << c.qty;
         EXPECT_EQ(check.listPrice, D(c.listPrice)) << c.list << " x " << c.qty;

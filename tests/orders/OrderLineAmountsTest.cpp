@@ -71,13 +71,13 @@ TEST_F(OrderLineAmountsTest, TheResidualTotalIsTheExactSumRoundedOnce) {
         PaperNumber sum;
         for (int i = 0; i < 100; ++i) {
             const RandomLine l = random.next();
-            rows.emplace_back(columns, std::vector<QVariant>{QStringLiteral("OC"), QStringLiteral("C1"),
-                                                             QDate(2026, 3, 1), QStringLiteral("1"), i + 1,
-                                                             QStringLiteral("ART1"), QVariant::fromValue(l.quantity),
-                                                             QVariant::fromValue(l.price),
-                                                             QVariant::fromValue(l.discounts[0]),
-                                                             QVariant::fromValue(l.discounts[1]),
-                                                             QVariant::fromValue(l.discounts[2])});
+            rows.emplace_back(
+                columns, std::vector<QVariant>{QStringLiteral("OC"), QStringLiteral("C1"), QDate(2026, 3, 1),
+                                               QStringLiteral("1"), i + 1, QStringLiteral("ART1"),
+                                               QVariant::fromValue(l.quantity), QVariant::fromValue(l.price),
+                                               QVariant::fromValue(l.discounts[0]),
+                                               QVariant::fromValue(l.discounts[1]),
+                                               QVariant::fromValue(l.discounts[2])});
             PaperNumber value = PaperNumber::of(l.quantity) * PaperNumber::of(l.price);
             for (const Decimal& d : l.discounts)
                 value = value * PaperNumber::lessPercent(d);

@@ -15,14 +15,7 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::D;
 
-// The result as text, or the error, so that one failing case does not hide the others.
-std::string textOf(const std::function<Decimal()>& op) {
-    try {
-        return op().toString().toStdString();
-    } catch (const DecimalError& e) {
-        return std::string("DecimalError: ") + e.what();
-    }
-}
+using quarvo::test::textOf;
 
 TEST(Decimal, ParsesAndFormatsExactly) {
     struct Case {

@@ -18,13 +18,7 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::D;
 
-std::string textOf(const std::function<Decimal()>& op) {
-    try {
-        return op().toString().toStdString();
-    } catch (const DecimalError& e) {
-        return std::string("DecimalError: ") + e.what();
-    }
-}
+using quarvo::test::textOf;
 
 ExactFraction X(const char* text) {
     return ExactFraction(D(text));

@@ -172,7 +172,7 @@ TEST_F(DocumentLineDialogTest, TheAmountIsTheFormulaRoundedOnceAndOneNoLineHolds
         const char* price;
         const char* shown; // the amount after Tab
     } refused[] = {
-        {"99999999999999", "999999999999", "0.0"},       // beyond any number: told at once
+        {"99999999999999", "999999999999", "0.00000"},   // beyond any number: told at once
         {"1000000", "10000000", "10000000000000.00000"}, // beyond the line's column: told at Ins
     };
     for (const auto& c : refused) {
