@@ -148,29 +148,26 @@ Decimal BacklogAmountTotal(const std::vector<db::Row>& lines) {
 
 BacklogTotal BacklogResidualTotal(const std::vector<db::Row>& lines) {
     // Each line's value and their sum exact, rounded once to the two decimals the total shows.
-    ExactFraction total;
-    std::vector<ExactFraction> values;
-    values.reserve(lines.size());
-    for (const db::Row& r : lines) {
+    const auto valueOf = [](const db::Row& r) {
         const Decimal qty = r.decimal(S("DA_PRODURRE"));
         const Decimal price = r.decimal(S("LIST_NETTO"));
-        ExactFraction value;
-        if (!qty.isZero() && !price.isZero())
-            value = ExactFraction(qty) * price * ExactFraction::lessPercent(r.decimal(S("SCONTO_P1"))) *
-                    ExactFraction::lessPercent(r.decimal(S("SCONTO_P2"))) *
-                    ExactFraction::lessPercent(r.decimal(S("SCONTO_P3")));
-        values.push_back(value);
-        total += value;
-    }
+        if (qty.isZero() || price.isZero()) return ExactFraction();
+        return ExactFraction(qty) * price * ExactFraction::lessPercent(r.decimal(S("SCONTO_P1"))) *
+               ExactFraction::lessPercent(r.decimal(S("SCONTO_P2"))) *
+               ExactFraction::lessPercent(r.decimal(S("SCONTO_P3")));
+    };
+    ExactFraction total;
+    for (const db::Row& r : lines)
+        total += valueOf(r);
     if (const auto shown = total.rounded(2)) return {*shown, {}};
     // A total no number holds: the line that takes it there, when one alone is beyond its column.
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const auto value = values[i].rounded(6);
+    for (const db::Row& r : lines) {
+        const auto value = valueOf(r).rounded(6);
         const QString refusal = value ? LineAmountError(*value) : LineAmountTooBigError();
         if (!refusal.isEmpty())
             return {{},
-                    S("Residuo non calcolabile: ") + OrderLineName(OrderLineKeyOf(lines[i])) + S(" (") +
-                        lines[i].text(S("CODART")).trimmed() + S("): ") + refusal};
+                    S("Residuo non calcolabile: ") + OrderLineName(OrderLineKeyOf(r)) + S(" (") +
+                        r.text(S("CODART")).trimmed() + S("): ") + refusal};
     }
     return {{}, S("Residuo non calcolabile: il totale supera i limiti dei numeri.")};
 }
