@@ -25,6 +25,31 @@ Limbs fromU64(u64 v) {
     return r;
 }
 
+Limbs fromU128(unsigned __int128 v) {
+    Limbs r;
+    while (v != 0) {
+        r.push_back(static_cast<std::uint32_t>(v));
+        v >>= 32;
+    }
+    return r;
+}
+
+// a / d in place (d > 0); the remainder.
+std::uint32_t divideSmall(Limbs& a, std::uint32_t d) {
+    u64 rest = 0;
+    for (size_t i = a.size(); i-- > 0;) {
+        const u64 v = (rest << 32) | a[i];
+        a[i] = static_cast<std::uint32_t>(v / d);
+        rest = v % d;
+    }
+    while (!a.empty() && a.back() == 0)
+        a.pop_back();
+    return static_cast<std::uint32_t>(rest);
+}
+
+constexpr std::uint32_t SmallPow10[] = {1,      10,      100,      1000,      10000,
+                                        100000, 1000000, 10000000, 100000000, 1000000000};
+
 int compare(const Limbs& a, const Limbs& b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
     for (size_t i = a.size(); i-- > 0;)
@@ -90,8 +115,7 @@ void multiplySmall(Limbs& a, std::uint32_t m) {
 Limbs timesPow10(Limbs a, int n) {
     for (; n >= 9; n -= 9)
         multiplySmall(a, 1000000000u);
-    static constexpr std::uint32_t small[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    if (n > 0) multiplySmall(a, small[n]);
+    if (n > 0) multiplySmall(a, SmallPow10[n]);
     trim(a);
     return a;
 }
@@ -150,12 +174,32 @@ ExactFraction::ExactFraction(const Decimal& value) {
     scale_ = value.scale();
 }
 
+namespace {
+
+// (100 x 10^s + sign x units) / 10^(s + 2): 1 plus or less the percent, exact.
+ExactFraction::Limbs percentFactor(const Decimal& percent, int sign, int& factorSign) {
+    __int128 hundred = 100;
+    for (int i = 0; i < percent.scale(); ++i)
+        hundred *= 10;
+    const __int128 v = hundred + sign * static_cast<__int128>(percent.units());
+    factorSign = v > 0 ? 1 : (v < 0 ? -1 : 0);
+    return fromU128(static_cast<unsigned __int128>(v < 0 ? -v : v));
+}
+
+} // namespace
+
 ExactFraction ExactFraction::lessPercent(const Decimal& percent) {
-    return ExactFraction(Decimal(1)) - ExactFraction(percent) * ExactFraction(Decimal::fromUnits(1, 2));
+    ExactFraction r;
+    r.num_ = percentFactor(percent, -1, r.sign_);
+    r.scale_ = percent.scale() + 2;
+    return r;
 }
 
 ExactFraction ExactFraction::plusPercent(const Decimal& percent) {
-    return ExactFraction(Decimal(1)) + ExactFraction(percent) * ExactFraction(Decimal::fromUnits(1, 2));
+    ExactFraction r;
+    r.num_ = percentFactor(percent, 1, r.sign_);
+    r.scale_ = percent.scale() + 2;
+    return r;
 }
 
 ExactFraction ExactFraction::operator-() const {
@@ -225,13 +269,31 @@ ExactFraction ExactFraction::over(const ExactFraction& o) const {
 std::optional<Decimal> ExactFraction::rounded(int decimals, Rounding mode) const {
     decimals = std::clamp(decimals, 0, Decimal::MaxScale);
     if (isZero()) return Decimal::fromUnits(0, decimals);
-    const Limbs n = timesPow10(num_, std::max(0, decimals - scale_));
-    const Limbs d = timesPow10(orOne(den_), std::max(0, scale_ - decimals));
-    auto qr = divide(n, d);
-    if (!qr) return std::nullopt;
-    u64 q = qr->first;
-    const Limbs twice = shiftedLeft(qr->second, 1);
-    const int half = compare(twice, d); // the rest against half the divisor
+    // The magnitude at `decimals` cut towards zero, and how the rest compares with half a unit.
+    Limbs whole;
+    int half = -1;
+    if (den_.empty() && decimals >= scale_) {
+        whole = timesPow10(num_, decimals - scale_);
+    } else if (den_.empty()) {
+        // A power of ten: the digits dropped tell the rest, the first of them against 5.
+        whole = num_;
+        bool sticky = false;
+        for (int rest = scale_ - decimals - 1; rest > 0;) {
+            const int step = std::min(rest, 9);
+            sticky = divideSmall(whole, SmallPow10[step]) != 0 || sticky;
+            rest -= step;
+        }
+        const std::uint32_t digit = divideSmall(whole, 10);
+        half = digit > 5 ? 1 : (digit < 5 ? -1 : (sticky ? 1 : 0));
+    } else {
+        const Limbs d = timesPow10(den_, std::max(0, scale_ - decimals));
+        auto qr = divide(timesPow10(num_, std::max(0, decimals - scale_)), d);
+        if (!qr) return std::nullopt;
+        whole = fromU64(qr->first);
+        half = compare(shiftedLeft(qr->second, 1), d);
+    }
+    if (whole.size() > 2) return std::nullopt;
+    u64 q = whole.empty() ? 0 : (whole.size() == 1 ? whole[0] : (u64(whole[1]) << 32 | whole[0]));
     const bool up = mode == Rounding::HalfAwayFromZero ? half >= 0
                     : mode == Rounding::HalfUp         ? (sign_ > 0 ? half >= 0 : half > 0)
                                                        : false;
@@ -252,6 +314,21 @@ Decimal ExactFraction::round(int decimals, Rounding mode) const {
 }
 
 Decimal ExactFraction::toDecimal() const {
+    if (den_.empty()) {
+        // A power of ten: its trailing zero decimals dropped, the value itself when it fits.
+        Limbs digits = num_;
+        int scale = scale_;
+        for (Limbs shorter = digits; scale > 0 && divideSmall(shorter, 10) == 0; shorter = digits) {
+            digits = shorter;
+            --scale;
+        }
+        if (scale <= Decimal::MaxScale) {
+            ExactFraction trimmed = *this;
+            trimmed.num_ = digits;
+            trimmed.scale_ = scale;
+            if (auto r = trimmed.rounded(scale)) return *r;
+        }
+    }
     for (int decimals = Decimal::MaxScale; decimals >= 0; --decimals)
         if (auto r = rounded(decimals)) return r->normalized();
     throw DecimalError("Decimal overflow in rounding");
