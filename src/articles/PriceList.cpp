@@ -1,6 +1,7 @@
 #include "articles/PriceList.h"
 
 #include "app/data/DataModule.h"
+#include "app/db/ExactFraction.h"
 #include "app/shell/FirmData.h"
 #include "app/util/Clock.h"
 #include "app/util/PrinterCodePages.h"
@@ -112,10 +113,10 @@ QString ExportListinoCaption(DataModule& dm, const QDate& today) {
 
 std::int64_t PriceListNetPrice(const records::TFART2Record& article, QChar letter) {
     const auto [first, second] = classDiscounts(article, letter);
-    const Decimal hundred(100);
-    const Decimal net =
-        article.PZ_IMPONIBILE * (Decimal(1) - first / hundred) * (Decimal(1) - second / hundred);
-    return (net + Decimal::fromUnits(9, 1)).toInt64();
+    // The whole part of the exact net price plus 0.9: rounded once.
+    const ExactFraction net = ExactFraction(article.PZ_IMPONIBILE) * ExactFraction::lessPercent(first) *
+                              ExactFraction::lessPercent(second);
+    return (net + Decimal::fromUnits(9, 1)).round(0, Rounding::TowardZero).toInt64();
 }
 
 PriceListTextPrint::PriceListTextPrint(DataModule& dm, std::unique_ptr<ArticleTextSink> sink)

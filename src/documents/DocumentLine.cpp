@@ -5,6 +5,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/db/ExactFraction.h"
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
@@ -14,6 +15,8 @@
 #include "articles/CodeTables.h"
 #include "articles/SupplierArticleLinks.h"
 #include "documents/LinePrice.h"
+
+#include <algorithm>
 
 namespace quarvo {
 
@@ -25,6 +28,10 @@ const QString ExemptDescription = QStringLiteral("** CLIENTE ESENTE IVA **");
 
 bool is(const QString& v, const char* text) {
     return v.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+}
+
+NumberFormat lineAmountFormat() {
+    return NumberFormat::numeric(18, 6);
 }
 
 } // namespace
@@ -65,7 +72,15 @@ std::optional<Decimal> DocumentLineEditor::parse(const QString& text) const {
 }
 
 Decimal DocumentLineEditor::shown(const Decimal& v) const {
-    return v.round(lira_ ? 0 : unitDecimals_);
+    return v.round(shownDecimals());
+}
+
+int DocumentLineEditor::shownDecimals() const {
+    return lira_ ? 0 : std::clamp(unitDecimals_, 0, Decimal::MaxScale - 2);
+}
+
+std::optional<Decimal> DocumentLineEditor::vatInclusive(const Decimal& rate, const Decimal& price) const {
+    return (ExactFraction::plusPercent(rate) * price).rounded(shownDecimals());
 }
 
 void DocumentLineEditor::setAmount(const Decimal& v) {
@@ -85,8 +100,8 @@ void DocumentLineEditor::fillTexts() {
     const DocumentLine& l = line;
     texts.qty = l.Qta.isZero() ? Zero : l.Qta.normalized().toString();
     texts.price = l.ListNetto.isZero() ? Zero : format(l.ListNetto);
-    const Decimal incl = (l.Iva / Decimal(100) + Decimal(1)) * l.ListNetto;
-    texts.vatInclusive = incl.isZero() ? Zero : format(round(incl));
+    const Decimal incl = vatInclusive(l.Iva, l.ListNetto).value_or(Decimal(0));
+    texts.vatInclusive = incl.isZero() ? Zero : format(incl);
     texts.d1 = l.Sconto1.normalized().toString();
     texts.d2 = l.Sconto2.normalized().toString();
     texts.d3 = l.Sconto3.normalized().toString();
@@ -378,11 +393,24 @@ bool DocumentLineEditor::Recompute() {
     n.d1 = readNumber(texts.d1, QStringLiteral("sconto 1"), ok);
     n.d2 = readNumber(texts.d2, QStringLiteral("sconto 2"), ok);
     n.d3 = readNumber(texts.d3, QStringLiteral("sconto 3"), ok);
-    const Decimal one(1), hundred(100);
-    n.vatInclusive = shown(round((n.vatRate / hundred + one) * n.price));
+    // Each figure is the exact product rounded once; one beyond what its field holds is refused
+    // by name, the typed figures kept.
+    const auto inclusive = vatInclusive(n.vatRate, n.price);
+    if (!inclusive) {
+        Messages::warning(NumberTooBigError(QStringLiteral("Listino"), NumberFormat::numeric(18, 6)));
+        focus = LineField::Price;
+        ok = false;
+    }
+    n.vatInclusive = inclusive.value_or(Decimal(0));
     texts.vatInclusive = format(n.vatInclusive);
-    const PriceRule rule{{}, {}, [this](const Decimal& v) { return round(v); }};
-    setAmount(PriceLine(n.qty, n.price, {n.d1, n.d2, n.d3}, rule).amount);
+    try {
+        setAmount(PriceLine(n.qty, n.price, {n.d1, n.d2, n.d3}, {.amount = shownDecimals()}).amount);
+    } catch (const DecimalError&) {
+        Messages::warning(LineAmountTooBigError());
+        focus = LineField::Quantity;
+        setAmount(Decimal(0));
+        ok = false;
+    }
     texts.amount = format(n.amount);
     return ok;
 }
@@ -392,9 +420,13 @@ void DocumentLineEditor::VatInclusivePriceLeft() {
     const auto p = parse(texts.price);
     Decimal v = parse(texts.vatRate).value_or(Decimal(0));
     if (!chargesVat_ || exempt_) v = Decimal(0);
-    const Decimal factor = v / Decimal(100) + Decimal(1);
-    if (g && !g->isZero() && format(*g) != format(round(factor * p.value_or(Decimal(0)))))
-        texts.price = format(round(Decimal::divide(*g, factor, Decimal::DefaultDivScale)));
+    const ExactFraction factor = ExactFraction::plusPercent(v);
+    const auto computed = vatInclusive(v, p.value_or(Decimal(0)));
+    if (g && !g->isZero() && !factor.isZero() && (!computed || format(*g) != format(*computed))) {
+        // The net price that gives it, rounded once; one its field cannot show leaves the price.
+        if (const auto net = (ExactFraction(*g) / factor).rounded(shownDecimals()))
+            texts.price = format(*net);
+    }
     Recompute();
 }
 
@@ -613,7 +645,11 @@ QString LineQuantityError(const Decimal& quantity) {
 
 QString LineAmountError(const Decimal& amount) {
     // FDETS.IMPORTO, FDORD.IMPORTO and the like.
-    return NumberFitError(QStringLiteral("Importo"), amount, NumberFormat::numeric(18, 6));
+    return NumberFitError(QStringLiteral("Importo"), amount, lineAmountFormat());
+}
+
+QString LineAmountTooBigError() {
+    return NumberTooBigError(QStringLiteral("Importo"), lineAmountFormat());
 }
 
 QString LineDiscountError(int number, const Decimal& discount) {

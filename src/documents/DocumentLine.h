@@ -85,6 +85,8 @@ QString LineQuantityError(const Decimal& quantity);
 // An amount its column (NUMERIC(18,6)) does not hold: a quantity that large, at its price, would
 // reach the database only to be refused there.
 QString LineAmountError(const Decimal& amount);
+// The same refusal for an amount computed from a line's figures that is beyond any column.
+QString LineAmountTooBigError();
 // A discount (1, 2 or 3) outside 0-100 % or beyond its column ("Sconto1 errato: ...").
 QString LineDiscountError(int number, const Decimal& discount);
 // A delivery date that cannot be meant (IsDocumentDate): "Data consegna errata !". No date, or
@@ -244,6 +246,9 @@ private:
     std::optional<Decimal> parse(const QString& text) const;
     // The value a field shows for v: rounded to the decimals it is shown with.
     Decimal shown(const Decimal& v) const;
+    int shownDecimals() const;
+    // R((1 + rate / 100) x price); nullopt beyond what a Decimal holds.
+    std::optional<Decimal> vatInclusive(const Decimal& rate, const Decimal& price) const;
     void setAmount(const Decimal& v);
 
     DataModule& dm_;

@@ -1,6 +1,7 @@
 #include "documents/DocumentLineRow.h"
 
 #include "app/data/DataSet.h"
+#include "app/data/OrderLineProduction.h"
 #include "app/db/Database.h"
 #include "app/db/Row.h"
 #include "app/util/Messages.h"
@@ -192,17 +193,29 @@ void InsertMappedLine(db::Database& d, db::Transaction& tx, const QString& table
     d.execute(tx, plan.sql, values);
 }
 
-DocumentLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const PriceRule& rule,
+namespace {
+
+// The line priced by `rule`; `net` takes the net price into the list price column.
+OrderRowLine pricedFromOrderRow(const db::Row& row, DocumentLine line, const PriceRule& rule, bool net) {
+    const StorablePrice p =
+        PriceStorableLine(line.Qta, line.ListNetto, {line.Sconto1, line.Sconto2, line.Sconto3}, rule);
+    if (!p.refusal.isEmpty())
+        return {line, OrderLineName(OrderLineKeyOf(row)) + QStringLiteral(": ") + p.refusal};
+    if (net) line.ListNetto = p.price.net;
+    line.Importo = p.price.amount;
+    return {line, {}};
+}
+
+} // namespace
+
+OrderRowLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const PriceRule& rule,
                               OrderRowPrice price) {
     DocumentLine line = LineFromRow(row);
     line.Qta = quantity;
-    const LinePrice p = PriceLine(quantity, line.ListNetto, {line.Sconto1, line.Sconto2, line.Sconto3}, rule);
-    if (price == OrderRowPrice::Net) line.ListNetto = p.net;
-    line.Importo = p.amount;
-    return line;
+    return pricedFromOrderRow(row, line, rule, price == OrderRowPrice::Net);
 }
 
-DocumentLine LineFromOrderRow(const db::Row& row, DocumentLine line, const PriceRule& rule) {
+OrderRowLine LineFromOrderRow(const db::Row& row, DocumentLine line, const PriceRule& rule) {
     const DocumentLine o = LineFromRow(row);
     line.DescArt = o.DescArt;
     line.DescrEstesa = o.DescrEstesa;
@@ -213,9 +226,7 @@ DocumentLine LineFromOrderRow(const db::Row& row, DocumentLine line, const Price
     line.Sconto3 = o.Sconto3;
     line.Iva = o.Iva;
     line.CodIva = o.CodIva;
-    line.Importo =
-        PriceLine(line.Qta, line.ListNetto, {line.Sconto1, line.Sconto2, line.Sconto3}, rule).amount;
-    return line;
+    return pricedFromOrderRow(row, line, rule, false);
 }
 
 QString LineDescriptionError(const DocumentLine& line) {

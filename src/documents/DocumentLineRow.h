@@ -70,15 +70,22 @@ void InsertMappedLine(db::Database& d, db::Transaction& tx, const QString& table
 // discounts kept beside it (received documents).
 enum class OrderRowPrice { List, Net };
 
+// A line taken from an order row, or the refusal of one whose amount IMPORTO cannot hold, naming
+// the order row ("riga 3 dell'ordine OC 000012 del 01/03/2026: Importo: numero troppo grande ...").
+struct OrderRowLine {
+    DocumentLine line;
+    QString refusal;
+};
+
 // The document line an order row (FDORD) or a staged one (FDOCAP) becomes for `quantity`: the
 // row's article, descriptions, unit, list price, discounts and VAT, and what else of a line the
 // row has (agents, counter-account); the quantity given and its amount priced by `rule`.
-DocumentLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const PriceRule& rule,
+OrderRowLine LineFromOrderRow(const db::Row& row, const Decimal& quantity, const PriceRule& rule,
                               OrderRowPrice price = OrderRowPrice::List);
 // The same onto a line the caller began (a job order's line keeps its own article, quantity,
 // agents and the rest): only the row's descriptions, unit, list price, discounts and VAT are
 // taken, and the amount of the line's quantity is priced by `rule`.
-DocumentLine LineFromOrderRow(const db::Row& row, DocumentLine line, const PriceRule& rule);
+OrderRowLine LineFromOrderRow(const db::Row& row, DocumentLine line, const PriceRule& rule);
 
 // The refusal of a line whose description, as given, is longer than its column ("Descrizione:
 // al massimo 80 caratteri ..."); empty when it fits.

@@ -1,63 +1,67 @@
 #include "documents/LinePrice.h"
 
-#include "app/data/CurrencyService.h"
 #include "app/db/Row.h"
+#include "documents/DocumentLine.h"
 
 namespace quarvo {
 
 namespace {
 
-PriceRounding toDecimals(DataModule& dm, int n) {
-    return [&dm, n](const Decimal& v) { return CurrencyService(dm).RoundTo(n, v); };
-}
-
-PriceRounding toCurrency(DataModule& dm, const QString& kind) {
-    return
-        [&dm, kind](const Decimal& v) { return CurrencyService(dm).RoundCurrency(ValutaDitta(), kind, v); };
-}
+// LIST_NETTO and IMPORTO of the line tables: NUMERIC(18,6).
+constexpr int ColumnDecimals = 6;
 
 } // namespace
+
+StorablePrice PriceStorableLine(const Decimal& quantity, const Decimal& listPrice,
+                                const LineDiscounts& discounts, const PriceRule& rule) {
+    StorablePrice out;
+    try {
+        out.price = PriceLine(quantity, listPrice, discounts, rule);
+        out.refusal = LineAmountError(out.price.amount);
+    } catch (const DecimalError&) {
+        out.refusal = LineAmountTooBigError();
+    }
+    if (!out.refusal.isEmpty()) out.price = {};
+    return out;
+}
 
 LineDiscounts DiscountsOf(const db::Row& row) {
     return {row.decimal(QStringLiteral("SCONTO_P1")), row.decimal(QStringLiteral("SCONTO_P2")),
             row.decimal(QStringLiteral("SCONTO_P3"))};
 }
 
-PriceRule StagedPickRule(DataModule& dm) {
-    return {{}, toDecimals(dm, 5), toDecimals(dm, 5)};
+PriceRule StagedPickRule() {
+    return {.step = 5, .amount = 5};
 }
 
 PriceRule OrderRowRule(DataModule& dm, const QString& amountKind) {
-    return {{}, {}, toCurrency(dm, amountKind)};
+    return {.amount = CurrencyDecimals(dm, amountKind)};
 }
 
 PriceRule StoredAmountRule() {
-    return {{}, {}, [](const Decimal& v) { return v.round(6); }};
+    return {.amount = ColumnDecimals};
 }
 
 PriceRule UnitDecimalsRule(DataModule& dm) {
-    const PriceRounding unit = toCurrency(dm, QStringLiteral("U"));
-    return {unit, unit, unit};
+    const int unit = CurrencyDecimals(dm, QStringLiteral("U"));
+    return {.list = unit, .step = unit, .amount = unit};
 }
 
-PriceRule UnroundedRule() {
-    return {};
+PriceRule ColumnDecimalsRule() {
+    return {.amount = ColumnDecimals, .shownNet = ColumnDecimals};
 }
 
 PriceRule AssemblyComponentRule(DataModule& dm) {
-    const PriceRounding unit = toCurrency(dm, QStringLiteral("U"));
-    PriceRule rule;
-    rule.list = unit;
-    rule.amount = unit;
-    rule.form = DiscountForm::Factor;
-    return rule;
+    const int unit = CurrencyDecimals(dm, QStringLiteral("U"));
+    return {.list = unit, .amount = unit};
 }
 
 PriceRule EInvoiceCheckRule() {
-    PriceRule rule;
-    rule.amount = [](const Decimal& v) { return v.round(5); };
-    rule.form = DiscountForm::Factor;
-    return rule;
+    return {.amount = 5};
+}
+
+PriceRule ProposalOrderRule() {
+    return {.amount = 5, .net = 5};
 }
 
 } // namespace quarvo

@@ -122,8 +122,7 @@ QString LoadingDocumentSession::updatePriceList(const db::Row& line) {
     const Decimal d3 = line.decimal(S("SCONTO_P3"));
     // A line given away (a 100 % discount) tells no list price.
     const bool free = ((Decimal(100) - d1) * (Decimal(100) - d2) * (Decimal(100) - d3)).isZero();
-    const Decimal gross =
-        free ? Decimal() : CurrencyService(dm_).RoundTo(5, GrossFromNet3Discounts(net, d1, d2, d3));
+    const Decimal gross = free ? Decimal() : GrossFromNet3Discounts(net, d1, d2, d3, 5);
     records::TFART1Record link;
     if (GetLegame(dm_, supplier, article, link)) {
         if (free) return QString();

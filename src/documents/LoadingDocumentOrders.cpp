@@ -128,9 +128,12 @@ QString LoadingDocumentSession::AddStagedRows(const StagedDocumentKey& order) {
             if (const auto a = GetArticolo(dm_, article))
                 GetArticleCounterAccount(dm_, national, type_, *a, account);
         }
-        // The staged row's own line at the net price, unrounded, the discounts kept beside it, with
-        // the counter-account of its article.
-        DocumentLine line = LineFromOrderRow(r, r.decimal(S("QTA")), UnroundedRule(), OrderRowPrice::Net);
+        // The staged row's own line at the net price, unrounded but to the decimals its column
+        // keeps, the discounts kept beside it, with the counter-account of its article.
+        const OrderRowLine priced =
+            LineFromOrderRow(r, r.decimal(S("QTA")), ColumnDecimalsRule(), OrderRowPrice::Net);
+        if (!priced.refusal.isEmpty()) return dropPick(priced.refusal);
+        DocumentLine line = priced.line;
         line.Contropartita = account;
         line.Cdc = 0;
         // The line names the order row it was staged from.

@@ -25,9 +25,9 @@ bool LiraRegime() {
 ReceiptFigures ComputeReceiptFigures(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
                                      const Decimal& discount1, const Decimal& discount2,
                                      const Decimal& discount3) {
-    const LinePrice p = PriceLine(quantity, listPrice, {discount1, discount2, discount3},
-                                  LiraRegime() ? UnroundedRule() : UnitDecimalsRule(dm));
-    return {p.net, p.amount};
+    const StorablePrice p = PriceStorableLine(quantity, listPrice, {discount1, discount2, discount3},
+                                              LiraRegime() ? ColumnDecimalsRule() : UnitDecimalsRule(dm));
+    return {p.price.net, p.price.amount, p.refusal};
 }
 
 Decimal TechnicalQuantity(const Decimal& quantity, const Decimal& factor) {
@@ -135,6 +135,8 @@ FullReceiptFigures ComputeFullReceiptFigures(DataModule& dm, const FullReceiptIn
         ComputeReceiptFigures(dm, in.quantity, in.listPrice, in.discount1, in.discount2, in.discount3);
     f.unit = r.unit;
     f.amount = r.amount;
+    f.refusal = r.refusal;
+    if (!f.refusal.isEmpty()) return f;
     CurrencyService currency(dm);
     Decimal cost = r.unit;
     Decimal list = in.currentListPrice;
@@ -147,7 +149,9 @@ FullReceiptFigures ComputeFullReceiptFigures(DataModule& dm, const FullReceiptIn
     f.theoretical = lira ? list : currency.RoundCurrency(ValutaDitta(), S("U"), list);
     if (lira) {
         const LineDiscounts discounts{in.discount1, in.discount2, in.discount3};
-        f.euroAmount = PriceLine(in.quantity, f.euroPrice, discounts, UnroundedRule()).amount.round(5);
+        const StorablePrice euro = PriceStorableLine(in.quantity, f.euroPrice, discounts, {.amount = 5});
+        f.euroAmount = euro.price.amount;
+        if (!euro.refusal.isEmpty()) f.refusal = euro.refusal;
     }
     return f;
 }

@@ -20,15 +20,18 @@ namespace quarvo {
 class AllOrNothingScope;
 class DataModule;
 
-// The unit price and amount of a line.
+// The unit price and amount of a line; `refusal` (figures 0) when the amount is beyond what the
+// line's IMPORTO holds ("Importo: numero troppo grande ...").
 struct ReceiptFigures {
     Decimal unit;
     Decimal amount;
+    QString refusal;
 };
 
 // Normal regime: the list price rounded to the unit-price decimals of the firm's currency, then
 // reduced by each discount in turn, rounded after each step; the amount is unit x quantity,
-// rounded alike. Lira regime (the firm's currency "LT"): the same without any rounding.
+// rounded alike. Lira regime (the firm's currency "LT"): the same without any rounding but to the
+// six decimals of the columns that keep them.
 ReceiptFigures ComputeReceiptFigures(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
                                      const Decimal& discount1, const Decimal& discount2,
                                      const Decimal& discount3);
@@ -91,6 +94,7 @@ struct FullReceiptInput {
 };
 
 struct FullReceiptFigures {
+    QString refusal;     // as ReceiptFigures
     Decimal unit;        // net unit price
     Decimal theoretical; // the list price the article would get at this cost
     Decimal amount;

@@ -38,7 +38,7 @@ std::vector<db::Row> StagedRows(DataModule& dm, const StagedDocumentKey& documen
 
 Decimal StagedRowAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
                         const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
-    return PriceLine(quantity, listPrice, {discount1, discount2, discount3}, StagedPickRule(dm)).amount;
+    return PriceLine(quantity, listPrice, {discount1, discount2, discount3}, StagedPickRule()).amount;
 }
 
 QString ToggleStagedRow(DataModule& dm, const StagedDocumentKey& document, int line) {

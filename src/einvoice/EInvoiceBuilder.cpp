@@ -4,6 +4,7 @@
 #include "app/data/LookupMemo.h"
 #include "app/data/Lookups.h"
 #include "app/db/DbError.h"
+#include "app/db/ExactFraction.h"
 #include "app/records/RecordFields.h"
 #include "app/shell/FirmDataEdit.h"
 #include "app/util/DateHelpers.h"
@@ -228,7 +229,18 @@ bool addDocumentLines(Build& b, const CustomerExemption& exemption) {
             line.Natura = n.nature;
             natureMissing = n.missing;
         }
-        const LineAmountCheck check = CheckLineAmount(list, qty, d1, d2, d3, total);
+        LineAmountCheck check;
+        try {
+            check = CheckLineAmount(list, qty, d1, d2, d3, total);
+        } catch (const DecimalError&) {
+            // Figures whose product no number of the file holds: this document is refused by
+            // its line, the run goes on with the others.
+            return stop(S("Documento ") + b.ids + S(", riga ") + QString::number(b.lineNumber) +
+                        S(" (articolo ") + r.text(S("CODART")).trimmed() +
+                        S("): importo non calcolabile, fuori dai limiti (lis: ") + amount(list, 5) +
+                        S(" qta: ") + amount(qty, 5) + S(" sc: ") + amount(d1, 2) + S("+") + amount(d2, 2) +
+                        S("+") + amount(d3, 2) + S(")"));
+        }
         if (!check.ok) {
             line.PrezzoUnitario = amount(check.listPrice, 6);
             // The group names the document it belongs to, whatever the caller built before.
@@ -875,13 +887,14 @@ LineAmountCheck CheckLineAmount(const Decimal& listPrice, const Decimal& quantit
     LineAmountCheck out;
     out.computed = PriceLine(qty, list, discounts, EInvoiceCheckRule()).amount;
     out.listPrice = list;
-    if (out.computed == total || (total - out.computed).abs().truncate(2) < Decimal::fromString(S("0.01")))
+    if (out.computed == total || (total - out.computed).abs().truncate(2) < Decimal::fromUnits(1, 2))
         return out;
     out.ok = false;
-    const Decimal divisor =
-        qty * DiscountFactor(discounts.d1) * DiscountFactor(discounts.d2) * DiscountFactor(discounts.d3);
+    const ExactFraction divisor = ExactFraction(qty) * ExactFraction::lessPercent(discounts.d1) *
+                                  ExactFraction::lessPercent(discounts.d2) *
+                                  ExactFraction::lessPercent(discounts.d3);
     // With no quantity (or a discount of 100%) no list price gives the amount: the price stays.
-    if (!divisor.isZero()) out.listPrice = Decimal::divide(total, divisor, 6);
+    if (!divisor.isZero()) out.listPrice = (ExactFraction(total) / divisor).round(6);
     return out;
 }
 

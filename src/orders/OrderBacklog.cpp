@@ -3,8 +3,10 @@
 #include "app/data/DataModule.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/db/ExactFraction.h"
 #include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
+#include "documents/DocumentLine.h"
 #include "documents/LinePrice.h"
 
 namespace quarvo {
@@ -128,6 +130,15 @@ Decimal OrderLineAmount(const Decimal& qty, const Decimal& netPrice, const Decim
     return PriceLine(qty, netPrice, {d1, d2, d3}, StoredAmountRule()).amount;
 }
 
+namespace {
+
+// The amount of an order line (its LIST_NETTO and discounts) at a new quantity.
+StorablePrice changedAmount(const db::Row& line, const Decimal& qty) {
+    return PriceStorableLine(qty, line.decimal(S("LIST_NETTO")), DiscountsOf(line), StoredAmountRule());
+}
+
+} // namespace
+
 Decimal BacklogAmountTotal(const std::vector<db::Row>& lines) {
     Decimal total;
     for (const db::Row& r : lines)
@@ -135,16 +146,43 @@ Decimal BacklogAmountTotal(const std::vector<db::Row>& lines) {
     return total;
 }
 
-Decimal BacklogResidualTotal(const std::vector<db::Row>& lines) {
-    Decimal total;
-    for (const db::Row& r : lines) {
+BacklogTotal BacklogResidualTotal(const std::vector<db::Row>& lines) {
+    // Each line's value and their sum exact, rounded once to the two decimals the total shows.
+    const auto valueOf = [](const db::Row& r) {
         const Decimal qty = r.decimal(S("DA_PRODURRE"));
         const Decimal price = r.decimal(S("LIST_NETTO"));
-        if (qty.isZero() || price.isZero()) continue;
-        total += OrderLineAmount(qty, price, r.decimal(S("SCONTO_P1")), r.decimal(S("SCONTO_P2")),
-                                 r.decimal(S("SCONTO_P3")));
+        if (qty.isZero() || price.isZero()) return ExactFraction();
+        return ExactFraction(qty) * price * ExactFraction::lessPercent(r.decimal(S("SCONTO_P1"))) *
+               ExactFraction::lessPercent(r.decimal(S("SCONTO_P2"))) *
+               ExactFraction::lessPercent(r.decimal(S("SCONTO_P3")));
+    };
+    ExactFraction total;
+    for (const db::Row& r : lines)
+        total += valueOf(r);
+    if (const auto shown = total.rounded(2)) return {*shown, {}};
+    // A total no number holds: the line that takes it there, when one alone is beyond its column.
+    for (const db::Row& r : lines) {
+        const auto value = valueOf(r).rounded(6);
+        const QString refusal = value ? LineAmountError(*value) : LineAmountTooBigError();
+        if (!refusal.isEmpty())
+            return {{},
+                    S("Residuo non calcolabile: ") + OrderLineName(OrderLineKeyOf(r)) + S(" (") +
+                        r.text(S("CODART")).trimmed() + S("): ") + refusal};
     }
-    return total;
+    return {{}, S("Residuo non calcolabile: il totale supera i limiti dei numeri.")};
+}
+
+QString ChangedAmountError(DataModule& dm, const OrderLineKey& key, const Decimal& qty) {
+    std::optional<db::Row> line;
+    try {
+        line = dm.ReadOne(S("SELECT LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3 FROM FDORD") + S(LineByKey),
+                          keyParams(key));
+    } catch (const db::DbError&) {
+        // The change itself reads the line again and tells why it cannot.
+        return {};
+    }
+    if (!line) return {};
+    return changedAmount(*line, qty).refusal;
 }
 
 bool ChangeClosesLine(const Decimal& delivered, const Decimal& newQty) {
@@ -160,9 +198,9 @@ QString ChangeOrderLine(DataModule& dm, const OrderLineKey& key, const QDate& de
         return e.message();
     }
     if (!line) return S("Riga ordine non trovata");
-    const Decimal amount = OrderLineAmount(qty, line->decimal(S("LIST_NETTO")), line->decimal(S("SCONTO_P1")),
-                                           line->decimal(S("SCONTO_P2")), line->decimal(S("SCONTO_P3")));
-    db::Params p{dec(qty), delivery, dec(amount)};
+    const StorablePrice amount = changedAmount(*line, qty);
+    if (!amount.refusal.isEmpty()) return OrderLineName(key) + S(": ") + amount.refusal;
+    db::Params p{dec(qty), delivery, dec(amount.price.amount)};
     const db::Params k = keyParams(key);
     p.insert(p.end(), k.begin(), k.end());
     return dm.ExecSql(S("FDORD"), S("UPDATE FDORD SET QTA = ?, DATACONSEGNA = ?, IMPORTO = ?") + S(LineByKey),

@@ -72,14 +72,27 @@ std::vector<db::Row> LoadBacklog(DataModule& dm, const BacklogFilter& filter);
 // Quantity x net price x each (1 - discount / 100), rounded to the six decimals of IMPORTO.
 Decimal OrderLineAmount(const Decimal& qty, const Decimal& netPrice, const Decimal& d1, const Decimal& d2,
                         const Decimal& d3);
-// "&Calcola": the sum of IMPORTO; "R&Esiduo": the sum of DA_PRODURRE priced as above.
+// "&Calcola": the sum of IMPORTO.
 Decimal BacklogAmountTotal(const std::vector<db::Row>& lines);
-Decimal BacklogResidualTotal(const std::vector<db::Row>& lines);
+// "R&Esiduo": the sum of DA_PRODURRE priced as above, each line and the sum exact, rounded once to
+// the two decimals the total shows. A total beyond what a number holds is refused (`error`),
+// naming the line whose value no IMPORTO holds when there is one.
+struct BacklogTotal {
+    Decimal value;
+    QString error;
+};
+BacklogTotal BacklogResidualTotal(const std::vector<db::Row>& lines);
+
+// Why a change to `qty` cannot be kept: the line's amount at that quantity beyond what IMPORTO
+// holds ("Importo: numero troppo grande ..."); empty when it can, or when the line cannot be read
+// (the change tells that).
+[[nodiscard]] QString ChangedAmountError(DataModule& dm, const OrderLineKey& key, const Decimal& qty);
 
 // A line whose delivered quantity reaches the new quantity is closed by the change.
 bool ChangeClosesLine(const Decimal& delivered, const Decimal& newQty);
 // One update of QTA, DATACONSEGNA and IMPORTO (priced from the line's own net price and
-// discounts). The data module's error text, empty on success.
+// discounts). The data module's error text, or the line named with ChangedAmountError's refusal;
+// empty on success.
 [[nodiscard]] QString ChangeOrderLine(DataModule& dm, const OrderLineKey& key, const QDate& delivery,
                                       const Decimal& qty);
 // Settles the line by force (DOCUMENTATA "S"); the head is not touched. Empty on success, else

@@ -570,7 +570,12 @@ bool OrderRowsSession::insertStagedLine(const db::Row& staged, const SelectedDoc
             if (const auto a = GetArticolo(dm_, article))
                 GetArticleCounterAccount(dm_, national_, type_, *a, account);
         }
-        DocumentLine line = LineFromOrderRow(staged, quantity, OrderRowRule(dm_, S("T")));
+        const OrderRowLine priced = LineFromOrderRow(staged, quantity, OrderRowRule(dm_, S("T")));
+        if (!priced.refusal.isEmpty()) {
+            error = S("Errore ins dettaglio:") + priced.refusal;
+            return false;
+        }
+        DocumentLine line = priced.line;
         line.Contropartita = account;
         // The agents of the order's first row of the same article.
         if (agentsMode_ != QLatin1String("N")) {
@@ -769,7 +774,15 @@ OrderRowsSession::JobOrderOutcome OrderRowsSession::TakeJobOrders(const std::vec
                               "and N_DOCUMENTO = ? and PROGRESSIVO = ?"),
                             {r.text(S("CM_TIPOORD")).trimmed(), party, r.date(S("CM_DATAORD")),
                              r.text(S("CM_NUMORD")).trimmed(), r.integer(S("CM_RIGORD"))});
-            if (row) l = LineFromOrderRow(*row, l, OrderRowRule(dm_, S("T")));
+            if (row) {
+                const OrderRowLine priced = LineFromOrderRow(*row, l, OrderRowRule(dm_, S("T")));
+                if (!priced.refusal.isEmpty()) {
+                    Messages::error(priced.refusal);
+                    out.storeFailed = true;
+                    return out;
+                }
+                l = priced.line;
+            }
             if (l.DescArt.trimmed().isEmpty() && a) l.DescArt = a->DESCART.trimmed();
         } catch (const db::DbError& e) {
             Messages::error(e.message());

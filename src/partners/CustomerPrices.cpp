@@ -87,10 +87,10 @@ Decimal CustomerListPrice(DataModule& dm, const Decimal& articlePrice) {
     return currencies.ToEuro(PriceListLira, unit, Decimal::fromUnits(193627, 2), articlePrice);
 }
 
-Decimal NetCustomerPrice(const CustomerPriceRow& row) {
-    Decimal net = row.PREZZO;
+ExactFraction NetCustomerPrice(const CustomerPriceRow& row) {
+    ExactFraction net = row.PREZZO;
     for (const Decimal* d : {&row.SCONTO1, &row.SCONTO2, &row.SCONTO3, &row.SCONTO4})
-        net = net * (Decimal(100) - *d) / Decimal(100);
+        net *= ExactFraction::lessPercent(*d);
     return net;
 }
 

@@ -8,6 +8,7 @@
 // call these.
 
 #include "app/db/Database.h"
+#include "app/db/ExactFraction.h"
 #include "app/db/SqlFragment.h"
 
 #include <QDate>
@@ -63,8 +64,8 @@ struct ArticlePrice {
 // firm works in euro, otherwise taken as lire and converted at the fixed 1936.27.
 [[nodiscard]] Decimal CustomerListPrice(DataModule& dm, const Decimal& articlePrice);
 
-// Price less its four discounts, unrounded.
-[[nodiscard]] Decimal NetCustomerPrice(const CustomerPriceRow& row);
+// Price less its four discounts, exact: its callers round it once.
+[[nodiscard]] ExactFraction NetCustomerPrice(const CustomerPriceRow& row);
 
 // ---- reads ----
 

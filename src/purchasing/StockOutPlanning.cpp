@@ -142,9 +142,18 @@ QString ApplySelectionChanges(DataModule& dm, std::vector<PlannedStockOut>& rows
     return {};
 }
 
-Decimal PlannedLineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto, const Decimal& d1,
-                          const Decimal& d2, const Decimal& d3) {
-    return PriceLine(qta, listNetto, {d1, d2, d3}, OrderRowRule(dm, S("T"))).amount;
+PriceRule PlannedLineRule(DataModule& dm) {
+    return OrderRowRule(dm, S("T"));
+}
+
+QString PriceGeneratedLine(SupplierOrderLine& line, const PriceRule& rule) {
+    const StorablePrice p =
+        PriceStorableLine(line.Qta, line.ListNetto, {line.Sconto1, line.Sconto2, line.Sconto3}, rule);
+    line.Importo = p.price.amount;
+    if (p.refusal.isEmpty()) return {};
+    return S("Riga dell'articolo %1 con consegna %2: ")
+               .arg(line.CodArt.trimmed(), DateText(line.DataConsegna)) +
+           p.refusal;
 }
 
 // ---- generation ----
@@ -359,6 +368,7 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
     head.dataRichiesta = rows.front().date(S("STK_DATA_OUT"));
 
     std::vector<SupplierOrderLine> lines;
+    const PriceRule rule = PlannedLineRule(dm_);
     for (const db::Row& r : rows) {
         const QString code = r.text(S("STK_CODART"));
         const auto article = GetArticolo(dm_, code);
@@ -383,8 +393,8 @@ std::optional<PlanningRefusal> PlanningGeneration::generateSupplierOrder(const s
         line.UnMisura = article ? article->UNMISURA : QString();
         line.Qta = r.decimal(S("STK_QTA"));
         line.ListNetto = r.decimal(S("STK_LISTNETTO"));
-        line.Importo =
-            PlannedLineAmount(dm_, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+        if (const QString e = PriceGeneratedLine(line, rule); !e.isEmpty())
+            return PlanningRefusal{e, S("Qta")};
         line.CodIva = article ? article->COD_IVA : QString();
         line.Iva = rate;
         line.DescrEstesa = article && !article->DESCR_ESTESA.trimmed().isEmpty() ? article->DESCR_ESTESA

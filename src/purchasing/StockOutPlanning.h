@@ -11,6 +11,7 @@
 #include "app/db/Row.h"
 #include "app/records/DocumentHeadRow.h"
 #include "documents/DocumentSession.h"
+#include "documents/LinePrice.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -148,10 +149,9 @@ private:
     std::unique_ptr<TransactionScope> scope_;
 };
 
-// The amount of a generated order line: the net list price less its three cascaded discounts,
-// times the quantity, rounded as a line amount typed in an order.
-Decimal PlannedLineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto, const Decimal& d1,
-                          const Decimal& d2, const Decimal& d3);
+// The amount of an order line generated from planned stock-outs: the net list price less its
+// three cascaded discounts, times the quantity, rounded once to the currency's total decimals.
+PriceRule PlannedLineRule(DataModule& dm);
 
 // ---- supplier order writing (shared by the planning and the quote proposals) ----
 
@@ -177,6 +177,10 @@ struct SupplierOrderHead {
 // One line of a generated supplier order (FDORD), its values worked out by the caller: its
 // article, descriptions, unit, quantity, price, discounts, amount, VAT and delivery date.
 using SupplierOrderLine = DocumentLine;
+
+// Sets the line's IMPORTO from its quantity, net price and discounts by `rule`. Empty, or the
+// refusal of an amount IMPORTO cannot hold, naming the article and its delivery date.
+[[nodiscard]] QString PriceGeneratedLine(SupplierOrderLine& line, const PriceRule& rule);
 
 // Draws an order's number in the open transaction; nothing (the reason in `error`) when none.
 using NumberDraw = std::function<std::optional<QString>(QString& error)>;

@@ -381,8 +381,8 @@ SupplierProposalRun::Outcome SupplierProposalRun::Generate(const Request& reques
             line.DescArt = prefix + (article ? article->DESCART : r.text(S("STK1_DESCART"))).trimmed();
             line.UnMisura = article ? article->UNMISURA : QString();
             line.Qta = r.decimal(S("STK1_QTA"));
-            line.Importo =
-                PlannedLineAmount(dm_, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+            if (const QString e = PriceGeneratedLine(line, ProposalOrderRule()); !e.isEmpty())
+                return refuse(e, S("Qta"));
             line.CodIva = article ? article->COD_IVA : QString();
             line.Iva = rate;
             const QString extended = r.text(S("STK1_DESCR_ESTESA"));

@@ -155,8 +155,11 @@ QuoteSession::AssemblyResult QuoteSession::AddAssembly(const DocumentLine& assem
                               ? e.message()
                               : S("Lettura del codice Iva ") + vatCode + S(" non riuscita: ") + e.message());
         }
-        const LinePrice price =
-            PriceLine(component.quantity, article->PZ_IMPONIBILE, {d1, d2, d3}, AssemblyComponentRule(dm_));
+        const StorablePrice priced = PriceStorableLine(component.quantity, article->PZ_IMPONIBILE,
+                                                       {d1, d2, d3}, AssemblyComponentRule(dm_));
+        if (!priced.refusal.isEmpty())
+            return failed(S("Articolo ") + component.code + S(": ") + priced.refusal);
+        const LinePrice& price = priced.price;
         DocumentLine line;
         line.IsArticolo = true;
         line.ConDataConsegna = true;

@@ -6,6 +6,11 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "documents/DocumentLineRow.h"
+#include "documents/LinePrice.h"
+#include "documents/LoadingDocument.h"
+#include "documents/ReceiptLine.h"
+#include "documents/StagedDocuments.h"
+#include "support/PaperArithmetic.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
@@ -16,6 +21,9 @@ namespace {
 namespace QUARVO_TEST_FILE {
 
 using quarvo::test::D;
+using test::PaperLineAmount;
+using test::PaperSteppedAmount;
+using test::RandomLine;
 
 // Document types as the type card makes them: customer or supplier, with VAT and prices.
 records::TFTIPDOCRecord docType(const char* cf, const char* tipoEff = "BL") {
@@ -453,6 +461,92 @@ TEST_F(DocumentLineTest, LineFromArticleCode) {
     ASSERT_TRUE(e.Begin(DocumentLineEditor::Entry::EditLineFromArticleCode, head("C"), incoming));
     ASSERT_TRUE(e.Confirm());
     EXPECT_EQ(e.line.Importo, D("17.1")); // 10 x 0.9 x 0.95 x 2
+}
+
+// Ten thousand lines of a firm's sizes per road, each against the formula of its document
+// computed on paper (5 decimals for unit prices and line amounts in euro).
+constexpr int RandomLines = 10000;
+
+void expectNoMismatch(const test::RoadTally& t) {
+    EXPECT_EQ(t.mismatches + t.throws, 0) << t.report();
+    EXPECT_EQ(t.lines, RandomLines);
+}
+
+// The line window of a supplier document (prices typed as they are): Tab after the quantity
+// recomputes the amount as R(p x (1 - d1/100) x (1 - d2/100) x (1 - d3/100) x q).
+TEST_F(DocumentLineTest, TheLineWindowPricesEachLineByTheFormulaRoundedOnce) {
+    DocumentLineEditor e(*dm);
+    ASSERT_TRUE(e.Begin(DocumentLineEditor::Entry::NewLine, head("F", "F1"), DocumentLine{}));
+    ASSERT_TRUE(e.LoadArticle(QStringLiteral("ART1")));
+    expectNoMismatch(test::CheckRoad(
+        "line window", 163001, RandomLines, 3,
+        [&](const RandomLine& l) {
+            e.texts.price = l.price.toString();
+            e.texts.d1 = l.discounts[0].toString();
+            e.texts.d2 = l.discounts[1].toString();
+            e.texts.d3 = l.discounts[2].toString();
+            e.texts.qty = l.quantity.toString();
+            if (!e.Recompute()) return Messages::lastText().toStdString();
+            return e.numbers.amount.toString(5).toStdString();
+        },
+        [](const RandomLine& l) { return PaperLineAmount(l.price, l.discounts, l.quantity, 5); }));
+}
+
+// The roads that round on purpose, each by its own formula: the open documents staged for a
+// receipt at 5 decimals after each discount and on the amount; a received document's line and a
+// receipt at the unit decimals on the list price, each step and the amount.
+TEST_F(DocumentLineTest, TheRoadsThatRoundEachStepRoundEachStepOnce) {
+    expectNoMismatch(test::CheckRoad(
+        "staged picks", 163002, RandomLines, 3,
+        [&](const RandomLine& l) {
+            return StagedRowAmount(*dm, l.quantity, l.price, l.discounts[0], l.discounts[1], l.discounts[2])
+                .toString(5)
+                .toStdString();
+        },
+        [](const RandomLine& l) { return PaperSteppedAmount(l, std::nullopt, 5, std::nullopt, 5); }));
+    expectNoMismatch(test::CheckRoad(
+        "loading document", 163003, RandomLines, 3,
+        [&](const RandomLine& l) {
+            return LoadingDocumentSession::LineAmount(*dm, l.quantity, l.price, l.discounts[0],
+                                                      l.discounts[1], l.discounts[2])
+                .toString(5)
+                .toStdString();
+        },
+        [](const RandomLine& l) { return PaperSteppedAmount(l, 5, 5, std::nullopt, 5); }));
+    expectNoMismatch(test::CheckRoad(
+        "receipt line", 163004, RandomLines, 3,
+        [&](const RandomLine& l) {
+            const ReceiptFigures f = ComputeReceiptFigures(*dm, l.quantity, l.price, l.discounts[0],
+                                                           l.discounts[1], l.discounts[2]);
+            return f.amount.toString(5).toStdString();
+        },
+        [](const RandomLine& l) { return PaperSteppedAmount(l, 5, 5, std::nullopt, 5); }));
+}
+
+// The roads that round the amount alone: lines loaded from open orders keep the net price and the
+// amount whole, to the six decimals of their columns; an assembly exploded into a quote rounds
+// the list price and the amount to the unit decimals.
+TEST_F(DocumentLineTest, TheRoadsThatRoundTheAmountAloneRoundItOnce) {
+    expectNoMismatch(test::CheckRoad(
+        "loading from orders", 163005, RandomLines, 3,
+        [&](const RandomLine& l) {
+            const LinePrice p = PriceLine(
+                l.quantity, l.price, {l.discounts[0], l.discounts[1], l.discounts[2]}, ColumnDecimalsRule());
+            return (p.net.toString(6) + QLatin1Char(' ') + p.amount.toString(6)).toStdString();
+        },
+        [](const RandomLine& l) {
+            return PaperLineAmount(l.price, l.discounts, Decimal(1), 6) + " " +
+                   PaperLineAmount(l.price, l.discounts, l.quantity, 6);
+        }));
+    const PriceRule assembly = AssemblyComponentRule(*dm);
+    expectNoMismatch(test::CheckRoad(
+        "quote assembly", 163006, RandomLines, 3,
+        [&](const RandomLine& l) {
+            return PriceLine(l.quantity, l.price, {l.discounts[0], l.discounts[1], l.discounts[2]}, assembly)
+                .amount.toString(5)
+                .toStdString();
+        },
+        [](const RandomLine& l) { return PaperSteppedAmount(l, 5, std::nullopt, std::nullopt, 5); }));
 }
 
 } // namespace QUARVO_TEST_FILE

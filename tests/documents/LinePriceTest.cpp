@@ -73,16 +73,17 @@ TEST_F(LinePriceTest, EachRuleRoundsWhereItsNameSays) {
     };
     using Rules = std::function<PriceRule(DataModule&)>;
     const std::vector<std::pair<const char*, Rules>> rules = {
-        {"StagedPick", [](DataModule& dm) { return StagedPickRule(dm); }},
+        {"StagedPick", [](DataModule&) { return StagedPickRule(); }},
         {"OrderRow T", [](DataModule& dm) { return OrderRowRule(dm, L("T")); }},
         {"StoredAmount", [](DataModule&) { return StoredAmountRule(); }},
         {"UnitDecimals", [](DataModule& dm) { return UnitDecimalsRule(dm); }},
-        {"Unrounded", [](DataModule&) { return UnroundedRule(); }},
+        {"ColumnDecimals", [](DataModule&) { return ColumnDecimalsRule(); }},
+        {"ProposalOrder", [](DataModule&) { return ProposalOrderRule(); }},
         {"AssemblyComponent", [](DataModule& dm) { return AssemblyComponentRule(dm); }},
         {"EInvoiceCheck", [](DataModule&) { return EInvoiceCheckRule(); }},
-        {"SupplierNet 0", [](DataModule& dm) { return SupplierNetRule(dm, 0); }},
-        {"SupplierNet 2", [](DataModule& dm) { return SupplierNetRule(dm, 2); }},
-        {"SupplierNet 5", [](DataModule& dm) { return SupplierNetRule(dm, 5); }},
+        {"SupplierNet 0", [](DataModule&) { return SupplierNetRule(0); }},
+        {"SupplierNet 2", [](DataModule&) { return SupplierNetRule(2); }},
+        {"SupplierNet 5", [](DataModule&) { return SupplierNetRule(5); }},
     };
     const Case cases[] = {
         // 5 decimals at every discount and on the amount.
@@ -106,10 +107,14 @@ TEST_F(LinePriceTest, EachRuleRoundsWhereItsNameSays) {
         {"UnitDecimals", "EU", "4", "0.33333", {"0", "0", "33.3333"}, "0.33333", "0.22222", "0.88888"},
         {"UnitDecimals", "LT", "1", "193627", {"50", "0", "0"}, "193627", "96814", "96814"},
         {"UnitDecimals", "LT", "-2", "1000.4", {"0", "0", "0"}, "1000", "1000", "-2000"},
-        // Nothing rounded, whatever the currency.
-        {"Unrounded", "EU", "3", "10", {"33.3333", "0", "0"}, "10", "6.66667", "20.00001"},
-        {"Unrounded", "EU", "-4", "2.5", {"100", "0", "0"}, "2.5", "0", "0"},
-        {"Unrounded", "LT", "2", "1.5", {"0", "0", "0"}, "1.5", "1.5", "3"},
+        // Nothing rounded but to the six decimals of the columns, whatever the currency.
+        {"ColumnDecimals", "EU", "3", "10", {"33.3333", "0", "0"}, "10", "6.66667", "20.00001"},
+        {"ColumnDecimals", "EU", "-4", "2.5", {"100", "0", "0"}, "2.5", "0", "0"},
+        {"ColumnDecimals", "LT", "2", "1.5", {"0", "0", "0"}, "1.5", "1.5", "3"},
+        {"ColumnDecimals", "EU", "7", "0.1234567", {"10", "0", "0"}, "0.1234567", "0.111111", "0.777777"},
+        // The net price to 5 decimals, the amount of that net price to 5.
+        {"ProposalOrder", "EU", "7", "0.1234567", {"10", "0", "0"}, "0.1234567", "0.11111", "0.77777"},
+        {"ProposalOrder", "EU", "3", "1.234567", {"10", "5", "2.5"}, "1.234567", "1.02917", "3.08751"},
         // The list price and the amount to the unit decimals, the net price whole.
         {"AssemblyComponent", "EU", "3", "1.234567", {"10", "10", "0"}, "1.23457", "1.0000017", "3.00001"},
         {"AssemblyComponent", "EU", "2", "5", {"0", "0", "0"}, "5", "5", "10"},

@@ -6,6 +6,7 @@
 #include "einvoice/EInvoiceFolders.h"
 #include "einvoice/EInvoiceRegister.h"
 #include "einvoice/EInvoiceXmlCheck.h"
+#include "support/PaperArithmetic.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
@@ -77,6 +78,20 @@ protected:
             "22, "
             "'22')",
             {L(type), L(party), date, L(number)});
+    }
+
+    // An invoice of today of one line: the figures as its line keeps them.
+    void lineDocument(const char* number, const char* qty, const char* list, const char* d1, const char* d2,
+                      const char* d3, const Decimal& amount) {
+        tdb->exec("insert into FTESS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, VALUTA, SCONTO, "
+                  "BOLLI, NAZIONALITA, SPESE_NOIVA, SPESE_IVA, PSPESE_IVA, RIF_REGF, TOT_IMPONIBILE, "
+                  "TOT_DOCUMENTO) values ('FTI', 'C1', 'S', ?, ?, 'EU', 0, 0, 'N', 0, 0, 0, 1, ?, ?)",
+                  {Today, L(number), QVariant::fromValue(amount.round(2)),
+                   QVariant::fromValue((amount * test::D("1.22")).round(2))});
+        tdb->exec("insert into FDETS (TIPO, C_CLIFOR, DOCUMENTATA, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                  "CODART, DESCART, QTA, LIST_NETTO, SCONTO_P1, SCONTO_P2, SCONTO_P3, IMPORTO, IVA, COD_IVA) "
+                  "values ('FTI', 'C1', 'S', ?, ?, 1, 'ART1', 'TORNITURA', ?, ?, ?, ?, ?, ?, 22, '22')",
+                  {Today, L(number), L(qty), L(list), L(d1), L(d2), L(d3), QVariant::fromValue(amount)});
     }
 
     qint64 generator() const {
@@ -368,6 +383,53 @@ TEST_F(EInvoiceBatch, TheRunAndTheRegistersRebuildWriteTheSameFile) {
     const RebuildOutcome rebuilt = RebuildRegisterRow(*dm, rows[0].text(L("SDI_PROGRE")));
     ASSERT_TRUE(rebuilt.sqlOk && rebuilt.built) << rebuilt.message.toStdString();
     EXPECT_EQ(test::readBytes(path).toStdString(), fromRun.toStdString());
+}
+
+// Each line's amount is checked against R(list x (1 - d1/100) x (1 - d2/100) x (1 - d3/100) x qty)
+// at five decimals, whatever the digits on the way: each amount here is stored a cent off, so the
+// log tells what the run computed. A line whose product no number of the file holds refuses its
+// own document, by its line, and the run goes on with the others.
+TEST_F(EInvoiceBatch, EachLineIsCheckedAgainstTheFormulaRoundedOnce) {
+    const struct {
+        const char* qty;
+        const char* list;
+        const char* d1;
+        const char* d2;
+        const char* d3;
+    } lines[] = {
+        {"43", "5.17082", "47.24", "5.61", "11.56"},    // a price of five decimals from 97.93
+        {"2000", "123.4567", "17.84", "9.42", "49.05"}, // the supplier order's line
+        {"628259", "0.23619", "51.02", "35.28", "13.43"},
+        {"12.3456", "926.82", "10", "20", "30"}, // four-decimal quantity
+        {"1.5", "9246.123", "5.5", "0", "0"},
+        {"3", "0.01", "0", "0", "0"},       // cents
+        {"1000000", "1000", "0", "0", "0"}, // 10^9
+        {"-5", "19.99", "10", "0", "0"},    // a return
+    };
+    int number = 0;
+    QStringList computed;
+    for (const auto& l : lines) {
+        const std::string formula = test::PaperLineAmount(
+            test::D(l.list), {test::D(l.d1), test::D(l.d2), test::D(l.d3)}, test::D(l.qty), 5);
+        computed << L("calcImpo: ") + QString::fromStdString(formula) + L(" --> ");
+        lineDocument(QByteArray::number(++number).constData(), l.qty, l.list, l.d1, l.d2, l.d3,
+                     test::D(formula.c_str()) + test::D("0.01"));
+    }
+    lineDocument("99", "1000000", "9999999999.99999", "0", "0", "0", test::D("100"));
+    const EInvoiceBatchResult r = run();
+    const QString log = logText(r);
+    EXPECT_FALSE(r.failed) << log.toStdString();
+    EXPECT_EQ(r.processed, number + 1);
+    EXPECT_EQ(r.correct, number);
+    for (const QString& c : computed)
+        EXPECT_TRUE(log.contains(c)) << c.toStdString() << "\n" << log.toStdString();
+    const auto refused = tdb->query("select IN_ERRORE, DESC_ERR from FATT_FE where N_DOCUMENTO = '99'");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].integer(L("IN_ERRORE")), 1);
+    EXPECT_EQ(refused[0].text(L("DESC_ERR")),
+              L("Documento C1-FTI-99-10.05.2026, riga 1 (articolo ART1): importo non calcolabile, fuori dai "
+                "limiti (lis: 9999999999.99999 qta: 1000000.00000 sc: 0.00+0.00+0.00)"));
+    EXPECT_TRUE(log.contains(L("*** ERRORE GENERAZIONE FATTURA: CLI:C1-TIPO:FTI-NUMERO:99-DATA:10.05.2026")));
 }
 
 } // namespace QUARVO_TEST_FILE

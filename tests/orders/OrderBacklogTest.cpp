@@ -9,6 +9,7 @@
 #include "app/framework/QueryTableModel.h"
 #include "orders/OrderSave.h"
 #include "orders/OrderSession.h"
+#include "support/PaperArithmetic.h"
 
 namespace quarvo {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(OrderBacklogTest, FiguresAndTotalsOfTheListedLines) {
     EXPECT_EQ(rows[1].decimal(L("DA_PRODURRE")), D("2"));
     // Amounts 90 + 18; the residual prices 3 + 2 to produce at 10 less 10%.
     EXPECT_EQ(BacklogAmountTotal(rows), D("108"));
-    EXPECT_EQ(BacklogResidualTotal(rows), D("45"));
+    EXPECT_EQ(BacklogResidualTotal(rows).value, D("45"));
 }
 
 TEST_F(OrderBacklogTest, AChangeRepricesTheLineAndOneDownToTheDeliveredQuantityClosesIt) {
@@ -113,6 +114,61 @@ TEST_F(OrderBacklogTest, AChangeRepricesTheLineAndOneDownToTheDeliveredQuantityC
     EXPECT_TRUE(LoadBacklog(*dm, f).empty());
     EXPECT_EQ(column("select DOCUMENTATA from FTORD"), QStringList{L("N")}); // the head is not touched
     EXPECT_FALSE(dm->InTransaction());
+}
+
+// A change reprices the line from its net price less its discounts, the exact product rounded once
+// to the six decimals of IMPORTO; the residual total sums the exact values and rounds once to the
+// two decimals it shows. A quantity whose amount IMPORTO cannot hold is refused naming the line,
+// nothing written; so is a residual total that no number holds.
+TEST_F(OrderBacklogTest, AmountsAreTheFormulaRoundedOnceAndOneNoColumnHoldsIsRefusedByItsLine) {
+    head("OC", "1");
+    const struct {
+        const char* price;
+        const char* d1;
+        const char* d2;
+        const char* d3;
+        const char* qty;
+    } cases[] = {
+        {"123.4567", "17.84", "9.42", "49.05", "2000"}, {"0.23619", "51.02", "35.28", "13.43", "628259"},
+        {"48.1234", "12.5", "7.25", "3.5", "30000"},    {"7.8912", "22.22", "11.11", "5.55", "20000"},
+        {"0.00001", "0", "0", "0", "0.0001"},           {"999.99999", "0.01", "0", "0", "1000000"},
+    };
+    int n = 0;
+    PaperNumber residual;
+    for (const auto& c : cases) {
+        line("OC", "1", ++n, "ART1", "1");
+        tdb->exec(L("update FDORD set LIST_NETTO = ?, SCONTO_P1 = ?, SCONTO_P2 = ?, SCONTO_P3 = ? where "
+                    "PROGRESSIVO = ?"),
+                  {V(c.price), V(c.d1), V(c.d2), V(c.d3), n});
+        ASSERT_EQ(ChangeOrderLine(*dm, key("OC", "1", n), QDate(2026, 5, 2), D(c.qty)), QString());
+        const std::vector<Decimal> discounts{D(c.d1), D(c.d2), D(c.d3)};
+        EXPECT_EQ(tdb->query(L("select IMPORTO from FDORD where PROGRESSIVO = ?"), {n})
+                      .at(0)
+                      .decimal(L("IMPORTO"))
+                      .toString(6)
+                      .toStdString(),
+                  PaperLineAmount(D(c.price), discounts, D(c.qty), 6))
+            << c.qty << " x " << c.price;
+        PaperNumber value = PaperNumber::of(D(c.price)) * PaperNumber::of(D(c.qty));
+        for (const Decimal& d : discounts)
+            value = value * PaperNumber::lessPercent(d);
+        residual = residual + value;
+    }
+    BacklogFilter all;
+    all.allTypes = true;
+    const BacklogTotal total = BacklogResidualTotal(LoadBacklog(*dm, all));
+    EXPECT_EQ(total.error, QString());
+    EXPECT_EQ(total.value.toString(2).toStdString(), PaperText(residual, 2));
+
+    const QString tooBig = L("Importo: numero troppo grande (massimo 999999999999.999999)");
+    EXPECT_EQ(ChangedAmountError(*dm, key("OC", "1", 1), D("99999999999999")), tooBig);
+    EXPECT_EQ(ChangeOrderLine(*dm, key("OC", "1", 1), QDate(2026, 5, 2), D("99999999999999")),
+              L("riga 1 dell'ordine OC 1 del 01/03/2026: ") + tooBig);
+    EXPECT_EQ(tdb->query(L("select QTA from FDORD where PROGRESSIVO = 1")).at(0).decimal(L("QTA")),
+              D("2000"));
+    tdb->exec(L("update FDORD set QTA = 900000000000000, LIST_NETTO = 9000000000000 where PROGRESSIVO = 2"));
+    EXPECT_EQ(BacklogResidualTotal(LoadBacklog(*dm, all)).error,
+              L("Residuo non calcolabile: riga 2 dell'ordine OC 1 del 01/03/2026 (ART1): ") + tooBig);
 }
 
 TEST_F(OrderBacklogTest, ReminderMarksShowOnTheLineAndComeOff) {

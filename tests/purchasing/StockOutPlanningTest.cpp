@@ -5,6 +5,7 @@
 #include "purchasing/StockOutPlanning.h"
 
 #include "orders/OrderFixture.h"
+#include "support/PaperArithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,71 @@ TEST_F(StockOutPlanningTest, SupplierOrderTakesTheLinkDiscountsAndSetsAsideTheRo
 
 // The order carries the supplier's own bank as an order typed for him does: every column, his
 // account, and a foreign IBAN whole.
+// Each generated line's amount is the net list price less the link's discounts times the
+// quantity, the exact product rounded once to the currency's total decimals.
+TEST_F(StockOutPlanningTest, EachLineIsPricedByTheFormulaRoundedOnce) {
+    const struct {
+        const char* article;
+        const char* qty;
+        const char* price;
+        const char* d1;
+        const char* d2;
+        const char* d3;
+    } lines[] = {
+        {"ART1", "2000", "123.4567", "17.84", "9.42", "49.05"},
+        {"ART2", "628259", "0.23619", "51.02", "35.28", "13.43"},
+        {"ART3", "30000", "48.1234", "12.5", "7.25", "3.5"},
+        {"SEMI", "20000.0001", "7.89125", "22.22", "11.11", "5.55"},
+    };
+    tdb->exec(L("delete from FART1"));
+    QStringList expected;
+    int day = 10;
+    for (const auto& l : lines) {
+        tdb->exec(L("insert into FART1 (CODFOR, CODARTFOR, CODART, ULTIMO_SCONTO_P1, ULTIMO_SCONTO_P2, "
+                    "ULTIMO_SCONTO_P3) values ('F1', ?, ?, ?, ?, ?)"),
+                  {L("F-") + L(l.article), L(l.article), V(l.d1), V(l.d2), V(l.d3)});
+        stockOut(QStringLiteral("2026-04-%1").arg(day++).toLatin1().constData(), l.article, "OF", "F1", l.qty,
+                 l.price);
+        expected << L(l.article) + L(" ") +
+                        QString::fromStdString(
+                            PaperLineAmount(D(l.price), {D(l.d1), D(l.d2), D(l.d3)}, D(l.qty), 2));
+    }
+    const auto out = generate(group("F1", "OF"), [](auto&) {});
+    ASSERT_FALSE(out.refusal) << out.refusal->message.toStdString();
+    QStringList stored;
+    for (const db::Row& r : dm->ReadRows(L("select CODART, IMPORTO from FDORD order by PROGRESSIVO")))
+        stored << r.text(L("CODART")).trimmed() + L(" ") + r.decimal(L("IMPORTO")).toString(2);
+    EXPECT_EQ(stored, expected);
+}
+
+// Random lines through the amount of a generated line: planning and the quote's proposals, each by
+// its formula.
+TEST_F(StockOutPlanningTest, RandomLinesArePricedByTheirFormulaRoundedOnce) {
+    const auto through = [](const PriceRule& rule) {
+        return [rule](const RandomLine& l) {
+            SupplierOrderLine line;
+            line.CodArt = L("ART1");
+            line.Qta = l.quantity;
+            line.ListNetto = l.price;
+            line.Sconto1 = l.discounts[0];
+            line.Sconto2 = l.discounts[1];
+            line.Sconto3 = l.discounts[2];
+            const QString refusal = PriceGeneratedLine(line, rule);
+            return (refusal.isEmpty() ? line.Importo.toString(rule.amount.value_or(0)) : refusal)
+                .toStdString();
+        };
+    };
+    const RoadTally planning =
+        CheckRoad("planning", 163030, 10000, 3, through(PlannedLineRule(*dm)),
+                  [](const RandomLine& l) { return PaperLineAmount(l.price, l.discounts, l.quantity, 2); });
+    EXPECT_EQ(planning.mismatches + planning.throws, 0) << planning.report();
+    // A supplier order from a quote's proposals: the net price to 5 decimals, then the amount to 5.
+    const RoadTally proposals = CheckRoad(
+        "supplier orders from proposals", 163031, 10000, 3, through(ProposalOrderRule()),
+        [](const RandomLine& l) { return PaperSteppedAmount(l, std::nullopt, std::nullopt, 5, 5); });
+    EXPECT_EQ(proposals.mismatches + proposals.throws, 0) << proposals.report();
+}
+
 TEST_F(StockOutPlanningTest, SupplierOrderCarriesTheSuppliersOwnBank) {
     tdb->exec(L("update FANAF set NAZIONALITA = 'E', BANCA_APPOGGIO = 'DBK', BANCA_AGENZIA = 'FRANKFURT', "
                 "BANCA_SWIFT = 'COBADEFF', BANCA_IBAN = 'DE89', BANCA_N_CC = '0532013000', "
@@ -237,6 +303,14 @@ TEST_F(StockOutPlanningTest, RefusalsWriteNothing) {
              rows.front().changed = true;
          },
          "Qta", "maggiore di zero"},
+        {"an amount no order line holds", [] {},
+         [](std::vector<PlannedStockOut>& rows) {
+             rows.front().qta = D("99999999999999");
+             rows.front().changed = true;
+         },
+         "Qta",
+         "Riga dell'articolo ART1 con consegna 10/04/2026: Importo: numero troppo grande (massimo "
+         "999999999999.999999)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "purchasing/SupplierOrderProposals.h"
 
 #include "purchasing/SupplierProposalFixture.h"
+#include "support/PaperArithmetic.h"
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,34 @@ TEST_F(SupplierProposalTest, TheOrderTakesTheSelectedRowsWithDatesMovedBackAndIs
     // The order deleted by the operator gives its proposals back.
     ASSERT_EQ(run.Reopen(out.proposals), QString());
     EXPECT_EQ(run.Rows().size(), 3u);
+}
+
+// The order's lines are priced as the quote's proposals price them: the link's list price less its
+// three discounts rounded once to 5 decimals, times the quantity rounded once to 5.
+TEST_F(SupplierProposalTest, EachLineIsPricedByTheProposalsFormula) {
+    const QuoteKey quote = quoteWithOrder();
+    link("F1", "ART2", "2026-02-01", "4", "4", "0");
+    tdb->exec(L("update FART1 set ULTIMO_LIST_NETTO = 5.17082, ULTIMO_SCONTO_P1 = 47.24, ULTIMO_SCONTO_P2 = "
+                "5.61, ULTIMO_SCONTO_P3 = 11.56 where CODFOR = 'F1' and CODART = 'ART1'"));
+    tdb->exec(L("update FART1 set ULTIMO_LIST_NETTO = 123.4567, ULTIMO_SCONTO_P1 = 17.84, ULTIMO_SCONTO_P2 = "
+                "9.42, ULTIMO_SCONTO_P3 = 49.05 where CODFOR = 'F1' and CODART = 'ART2'"));
+    SupplierProposalRun run(*dm);
+    ASSERT_EQ(run.Fill(quote, L("OF")), QString());
+    std::vector<SupplierProposal> rows = run.Rows();
+    SupplierProposalRun::PreselectFirstSupplier(rows);
+    const auto out = generate(run, rows, rowOf(rows, "ART1"));
+    ASSERT_FALSE(out.refusal) << out.refusal->message.toStdString();
+    const auto formula = [](const char* list, const char* d1, const char* d2, const char* d3,
+                            const char* qty) {
+        const RandomLine l{D(list), {D(d1), D(d2), D(d3)}, D(qty)};
+        return QString::fromStdString(PaperSteppedAmount(l, std::nullopt, std::nullopt, 5, 5));
+    };
+    QStringList stored;
+    for (const db::Row& r : dm->ReadRows(L("select CODART, IMPORTO from FDORD where TIPO = 'OF' order by "
+                                           "PROGRESSIVO")))
+        stored << r.text(L("CODART")).trimmed() + L(" ") + r.decimal(L("IMPORTO")).toString(5);
+    EXPECT_EQ(stored, (QStringList{L("ART1 ") + formula("5.17082", "47.24", "5.61", "11.56", "2"),
+                                   L("ART2 ") + formula("123.4567", "17.84", "9.42", "49.05", "5")}));
 }
 
 // With the supplier's code in the description switched on, a bought article's line begins with

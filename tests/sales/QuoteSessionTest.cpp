@@ -10,6 +10,7 @@
 #include "articles/ArticleCard.h"
 #include "documents/DocumentLineMove.h"
 
+#include "support/PaperArithmetic.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
@@ -254,6 +255,47 @@ TEST_F(QuoteSessionTest, AnAssemblyAddsItsHeaderAndEveryComponentPricedWithTheDi
     EXPECT_EQ(line(3).decimal(L("IMPORTO")), D("1.44"));
     EXPECT_EQ(line(3).integer(L("PROGRESSIVO")), 4);
     EXPECT_EQ(session->head().decimal(L("TOT_IMPONIBILE")), D("10.44"));
+}
+
+// Each component's amount: its list price rounded to the unit decimals, less the assembly's
+// discounts, times its exploded quantity, the exact product rounded once to the unit decimals.
+TEST_F(QuoteSessionTest, AnAssemblysComponentsArePricedByTheFormulaRoundedOnce) {
+    ASSERT_NO_FATAL_FAILURE(newQuote());
+    const struct {
+        const char* qty;
+        const char* d1;
+        const char* d2;
+        const char* d3;
+        const char* screw;
+        const char* nut;
+    } cases[] = {
+        {"1000", "17.84", "9.42", "49.05", "123.4567", "0.236194"},
+        {"21.5", "47.24", "5.61", "11.56", "5.17082", "9246.123"},
+        {"0.0001", "0", "0", "0", "0.00001", "0.01"},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        tdb->exec(L("update FART2 set PZ_IMPONIBILE = ? where CODART = 'VITE'"), {V(c.screw)});
+        tdb->exec(L("update FART2 set PZ_IMPONIBILE = ? where CODART = 'DADO'"), {V(c.nut)});
+        DocumentLine a = session->NewLineRecord();
+        a.CodArt = L("ASM");
+        a.DescArt = L("GRUPPO MONTATO");
+        a.Qta = D(c.qty);
+        a.Sconto1 = D(c.d1), a.Sconto2 = D(c.d2), a.Sconto3 = D(c.d3);
+        const QuoteSession::AssemblyResult r = session->AddAssembly(a);
+        ASSERT_TRUE(r.step.ok) << r.step.message.toStdString();
+        // Two screws a piece, a nut a screw.
+        const Decimal components = D(c.qty) * 2;
+        for (const char* price : {c.screw, c.nut}) {
+            const RandomLine l{D(price), {D(c.d1), D(c.d2), D(c.d3)}, components};
+            expected << QString::fromStdString(PaperSteppedAmount(l, 5, std::nullopt, std::nullopt, 5));
+        }
+    }
+    QStringList stored;
+    for (const db::Row& r : dm->ReadRows(L("select IMPORTO from FDPREVC where CODART in ('VITE', 'DADO') "
+                                           "order by PROGRESSIVO")))
+        stored << r.decimal(L("IMPORTO")).toString(5);
+    EXPECT_EQ(stored, expected);
 }
 
 // What the line editor refuses is refused by the session alike, with the editor's message, and

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <string>
+
 namespace quarvo::test {
 
 inline QString L(const char* text) {
@@ -20,6 +23,16 @@ inline Decimal D(const char* text) {
 
 inline QVariant V(const char* text) {
     return QVariant::fromValue(D(text));
+}
+
+// The decimal an operation gives, as text, or its error ("DecimalError: ..."): one failing case of
+// a table does not hide the others.
+inline std::string textOf(const std::function<Decimal()>& op) {
+    try {
+        return op().toString().toStdString();
+    } catch (const DecimalError& e) {
+        return std::string("DecimalError: ") + e.what();
+    }
 }
 
 } // namespace quarvo::test

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/LookupMemo.h"
 #include "app/data/PriceLine.h"
+#include "app/db/ExactFraction.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
@@ -45,21 +46,22 @@ void LoadCurrencyDecimals(DataModule& dm, const QString& currency) {
 Decimal MultiplyRounded(int n, const QString& mode, const Decimal& a, const Decimal& b) {
     if (a.isZero()) return Decimal(0);
     n = clampDecimals(n);
-    const Decimal p = a * b;
-    if (mode.trimmed() != QLatin1String("E")) return p.truncate(n);
-    // A product with no more decimals is already rounded (and is not widened to n + 1 first:
-    // large lire would not fit).
-    if (p.scale() <= n) return p.round(n);
-    const Decimal q = p + Decimal::fromUnits(5, n + 1);
-    const Decimal cut = q.truncate(n);
-    // Half up: the cut goes downwards, so that -0.26 gives -0.3 and not -0.2.
-    return cut > q ? cut - Decimal::fromUnits(1, n) : cut;
+    // The exact product, rounded once: half up (-0.26 gives -0.3, -0.25 gives -0.2) or cut.
+    const ExactFraction p = ExactFraction(a) * b;
+    const Rounding rounding = mode.trimmed() == QLatin1String("E") ? Rounding::HalfUp : Rounding::TowardZero;
+    if (auto r = p.rounded(n, rounding)) return *r;
+    // Beyond 64 bits at n decimals: a product with no more decimals is already rounded (large
+    // lire).
+    if (auto whole = p.exact(); whole && whole->scale() <= n) return *whole;
+    throw DecimalError("Decimal overflow in multiplication");
 }
 
-Decimal GrossFromNet3Discounts(const Decimal& net, const Decimal& d1, const Decimal& d2, const Decimal& d3) {
-    Decimal den = (Decimal(100) - d1) * (Decimal(100) - d2) * (Decimal(100) - d3);
-    if (den.isZero()) return Decimal(0);
-    return (net * Decimal(1000000) / den).normalized();
+Decimal GrossFromNet3Discounts(const Decimal& net, const Decimal& d1, const Decimal& d2, const Decimal& d3,
+                               int decimals) {
+    const ExactFraction factors =
+        ExactFraction::lessPercent(d1) * ExactFraction::lessPercent(d2) * ExactFraction::lessPercent(d3);
+    if (factors.isZero()) return Decimal(0);
+    return (ExactFraction(net) / factors).round(clampDecimals(decimals));
 }
 
 bool BothZero(const Decimal& a, const Decimal& b) {
@@ -272,7 +274,8 @@ QString CurrencyService::AmountInWordsEuro(const Decimal& amount) {
 
 Decimal CurrencyService::ApplyFiveDiscounts(int n, const Decimal& value, const Decimal& d1, const Decimal& d2,
                                             const Decimal& d3, const Decimal& d4, const Decimal& d5) {
-    return PriceLine(Decimal(1), value, {d1, d2, d3, d4, d5}, SupplierNetRule(dm_, n)).net;
+    CheckInit();
+    return PriceLine(Decimal(1), value, {d1, d2, d3, d4, d5}, SupplierNetRule(n)).net;
 }
 
 bool CurrencyService::isLira() const {

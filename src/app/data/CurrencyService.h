@@ -40,9 +40,10 @@ void LoadCurrencyDecimals(DataModule& dm, const QString& currency);
 // -0.26 gives -0.3); 0 when a is 0.
 Decimal MultiplyRounded(int n, const QString& mode, const Decimal& a, const Decimal& b);
 
-// The amount that gives `net` after three cascaded percentage discounts. A 100% discount has
-// no gross amount: 0.
-Decimal GrossFromNet3Discounts(const Decimal& net, const Decimal& d1, const Decimal& d2, const Decimal& d3);
+// The amount that gives `net` after three cascaded percentage discounts, rounded once to
+// `decimals` (half away from zero). A 100% discount has no gross amount: 0.
+Decimal GrossFromNet3Discounts(const Decimal& net, const Decimal& d1, const Decimal& d2, const Decimal& d3,
+                               int decimals);
 
 bool BothZero(const Decimal& a, const Decimal& b);
 bool ExactlyOneZero(const Decimal& a, const Decimal& b);

@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/Literal.h"
 
 #include <stdexcept>
@@ -61,6 +62,11 @@ std::optional<OrderLineProduction> readLine(DataModule& dm, const OrderLineKey& 
 OrderLineKey OrderLineKeyOf(const db::Row& r) {
     return {r.text(S("TIPO")).trimmed(), r.text(S("C_CLIFOR")).trimmed(), r.date(S("D_DOCUMENTO")),
             r.text(S("N_DOCUMENTO")).trimmed(), static_cast<int>(r.integer(S("PROGRESSIVO")))};
+}
+
+QString OrderLineName(const OrderLineKey& key) {
+    return S("riga %1 dell'ordine %2 %3 del %4")
+        .arg(QString::number(key.line), key.tipo.trimmed(), key.number.trimmed(), DateText(key.date));
 }
 
 QString ScheduledQtySql(const QString& f) {

@@ -33,6 +33,8 @@ struct OrderLineKey {
     bool operator==(const OrderLineKey&) const = default;
 };
 OrderLineKey OrderLineKeyOf(const db::Row& fdordRow);
+// The line as a message names it: "riga 3 dell'ordine OC 000012 del 01/03/2026".
+QString OrderLineName(const OrderLineKey& key);
 
 // How a list counts what is left to produce of a line.
 enum class ToProduceRule {

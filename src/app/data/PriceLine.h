@@ -2,14 +2,15 @@
 
 // The one computation of a line's price: the list price less up to five cascaded percentage
 // discounts gives the net price, the net price times the quantity the amount. Callers differ
-// only in where a figure is rounded and in how a discount comes off: each names its rule. The
-// rules of the documents, and what each rounds, are listed in documents/LinePrice.h; this
-// folder holds the computation and the rule of the currency service's own cascade, which the
-// services below the documents reach.
+// only in which figures are rounded and to how many decimals: each names its rule. Every figure
+// is computed exactly from the figures before it and rounded once (ExactFraction), so a figure
+// that its rule keeps whole costs the next one no digit. The rules of the documents, and what
+// each rounds, are listed in documents/LinePrice.h; this folder holds the computation and the
+// rule of the currency service's own cascade, which the services below the documents reach.
 
 #include "app/db/Decimal.h"
 
-#include <functional>
+#include <optional>
 
 namespace quarvo {
 
@@ -21,23 +22,15 @@ struct LineDiscounts {
     Decimal d4{}, d5{};
 };
 
-// How one figure is rounded; empty keeps it whole.
-using PriceRounding = std::function<Decimal(const Decimal&)>;
-
-// How a discount comes off. The two agree wherever the division of the first is exact (a price
-// of up to four decimals at that step, a discount of up to four); past that they part beyond the
-// tenth decimal, and each rule keeps the form its callers always used.
-enum class DiscountForm {
-    Divided, // price * (100 - d) / 100, the quotient to ten decimals (more when the product has more)
-    Factor,  // price * (1 - d / 100), the factor exact (DiscountFactor)
-};
+// The decimals one figure is rounded to, half away from zero; empty keeps it whole.
+using PriceRounding = std::optional<int>;
 
 struct PriceRule {
-    PriceRounding list;   // the list price, before the first discount
-    PriceRounding step;   // the price after each discount
-    PriceRounding amount; // quantity times the net price
-    PriceRounding net{};  // the net price once every discount is off
-    DiscountForm form = DiscountForm::Divided;
+    PriceRounding list{};     // the list price, before the first discount
+    PriceRounding step{};     // the price after each discount
+    PriceRounding amount{};   // quantity times the net price
+    PriceRounding net{};      // the net price once every discount is off, as the amount takes it
+    PriceRounding shownNet{}; // the net price given back where the amount takes it whole
 };
 
 struct LinePrice {
@@ -46,16 +39,19 @@ struct LinePrice {
     Decimal list{}; // the list price as the rule rounded it
 };
 
-// 1 - d / 100, exact.
-Decimal DiscountFactor(const Decimal& discount);
-
+// A price, amount or net price that a rule kept whole is given exactly when a Decimal holds it,
+// otherwise to as many decimals as fit. DecimalError when a figure rounded by the rule, or the
+// whole part of one kept whole, does not fit a Decimal: it is beyond every column.
 LinePrice PriceLine(const Decimal& quantity, const Decimal& listPrice, const LineDiscounts& discounts,
                     const PriceRule& rule);
 
+// The decimals of the firm's currency for a kind ("U" unit prices, "T" totals), as
+// CurrencyService::RoundCurrency rounds to them.
+int CurrencyDecimals(DataModule& dm, const QString& kind);
+
 // A supplier's list price less its discounts (CurrencyService::ApplyFiveDiscounts: the article's
-// supplier links, their price increase, the recomputed last purchase amounts): the discounts as
-// exact factors, nothing rounded until the net price, which goes to `decimals` decimals
-// (CurrencyService::RoundTo).
-PriceRule SupplierNetRule(DataModule& dm, int decimals);
+// supplier links, their price increase, the recomputed last purchase amounts): nothing rounded
+// until the net price, which goes to `decimals` decimals (CurrencyService::RoundTo).
+PriceRule SupplierNetRule(int decimals);
 
 } // namespace quarvo

@@ -77,17 +77,17 @@ Decimal make(i128 units, int scale, const char* op) {
 }
 
 // a + b or a - b, exact: at the wider operand's scale, or, when that does not fit, at the
-// widest scale that does, never below the operands' significant decimals (only zeros go).
+// widest scale that does, giving up only trailing zeros of the result (9.223372036854775810 is
+// kept as 9.22337203685477581).
 Decimal sum(const Decimal& a, const Decimal& b, bool subtract) {
     const int wide = std::max(a.scale(), b.scale());
     const i128 x = (i128)a.units() * pow10(wide - a.scale());
     const i128 y = (i128)b.units() * pow10(wide - b.scale());
-    const i128 v = subtract ? x - y : x + y;
-    // Both operands are whole at their significant scale, so v divides exactly down to it.
-    const int floor = std::max(significantScale(a), significantScale(b));
-    for (int s = wide; s >= floor; --s) {
-        const i128 r = v / pow10(wide - s);
-        if (fits(r)) return Decimal::fromUnits(static_cast<std::int64_t>(r), s);
+    i128 v = subtract ? x - y : x + y;
+    for (int s = wide; s >= 0; --s) {
+        if (fits(v)) return Decimal::fromUnits(static_cast<std::int64_t>(v), s);
+        if (v % 10 != 0) break;
+        v /= 10;
     }
     throw DecimalError(subtract ? "Decimal overflow in subtraction" : "Decimal overflow in addition");
 }

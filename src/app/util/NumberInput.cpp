@@ -97,6 +97,10 @@ QString NumberFitError(const QString& caption, const Decimal& value, const Numbe
     return {};
 }
 
+QString NumberTooBigError(const QString& caption, const NumberFormat& format) {
+    return tooBigError(caption, format);
+}
+
 TypedNumber ReadTypedNumber(const QString& caption, const QString& text, const NumberFormat& format) {
     TypedNumber r;
     if (text.trimmed().isEmpty()) {

@@ -60,6 +60,10 @@ struct TypedNumber {
 [[nodiscard]] QString NumberFitError(const QString& caption, const Decimal& value,
                                      const NumberFormat& format);
 
+// The refusal of a value beyond what the field `caption` holding `format` holds, for a value
+// computed from others that not even the exact type holds.
+[[nodiscard]] QString NumberTooBigError(const QString& caption, const NumberFormat& format);
+
 // Reads the text typed into the field `caption` holding `format`: empty text is 0; the value
 // keeps the decimals typed (at most format.decimals).
 [[nodiscard]] TypedNumber ReadTypedNumber(const QString& caption, const QString& text,

@@ -455,6 +455,7 @@ void FullReceiptLineDialog::Recalculate() {
     vatTextEdit_->setText(f.vatDescription.trimmed());
     unitValue_ = f.unit;
     amountValue_ = f.amount;
+    figuresRefusal_ = f.refusal;
     unitPriceEdit_->setText(ReceiptFigureText(dm_, f.unit));
     theoreticalEdit_->setText(ReceiptFigureText(dm_, f.theoretical));
     amountEdit_->setText(ReceiptFigureText(dm_, f.amount));
@@ -641,6 +642,11 @@ void FullReceiptLineDialog::accept() {
     const auto d2 = number(discountEdits_[1]);
     const auto d3 = number(discountEdits_[2]);
     Recalculate();
+    if (!figuresRefusal_.isEmpty()) {
+        Messages::error(figuresRefusal_);
+        qtyEdit_->setFocus();
+        return;
+    }
 
     CurrencyService currency(dm_);
     const auto unitRound = [&](const Decimal& v) {

@@ -85,6 +85,7 @@ private:
     QString extended_;
     Decimal unitValue_;
     Decimal amountValue_;
+    QString figuresRefusal_; // an amount no IMPORTO holds
     bool modifying_ = false;
     bool listWarned_ = false;
     bool barcodesChanged_ = false;

@@ -237,6 +237,11 @@ void ReceiptLineDialog::accept() {
     const auto d3 = number(discountEdits_[2]);
     CurrencyService currency(dm_);
     const ReceiptFigures f = ComputeReceiptFigures(dm_, *qty, *list, *d1, *d2, *d3);
+    if (!f.refusal.isEmpty()) {
+        Messages::error(f.refusal);
+        qtyEdit_->setFocus();
+        return;
+    }
     result_ = ReceiptLine();
     result_.codArtFor = link_.link().CODARTFOR.trimmed();
     result_.codArt = link_.link().CODART.trimmed();

@@ -264,13 +264,13 @@ void OpenOrdersForm::modifyLine() {
     const OrderLineKey key = OrderLineKeyOf(*r);
     const auto head = currentHead();
     const Decimal delivered = r->decimal(S("QTACONS"));
-    std::function<QString(const Decimal&)> check;
-    if (internal_) {
-        const Decimal produced = delivered + r->decimal(S("QTAESE"));
-        check = [produced](const Decimal& qty) {
-            return qty < produced ? QuantityBelowProducedMessage(produced) : QString();
-        };
-    }
+    const Decimal produced = delivered + r->decimal(S("QTAESE"));
+    // A quantity whose amount the line cannot hold is refused in the dialog, as one below what
+    // was produced for an internal order.
+    const std::function<QString(const Decimal&)> check = [this, key, produced](const Decimal& qty) {
+        if (internal_ && qty < produced) return QuantityBelowProducedMessage(produced);
+        return ChangedAmountError(dm_, key, qty);
+    };
     const auto v = DateQuantityDialog::EditDateQty(S("Modifica riga ordine"), r->date(S("DATACONSEGNA")),
                                                    r->decimal(S("QTA")), this, check);
     if (!v) return;

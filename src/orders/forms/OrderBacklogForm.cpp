@@ -478,7 +478,13 @@ void OrderBacklogForm::computeAmount() {
 }
 
 void OrderBacklogForm::computeResidual() {
-    if (readWholeList()) residualEdit_->setText(BacklogResidualTotal(lines()).toString(2));
+    if (readWholeList()) {
+        const BacklogTotal total = BacklogResidualTotal(lines());
+        if (total.error.isEmpty())
+            residualEdit_->setText(total.value.toString(2));
+        else
+            Messages::error(total.error);
+    }
     grid_->first();
 }
 
@@ -536,8 +542,10 @@ void OrderBacklogForm::modifyLine() {
     if (!r || !modifyButton_->isEnabled()) return;
     const OrderLineKey key = OrderLineKeyOf(*r);
     const Decimal delivered = r->decimal(S("QTACONS"));
-    const auto v = DateQuantityDialog::EditDateQty(S("Modifica riga ordine"), r->date(S("DATACONSEGNA")),
-                                                   r->decimal(S("QTA")), this);
+    // A quantity whose amount the line cannot hold is refused in the dialog.
+    const auto v = DateQuantityDialog::EditDateQty(
+        S("Modifica riga ordine"), r->date(S("DATACONSEGNA")), r->decimal(S("QTA")), this,
+        [this, key](const Decimal& qty) { return ChangedAmountError(dm_, key, qty); });
     if (!v) return;
     const bool closes = ChangeClosesLine(delivered, v->qty);
     if (closes && !Messages::confirm(S("La riga ordine verra' chiusa, conferma ?"))) return;

@@ -209,15 +209,16 @@ void CustomerPriceDialog::recalc() {
         grossPriceBox->clear();
         return;
     }
-    try {
-        const Decimal net = NetCustomerPrice(typedRow());
-        netPriceBox->setText(net.toString(5));
-        grossPriceBox->setText((net * (Decimal(1) + vatRate_ / Decimal(100))).toString(5));
-    } catch (const std::exception&) {
-        // Figures too large for the exact type: nothing sensible to show.
-        netPriceBox->clear();
-        grossPriceBox->clear();
-    }
+    // Each shown figure the exact one rounded once; one too large for the exact type shows nothing.
+    const ExactFraction net = NetCustomerPrice(typedRow());
+    const auto shown = [](QLineEdit* box, const std::optional<Decimal>& v) {
+        if (v)
+            box->setText(v->toString(5));
+        else
+            box->clear();
+    };
+    shown(netPriceBox, net.rounded(5));
+    shown(grossPriceBox, (net * ExactFraction::plusPercent(vatRate_)).rounded(5));
 }
 
 bool CustomerPriceDialog::confirmed() {

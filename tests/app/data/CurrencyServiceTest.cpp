@@ -2,6 +2,7 @@
 #include "app/data/DataModule.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "support/PaperArithmetic.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
@@ -133,14 +134,34 @@ TEST_F(CurrencyMathTest, LargeAmountsWithFewDecimalsAreAlreadyRounded) {
 }
 
 TEST_F(CurrencyMathTest, DiscountsCascade) {
-    EXPECT_EQ(GrossFromNet3Discounts(D("81"), D("10"), D("10"), D("0")), D("100"));
-    EXPECT_EQ(GrossFromNet3Discounts(D("50"), D("50"), D("0"), D("0")), D("100"));
-    EXPECT_EQ(GrossFromNet3Discounts(D("0"), D("100"), D("0"), D("0")), D("0"));
+    EXPECT_EQ(GrossFromNet3Discounts(D("81"), D("10"), D("10"), D("0"), 5), D("100"));
+    EXPECT_EQ(GrossFromNet3Discounts(D("50"), D("50"), D("0"), D("0"), 5), D("100"));
+    EXPECT_EQ(GrossFromNet3Discounts(D("0"), D("100"), D("0"), D("0"), 5), D("0"));
 
     EXPECT_EQ(currency().ApplyFiveDiscounts(2, D("100"), D("10"), D("10"), D("0"), D("0"), D("0")), D("81"));
     EXPECT_EQ(currency().ApplyFiveDiscounts(2, D("33.33"), D("3"), D("2.5"), D("1"), D("0.5"), D("0")),
               D("31.05")); // 31.05059...
     EXPECT_EQ(currency().ApplyFiveDiscounts(0, D("10"), D("0"), D("0"), D("0"), D("0"), D("0")), D("10"));
+}
+
+// A supplier's list price less five discounts, rounded once to the decimals asked, on random
+// prices against the product computed on paper.
+TEST_F(CurrencyMathTest, FiveDiscountsAreTheExactProductRoundedOnce) {
+    // 0 to 5 decimals, by the line.
+    const auto decimals = [](const test::RandomLine& l) { return static_cast<int>(l.price.units() % 6); };
+    const test::RoadTally t = test::CheckRoad(
+        "five discounts", 163040, 10000, 5,
+        [&](const test::RandomLine& l) {
+            const std::vector<Decimal>& d = l.discounts;
+            return currency()
+                .ApplyFiveDiscounts(decimals(l), l.price, d[0], d[1], d[2], d[3], d[4])
+                .toString(decimals(l))
+                .toStdString();
+        },
+        [&](const test::RandomLine& l) {
+            return test::PaperLineAmount(l.price, l.discounts, Decimal(1), decimals(l));
+        });
+    EXPECT_EQ(t.mismatches + t.throws, 0) << t.report();
 }
 
 TEST_F(CurrencyMathTest, PairTests) {

@@ -15,14 +15,7 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::D;
 
-// The result as text, or the error, so that one failing case does not hide the others.
-std::string textOf(const std::function<Decimal()>& op) {
-    try {
-        return op().toString().toStdString();
-    } catch (const DecimalError& e) {
-        return std::string("DecimalError: ") + e.what();
-    }
-}
+using quarvo::test::textOf;
 
 TEST(Decimal, ParsesAndFormatsExactly) {
     struct Case {
@@ -115,7 +108,7 @@ std::string pointed(std::string digits, int scale) {
 }
 
 // A sum or a difference is kept at the wider operand's scale; when that does not fit 64 bits, at
-// the widest scale that does, giving up only trailing zeros, so it stays exact. Only a result
+// the widest scale that does, giving up only trailing zeros of the result, so it stays exact. Only a result
 // that needs more digits than 64 bits hold is refused, with the error of an overflow.
 TEST(Decimal, ASumThatFitsIsNeverRefused) {
     const std::string addition = "DecimalError: Decimal overflow in addition";
@@ -148,6 +141,11 @@ TEST(Decimal, ASumThatFitsIsNeverRefused) {
         {"-9223372036854775808", '-', "1", subtraction},
         {"9223372036854775807", '-', "9223372036854775807", "0"},
         {"9223372036854775807", '+', "-9223372036854775808", "-1"},
+        // A result that fits once its own trailing zero goes, though neither operand has one.
+        {"4.611686018427387905", '+', "4.611686018427387905", "9.22337203685477581"},
+        {"-4.611686018427387905", '-', "4.611686018427387905", "-9.22337203685477581"},
+        {"922337203685477580.5", '+', "0.5", "922337203685477581"},
+        {"4.611686018427387905", '+', "4.611686018427387906", addition},
         // Two wide amounts whose sum needs one more whole digit.
         {"900000000000000.0000", '+', "100000000000000.00", "1000000000000000.000"},
         {"-900000000000000.0000", '-', "100000000000000.00", "-1000000000000000.000"},

@@ -4,6 +4,7 @@
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "support/FormDriver.h"
+#include "support/PaperArithmetic.h"
 #include "support/TestDatabase.h"
 #include "support/TestValues.h"
 
@@ -109,6 +110,85 @@ TEST_F(DocumentLineDialogTest, TheDeliveryDateTypedOverTheLinesIsTakenAsTyped) {
     const auto line = NewLine(head, order);
     ASSERT_TRUE(line.has_value()) << Messages::lastText().toStdString();
     EXPECT_EQ(line->DataConsegna, QDate(2026, 12, 22));
+}
+
+// A supplier order's line, prices typed as they come: Tab after the quantity shows the amount as
+// R(p x (1 - d1/100) x (1 - d2/100) x (1 - d3/100) x q) at the unit decimals, and Ins keeps it. An
+// amount no line holds is refused by the field's name, the figures typed left as they are.
+TEST_F(DocumentLineDialogTest, TheAmountIsTheFormulaRoundedOnceAndOneNoLineHoldsIsRefused) {
+    LineHead order = head;
+    order.type.CF = QStringLiteral("F");
+    order.type.ORDINE = QStringLiteral("S");
+    order.type.TIPOEFF = QStringLiteral("OR");
+    order.typeCode = QStringLiteral("OF");
+    order.party = QStringLiteral("F1");
+    const auto typeLine = [](DocumentLineDialog* d, const char* qty, const char* price, const char* d1,
+                             const char* d2, const char* d3) {
+        typeText(d, "cxCodArt", QStringLiteral("ART1"));
+        typeText(d, "cxQta", QString::fromLatin1(qty));
+        typeText(d, "cxListNetto", QString::fromLatin1(price));
+        typeText(d, "cxSconto1", QString::fromLatin1(d1));
+        typeText(d, "cxSconto2", QString::fromLatin1(d2));
+        typeText(d, "cxSconto3", QString::fromLatin1(d3));
+        typeText(d, "cxQta", QString::fromLatin1(qty));
+    };
+    const struct {
+        const char* qty;
+        const char* price;
+        const char* d1;
+        const char* d2;
+        const char* d3;
+    } cases[] = {
+        {"2000", "123.4567", "17.84", "9.42", "49.05"},
+        {"1900", "123.4567", "17.84", "9.42", "49.05"},
+        {"30000", "48.1234", "12.5", "7.25", "3.5"},
+        {"20000", "7.8912", "22.22", "11.11", "5.55"},
+        {"628259", "0.23619", "51.02", "35.28", "13.43"},
+        {"43", "5.17082", "47.24", "5.61", "11.56"},
+        {"12.3456", "926.82", "33.33", "0", "12.5"},
+        {"-5", "19.99", "10", "0", "0"},
+        {"3", "0.01", "0", "0", "0"},
+        {"1000000", "1000", "0", "0", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " x " + c.price);
+        Messages::clear();
+        const QString formula = QString::fromStdString(
+            test::PaperLineAmount(D(c.price), {D(c.d1), D(c.d2), D(c.d3)}, D(c.qty), 5));
+        whenModal<DocumentLineDialog>([&](DocumentLineDialog* d) {
+            typeLine(d, c.qty, c.price, c.d1, c.d2, c.d3);
+            EXPECT_EQ(part<QLineEdit>(d, "cxImporto")->text(), formula);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        });
+        const auto line = NewLine(order, DocumentLine{});
+        ASSERT_TRUE(line.has_value()) << Messages::lastText().toStdString();
+        EXPECT_EQ(line->Importo.toString(5), formula);
+        EXPECT_TRUE(Messages::shown().empty()) << Messages::lastText().toStdString();
+    }
+
+    const QString tooBig = QStringLiteral("Importo: numero troppo grande (massimo 999999999999.999999)");
+    const struct {
+        const char* qty;
+        const char* price;
+        const char* shown; // the amount after Tab
+    } refused[] = {
+        {"99999999999999", "999999999999", "0.00000"},   // beyond any number: told at once
+        {"1000000", "10000000", "10000000000000.00000"}, // beyond the line's column: told at Ins
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.qty);
+        Messages::clear();
+        whenModal<DocumentLineDialog>([&](DocumentLineDialog* d) {
+            typeLine(d, c.qty, c.price, "0", "0", "0");
+            EXPECT_EQ(part<QLineEdit>(d, "cxImporto")->text(), QString::fromLatin1(c.shown));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+            EXPECT_EQ(Messages::lastText(), tooBig);
+            EXPECT_EQ(part<QLineEdit>(d, "cxQta")->text(), QString::fromLatin1(c.qty));
+            EXPECT_EQ(part<QLineEdit>(d, "cxListNetto")->text(), QString::fromLatin1(c.price));
+            QTest::mouseClick(part<QPushButton>(d, "cancelButton"), Qt::LeftButton);
+        });
+        EXPECT_FALSE(NewLine(order, DocumentLine{}).has_value());
+    }
 }
 
 TEST_F(DocumentLineDialogTest, CancelLeavesTheCallersLineUnchanged) {
