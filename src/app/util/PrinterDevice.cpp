@@ -8,6 +8,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,9 +55,44 @@ bool isNamedPipe(const QByteArray& native) {
     return ::stat(native.constData(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
+// A write to a pipe whose reader has gone raises SIGPIPE, which ends the program. It is held back
+// on this thread for the write, so that the write answers EPIPE instead; one raised meanwhile is
+// taken off before it is let through again.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~SigpipeHeld() {
+        if (!wasPending_) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                const timespec now{0, 0};
+                while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+                }
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t before_;
+    bool wasPending_ = false;
+};
+
 // Writes what the device takes now, moving `next` and `left` on. 0 when it took it all or takes
 // no more for now, else the system's error number.
 int writeWhatItTakes(int fd, const char*& next, qsizetype& left) {
+    const SigpipeHeld held;
     while (left > 0) {
         const ssize_t n = ::write(fd, next, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR) continue;
