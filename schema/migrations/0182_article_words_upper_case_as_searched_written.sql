@@ -1,0 +1,32 @@
+-- The articles whose descriptions hold a letter whose upper case is two or three letters, their
+-- words written again by the word index's procedure of 0181. Only those: a large catalogue is
+-- read once, and only the descriptions with a letter beyond ASCII are looked into.
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE c CHAR(26);
+  DECLARE d CHAR(80);
+  DECLARE i INTEGER;
+  DECLARE keys VARCHAR(102);
+BEGIN
+  keys = 'ßŉǰΐΰևẖẗẘẙẚὐὒὔὖᾀᾁ'
+    || 'ᾂᾃᾄᾅᾆᾇᾈᾉᾊᾋᾌᾍᾎᾏᾐᾑᾒ'
+    || 'ᾓᾔᾕᾖᾗᾘᾙᾚᾛᾜᾝᾞᾟᾠᾡᾢᾣ'
+    || 'ᾤᾥᾦᾧᾨᾩᾪᾫᾬᾭᾮᾯᾲᾳᾴᾶᾷ'
+    || 'ᾼῂῃῄῆῇῌῒΐῖῗῢΰῤῦῧῲ'
+    || 'ῳῴῶῷῼﬀﬁﬂﬃﬄﬅﬆﬓﬔﬕﬖﬗ';
+  FOR SELECT CODART, DESCART FROM FART2 WHERE OCTET_LENGTH(DESCART) > CHAR_LENGTH(DESCART) INTO :c, :d DO
+  BEGIN
+    i = 1;
+    WHILE (i <= CHAR_LENGTH(keys)) DO
+    BEGIN
+      IF (POSITION(SUBSTRING(keys FROM i FOR 1) IN d) > 0) THEN
+      BEGIN
+        DELETE FROM FART2_PAROLE WHERE CODART = :c;
+        EXECUTE PROCEDURE FART2_PAROLE_SCRIVI(:c, :d);
+        LEAVE;
+      END
+      i = i + 1;
+    END
+  END
+END^
+SET TERM ; ^
