@@ -112,8 +112,9 @@ TEST_F(ArticleWordCaseTest, AnOlderDatabaseGetsTheWordsOfItsArticlesWithLettersO
     ASSERT_EQ(indexed(QStringLiteral("S1")), (Words{"TUBO", "STRAßE", "20"}));
     const auto versions = [this] {
         QStringList out;
-        for (const db::Row& r : tdb->query(QStringLiteral("select PAROLA || ' ' || RDB$RECORD_VERSION as V from "
-                                                          "FART2_PAROLE where CODART = 'V1' order by PAROLA")))
+        for (const db::Row& r :
+             tdb->query(QStringLiteral("select PAROLA || ' ' || RDB$RECORD_VERSION as V from "
+                                       "FART2_PAROLE where CODART = 'V1' order by PAROLA")))
             out << r.text(QStringLiteral("V"));
         return out;
     };
@@ -126,7 +127,8 @@ TEST_F(ArticleWordCaseTest, AnOlderDatabaseGetsTheWordsOfItsArticlesWithLettersO
     const struct {
         const char* typed;
         QStringList codes;
-    } cases[] = {{"straße", {"S1"}}, {"strasse 20", {"S1"}}, {"fine", {"F1"}}, {"ﬁne", {"F1"}}, {"perché", {"V1"}}};
+    } cases[] = {
+        {"straße", {"S1"}}, {"strasse 20", {"S1"}}, {"fine", {"F1"}}, {"ﬁne", {"F1"}}, {"perché", {"V1"}}};
     for (const auto& c : cases)
         EXPECT_EQ(found(QString::fromUtf8(c.typed)), c.codes) << c.typed;
 }

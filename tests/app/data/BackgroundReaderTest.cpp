@@ -10,7 +10,6 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
@@ -28,20 +27,9 @@ namespace {
 namespace QUARVO_TEST_FILE {
 
 // Seconds of work, whose sequence tells whether it ever began.
-const QString kSlowStatement = QStringLiteral(
-    "execute block returns (N bigint) as declare i integer = 0; begin N = gen_id(G_BEGUN, 1); "
-    "while (i < 20000000) do i = i + 1; suspend; end");
-
-// Lets the window's thread run until `done`, as long as patience allows.
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > test::kPatienceMs) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
+const QString kSlowStatement =
+    QStringLiteral("execute block returns (N bigint) as declare i integer = 0; begin N = gen_id(G_BEGUN, 1); "
+                   "while (i < 20000000) do i = i + 1; suspend; end");
 
 // Where a read waits between its two statements until the test opens it.
 class Gate {
@@ -91,7 +79,8 @@ protected:
     // A read that runs one statement, tells the window, waits at the gate, then runs the slow one.
     void readInTwo(BackgroundReader& reader, Gate& gate, Second& second, bool& between, QString& failure) {
         reader.stream(
-            [&gate, &second, &between](db::Database& d, db::Transaction& tx, BackgroundReader::Stream& stream) {
+            [&gate, &second, &between](db::Database& d, db::Transaction& tx,
+                                       BackgroundReader::Stream& stream) {
                 d.queryOne(tx, QStringLiteral("select 1 from RDB$DATABASE"));
                 stream.hand([&between] { between = true; });
                 gate.pass();
@@ -127,15 +116,17 @@ TEST_P(ReaderStoppedBetweenStatements, ALaterReadStopsTheNextStatementOfTheReadB
     bool between = false;
     QString failure;
     readInTwo(reader, gate, second, between, failure);
-    ASSERT_TRUE(waitFor([&] { return between; }));
+    ASSERT_TRUE(test::waitForEvents([&] { return between; }));
     std::optional<qint64> later;
     reader.start<qint64>(
         [](db::Database& d, db::Transaction& tx) {
-            return d.queryOne(tx, QStringLiteral("select 7 as N from RDB$DATABASE"))->integer(QStringLiteral("N"));
+            return d.queryOne(tx, QStringLiteral("select 7 as N from RDB$DATABASE"))
+                ->integer(QStringLiteral("N"));
         },
-        [&later](const qint64& n) { later = n; }, [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
+        [&later](const qint64& n) { later = n; },
+        [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
     gate.open();
-    ASSERT_TRUE(waitFor([&] { return later.has_value(); }));
+    ASSERT_TRUE(test::waitForEvents([&] { return later.has_value(); }));
     EXPECT_EQ(*later, 7);
     EXPECT_TRUE(second.ended);
     EXPECT_TRUE(second.stopped);
@@ -153,12 +144,12 @@ TEST_P(ReaderStoppedBetweenStatements, DeletingTheReaderNeitherWaitsForItsReadNo
     bool between = false;
     QString failure;
     readInTwo(*reader, gate, second, between, failure);
-    ASSERT_TRUE(waitFor([&] { return between; }));
+    ASSERT_TRUE(test::waitForEvents([&] { return between; }));
     reader.reset();
     // Deleting it did not wait for the read, which still waits at the gate.
     EXPECT_FALSE(second.ended);
     gate.open();
-    ASSERT_TRUE(waitFor([&] { return second.ended.load(); }));
+    ASSERT_TRUE(test::waitForEvents([&] { return second.ended.load(); }));
     EXPECT_TRUE(second.stopped);
     EXPECT_EQ(begun(), 0) << "the next statement of the stopped read began";
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();

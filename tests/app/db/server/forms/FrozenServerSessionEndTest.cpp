@@ -75,12 +75,14 @@ TEST_F(FrozenServerSessionEnd, TheEndOfTheSessionDoesNotWaitForTheServer) {
     EXPECT_FALSE(ArticlePicker::SelectArticolo(&w));
     // Work under way on the main connection.
     ASSERT_EQ(dm.BeginDbTransaction(), QString());
-    ASSERT_EQ(dm.ExecSql(QStringLiteral("prova"), QStringLiteral("insert into T_END (ID) values (1)")), QString());
+    ASSERT_EQ(dm.ExecSql(QStringLiteral("prova"), QStringLiteral("insert into T_END (ID) values (1)")),
+              QString());
 
     ASSERT_TRUE(server.pause());
     QTimer::singleShot(0, [] {
-        QProcess::startDetached(QStringLiteral("/bin/kill"),
-                                {QStringLiteral("-TERM"), QString::number(QCoreApplication::applicationPid())});
+        QProcess::startDetached(
+            QStringLiteral("/bin/kill"),
+            {QStringLiteral("-TERM"), QString::number(QCoreApplication::applicationPid())});
     });
     // Were the end to wait for the server, patience would run out first: the server runs again
     // and the end comes.
