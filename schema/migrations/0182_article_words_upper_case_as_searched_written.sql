@@ -5,7 +5,6 @@ SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE c CHAR(26);
   DECLARE d CHAR(80);
-  DECLARE i INTEGER;
   DECLARE keys VARCHAR(102);
 BEGIN
   keys = 'ßŉǰΐΰևẖẗẘẙẚὐὒὔὖᾀᾁ'
@@ -14,19 +13,13 @@ BEGIN
     || 'ᾤᾥᾦᾧᾨᾩᾪᾫᾬᾭᾮᾯᾲᾳᾴᾶᾷ'
     || 'ᾼῂῃῄῆῇῌῒΐῖῗῢΰῤῦῧῲ'
     || 'ῳῴῶῷῼﬀﬁﬂﬃﬄﬅﬆﬓﬔﬕﬖﬗ';
-  FOR SELECT CODART, DESCART FROM FART2 WHERE OCTET_LENGTH(DESCART) > CHAR_LENGTH(DESCART) INTO :c, :d DO
+  FOR SELECT CODART, DESCART FROM FART2
+    WHERE OCTET_LENGTH(DESCART) > CHAR_LENGTH(DESCART) AND DESCART SIMILAR TO '%[' || :keys || ']%'
+    INTO :c, :d
+  DO
   BEGIN
-    i = 1;
-    WHILE (i <= CHAR_LENGTH(keys)) DO
-    BEGIN
-      IF (POSITION(SUBSTRING(keys FROM i FOR 1) IN d) > 0) THEN
-      BEGIN
-        DELETE FROM FART2_PAROLE WHERE CODART = :c;
-        EXECUTE PROCEDURE FART2_PAROLE_SCRIVI(:c, :d);
-        LEAVE;
-      END
-      i = i + 1;
-    END
+    DELETE FROM FART2_PAROLE WHERE CODART = :c;
+    EXECUTE PROCEDURE FART2_PAROLE_SCRIVI(:c, :d);
   END
 END^
 SET TERM ; ^

@@ -25,7 +25,8 @@ AS
 BEGIN
   s = TRIM(COALESCE(DESCART, ''));
   -- UPPER leaves those letters as they are: they are written as their upper case first (only a
-  -- description with a letter beyond ASCII may hold one).
+  -- description with a letter beyond ASCII may hold one; such a description is looked into
+  -- letter by letter only when it holds one).
   IF (OCTET_LENGTH(s) > CHAR_LENGTH(s)) THEN
   BEGIN
     keys = 'ßŉǰΐΰևẖẗẘẙẚὐὒὔὖᾀᾁ'
@@ -34,25 +35,28 @@ BEGIN
       || 'ᾤᾥᾦᾧᾨᾩᾪᾫᾬᾭᾮᾯᾲᾳᾴᾶᾷ'
       || 'ᾼῂῃῄῆῇῌῒΐῖῗῢΰῤῦῧῲ'
       || 'ῳῴῶῷῼﬀﬁﬂﬃﬄﬅﬆﬓﬔﬕﬖﬗ';
-    caps = 'SS ʼN J̌ Ϊ́Ϋ́ԵՒ H̱ T̈ W̊ Y̊ Aʾ Υ̓ Υ̓̀Υ̓́Υ̓͂ἈΙ ἉΙ '
-      || 'ἊΙ ἋΙ ἌΙ ἍΙ ἎΙ ἏΙ ἈΙ ἉΙ ἊΙ ἋΙ ἌΙ ἍΙ ἎΙ ἏΙ ἨΙ ἩΙ ἪΙ '
-      || 'ἫΙ ἬΙ ἭΙ ἮΙ ἯΙ ἨΙ ἩΙ ἪΙ ἫΙ ἬΙ ἭΙ ἮΙ ἯΙ ὨΙ ὩΙ ὪΙ ὫΙ '
-      || 'ὬΙ ὭΙ ὮΙ ὯΙ ὨΙ ὩΙ ὪΙ ὫΙ ὬΙ ὭΙ ὮΙ ὯΙ ᾺΙ ΑΙ ΆΙ Α͂ Α͂Ι'
-      || 'ΑΙ ῊΙ ΗΙ ΉΙ Η͂ Η͂ΙΗΙ Ϊ̀Ϊ́Ι͂ Ϊ͂Ϋ̀Ϋ́Ρ̓ Υ͂ Ϋ͂ῺΙ '
-      || 'ΩΙ ΏΙ Ω͂ Ω͂ΙΩΙ FF FI FL FFIFFLST ST ՄՆ ՄԵ ՄԻ ՎՆ ՄԽ ';
-    t = '';
-    n = CHAR_LENGTH(s);
-    WHILE (i <= n) DO
+    IF (s SIMILAR TO '%[' || keys || ']%') THEN
     BEGIN
-      c = SUBSTRING(s FROM i FOR 1);
-      k = POSITION(c IN keys);
-      IF (k > 0) THEN
-        c = TRIM(SUBSTRING(caps FROM 3 * k - 2 FOR 3));
-      t = t || c;
-      i = i + 1;
+      caps = 'SS ʼN J̌ Ϊ́Ϋ́ԵՒ H̱ T̈ W̊ Y̊ Aʾ Υ̓ Υ̓̀Υ̓́Υ̓͂ἈΙ ἉΙ '
+        || 'ἊΙ ἋΙ ἌΙ ἍΙ ἎΙ ἏΙ ἈΙ ἉΙ ἊΙ ἋΙ ἌΙ ἍΙ ἎΙ ἏΙ ἨΙ ἩΙ ἪΙ '
+        || 'ἫΙ ἬΙ ἭΙ ἮΙ ἯΙ ἨΙ ἩΙ ἪΙ ἫΙ ἬΙ ἭΙ ἮΙ ἯΙ ὨΙ ὩΙ ὪΙ ὫΙ '
+        || 'ὬΙ ὭΙ ὮΙ ὯΙ ὨΙ ὩΙ ὪΙ ὫΙ ὬΙ ὭΙ ὮΙ ὯΙ ᾺΙ ΑΙ ΆΙ Α͂ Α͂Ι'
+        || 'ΑΙ ῊΙ ΗΙ ΉΙ Η͂ Η͂ΙΗΙ Ϊ̀Ϊ́Ι͂ Ϊ͂Ϋ̀Ϋ́Ρ̓ Υ͂ Ϋ͂ῺΙ '
+        || 'ΩΙ ΏΙ Ω͂ Ω͂ΙΩΙ FF FI FL FFIFFLST ST ՄՆ ՄԵ ՄԻ ՎՆ ՄԽ ';
+      t = '';
+      n = CHAR_LENGTH(s);
+      WHILE (i <= n) DO
+      BEGIN
+        c = SUBSTRING(s FROM i FOR 1);
+        k = POSITION(c IN keys);
+        IF (k > 0) THEN
+          c = TRIM(SUBSTRING(caps FROM 3 * k - 2 FOR 3));
+        t = t || c;
+        i = i + 1;
+      END
+      s = t;
+      i = 1;
     END
-    s = t;
-    i = 1;
   END
   s = UPPER(s);
   s = REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(
