@@ -13,9 +13,9 @@ export QUARVO_TEST_CACHE="$PWD/$BUILD_DIR/test-cache"
 # Two checkouts tested side by side on one machine must not share a server: one run would stop
 # or pause the other's. Each checkout takes ports and a state folder of its own.
 slot=$(($(printf '%s' "$PWD" | cksum | cut -d' ' -f1) % 1000))
-export QUARVO_FB_PORT="${QUARVO_FB_PORT:-$((20000 + slot * 4))}"
+export QUARVO_FB_PORT="${QUARVO_FB_PORT:-$((20000 + slot * 5))}"
 export QUARVO_FB_DIR="${QUARVO_FB_DIR:-/var/tmp/quarvo-firebird-$slot}"
-# The tests that stop a server of their own take the next three ports.
+# The tests that stop a server of their own take the next four ports.
 export QUARVO_STOP_TEST_PORT="${QUARVO_STOP_TEST_PORT:-$((QUARVO_FB_PORT + 1))}"
 export QUARVO_CUPS_DIR="${QUARVO_CUPS_DIR:-/var/tmp/quarvo-cups-$slot}"
 server="$PWD/scripts/firebird-server.sh"

@@ -192,6 +192,8 @@ struct BackgroundReader::Worker {
                 running = job.generation;
                 cancellable = true;
                 unwantedSince.reset();
+                // A stop that comes between two of its calls is kept for the next one.
+                if (current) current->beginStoppableWork();
             }
             QString error;
             if (givenUp != 0 && job.behind == givenUp) {
@@ -206,6 +208,12 @@ struct BackgroundReader::Worker {
                         std::lock_guard g(shared->m);
                         d = std::move(fresh);
                         current = d.get();
+                        current->beginStoppableWork();
+                        // Stopped while the connection was made: its first call does not start.
+                        if (shared->stopping)
+                            current->interruptCall();
+                        else if (shared->unwanted(job.generation))
+                            current->cancelCall();
                     }
                     auto tx = d->begin(true);
                     Stream stream(shared, job.generation, link);
@@ -245,6 +253,7 @@ struct BackgroundReader::Worker {
     void settled() {
         std::lock_guard g(shared->m);
         cancellable = false;
+        if (current) current->endStoppableWork();
     }
 
     const db::ConnectionParams params;
@@ -294,9 +303,10 @@ void BackgroundReader::stop() {
         if (!w->end(0)) db::EndWithoutClientCleanUp();
     letGo_.clear();
     if (worker_) {
-        // The embedded engine ends a read it is told to stop; a server that does not answer is
-        // not waited for beyond a moment.
-        if (!worker_->end(worker_->remote ? kLetGoMs : -1)) db::EndWithoutClientCleanUp();
+        // A read told to stop ends at once: its call in flight is stopped and its next call does
+        // not start. What does not end within a moment (a server that does not answer, a call
+        // the engine cannot stop at once) is not waited for: it ends by itself.
+        if (!worker_->end(kLetGoMs)) db::EndWithoutClientCleanUp();
         worker_.reset();
     }
     // The next read takes the main connection's parameters as they are then.

@@ -10,7 +10,8 @@
 // hands over as it goes.
 //
 // A read started while another is still on its way supersedes it: the earlier one's result is
-// dropped and it is stopped (its call in flight cancelled, the connection kept). A read no longer
+// dropped and it is stopped (its call in flight cancelled, the connection kept; between two of
+// its calls, the next one does not start). A read no longer
 // wanted never makes a later one wait for long: one that a server has not ended a moment after
 // its cancel (a cancel lost, or a server that stopped answering) is let go with its thread and
 // connection, to end by itself (its call is given up at the answer limit at the latest), and the
@@ -20,8 +21,8 @@
 //
 // Deleting the reader, or the data module closing its connections, stops the read in flight (the
 // engine cancels it; a server's connection is closed on the program's side), lets go of the
-// connection and drops what was not delivered; a read that does not end at once on a server is
-// not waited for.
+// connection and drops what was not delivered; a read that does not end at once is not waited
+// for.
 #include <QObject>
 #include <QString>
 

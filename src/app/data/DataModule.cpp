@@ -16,6 +16,11 @@ namespace {
 
 DataModule* g_instance = nullptr;
 
+// How long the end of the program waits for a server's answer to each of its last calls (the
+// rollback, the detaches): a few round trips of a slow network. A server that does not answer
+// has its connection closed on the program's side and rolls back what it held.
+constexpr int kEndWaitMs = 1000;
+
 } // namespace
 
 QString DefaultDbPassword() {
@@ -121,6 +126,8 @@ QString DataModule::schemaDir() const {
 
 void DataModule::DataModuleDestroy() {
     emit aboutToDisconnect();
+    for (db::Database* connection : {ibdb1_.get(), db1_.get()})
+        if (connection) connection->giveUpCallsAfter(kEndWaitMs);
     if (tx_ && tx_->isActive()) {
         try {
             tx_->rollback();

@@ -28,7 +28,8 @@ public:
     // Start-up steps. `programFile` is the full path of the program; `args` the command line
     // without the program name. False when start-up cannot go on ("Errore in avvio 01").
     bool DataModuleCreate(const QString& programFile, const QStringList& args);
-    // Closes IBDB1, then DB1.
+    // Closes IBDB1, then DB1, at the end of the program: a server that does not answer is not
+    // waited for beyond a moment.
     void DataModuleDestroy();
 
     void ReadIniFile(const QString& iniPath);

@@ -143,33 +143,46 @@ void CallWatch::watch(IAttachment* att, bool remote, int timeLimitSeconds) {
         remote_ = remote;
         limit_ = std::chrono::seconds(std::max(timeLimitSeconds, 0));
         raisedOnServer_ = false;
+        endingSince_.reset();
         // Only a server may stop answering: the embedded engine works in this process.
         watched_ = remote && timeLimitSeconds > 0;
     }
-    if (watched_) Watchdog::instance().add(this);
+    if (watched_) list();
+}
+
+void CallWatch::list() {
+    {
+        std::lock_guard g(m_);
+        if (listed_) return;
+        listed_ = true;
+    }
+    Watchdog::instance().add(this);
 }
 
 void CallWatch::unwatch() {
-    bool wasWatched;
+    bool wasListed;
     IAttachment* att;
     {
         std::lock_guard g(m_);
         att = std::exchange(att_, nullptr);
-        wasWatched = watched_;
+        wasListed = std::exchange(listed_, false);
         watched_ = false;
     }
-    if (wasWatched) Watchdog::instance().remove(this);
+    if (wasListed) Watchdog::instance().remove(this);
     // The last reference when the owner has detached it: nothing is sent to the server then, and
     // a handle its owner abandoned keeps the owner's reference.
     if (att) att->release();
 }
 
-void CallWatch::begin() {
+CallStop CallWatch::begin() {
     const auto now = Clock::now();
     std::lock_guard g(m_);
+    // Stopped between two calls of its span: it does not start.
+    if (kept_.stopped()) return kept_;
     inFlight_ = true;
     start_ = now;
     stop_ = {};
+    return {};
 }
 
 CallStop CallWatch::end() {
@@ -180,7 +193,18 @@ CallStop CallWatch::end() {
 
 void CallWatch::interrupt() {
     std::lock_guard g(m_);
-    if (!inFlight_ || !att_ || stop_.connectionClosed) return;
+    if (!inFlight_) {
+        if (!span_ || kept_.connectionClosed) return;
+        kept_.by = CallStop::By::Operator;
+        // The connection is closed now, as for a call in flight: nothing more goes to a server
+        // that may not answer.
+        if (remote_ && att_) {
+            kept_.connectionClosed = true;
+            cancel(fb_cancel_abort);
+        }
+        return;
+    }
+    if (!att_ || stop_.connectionClosed) return;
     stop_.by = CallStop::By::Operator;
     stop_.connectionClosed = remote_;
     cancel(remote_ ? fb_cancel_abort : fb_cancel_raise);
@@ -188,7 +212,11 @@ void CallWatch::interrupt() {
 
 void CallWatch::cancelStatement() {
     std::lock_guard g(m_);
-    if (!inFlight_ || !att_ || stop_.connectionClosed) return;
+    if (!inFlight_) {
+        if (span_ && !kept_.stopped()) kept_.by = CallStop::By::Operator;
+        return;
+    }
+    if (!att_ || stop_.connectionClosed) return;
     if (!stop_.stopped()) {
         stop_.by = CallStop::By::Operator;
         cancelledAt_ = Clock::now();
@@ -198,9 +226,38 @@ void CallWatch::cancelStatement() {
     cancel(fb_cancel_raise);
 }
 
+void CallWatch::openSpan() {
+    std::lock_guard g(m_);
+    span_ = true;
+    kept_ = {};
+}
+
+void CallWatch::closeSpan() {
+    std::lock_guard g(m_);
+    span_ = false;
+    kept_ = {};
+}
+
+void CallWatch::giveUpAfter(std::chrono::milliseconds wait) {
+    {
+        std::lock_guard g(m_);
+        if (!remote_ || !att_) return;
+        endingSince_ = Clock::now();
+        endingWait_ = wait;
+    }
+    list();
+}
+
 void CallWatch::check(Clock::time_point now) {
     std::lock_guard g(m_);
     if (!inFlight_ || !att_ || stop_.connectionClosed) return;
+    if (endingSince_ && now - std::max(start_, *endingSince_) >= endingWait_) {
+        stop_.by = CallStop::By::TimeLimit;
+        stop_.connectionClosed = true;
+        cancel(fb_cancel_abort);
+        return;
+    }
+    if (!watched_) return;
     // A call asked to cancel that still runs is given up as any other: the server may never act
     // on the cancel. While the limit is lifted, it gets one limit from the cancel.
     const bool cancelled = stop_.stopped();

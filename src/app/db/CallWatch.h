@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace Firebird {
 class IAttachment;
@@ -32,6 +33,10 @@ struct CallStop {
 // A call a server was asked to cancel (cancelStatement) is still given up at the time limit if
 // it has not ended by then: the server may never act on the cancel, or never get it.
 //
+// The calls of a work of several calls (a search of several statements) may be watched as one
+// span: a stop that comes while none of them is in flight is kept, and the span's next call does
+// not start. When the program ends, a call to a server is waited for a moment at most.
+//
 // The watch holds a reference of its own to the attachment while it watches it, so that a stop
 // sent from another thread never reaches a handle that its owner has detached or let go
 // meanwhile; the handle is only touched under the watch's lock.
@@ -46,17 +51,28 @@ public:
     void watch(Firebird::IAttachment* att, bool remote, int timeLimitSeconds);
     void unwatch();
 
-    void begin();
+    // A call begins; when a stop was kept for the span, it does not: the stop is returned.
+    [[nodiscard]] CallStop begin();
     CallStop end();
     // From any thread: stops the call in flight, if any (one a server was asked to cancel
-    // included: its connection is closed now).
+    // included: its connection is closed now). In a span with no call in flight, the stop is
+    // kept for the span's next call, and a server's connection is closed now.
     void interrupt();
     // From any thread: stops the call in flight, if any, and keeps the connection: a server is
     // asked to cancel it, as the embedded engine does (a reader that no longer wants its rows).
     // Asked again, the cancel is sent again. A call that has not ended at its time limit is given
     // up all the same (the limit counted from the call's start; while the limit is lifted, one
-    // limit after the first cancel).
+    // limit after the first cancel). In a span with no call in flight, the stop is kept for the
+    // span's next call.
     void cancelStatement();
+    // The calls from openSpan() to closeSpan() are one work's: a stop between two of them is
+    // kept (see begin()). Both forget a stop kept.
+    void openSpan();
+    void closeSpan();
+    // The program ends: from now on a call to a server is given up (its connection closed on the
+    // program's side) once it has gone `wait` without an answer, counted from now for a call in
+    // flight, whatever the time limit. A later watch() forgets it.
+    void giveUpAfter(std::chrono::milliseconds wait);
     long long elapsedMs() const;
     // 0 while lifted or when there is none.
     int timeLimitSeconds() const;
@@ -74,11 +90,14 @@ private:
     // The watchdog's look: stops a call past the time limit.
     void check(Clock::time_point now);
     void cancel(int kind);
+    // Makes the watch known to the watchdog.
+    void list();
 
     mutable std::mutex m_;
     Firebird::IAttachment* att_ = nullptr;
     bool remote_ = false;
-    bool watched_ = false; // known to the watchdog
+    bool watched_ = false; // under a time limit
+    bool listed_ = false;  // known to the watchdog
     Clock::duration limit_{};
     bool lifted_ = false;
     bool inFlight_ = false;
@@ -88,6 +107,12 @@ private:
     CallStop stop_;
     // A server was asked to cancel a call: a cancellation it kept for the next call is dropped.
     bool raisedOnServer_ = false;
+    // A span is open, and the stop kept for its next call.
+    bool span_ = false;
+    CallStop kept_;
+    // Since when calls are given up after `endingWait_` (giveUpAfter).
+    std::optional<Clock::time_point> endingSince_;
+    Clock::duration endingWait_{};
 };
 
 // Database calls of this thread are nested in a call of its own (or run on the call thread):

@@ -389,6 +389,18 @@ void Database::liftTimeLimit(bool lifted) {
     watch_->liftTimeLimit(lifted);
 }
 
+void Database::beginStoppableWork() {
+    watch_->openSpan();
+}
+
+void Database::endStoppableWork() {
+    watch_->closeSpan();
+}
+
+void Database::giveUpCallsAfter(int ms) {
+    watch_->giveUpAfter(std::chrono::milliseconds(ms));
+}
+
 void Database::transactionEnded(Transaction& tx) {
     // DDL is committed or undone: statements may be kept again.
     if (!tx.isReadOnly()) cache_->resume();

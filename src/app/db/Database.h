@@ -134,6 +134,15 @@ public:
     // While lifted, the calls of this attachment are not given up at the answer limit (work
     // known to take long, such as an upgrade of a large table); the operator may still stop them.
     void liftTimeLimit(bool lifted);
+    // The calls from here to endStoppableWork() are one work's (a read of several statements): a
+    // cancelCall() or interruptCall() that comes while none of them is in flight is not lost,
+    // the work's next call fails with the stop before it starts.
+    void beginStoppableWork();
+    void endStoppableWork();
+    // The program ends: a call to a server is given up once it has gone `ms` without an answer
+    // (its connection closed on the program's side; the server rolls back what it held), whatever
+    // the answer limit, until the next attach.
+    void giveUpCallsAfter(int ms);
 
     // True when the path names a server ("host:/path", "host/port:path", "inet://...").
     static bool isRemotePath(const QString& path);

@@ -34,7 +34,8 @@ template <class F> auto Database::guarded(Transaction* tx, Handing handing, F&& 
     if (inCall()) return body();
     CallWaiter* waiter = handing == Handing::MayHandOver ? callWaiter() : nullptr;
     if (waiter && !waiter->waitsOnThisThread()) waiter = nullptr;
-    watch_->begin();
+    // A work stopped between two of its calls: the next one does not start.
+    if (const CallStop kept = watch_->begin(); kept.stopped()) throw stoppedCall(kept, tx);
     [[maybe_unused]] std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
     try {
         // Calls nested in this one run as they are: on the call thread, or here.

@@ -6,6 +6,7 @@
 #include "app/framework/forms/DialogParts.h"
 #include "app/framework/forms/FormErrors.h"
 #include "app/framework/forms/FormTeardown.h"
+#include "app/framework/forms/HeldKeys.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
 #include "app/util/TextHelpers.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -164,8 +166,6 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(bestSupplierButton, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { showSuppliers(); }); });
-    connect(articlesView, &QAbstractItemView::doubleClicked, this,
-            [this] { RunGuarded([this] { pick(); }); });
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([this, column] { onTitleClicked(column); }); });
     connect(header, &QHeaderView::sectionResized, this, [this] { placeSearchBox(); });
@@ -192,6 +192,9 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
     connect(wordsTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { applyWords(); }); });
     searchStrip->installEventFilter(this);
     articlesView->installEventFilter(this);
+    listViewport = articlesView->viewport();
+    listViewport->installEventFilter(this);
+    heldKeys_ = new HeldKeys(this);
 }
 
 ArticlePicker::~ArticlePicker() {
@@ -201,6 +204,11 @@ ArticlePicker::~ArticlePicker() {
 }
 
 void ArticlePicker::done(int result) {
+    // The keys typed after a pick go to the window behind; after "&Annulla", nowhere.
+    if (result == QDialog::Accepted)
+        heldKeys_->release();
+    else
+        heldKeys_->drop();
     // Closing stops the read: the database stops its work too.
     stopRead();
     QDialog::done(result);
@@ -268,8 +276,9 @@ void ArticlePicker::showEvent(QShowEvent* e) {
 void ArticlePicker::startRead(const ArticlePickerRead& read, bool resume) {
     // A pick that waited for the list before this one has no answer to act on.
     if (!resume) {
-        pickWaiting_ = false;
+        dropWaitingPick();
         firstShown_ = false;
+        missed_ = false;
     }
     readerOwner = this;
     pending_ = !resume;
@@ -303,9 +312,10 @@ void ArticlePicker::onPart(ArticlePickerPart part, const ArticlePickerQuery& que
             live_ = false;
             setBusy(false);
             if (!model->allFetched()) model->appendRows({}, {}, false);
+            missed_ = true;
             if (pickWaiting_) {
                 // A pick of what was typed picks nothing.
-                pickWaiting_ = false;
+                dropWaitingPick();
                 QApplication::beep();
             }
             return;
@@ -333,7 +343,7 @@ void ArticlePicker::onPart(ArticlePickerPart part, const ArticlePickerQuery& que
 void ArticlePicker::onReadFailed(const QString& error) {
     const bool opening = pending_;
     pending_ = false;
-    pickWaiting_ = false;
+    dropWaitingPick();
     live_ = false;
     position_.reset();
     setBusy(false);
@@ -362,7 +372,7 @@ void ArticlePicker::stopRead() {
         readerOwner = nullptr;
     }
     pending_ = false;
-    pickWaiting_ = false;
+    dropWaitingPick();
     live_ = false;
     setBusy(false);
 }
@@ -452,6 +462,7 @@ void ArticlePicker::placeSearchBox() {
 
 void ArticlePicker::search(const QString& text) {
     if (text.isEmpty()) {
+        missed_ = false;
         if (query_.start.isValid()) {
             query_.start = QVariant();
             startRead(readOf(query_));
@@ -464,8 +475,11 @@ void ArticlePicker::search(const QString& text) {
         for (int r = 0; r < model->rowCount(); ++r)
             if (BeginsAsStored(model->raw(r, column).toString(), text)) {
                 setCurrentRow(r);
+                missed_ = false;
                 return;
             }
+        // None: the row stays, and a pick now picks nothing, as after a search read again.
+        missed_ = true;
         return;
     }
     // Read again from the first such row: the rows before it are never read. When no row
@@ -492,6 +506,12 @@ void ArticlePicker::pick() {
     if (wordsTimer->isActive()) applyWords();
     if (!answered()) {
         pickWaiting_ = true;
+        // The keys typed from now on are typed after the pick.
+        heldKeys_->hold();
+        return;
+    }
+    if (missed_) {
+        QApplication::beep();
         return;
     }
     pickCurrent();
@@ -507,10 +527,18 @@ void ArticlePicker::pickWhenSettled() {
     if (!pickWaiting_ || !answered()) return;
     pickWaiting_ = false;
     if (model->rowCount() == 0) {
+        heldKeys_->release();
         QApplication::beep();
         return;
     }
     pickCurrent();
+    // Not picked (the article is gone): the keys go to the picker.
+    heldKeys_->release();
+}
+
+void ArticlePicker::dropWaitingPick() {
+    pickWaiting_ = false;
+    heldKeys_->release();
 }
 
 void ArticlePicker::pickCurrent() {
@@ -560,9 +588,32 @@ void ArticlePicker::keyPressEvent(QKeyEvent* e) {
 
 bool ArticlePicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == searchStrip && event->type() == QEvent::Resize) placeSearchBox();
+    if (watched == listViewport) {
+        // A double click acts as Enter does, wherever it lands: on a list that is being replaced
+        // by the one a search asked for, it picks what that search locates.
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            RunGuarded([this] { pick(); });
+            return true;
+        }
+        // A row chosen by the operator may be picked again.
+        if (event->type() == QEvent::MouseButtonPress) missed_ = false;
+    }
     if (watched == articlesView && event->type() == QEvent::KeyPress) {
-        // Typing on the list types into the search box.
         auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            missed_ = false;
+            break;
+        default:
+            break;
+        }
+        // Typing on the list types into the search box.
         const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
         if (mods == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint()) {
             searchEdit->setFocus();

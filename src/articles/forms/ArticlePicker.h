@@ -10,8 +10,11 @@
 // rows show as they come, a new key (or a new order) stops the search under way and starts the
 // next, closing the picker stops it. A pick (Enter, "&Seleziona", a double click) made while the
 // list asked for is on its way acts on that list: it waits for it and takes the row the search
-// locates, or nothing (a beep) when no article begins with what was typed. The code and the order
-// of the last pick are remembered for the run.
+// locates, or nothing (a beep) when no article begins with what was typed; the keys typed
+// meanwhile wait too, and go where they would have gone had the pick been made at once (the
+// window behind, once the picker has closed). After a search that found nothing a pick picks
+// nothing, until the operator moves to a row. The code and the order of the last pick are
+// remembered for the run.
 // "&Miglior Fornitore " shows the suppliers of the article the list stands on.
 
 #include "app/records/ArticleRecords.h"
@@ -33,6 +36,7 @@ class QWidget;
 namespace quarvo {
 
 class BackgroundReader;
+class HeldKeys;
 class QueryTableModel;
 
 class ArticlePicker : public QDialog {
@@ -108,6 +112,8 @@ private:
     bool answered() const;
     // Carries out a waiting pick once the list asked for has answered.
     void pickWhenSettled();
+    // The pick waiting for the list is not carried out: the keys typed since it go to the picker.
+    void dropWaitingPick();
     // "&Miglior Fornitore ": the suppliers of the current article.
     void showSuppliers();
 
@@ -122,6 +128,8 @@ private:
     int positionFrom_ = 0;
     bool picking_ = false;
     bool pickWaiting_ = false; // a pick made while the list asked for was on its way
+    bool missed_ = false;      // the last search found no row: a pick picks nothing
+    HeldKeys* heldKeys_;       // the keys typed while a pick waits
     bool firstShown_ = false;  // the list asked for shows its first rows
     int movedColumn_ = -1;
     int movedFrom_ = 0;
@@ -129,6 +137,7 @@ private:
 
     QueryTableModel* model;
     QTableView* articlesView;
+    QWidget* listViewport;
     QWidget* searchStrip;
     QLineEdit* searchEdit;
     QLineEdit* wordsEdit;

@@ -181,6 +181,36 @@ TEST_F(ArticlePickerTest, TheWordsBoxKeepsTheArticlesWithThoseWords) {
     EXPECT_FALSE(ArticlePicker::SelectArticolo());
 }
 
+// The words box finds a description whose letters have an upper case of two letters, typed
+// either way: "straße" and "strasse" find "Tubo Straße", "fine" finds "Vite ﬁne corsa".
+TEST_F(ArticlePickerTest, TheWordsBoxFindsLettersWhoseUpperCaseIsLonger) {
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values "
+                             "('S00001', 'Tubo Straße', 'A', 'C')"));
+    tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values "
+                             "('S00002', 'Vite ﬁne corsa', 'A', 'C')"));
+    const struct {
+        const char* typed;
+        const char* code;
+    } cases[] = {{"straße", "S00001"}, {"strasse", "S00001"}, {"fine", "S00002"}, {"ﬁne co", "S00002"}};
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        waitForList(p);
+        auto* words = part<QLineEdit>(p, "wordsEdit");
+        for (const auto& c : cases) {
+            words->setFocus();
+            words->selectAll();
+            // Key by key, as a keyboard with those letters types them.
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, words, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            p->applyWords();
+            waitForList(p);
+            EXPECT_EQ(listOf(p)->rowCount(), 1) << c.typed;
+            EXPECT_EQ(currentCode(p), QString::fromLatin1(c.code)) << c.typed;
+        }
+        QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ArticlePicker::SelectArticolo());
+}
+
 // A pick made while the list asked for is on its way acts on that list: the words typed and
 // "&Seleziona" at once pick the article of those words. A beginning typed with a blank at its end
 // locates the description that is that word alone, when the list is read from there and when the
@@ -218,6 +248,49 @@ TEST_F(ArticlePickerTest, APickWaitsForTheListAskedForAndABlankTypedLocatesAsThe
     const auto picked = ArticlePicker::SelectArticolo();
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->CODART.trimmed(), QStringLiteral("A00901"));
+}
+
+// A code that no article of the list begins with picks nothing (Return beeps and the picker
+// stays), also when the whole list is at hand and searched without a read (the articles of a few
+// words); the row the operator then moves to is picked.
+TEST_F(ArticlePickerTest, ACodeThatBeginsNoArticlePicksNothingAlsoWhenTheWholeListIsAtHand) {
+    const struct {
+        const char* words;
+        const char* typed;
+        const char* picked;     // on Return; null: nothing, the picker stays
+        const char* nextPicked; // then on Down and Return
+    } cases[] = {
+        {"dado 0001", "a9", nullptr, "A00012"},
+        {"dado 0001", "a00014", "A00014", nullptr},
+        {"", "a9", nullptr, "A00001"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.words) + " / " + c.typed;
+        ArticlePicker::ForgetPosition();
+        bool stayed = false;
+        whenModal<ArticlePicker>([&](ArticlePicker* p) {
+            waitForList(p);
+            auto* view = part<QTableView>(p, "articlesView");
+            if (*c.words) {
+                part<QLineEdit>(p, "wordsEdit")->setText(QString::fromLatin1(c.words));
+                p->applyWords();
+                waitForList(p);
+                EXPECT_TRUE(listOf(p)->allFetched()) << name;
+            }
+            QTest::keyClicks(view, QString::fromLatin1(c.typed));
+            waitForList(p);
+            QTest::keyClick(part<QLineEdit>(p, "searchEdit"), Qt::Key_Return);
+            stayed = p->isVisible();
+            if (stayed) {
+                QTest::keyClick(view, Qt::Key_Down);
+                QTest::keyClick(view, Qt::Key_Return);
+            }
+        });
+        const auto picked = ArticlePicker::SelectArticolo();
+        EXPECT_EQ(stayed, c.picked == nullptr) << name;
+        ASSERT_TRUE(picked) << name;
+        EXPECT_EQ(picked->CODART.trimmed(), QString::fromLatin1(c.picked ? c.picked : c.nextPicked)) << name;
+    }
 }
 
 // A search is read on a connection of its own while the window goes on: a new key stops the

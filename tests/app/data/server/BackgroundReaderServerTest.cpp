@@ -7,6 +7,7 @@
 #include "app/db/Database.h"
 #include "app/db/TestServer.h"
 #include "app/util/Messages.h"
+#include "support/Patience.h"
 #include "support/TcpRelay.h"
 
 #include <QCoreApplication>
@@ -30,16 +31,6 @@ protected:
     }
     std::unique_ptr<test::ServerDatabase> server;
 
-    // Lets the window's thread run until `done`, as long as patience allows.
-    static bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > test::kPatienceMs) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        }
-        return true;
-    }
     // The statements of other connections running on the server that contain `text`.
     bool running(const QString& text) const {
         auto d = server->attach();
@@ -74,8 +65,8 @@ TEST_F(BackgroundReaderOnServer, ALaterReadStopsTheListReadOnTheServerAndKeepsIt
                 stream.hand([] {});
         },
         [&listFailure](const QString& error) { listFailure = error; });
-    ASSERT_TRUE(
-        waitFor([&] { return listConnection.has_value() && running(QStringLiteral("while (N >= 0)")); }));
+    ASSERT_TRUE(test::waitForEvents(
+        [&] { return listConnection.has_value() && running(QStringLiteral("while (N >= 0)")); }));
 
     std::optional<qint64> laterConnection;
     reader.start<qint64>(
@@ -85,7 +76,7 @@ TEST_F(BackgroundReaderOnServer, ALaterReadStopsTheListReadOnTheServerAndKeepsIt
         },
         [&laterConnection](const qint64& id) { laterConnection = id; },
         [](const QString& error) { ADD_FAILURE() << error.toStdString(); });
-    ASSERT_TRUE(waitFor([&] { return laterConnection.has_value(); }));
+    ASSERT_TRUE(test::waitForEvents([&] { return laterConnection.has_value(); }));
     EXPECT_EQ(*laterConnection, *listConnection);
     EXPECT_FALSE(running(QStringLiteral("while (N >= 0)")));
     EXPECT_TRUE(listFailure.isEmpty()) << listFailure.toStdString();
@@ -140,7 +131,7 @@ TEST_F(BackgroundReaderOnServer, AStoppedReadTheServerLeavesUnansweredNeverHolds
     BackgroundReader reader(dm);
     Outcome first;
     readConnection(reader, first);
-    ASSERT_TRUE(waitFor([&] { return first.came(); }));
+    ASSERT_TRUE(test::waitForEvents([&] { return first.came(); }));
     ASSERT_TRUE(first.connection.has_value()) << first.failure.toStdString();
     const int readerConnection = relay.accepted() - 1;
 
@@ -152,7 +143,7 @@ TEST_F(BackgroundReaderOnServer, AStoppedReadTheServerLeavesUnansweredNeverHolds
     ASSERT_TRUE(relay.waitHeldMoreThan(readerConnection, 0));
     Outcome second;
     readConnection(reader, second);
-    ASSERT_TRUE(waitFor([&] { return second.came(); }));
+    ASSERT_TRUE(test::waitForEvents([&] { return second.came(); }));
     ASSERT_TRUE(second.connection.has_value()) << second.failure.toStdString();
     EXPECT_NE(*second.connection, *first.connection);
     // It came on a connection of its own while the stopped read still waited for its answer.
@@ -175,14 +166,14 @@ TEST_F(BackgroundReaderOnServer, AStoppedReadTheServerLeavesUnansweredNeverHolds
         const int attaches = relay.accepted();
         readList(reader, listFailure);
         // The reader lets go from the window's thread's loop.
-        ASSERT_TRUE(waitFor([&] { return relay.accepted() > attaches; })) << "let go " << letGo;
+        ASSERT_TRUE(test::waitForEvents([&] { return relay.accepted() > attaches; })) << "let go " << letGo;
     }
     const int attaches = relay.accepted();
     QElapsedTimer typed;
     typed.start();
     Outcome third;
     readConnection(reader, third);
-    ASSERT_TRUE(waitFor([&] { return third.came(); }));
+    ASSERT_TRUE(test::waitForEvents([&] { return third.came(); }));
     EXPECT_TRUE(third.failure.startsWith(QStringLiteral("Il server del database non risponde da 5 secondi")))
         << third.failure.toStdString();
     // Asking the server again would take a second limit.
@@ -195,7 +186,7 @@ TEST_F(BackgroundReaderOnServer, AStoppedReadTheServerLeavesUnansweredNeverHolds
     // not wait for it, and its thread lets go of the connection by itself.
     const int before = relay.accepted();
     readList(reader, listFailure);
-    ASSERT_TRUE(waitFor([&] { return relay.accepted() > before; }));
+    ASSERT_TRUE(test::waitForEvents([&] { return relay.accepted() > before; }));
     const int attaching = relay.accepted() - 1;
     dm.DataModuleDestroy();
     EXPECT_FALSE(relay.closedByProgram(attaching)) << "the end waited for the attach";

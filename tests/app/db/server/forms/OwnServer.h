@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     QString start() {
         QProcess p;
         p.setProcessEnvironment(env_);
+        // In a session of its own: the server's parent (su) stops with it and is not continued,
+        // with the server, when the test's process group loses its last outside parent.
+        p.setChildProcessModifier([] { ::setsid(); });
         p.start(script_, {QStringLiteral("start")});
         if (!p.waitForFinished(kPatienceMs) || p.exitCode() != 0)
             return QString::fromLocal8Bit(p.readAllStandardError());
