@@ -15,8 +15,8 @@
 #include <QThread>
 
 #include <csignal>
-#include <unistd.h>
 #include <optional>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
