@@ -77,9 +77,8 @@ constexpr int LeadProbeRows = 40;
 constexpr int LeadProbeRounds = 5;
 // The rows the picker shows first.
 constexpr int ScreenfulRows = 60;
-// The rows a read in the list's order is tried on before the words are counted whole: the words
-// are counted up to so many first, and when none has fewer the read is tried on as many. A word
-// with fewer sets the rows tried instead.
+// The rows a read in the list's order is tried on before the words are counted: a few
+// milliseconds' read, which gives a screenful at once where the words are often together.
 constexpr int FirstTrialRows = 2000;
 
 // Where the list's probes read: the reader's own connection and transaction.
@@ -517,15 +516,13 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
 }
 
 // The least common of the words (the first MergedWords) and its rows, the words counted side by
-// side up to its rows, or up to `limit` rows each (known: fewer). A letter is counted as the
-// others: only as far as the least common word.
+// side up to its rows. A letter is counted as the others: only as far as the least common word.
 struct LeastWord {
     qsizetype at = -1; // in the words given; -1 when none is counted
     qint64 rows = 0;
-    bool known = false;
 };
 
-LeastWord leastCommon(const PickerReads& r, const QStringList& words, std::optional<qint64> limit) {
+LeastWord leastCommon(const PickerReads& r, const QStringList& words) {
     LeastWord least;
     db::Params params;
     std::vector<qsizetype> at;
@@ -536,7 +533,7 @@ LeastWord leastCommon(const PickerReads& r, const QStringList& words, std::optio
     if (at.empty()) return least;
     while (static_cast<int>(params.size()) < MergedWords)
         params.push_back(QVariant());
-    params.push_back(limit ? QVariant(*limit) : QVariant());
+    params.push_back(QVariant()); // no limit
     QStringList marks;
     for (std::size_t i = 0; i < params.size(); ++i)
         marks << QStringLiteral("?");
@@ -551,14 +548,14 @@ LeastWord leastCommon(const PickerReads& r, const QStringList& words, std::optio
             least.rows = n;
         }
     }
-    least.known = !limit || least.rows < *limit;
     return least;
 }
 
 // The plan made sure to read before its first screen about twice its cheapest complete read at
-// most: a read in the list's order is tried up to the rows that read would take (up to
-// FirstTrialRows first, the words counted as far), and kept if it gives its first screen within
-// them; else the least common word is read whole. A walk of FART2 checks a row of the word index
+// most: a read in the list's order is tried on FirstTrialRows, and kept if it gives its first
+// screen within them; else the words are counted, and it is tried again on as many rows as the
+// least common word has when the rows tried hold the words often enough, or that word is read
+// whole. A walk of FART2 checks a row of the word index
 // for each row: it is tried on half as many. The words sought together leap along the index
 // from one's row to the next of the others': they read at most about twice the rows of the
 // least common, and are kept.
@@ -574,22 +571,18 @@ WordPlan boundedPlan(const PickerReads& r, const ArticlePickerQuery& q, WordPlan
         plan.leadWords.clear();
         return plan;
     };
-    const LeastWord first = leastCommon(r, plan.words, FirstTrialRows);
-    if (first.at < 0) return plan;
     const bool ordered = plan.way != WordPlan::Way::Read;
-    if (first.known) {
-        if (ordered && first.rows > 0 && tried(first.rows).screen()) return plan;
-        return readWhole(first.at);
-    }
     std::optional<FirstRows> trial;
     if (ordered) {
         trial = tried(FirstTrialRows);
         if (trial->screen()) return plan;
     }
-    const LeastWord least = leastCommon(r, plan.words, std::nullopt);
+    const LeastWord least = leastCommon(r, plan.words);
+    if (least.at < 0) return plan;
     // Tried further only when the rows tried hold the words often enough for a screenful within
     // the complete read's rows.
-    if (trial && trial->together * least.rows >= ScreenfulRows * std::max<qint64>(trial->read, 1) &&
+    if (trial && least.rows > trial->read &&
+        trial->together * least.rows >= ScreenfulRows * std::max<qint64>(trial->read, 1) &&
         tried(least.rows).screen())
         return plan;
     return readWhole(least.at);

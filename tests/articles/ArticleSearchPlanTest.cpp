@@ -182,6 +182,9 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
                                                                                         : fromDescription);
         EXPECT_EQ(got, expected) << procedure;
     }
+    // The words counted side by side: as many as a merged read takes.
+    EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_CONTA"), 0),
+              named("W", MergedWords, WordLength) + QStringList{QStringLiteral("MASSIMO:0")});
     // The words of a description, each with the list of them all.
     const QString description = QStringLiteral("DESCART:%1").arg(DescriptionLength);
     EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_SCRIVI"), 0),
@@ -588,6 +591,130 @@ TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEve
             else
                 EXPECT_EQ(codes, c.codes) << c.search << " order " << order;
             EXPECT_LE(rowsRead() - planned, least + 10) << c.search << " order " << order;
+        }
+    }
+}
+
+// Whatever the words, a search reads before its first screen about twice the rows of its cheapest
+// complete read at most: the words counted side by side up to the least common one's rows, then
+// that word's articles read whole (and the rows a plan's first probes read, a few thousand at
+// most, whatever the words). The searches would each mislead a plan that trusted its first rows:
+// words seldom together but for a lucky article among the first rows of every read (and two at
+// the end), each just over the rows a read is first tried on, a beginning of many words among
+// many more words of its first two characters, words a merged read takes, a word with a letter;
+// and words often together, where the read in the list's order is the right one.
+TEST_F(ArticleSearchPlanTest, ASearchReadsAboutTwiceItsCheapestCompleteReadAtMost) {
+    // 8,000 articles: 125A ... 125J in one in four (2,000, the beginning of ten words) among
+    // 6,000 of 12K0 ... 12T6 (the same two characters), 80A ... 80J in another one in four, ALFA
+    // and BETA in one in five each, never together, COMUNE in one in three, PEZZO in all, the
+    // letter X in one in seven. The first article and two of the last have all the seldom ones.
+    tdb->exec(QStringLiteral(
+        "execute block as declare i int = 0; declare d varchar(80); begin while (i < 8000) do begin "
+        "d = 'PEZZO ' || iif(mod(i, 4) = 0, '125' || ascii_char(65 + mod(i / 4, 10)), "
+        "'12' || ascii_char(75 + mod(i, 10)) || mod(i, 7)) "
+        "|| iif(mod(i, 4) = 2, ' 80' || ascii_char(65 + mod(i / 4, 10)), '') "
+        "|| iif(mod(i, 5) = 1, ' ALFA', iif(mod(i, 5) = 3, ' BETA', '')) "
+        "|| iif(mod(i, 3) = 0, ' COMUNE', '') || iif(mod(i, 7) = 0, ' X', '') "
+        "|| iif(i in (0, 7990, 7994), ' 125A 80A ALFA BETA', '') || ' ' || i; "
+        "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values ('P' || lpad(:i, 5, '0'), "
+        ":d, 'A', iif(mod(:i, 3) = 0, 'P', 'C')); i = i + 1; end end"));
+    const auto rowsRead = [this] {
+        return test::RowsRead(*tdb, *dm, QStringLiteral("FART2_PAROLE")) +
+               test::RowsRead(*tdb, *dm, QStringLiteral("FART2"));
+    };
+    // The cheapest complete read, as read: the words counted side by side, then the least common
+    // one's articles with all the words, every one read before the first is listed (sorted).
+    const auto completeRead = [&](const QStringList& words) {
+        return dm->InReadTransaction([&](db::Transaction& tx) {
+            const qint64 before = rowsRead();
+            db::Params counted;
+            for (int i = 0; i < WordIndex::MergedWords; ++i)
+                counted.push_back(i < words.size() ? QVariant(words[i]) : QVariant());
+            counted.push_back(QVariant());
+            const db::Row n = dm->DB1()
+                                  .query(tx,
+                                         QStringLiteral("select * from FART2_PAROLE_CONTA(?, ?, ?, ?, ?, "
+                                                        "?, ?, ?, ?)"),
+                                         counted)
+                                  .front();
+            qsizetype least = 0;
+            for (qsizetype i = 1; i < words.size(); ++i)
+                if (n.integer(QStringLiteral("N%1").arg(i + 1)) <
+                    n.integer(QStringLiteral("N%1").arg(least + 1)))
+                    least = i;
+            QString sql = QStringLiteral("select f.CODART from (select distinct p.CODART from FART2_PAROLE p "
+                                         "where p.PAROLA starting with ?");
+            db::Params params{words[least]};
+            for (qsizetype i = 0; i < words.size(); ++i)
+                if (i != least) {
+                    sql += QStringLiteral(" and position(? in p.PAROLE) > 0");
+                    params.push_back(QString(QLatin1Char(' ') + words[i]));
+                }
+            sql += QStringLiteral(") w join FART2 f on f.CODART = w.CODART order by f.DESCART");
+            dm->DB1().query(tx, sql, params);
+            return rowsRead() - before;
+        });
+    };
+    // The list as the words say, in the list's order (the code after equal values), to compare
+    // the first screen with.
+    const auto expected = [&](const ArticlePickerQuery& q) {
+        QString sql = QStringLiteral("select f.CODART from FART2 f where 1=1");
+        db::Params params;
+        for (const QString& w : q.words) {
+            sql += QStringLiteral(" and exists (select 1 from FART2_PAROLE p where p.CODART = f.CODART and "
+                                  "p.PAROLA starting with ?)");
+            params.push_back(w);
+        }
+        sql += QStringLiteral(" order by f.") + PickerColumnName(q.order) +
+               (q.descending ? QStringLiteral(" desc") : QString()) + QStringLiteral(", f.CODART");
+        QStringList codes;
+        for (const db::Row& r : tdb->query(sql, params))
+            codes << r.text(QStringLiteral("CODART")).trimmed();
+        return codes;
+    };
+    // The probes a plan reads whatever the words (the first rows of the index and of the list's
+    // order, the first rows of each lead a few times).
+    constexpr qint64 Probes = 3000;
+    const char* const searches[] = {
+        "125 80",      // beginnings of many words, seldom together, just over the rows tried
+        "80 125",      //
+        "alfa beta",   // two words a merged read takes, sought together
+        "125 alfa",    // a beginning of many words and a word a merged read takes
+        "alfa 12",     // and the beginning of many more words
+        "beta x",      // a letter
+        "comune 125",  // often together: the list's own order gives a screenful soon
+        "pezzo comune" //
+    };
+    for (const char* search : searches) {
+        const QStringList words = SearchWords(QString::fromLatin1(search));
+        const qint64 complete = completeRead(words);
+        for (int order = 0; order < 6; ++order) {
+            ArticlePickerQuery q;
+            q.words = words;
+            q.order = order / 2 == 0   ? PickerColumn::Code
+                      : order / 2 == 1 ? PickerColumn::Description
+                                       : PickerColumn::Type;
+            q.descending = order % 2 == 1;
+            QStringList codes;
+            const qint64 read = dm->InReadTransaction([&](db::Transaction& tx) {
+                const qint64 before = rowsRead();
+                const db::SqlFragment sql = ArticlePickerSql(dm->DB1(), tx, q);
+                auto cursor = dm->DB1().open(tx, sql.sql, sql.params);
+                for (int i = 0; i < 60 && cursor->next(); ++i)
+                    codes << cursor->takeRow().text(QStringLiteral("CODART")).trimmed();
+                return rowsRead() - before;
+            });
+            const QStringList all = expected(q);
+            if (q.order == PickerColumn::Type) {
+                // Equal kinds come in any order.
+                EXPECT_EQ(codes.size(), std::min<qsizetype>(all.size(), 60)) << search << " order " << order;
+                for (const QString& c : codes)
+                    EXPECT_TRUE(all.contains(c)) << search << " order " << order << " " << c.toStdString();
+            } else {
+                EXPECT_EQ(codes, all.mid(0, 60)) << search << " order " << order;
+            }
+            EXPECT_LE(read, 2 * complete + Probes)
+                << search << " order " << order << " complete " << complete;
         }
     }
 }
