@@ -22,6 +22,7 @@
 #include "app/framework/QueryTableModel.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "articles/ArticleSearchPlan.h"
 #include "articles/forms/ArticlePicker.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +46,8 @@ using namespace quarvo::bench;
 namespace {
 
 const char* const Usage =
-    "Usage: article_picker_bench [--server] [--smoke] [--catalogue=FILE] [articles] [runs]\n"
+    "Usage: article_picker_bench [--server] [--smoke] [--catalogue=FILE] [--drawn=N [--seed=S]]\n"
+    "                            [articles] [runs]\n"
     "  The article picker's first screens and searches in every order it offers, on a catalogue\n"
     "  of `articles` articles (600000) written through the program's table; the best and median\n"
     "  of `runs` runs (5).\n"
@@ -55,6 +58,14 @@ const char* const Usage =
     "                    QUARVO_BENCH_KEEP keeps one) in place of writing one: one made by an\n"
     "                    earlier build is upgraded as the program upgrades it on opening, and the\n"
     "                    time that took is printed, so that two builds are timed on the same articles\n"
+    "  --drawn=N         in place of the named searches, N searches drawn from the catalogue's own\n"
+    "                    descriptions with the seed S (1): two words of one description, the\n"
+    "                    beginnings of two or three of its words, beginnings of words of two\n"
+    "                    descriptions (seldom together), a number's beginning with a word's; each\n"
+    "                    timed once in every order, and beside it the cheapest complete read (the\n"
+    "                    words counted side by side, the least common one's articles read whole\n"
+    "                    and sorted), where the catalogue's schema has its count; per order the\n"
+    "                    median, 95th percentile and worst, and the slowest searches\n"
     "  --help            this text\n"
     "  QUARVO_BENCH_KEEP=FOLDER keeps the written catalogue there for the next runs.\n";
 
@@ -153,6 +164,213 @@ int titleOf(PickerColumn column) {
                                                  : ArticlePicker::TypeColumn;
 }
 
+// A few hundred searches drawn from the catalogue's own descriptions, with a seed: the kinds of
+// searches an operator types, among them beginnings of many words that are seldom together.
+std::vector<QString> drawSearches(DataModule& dm, int count, unsigned seed) {
+    // Every 97th description (read once, in code order).
+    std::vector<QStringList> described;
+    int at = 0;
+    dm.InReadTransaction([&](db::Transaction& tx) {
+        auto cursor = dm.DB1().open(tx, QStringLiteral("select DESCART from FART2 order by CODART"), {});
+        while (cursor->next()) {
+            const db::Row row = cursor->takeRow();
+            if (at++ % 97 == 0) {
+                const QStringList words = SearchWords(row.text(QStringLiteral("DESCART")));
+                if (words.size() >= 2) described.push_back(words);
+            }
+        }
+        return 0;
+    });
+    if (described.empty()) return {};
+    std::mt19937 draw(seed);
+    const auto any = [&](std::size_t n) { return static_cast<std::size_t>(draw() % n); };
+    const auto beginning = [&](const QString& w) {
+        return w.left(std::min<qsizetype>(w.size(), 2 + any(2)));
+    };
+    const auto withDigit = [](const QStringList& words) {
+        for (const QString& w : words)
+            if (std::any_of(w.begin(), w.end(), [](QChar c) { return c.isDigit(); })) return w;
+        return QString();
+    };
+    std::vector<QString> out;
+    int tries = 0;
+    while (static_cast<int>(out.size()) < count && ++tries < count * 20) {
+        const QStringList& a = described[any(described.size())];
+        const QStringList& b = described[any(described.size())];
+        const QString a1 = a[static_cast<qsizetype>(any(static_cast<std::size_t>(a.size())))];
+        QString a2 = a[static_cast<qsizetype>(any(static_cast<std::size_t>(a.size())))];
+        if (a2 == a1) a2 = a.first() == a1 ? a.last() : a.first();
+        const QString b1 = b[static_cast<qsizetype>(any(static_cast<std::size_t>(b.size())))];
+        QString search;
+        switch (out.size() % 5) {
+        case 0: // two words of one description
+            search = a1 + QLatin1Char(' ') + a2;
+            break;
+        case 1: // the beginnings of two or three of its words
+            search = beginning(a1) + QLatin1Char(' ') + beginning(a2);
+            if (any(2) == 0 && a.size() > 2) search += QLatin1Char(' ') + beginning(a.last());
+            break;
+        case 2: // beginnings of words of two descriptions
+            search = beginning(a1) + QLatin1Char(' ') + beginning(b1);
+            break;
+        case 3: { // a number's beginning with a word's
+            const QString number = withDigit(a);
+            if (number.isEmpty()) continue;
+            search = number.left(std::min<qsizetype>(number.size(), 2 + any(2))) + QLatin1Char(' ') +
+                     beginning(b1);
+            break;
+        }
+        default: // a word and a beginning of another description
+            search = a1 + QLatin1Char(' ') + beginning(b1);
+            break;
+        }
+        if (SearchWords(search).size() < 2 || std::find(out.begin(), out.end(), search) != out.end())
+            continue;
+        out.push_back(search);
+    }
+    return out;
+}
+
+// The cheapest complete read of a search in an order, timed to its first screen: the words
+// counted side by side, then the least common one's articles with all the words read whole and
+// sorted (every one read before the first is listed).
+double completeReadMs(DataModule& dm, const QStringList& words, const Order& order) {
+    QElapsedTimer clock;
+    clock.start();
+    dm.InReadTransaction([&](db::Transaction& tx) {
+        db::Params counted;
+        for (int i = 0; i < WordIndex::MergedWords; ++i)
+            counted.push_back(i < words.size() ? QVariant(words[i]) : QVariant());
+        counted.push_back(QVariant());
+        const db::Row n =
+            dm.DB1()
+                .query(tx, QStringLiteral("select * from FART2_PAROLE_CONTA(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       counted)
+                .front();
+        qsizetype least = 0;
+        for (qsizetype i = 1; i < std::min<qsizetype>(words.size(), WordIndex::MergedWords); ++i)
+            if (n.integer(QStringLiteral("N%1").arg(i + 1)) < n.integer(QStringLiteral("N%1").arg(least + 1)))
+                least = i;
+        QString sql =
+            QStringLiteral("select f.CODART, f.DESCART, f.PRODUZ_PROPRIA, f.PZ_IMPONIBILE from "
+                           "(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?");
+        db::Params params{words[least]};
+        for (qsizetype i = 0; i < words.size(); ++i)
+            if (i != least) {
+                sql += QStringLiteral(" and position(? in p.PAROLE) > 0");
+                params.push_back(QString(QLatin1Char(' ') + words[i]));
+            }
+        sql += QStringLiteral(") w join FART2 f on f.CODART = w.CODART order by f.") +
+               PickerColumnName(order.column) + (order.descending ? QStringLiteral(" desc") : QString());
+        auto cursor = dm.DB1().open(tx, sql, params);
+        for (int i = 0; i < 60 && cursor->next(); ++i)
+            (void)cursor->takeRow();
+        return 0;
+    });
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+double percentile(std::vector<double> v, double share) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(share * static_cast<double>(v.size())))];
+}
+
+// Each drawn search in every order through the picker, and its complete read.
+int runDrawn(DataModule& dm, int count, unsigned seed) {
+    const std::vector<QString> searches = drawSearches(dm, count, seed);
+    const bool counted =
+        dm.ReadOne(QStringLiteral("select 1 as X from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?"),
+                   {QStringLiteral("FART2_PAROLE_CONTA")})
+            .has_value();
+    std::printf("  %zu searches drawn with the seed %u%s\n", searches.size(), seed,
+                counted ? "" : " (no complete read: this schema does not count words side by side)");
+    std::fflush(stdout);
+    std::vector<double> picked[OrderCount];
+    std::vector<double> complete[OrderCount];
+    double busiest = 0;
+    for (int order = 0; order < OrderCount; ++order) {
+        const Order& o = Orders[order];
+        ArticlePicker::ForgetPosition();
+        Settings().SwArtZoomRicorda = o.column != PickerColumn::Description;
+        ArticlePicker picker;
+        picker.resize(1280, 900);
+        picker.preparePick(false);
+        auto* view = picker.findChild<QTableView*>(QStringLiteral("articlesView"));
+        (void)measure(picker, [&] { picker.show(); });
+        if (o.column == PickerColumn::Type || o.descending) {
+            QHeaderView* header = view->horizontalHeader();
+            const int title = titleOf(o.column);
+            if (o.column == PickerColumn::Type && o.descending)
+                (void)measure(picker, [&] { emit header->sectionClicked(title); });
+            (void)measure(picker, [&] { emit header->sectionClicked(title); });
+            if (picker.sortColumn() != o.column || picker.descending() != o.descending)
+                throw std::runtime_error("the picker is not in the order asked");
+        }
+        auto* words = picker.findChild<QLineEdit*>(QStringLiteral("wordsEdit"));
+        for (const QString& search : searches) {
+            words->setText(search);
+            const Measure found = measure(picker, [&] { picker.applyWords(); });
+            picked[order].push_back(found.ms);
+            busiest = std::max(busiest, found.busyMs);
+            if (counted) complete[order].push_back(completeReadMs(dm, SearchWords(search), o));
+        }
+        picker.reject();
+    }
+    if (!Messages::shownTexts().isEmpty()) {
+        std::fprintf(stderr, "the picker said: %s\n",
+                     qPrintable(Messages::shownTexts().join(QLatin1Char('\n'))));
+        return 1;
+    }
+    std::printf("  first screen of each search (ms): picker median / 95th percentile / worst, over 300 ms;"
+                "%s\n",
+                counted ? " complete read median / 95th / worst; picker against complete read, search by "
+                          "search, median / 95th / worst"
+                        : "");
+    for (int order = 0; order < OrderCount; ++order) {
+        const std::vector<double>& p = picked[order];
+        const auto over = std::count_if(p.begin(), p.end(), [](double ms) { return ms > 300; });
+        std::printf("  %-10s picker %6.1f %6.1f %7.1f %3td", Orders[order].name, percentile(p, 0.5),
+                    percentile(p, 0.95), percentile(p, 1.0), over);
+        if (counted) {
+            const std::vector<double>& c = complete[order];
+            std::vector<double> ratio;
+            for (std::size_t i = 0; i < p.size(); ++i)
+                ratio.push_back(p[i] / std::max(c[i], 0.1));
+            std::printf("   complete %6.1f %6.1f %7.1f   ratio %5.2fx %5.2fx %6.2fx", percentile(c, 0.5),
+                        percentile(c, 0.95), percentile(c, 1.0), percentile(ratio, 0.5),
+                        percentile(ratio, 0.95), percentile(ratio, 1.0));
+        }
+        std::printf("\n");
+    }
+    // The slowest searches, with every order's time.
+    std::vector<std::size_t> byWorst(searches.size());
+    for (std::size_t i = 0; i < byWorst.size(); ++i)
+        byWorst[i] = i;
+    const auto worst = [&](std::size_t i) {
+        double w = 0;
+        for (const auto& p : picked)
+            w = std::max(w, p[i]);
+        return w;
+    };
+    std::sort(byWorst.begin(), byWorst.end(),
+              [&](std::size_t a, std::size_t b) { return worst(a) > worst(b); });
+    std::printf("  the slowest searches (picker ms in each order%s):\n",
+                counted ? ", complete read after /" : "");
+    for (std::size_t k = 0; k < std::min<std::size_t>(12, byWorst.size()); ++k) {
+        const std::size_t i = byWorst[k];
+        std::printf("    %-24s", qPrintable(QLatin1Char('"') + searches[i] + QLatin1Char('"')));
+        for (int order = 0; order < OrderCount; ++order) {
+            std::printf(" %7.1f", picked[order][i]);
+            if (counted) std::printf(" /%6.1f", complete[order][i]);
+        }
+        std::printf("\n");
+    }
+    std::printf("  %-72s %7.1f ms\n", "the window's thread busy at most", busiest);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) try {
@@ -165,10 +383,26 @@ int main(int argc, char** argv) try {
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString catalogue;
+    int drawn = 0;
+    unsigned seed = 1;
     for (auto it = args.begin(); it != args.end();) {
         const QString catalogueOption = QStringLiteral("--catalogue=");
         if (it->startsWith(catalogueOption)) {
             catalogue = it->mid(catalogueOption.size());
+            it = args.erase(it);
+            continue;
+        }
+        if (it->startsWith(QLatin1String("--drawn=")) || it->startsWith(QLatin1String("--seed="))) {
+            bool ok = false;
+            const int value = it->section(QLatin1Char('='), 1).toInt(&ok);
+            if (!ok || value < 0) {
+                std::fprintf(stderr, "article_picker_bench: not a number in %s\n%s", qPrintable(*it), Usage);
+                return 2;
+            }
+            if (it->startsWith(QLatin1String("--drawn=")))
+                drawn = value;
+            else
+                seed = static_cast<unsigned>(value);
             it = args.erase(it);
             continue;
         }
@@ -223,6 +457,11 @@ int main(int argc, char** argv) try {
     }
     std::printf("  %d articles\n", n);
     std::fflush(stdout);
+    if (drawn > 0) {
+        const int status = runDrawn(dm, drawn, seed);
+        dm.DataModuleDestroy();
+        return status;
+    }
 
     // The searches of the words box. A kind of article in about one description in thirty, with
     // the words that come with it most (of its own) and the beginnings of those.

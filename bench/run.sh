@@ -21,6 +21,9 @@ for b in article_picker_bench article_list_bench; do
   "$BUILD_DIR/bench/$b" "$@"
   "$BUILD_DIR/bench/$b" --server "$@"
 done
+# The picker on 300 searches drawn from the catalogue's own words, against their complete reads.
+"$BUILD_DIR/bench/article_picker_bench" --drawn=300 "$@"
+"$BUILD_DIR/bench/article_picker_bench" --server --drawn=300 "$@"
 
 # The delivery-note and invoice editors driven through their windows (customer code and Tab,
 # "Stampa (F7)", "Si", "Selezione e saldo") on a month of a firm's data, on both engines.

@@ -83,6 +83,11 @@ run_all() {
 
 run_all embedded
 
+# The picker's searches drawn from its catalogue's own words.
+if printf '%s\n' "${benches[@]}" | grep -qx article_picker_bench && [ -x "$BIN/article_picker_bench" ]; then
+  check "article_picker_bench --drawn (embedded)" "$BIN/article_picker_bench" --smoke --drawn=10
+fi
+
 # A benchmark asked for its usage prints it and does nothing else.
 for b in "${benches[@]}"; do
   if [ "$b" = article_picker_bench ] && [ -x "$BIN/$b" ]; then
