@@ -382,6 +382,34 @@ std::vector<FirstRows> readFirst(const PickerReads& r, const ArticlePickerQuery&
     return out;
 }
 
+// A plan's read tried on its first `rows` rows: whether they give a screenful. A merged read and
+// a walk (an article to a row) stop at the screenful; a beginning's rows are all counted (an
+// article may have two of its words).
+FirstRows tryRead(const PickerReads& r, const ArticlePickerQuery& q, const WordPlan& plan, qint64 rows) {
+    if (plan.way == WordPlan::Way::Beginning) return readFirst(r, q, {plan}, {rows}).front();
+    db::SqlFragment s;
+    s.add(QStringLiteral("select count(*) as T from (select first %1 1 as X from (select first %2 ")
+              .arg(ScreenfulRows)
+              .arg(rows));
+    if (plan.way == WordPlan::Way::Walk) {
+        s.add(QStringLiteral("f.CODART as C from FART2 f where 1=1"));
+        s.add(listConditions(q));
+        s.add(orderBy(q) + QStringLiteral(") x where 1=1"));
+        s.add(wordConditions(plan.words, QStringLiteral("x.C")));
+    } else {
+        s.add(QStringLiteral("p.PAROLE from "));
+        s.add(leadRead(q, plan, {}));
+        s.add(QStringLiteral(") x where 1=1"));
+        s.add(otherWords(plan.words.mid(1), QStringLiteral("x")));
+    }
+    s.add(QStringLiteral(")"));
+    FirstRows out;
+    const auto row = r.one(s.sql, s.params);
+    out.together = row ? row->integer(QStringLiteral("T")) : 0;
+    out.read = rows;
+    return out;
+}
+
 // The leads' first rows: a screenful's share of a merged read's, and of a beginning's read as
 // many more as a sparse one reads for them.
 std::vector<FirstRows> probeLeads(const PickerReads& r, const ArticlePickerQuery& q,
@@ -563,7 +591,7 @@ WordPlan boundedPlan(const PickerReads& r, const ArticlePickerQuery& q, WordPlan
     if (plan.way == WordPlan::Way::None || plan.way == WordPlan::Way::Together) return plan;
     const auto tried = [&](qint64 rows) {
         const qint64 share = plan.way == WordPlan::Way::Walk ? std::max<qint64>(rows / 2, 1) : rows;
-        return readFirst(r, q, {plan}, {share}).front();
+        return tryRead(r, q, plan, share);
     };
     const auto readWhole = [&plan](qsizetype at) {
         plan.words.move(at, 0);
