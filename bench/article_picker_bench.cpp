@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -162,6 +163,30 @@ int titleOf(PickerColumn column) {
     return column == PickerColumn::Code          ? ArticlePicker::CodeColumn
            : column == PickerColumn::Description ? ArticlePicker::DescriptionColumn
                                                  : ArticlePicker::TypeColumn;
+}
+
+// A picker ready to open in an order: remembered positions in code order at first, otherwise in
+// description order.
+std::unique_ptr<ArticlePicker> newPicker(const Order& o) {
+    ArticlePicker::ForgetPosition();
+    Settings().SwArtZoomRicorda = o.column != PickerColumn::Description;
+    auto picker = std::make_unique<ArticlePicker>();
+    picker->resize(1280, 900);
+    picker->preparePick(false);
+    return picker;
+}
+
+// Puts an open picker in its order by clicks on the column title, as an operator does; the last
+// click is measured.
+Measure clickToOrder(ArticlePicker& picker, QTableView* view, const Order& o) {
+    QHeaderView* header = view->horizontalHeader();
+    const int title = titleOf(o.column);
+    if (o.column == PickerColumn::Type && o.descending)
+        (void)measure(picker, [&] { emit header->sectionClicked(title); });
+    const Measure m = measure(picker, [&] { emit header->sectionClicked(title); });
+    if (picker.sortColumn() != o.column || picker.descending() != o.descending)
+        throw std::runtime_error("the picker is not in the order asked");
+    return m;
 }
 
 // A few hundred searches drawn from the catalogue's own descriptions, with a seed: the kinds of
@@ -291,22 +316,11 @@ int runDrawn(DataModule& dm, int count, unsigned seed) {
     double busiest = 0;
     for (int order = 0; order < OrderCount; ++order) {
         const Order& o = Orders[order];
-        ArticlePicker::ForgetPosition();
-        Settings().SwArtZoomRicorda = o.column != PickerColumn::Description;
-        ArticlePicker picker;
-        picker.resize(1280, 900);
-        picker.preparePick(false);
+        const std::unique_ptr<ArticlePicker> opened = newPicker(o);
+        ArticlePicker& picker = *opened;
         auto* view = picker.findChild<QTableView*>(QStringLiteral("articlesView"));
         (void)measure(picker, [&] { picker.show(); });
-        if (o.column == PickerColumn::Type || o.descending) {
-            QHeaderView* header = view->horizontalHeader();
-            const int title = titleOf(o.column);
-            if (o.column == PickerColumn::Type && o.descending)
-                (void)measure(picker, [&] { emit header->sectionClicked(title); });
-            (void)measure(picker, [&] { emit header->sectionClicked(title); });
-            if (picker.sortColumn() != o.column || picker.descending() != o.descending)
-                throw std::runtime_error("the picker is not in the order asked");
-        }
+        if (o.column == PickerColumn::Type || o.descending) (void)clickToOrder(picker, view, o);
         auto* words = picker.findChild<QLineEdit*>(QStringLiteral("wordsEdit"));
         for (const QString& search : searches) {
             words->setText(search);
@@ -537,12 +551,8 @@ int main(int argc, char** argv) try {
     for (int run = 0; run < runs; ++run) {
         for (int order = 0; order < OrderCount; ++order) {
             const Order& o = Orders[order];
-            ArticlePicker::ForgetPosition();
-            // Remembered positions: code order at first; otherwise description order.
-            Settings().SwArtZoomRicorda = o.column != PickerColumn::Description;
-            ArticlePicker picker;
-            picker.resize(1280, 900);
-            picker.preparePick(false);
+            const std::unique_ptr<ArticlePicker> made = newPicker(o);
+            ArticlePicker& picker = *made;
             auto* view = picker.findChild<QTableView*>(QStringLiteral("articlesView"));
             auto* list = qobject_cast<QueryTableModel*>(view->model());
             auto shown = [&] {
@@ -554,13 +564,8 @@ int main(int argc, char** argv) try {
             const Measure opened = measure(picker, [&] { picker.show(); });
             if (o.column == PickerColumn::Type || o.descending) {
                 // The order is asked for by clicks on the column title: the last one is timed.
-                QHeaderView* header = view->horizontalHeader();
-                const int title = titleOf(o.column);
-                if (o.column == PickerColumn::Type && o.descending)
-                    (void)measure(picker, [&] { emit header->sectionClicked(title); });
-                note(first, measure(picker, [&] { emit header->sectionClicked(title); }), shown());
-                if (picker.sortColumn() != o.column || picker.descending() != o.descending)
-                    throw std::runtime_error("the picker is not in the order asked");
+                const Measure clicked = clickToOrder(picker, view, o);
+                note(first, clicked, shown());
             } else {
                 note(first, opened, shown());
             }
