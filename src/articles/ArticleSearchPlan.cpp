@@ -80,6 +80,9 @@ constexpr int ScreenfulRows = 60;
 // The rows a read in the list's order is tried on before the words are counted: a few
 // milliseconds' read, which gives a screenful at once where the words are often together.
 constexpr int FirstTrialRows = 2000;
+// How many times more rows each further try reads (and the words are counted up to): with the
+// counts read again each time, about twice the complete read at most.
+constexpr int GrowTrial = 4;
 
 // Where the list's probes read: the reader's own connection and transaction.
 class PickerReads {
@@ -298,6 +301,27 @@ struct FirstRows {
     [[nodiscard]] bool screen() const { return ended || together >= ScreenfulRows; }
 };
 
+// The first `rows` rows of the word index that a beginning's read (FART2_INIZIO_ARTICOLI or
+// _DESCRITTI) walks from the start on, in its order: PAROLA, CODART, PAROLE, S (the first two
+// characters) and K (the key in the list's order). The read itself stops where the two
+// characters end; these go on.
+db::SqlFragment beginningRows(const ArticlePickerQuery& q, const WordPlan& plan, qint64 rows) {
+    const bool byCode = q.order == PickerColumn::Code;
+    const QString key = byCode ? QStringLiteral("substring(PAROLA from 1 for 2) || CODART")
+                               : QStringLiteral("substring(PAROLA from 1 for 2) || DESCART || CODART");
+    return {QStringLiteral("select first %1 PAROLA, CODART, PAROLE, substring(PAROLA from 1 for 2) as S, ")
+                    .arg(rows) +
+                (byCode ? QStringLiteral("CODART") : QStringLiteral("DESCART || CODART")) +
+                QStringLiteral(" as K from FART2_PAROLE where ") + key +
+                QStringLiteral(
+                    " >= ? || coalesce(cast(? as char(%1)), '') plan (FART2_PAROLE order %2) order by ")
+                    .arg(byCode ? 26 : DescriptionLength)
+                    .arg(byCode ? QStringLiteral("FART2_PAROLE_INIZIO_CODART")
+                                : QStringLiteral("FART2_PAROLE_INIZIO_DESCART")) +
+                key,
+            {plan.words.first().left(2), plan.from}};
+}
+
 // The select of the first `rows` rows of `plan`'s read (Merged, Beginning or Walk) as part `i` of
 // a union: I, R (rows read), O (the lead's articles), T (with all the words), E (rows past the
 // end of the read), K (the last key).
@@ -333,26 +357,16 @@ db::SqlFragment firstRowsSql(const ArticlePickerQuery& q, const WordPlan& plan, 
     // index from the start on, as its read walks them (FART2_INIZIO_ARTICOLI), counted here.
     const QString lead = plan.words.first();
     const QString two = lead.left(2);
-    const QString key = byCode ? QStringLiteral("substring(PAROLA from 1 for 2) || CODART")
-                               : QStringLiteral("substring(PAROLA from 1 for 2) || DESCART || CODART");
     s.add(QStringLiteral("select %1 as I, count(*) as R, count(distinct iif(x.PAROLA starting with ?, "
                          "x.CODART, null)) as O, count(distinct iif(x.PAROLA starting with ? and ")
               .arg(i),
           {lead, lead});
     s.add(together);
     s.add(QStringLiteral(", x.CODART, null)) as T, sum(iif(x.S = ?, 0, 1)) as E, max(iif(x.S = ?, x.K, "
-                         "null)) as K from (select first %1 PAROLA, CODART, PAROLE, substring(PAROLA "
-                         "from 1 for 2) as S, ")
-                  .arg(rows) +
-              (byCode ? QStringLiteral("CODART") : QStringLiteral("DESCART || CODART")) +
-              QStringLiteral(" as K from FART2_PAROLE where ") + key +
-              QStringLiteral(
-                  " >= ? || coalesce(cast(? as char(%1)), '') plan (FART2_PAROLE order %2) order by ")
-                  .arg(byCode ? 26 : DescriptionLength)
-                  .arg(byCode ? QStringLiteral("FART2_PAROLE_INIZIO_CODART")
-                              : QStringLiteral("FART2_PAROLE_INIZIO_DESCART")) +
-              key + QStringLiteral(") x"),
-          {two, two, two, plan.from});
+                         "null)) as K from ("),
+          {two, two});
+    s.add(beginningRows(q, plan, rows));
+    s.add(QStringLiteral(") x"));
     return s;
 }
 
@@ -386,8 +400,21 @@ std::vector<FirstRows> readFirst(const PickerReads& r, const ArticlePickerQuery&
 // a walk (an article to a row) stop at the screenful; a beginning's rows are all counted (an
 // article may have two of its words).
 FirstRows tryRead(const PickerReads& r, const ArticlePickerQuery& q, const WordPlan& plan, qint64 rows) {
-    if (plan.way == WordPlan::Way::Beginning) return readFirst(r, q, {plan}, {rows}).front();
     db::SqlFragment s;
+    if (plan.way == WordPlan::Way::Beginning) {
+        // Rows, not articles: an article with two words of the beginning counts twice.
+        s.add(QStringLiteral("select count(*) as T from (select first %1 1 as X from (").arg(ScreenfulRows));
+        s.add(beginningRows(q, plan, rows));
+        s.add(QStringLiteral(") x where x.S = ? and x.PAROLA starting with ?"),
+              {plan.words.first().left(2), plan.words.first()});
+        s.add(otherWords(plan.words.mid(1), QStringLiteral("x")));
+        s.add(QStringLiteral(")"));
+        const auto row = r.one(s.sql, s.params);
+        FirstRows out;
+        out.together = row ? row->integer(QStringLiteral("T")) : 0;
+        out.read = rows;
+        return out;
+    }
     s.add(QStringLiteral("select count(*) as T from (select first %1 1 as X from (select first %2 ")
               .arg(ScreenfulRows)
               .arg(rows));
@@ -544,13 +571,15 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
 }
 
 // The least common of the words (the first MergedWords) and its rows, the words counted side by
-// side up to its rows. A letter is counted as the others: only as far as the least common word.
+// side up to its rows, or up to `limit` rows each (known: it has fewer). A letter is counted as
+// the others: only as far as the least common word.
 struct LeastWord {
     qsizetype at = -1; // in the words given; -1 when none is counted
     qint64 rows = 0;
+    bool known = false;
 };
 
-LeastWord leastCommon(const PickerReads& r, const QStringList& words) {
+LeastWord leastCommon(const PickerReads& r, const QStringList& words, std::optional<qint64> limit) {
     LeastWord least;
     db::Params params;
     std::vector<qsizetype> at;
@@ -561,7 +590,7 @@ LeastWord leastCommon(const PickerReads& r, const QStringList& words) {
     if (at.empty()) return least;
     while (static_cast<int>(params.size()) < MergedWords)
         params.push_back(QVariant());
-    params.push_back(QVariant()); // no limit
+    params.push_back(limit ? QVariant(*limit) : QVariant());
     QStringList marks;
     for (std::size_t i = 0; i < params.size(); ++i)
         marks << QStringLiteral("?");
@@ -576,44 +605,48 @@ LeastWord leastCommon(const PickerReads& r, const QStringList& words) {
             least.rows = n;
         }
     }
+    least.known = !limit || least.rows < *limit;
     return least;
 }
 
 // The plan made sure to read before its first screen about twice its cheapest complete read at
-// most: a read in the list's order is tried on FirstTrialRows, and kept if it gives its first
-// screen within them; else the words are counted, and it is tried again on as many rows as the
-// least common word has when the rows tried hold the words often enough, or that word is read
-// whole. A walk of FART2 checks a row of the word index
-// for each row: it is tried on half as many. The words sought together leap along the index
-// from one's row to the next of the others': they read at most about twice the rows of the
-// least common, and are kept.
+// most. A read in the list's order is tried on FirstTrialRows, and kept if it gives its first
+// screen within them; else the words are counted side by side up to GrowTrial times as many:
+// when each has more, the complete read would read more than that, and the read is tried again
+// on as many rows, and so on; when one has fewer, it is tried once more on as many rows as that
+// word has if the rows tried hold the words often enough for a screenful there, or that word is
+// read whole. A walk of FART2 checks a row of the word index for each row: it is tried on half as
+// many. The words sought together leap along the index from one's row to the next of the
+// others': they read at most about twice the rows of the least common, and are kept. A plan
+// that would read a word whole walks the list's order first, as far as the same rule allows,
+// and reads the least common word whole.
 WordPlan boundedPlan(const PickerReads& r, const ArticlePickerQuery& q, WordPlan plan) {
     if (plan.way == WordPlan::Way::None || plan.way == WordPlan::Way::Together) return plan;
     const auto tried = [&](qint64 rows) {
         const qint64 share = plan.way == WordPlan::Way::Walk ? std::max<qint64>(rows / 2, 1) : rows;
         return tryRead(r, q, plan, share);
     };
-    const auto readWhole = [&plan](qsizetype at) {
-        plan.words.move(at, 0);
+    const auto readWhole = [&plan](const LeastWord& least) {
+        if (least.at < 0) return plan;
+        plan.words.move(least.at, 0);
         plan.way = WordPlan::Way::Read;
         plan.leadWords.clear();
         return plan;
     };
-    const bool ordered = plan.way != WordPlan::Way::Read;
-    std::optional<FirstRows> trial;
-    if (ordered) {
-        trial = tried(FirstTrialRows);
-        if (trial->screen()) return plan;
+    // A plan that reads a word whole tries the list's own order first: walked, it may give a
+    // screenful long before the word's rows are read.
+    if (plan.way == WordPlan::Way::Read) plan.way = WordPlan::Way::Walk;
+    for (qint64 rows = FirstTrialRows;; rows *= GrowTrial) {
+        const FirstRows trial = tried(rows);
+        if (trial.screen()) return plan;
+        const LeastWord least = leastCommon(r, plan.words, rows * GrowTrial);
+        if (least.at < 0) return plan;
+        if (!least.known) continue;
+        if (least.rows > rows && trial.together * least.rows >= ScreenfulRows * rows &&
+            tried(least.rows).screen())
+            return plan;
+        return readWhole(least);
     }
-    const LeastWord least = leastCommon(r, plan.words);
-    if (least.at < 0) return plan;
-    // Tried further only when the rows tried hold the words often enough for a screenful within
-    // the complete read's rows.
-    if (trial && least.rows > trial->read &&
-        trial->together * least.rows >= ScreenfulRows * std::max<qint64>(trial->read, 1) &&
-        tried(least.rows).screen())
-        return plan;
-    return readWhole(least.at);
 }
 
 // The list's select: `columns` read, `extra` conditions added; `limit` rows at most (0: all).
