@@ -47,8 +47,8 @@ using namespace quarvo::bench;
 namespace {
 
 const char* const Usage =
-    "Usage: article_picker_bench [--server] [--smoke] [--catalogue=FILE] [--drawn=N [--seed=S]]\n"
-    "                            [articles] [runs]\n"
+    "Usage: article_picker_bench [--server] [--smoke] [--catalogue=FILE]\n"
+    "                            [--drawn=N [--seed=S] | --only=A,B] [--no-complete] [articles] [runs]\n"
     "  The article picker's first screens and searches in every order it offers, on a catalogue\n"
     "  of `articles` articles (600000) written through the program's table; the best and median\n"
     "  of `runs` runs (5).\n"
@@ -64,9 +64,11 @@ const char* const Usage =
     "                    beginnings of two or three of its words, beginnings of words of two\n"
     "                    descriptions (seldom together), a number's beginning with a word's; each\n"
     "                    timed once in every order, and beside it the cheapest complete read (the\n"
-    "                    words counted side by side, the least common one's articles read whole\n"
-    "                    and sorted), where the catalogue's schema has its count; per order the\n"
-    "                    median, 95th percentile and worst, and the slowest searches\n"
+    "                    least common word's articles read whole and sorted; which word that is\n"
+    "                    is counted before the timings); per order the median, 95th percentile\n"
+    "                    and worst, and every search's times\n"
+    "  --only=A,B        the drawn searches' timings for the searches A, B, ... instead\n"
+    "  --no-complete     the drawn searches without their complete reads\n"
     "  --help            this text\n"
     "  QUARVO_BENCH_KEEP=FOLDER keeps the written catalogue there for the next runs.\n";
 
@@ -256,26 +258,30 @@ std::vector<QString> drawSearches(DataModule& dm, int count, unsigned seed) {
     return out;
 }
 
-// The cheapest complete read of a search in an order, timed to its first screen: the words
-// counted side by side, then the least common one's articles with all the words read whole and
-// sorted (every one read before the first is listed).
-double completeReadMs(DataModule& dm, const QStringList& words, const Order& order) {
+// The least common word of a search: its words' rows counted whole (before the timings).
+qsizetype leastCommonWord(DataModule& dm, const QStringList& words) {
+    qsizetype least = 0;
+    qint64 fewest = -1;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const auto row =
+            dm.ReadOne(QStringLiteral("select count(*) as N from FART2_PAROLE where PAROLA starting with ?"),
+                       {words[i]});
+        const qint64 n = row ? row->integer(QStringLiteral("N")) : 0;
+        if (fewest < 0 || n < fewest) {
+            fewest = n;
+            least = i;
+        }
+    }
+    return least;
+}
+
+// The cheapest complete read of a search in an order, timed to its first screen: the least
+// common word's articles with all the words read whole and sorted (every one read before the
+// first is listed); which word that is was counted before.
+double completeReadMs(DataModule& dm, const QStringList& words, qsizetype least, const Order& order) {
     QElapsedTimer clock;
     clock.start();
     dm.InReadTransaction([&](db::Transaction& tx) {
-        db::Params counted;
-        for (int i = 0; i < WordIndex::MergedWords; ++i)
-            counted.push_back(i < words.size() ? QVariant(words[i]) : QVariant());
-        counted.push_back(QVariant());
-        const db::Row n =
-            dm.DB1()
-                .query(tx, QStringLiteral("select * from FART2_PAROLE_CONTA(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       counted)
-                .front();
-        qsizetype least = 0;
-        for (qsizetype i = 1; i < std::min<qsizetype>(words.size(), WordIndex::MergedWords); ++i)
-            if (n.integer(QStringLiteral("N%1").arg(i + 1)) < n.integer(QStringLiteral("N%1").arg(least + 1)))
-                least = i;
         QString sql =
             QStringLiteral("select f.CODART, f.DESCART, f.PRODUZ_PROPRIA, f.PZ_IMPONIBILE from "
                            "(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?");
@@ -302,14 +308,19 @@ double percentile(std::vector<double> v, double share) {
 }
 
 // Each drawn search in every order through the picker, and its complete read.
-int runDrawn(DataModule& dm, int count, unsigned seed) {
-    const std::vector<QString> searches = drawSearches(dm, count, seed);
-    const bool counted =
-        dm.ReadOne(QStringLiteral("select 1 as X from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?"),
-                   {QStringLiteral("FART2_PAROLE_CONTA")})
-            .has_value();
-    std::printf("  %zu searches drawn with the seed %u%s\n", searches.size(), seed,
-                counted ? "" : " (no complete read: this schema does not count words side by side)");
+int runDrawn(DataModule& dm, int count, unsigned seed, const QStringList& only, bool withComplete) {
+    const std::vector<QString> searches =
+        only.isEmpty() ? drawSearches(dm, count, seed) : std::vector<QString>(only.begin(), only.end());
+    const bool counted = withComplete;
+    std::vector<qsizetype> least;
+    if (counted)
+        for (const QString& search : searches)
+            least.push_back(leastCommonWord(dm, SearchWords(search)));
+    if (only.isEmpty())
+        std::printf("  %zu searches drawn with the seed %u\n", searches.size(), seed);
+    else
+        std::printf("  %zu searches named\n", searches.size());
+    if (!counted) std::printf("  no complete read timed (--no-complete)\n");
     std::fflush(stdout);
     std::vector<double> picked[OrderCount];
     std::vector<double> complete[OrderCount];
@@ -327,7 +338,9 @@ int runDrawn(DataModule& dm, int count, unsigned seed) {
             const Measure found = measure(picker, [&] { picker.applyWords(); });
             picked[order].push_back(found.ms);
             busiest = std::max(busiest, found.busyMs);
-            if (counted) complete[order].push_back(completeReadMs(dm, SearchWords(search), o));
+            if (counted)
+                complete[order].push_back(completeReadMs(
+                    dm, SearchWords(search), least[static_cast<std::size_t>(&search - searches.data())], o));
         }
         picker.reject();
     }
@@ -369,9 +382,9 @@ int runDrawn(DataModule& dm, int count, unsigned seed) {
     };
     std::sort(byWorst.begin(), byWorst.end(),
               [&](std::size_t a, std::size_t b) { return worst(a) > worst(b); });
-    std::printf("  the slowest searches (picker ms in each order%s):\n",
+    std::printf("  every search, the slowest first (picker ms in each order%s):\n",
                 counted ? ", complete read after /" : "");
-    for (std::size_t k = 0; k < std::min<std::size_t>(12, byWorst.size()); ++k) {
+    for (std::size_t k = 0; k < byWorst.size(); ++k) {
         const std::size_t i = byWorst[k];
         std::printf("    %-24s", qPrintable(QLatin1Char('"') + searches[i] + QLatin1Char('"')));
         for (int order = 0; order < OrderCount; ++order) {
@@ -399,10 +412,22 @@ int main(int argc, char** argv) try {
     QString catalogue;
     int drawn = 0;
     unsigned seed = 1;
+    QStringList only;
+    bool complete = true;
     for (auto it = args.begin(); it != args.end();) {
         const QString catalogueOption = QStringLiteral("--catalogue=");
         if (it->startsWith(catalogueOption)) {
             catalogue = it->mid(catalogueOption.size());
+            it = args.erase(it);
+            continue;
+        }
+        if (it->startsWith(QLatin1String("--only="))) {
+            only = it->mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            it = args.erase(it);
+            continue;
+        }
+        if (*it == QLatin1String("--no-complete")) {
+            complete = false;
             it = args.erase(it);
             continue;
         }
@@ -471,8 +496,8 @@ int main(int argc, char** argv) try {
     }
     std::printf("  %d articles\n", n);
     std::fflush(stdout);
-    if (drawn > 0) {
-        const int status = runDrawn(dm, drawn, seed);
+    if (drawn > 0 || !only.isEmpty()) {
+        const int status = runDrawn(dm, drawn, seed, only, complete);
         dm.DataModuleDestroy();
         return status;
     }

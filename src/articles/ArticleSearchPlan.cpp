@@ -32,20 +32,20 @@ using WordIndex::SoughtWords;
 //   Among several words the one whose first rows hold the others most leads, unless one has few
 //   articles;
 // - when no word begins few words, the lead's rows are read in the list's order among those of
-//   the words that begin with its first two characters, along an index of their own, unless its
-//   first rows are a small part of those read for them;
+//   the words that begin with its first two characters, along an index of their own, unless it
+//   has few articles, or its first rows are a small part of those read for them and it has not
+//   many articles;
 // - but a lead whose first rows (read again further on a few times) never hold the other words
 //   does not lead so: its read would go through all the rows of its words, or of its first two
-//   characters, for a screenful that may not be there;
+//   characters, for a screenful that may not be there. The least common word is read whole, as
+//   in the other orders;
+// - nor does a lead whose first rows hold them all only now and then, so that a screenful would
+//   read thousands of rows, when a word has fewer: that word is read whole;
+// - a lead with few articles: they are read from the word index, checked and sorted;
 // - otherwise (a beginning of one character, an order without those indexes, words seldom
 //   together), when the words are often together in the first rows of the order the list walks
 //   its order's index and checks each row, which meets a screenful soon; else the least common
 //   word's articles are read, checked and sorted.
-// Those choices only say which read is tried first. Whatever it is, a search reads before its
-// first screen about twice the rows of its cheapest complete read at most: the least common word
-// read whole, after the words are counted side by side up to its rows
-// (boundedPlan). A read in the list's order is first tried up to so many rows, and kept only when
-// they give a screenful (or all it has); else the least common word is read whole.
 // A word of one character is a word of the index like the others, but it begins the words of
 // most articles: it never leads a read in the list's order, and it is checked on the list of
 // words of the rows the other words find.
@@ -54,8 +54,10 @@ using WordIndex::SoughtWords;
 constexpr int RareWordArticles = 500;
 // A beginning of more words than a merged read takes is read among the rows of every word of its
 // first two characters, of which its own may be a small part: when its first rows are fewer than
-// one in this many of those read for them, a word is read whole first.
+// one in this many of those read for them, and it has fewer articles than this (a few thousand
+// rows, read whole in tens of milliseconds), its articles are read whole.
 constexpr int SparseBeginning = 8;
+constexpr int FewBeginningArticles = 5000;
 // The rows of the word index (in the order they were written, about six to an article) in which
 // the words of a search are counted: a few hundred articles, in the pages of the index written
 // first. A word found this often there has many articles.
@@ -75,14 +77,11 @@ constexpr int LeadProbeRows = 40;
 // When none of the candidates' first rows hold the others, no article before the furthest of
 // those rows does: the candidates are read again from there, so many times at most.
 constexpr int LeadProbeRounds = 5;
-// The rows the picker shows first.
+// The rows the picker shows first. A lead whose first rows hold the other words only now and
+// then costs about its rows read per article found, times a screenful: when that is more than
+// FewBeginningArticles, a word with fewer rows than that is read whole instead. One lucky article
+// among the probe's rows must not send the read through a whole range.
 constexpr int ScreenfulRows = 60;
-// The rows a read in the list's order is tried on before the words are counted: a few
-// milliseconds' read, which gives a screenful at once where the words are often together.
-constexpr int FirstTrialRows = 2000;
-// How many times more rows each further try reads (and the words are counted up to): with the
-// counts read again each time, about twice the complete read at most.
-constexpr int GrowTrial = 4;
 
 // Where the list's probes read: the reader's own connection and transaction.
 class PickerReads {
@@ -100,6 +99,43 @@ private:
     db::Database* d_;
     db::Transaction* tx_;
 };
+
+// For each beginning, the rows of the word index of the words that begin with it, counted up to
+// `limit` (one statement for all: on a server each is an answer to wait for).
+std::vector<qint64> rowsUpTo(const PickerReads& r, const QStringList& beginnings, int limit) {
+    std::vector<qint64> out(static_cast<std::size_t>(beginnings.size()), 0);
+    if (beginnings.isEmpty()) return out;
+    QStringList parts;
+    db::Params params;
+    for (qsizetype i = 0; i < beginnings.size(); ++i) {
+        parts << QStringLiteral(
+                     "select %1 as I, count(*) as N from (select first %2 1 as X from FART2_PAROLE "
+                     "where PAROLA starting with ?)")
+                     .arg(i)
+                     .arg(limit);
+        params.push_back(beginnings[i]);
+    }
+    for (const db::Row& row : r.rows(parts.join(QStringLiteral(" union all ")), params))
+        out[static_cast<std::size_t>(row.integer(QStringLiteral("I")))] = row.integer(QStringLiteral("N"));
+    return out;
+}
+
+// Among the words of two characters or more, the one with the fewest rows of the index when
+// some has fewer than FewBeginningArticles (the few a read whole takes in tens of milliseconds).
+std::optional<QString> fewestRows(const PickerReads& r, const QStringList& words) {
+    QStringList readable;
+    for (const QString& w : words)
+        if (w.size() >= 2) readable << w;
+    const std::vector<qint64> counted = rowsUpTo(r, readable, FewBeginningArticles);
+    std::optional<QString> fewest;
+    qint64 least = FewBeginningArticles;
+    for (qsizetype i = 0; i < readable.size(); ++i)
+        if (counted[static_cast<std::size_t>(i)] < least) {
+            least = counted[static_cast<std::size_t>(i)];
+            fewest = readable[i];
+        }
+    return fewest;
+}
 
 bool isRareWord(const PickerReads& r, const QString& word) {
     const auto row = r.one(QStringLiteral("select count(*) as N from (select first %1 1 as X from "
@@ -286,174 +322,57 @@ db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, cons
     return {procedure + QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QStringLiteral(") p"), params};
 }
 
-// The first rows of a plan's read in the list's order, unchecked, up to a number of rows read:
-// how many the read took, how many of its articles hold the lead's words and how many all the
-// words, whether the read ended within them, and how far in the list's order it went.
-struct FirstRows {
-    qint64 read = 0;     // the rows read (of the word index; of FART2 for a walk)
-    qint64 own = 0;      // the lead's articles among them
-    qint64 together = 0; // those with all the words
-    bool ended = false;  // nothing is left to read past them
-    QString lastKey;     // in the list's order (the code after the description)
-    QVariant reached;    // the value of the order column there
-
-    // Whether the read gives its first screen within these rows.
-    [[nodiscard]] bool screen() const { return ended || together >= ScreenfulRows; }
+// The first rows of a lead's read, unchecked: how many there are, how many hold the other words,
+// and how far in the list's order they go. probeLeads reads them for each lead.
+struct LeadProbe {
+    int rows = 0;
+    int together = 0;
+    qint64 read = 0;  // the rows of the index read for them (a beginning of many words)
+    QString lastKey;  // in the list's order (the code after the description)
+    QVariant reached; // the value of the order column there
 };
 
-// The first `rows` rows of the word index that a beginning's read (FART2_INIZIO_ARTICOLI or
-// _DESCRITTI) walks from the start on, in its order: PAROLA, CODART, PAROLE, S (the first two
-// characters) and K (the key in the list's order). The read itself stops where the two
-// characters end; these go on.
-db::SqlFragment beginningRows(const ArticlePickerQuery& q, const WordPlan& plan, qint64 rows) {
-    const bool byCode = q.order == PickerColumn::Code;
-    const QString key = byCode ? QStringLiteral("substring(PAROLA from 1 for 2) || CODART")
-                               : QStringLiteral("substring(PAROLA from 1 for 2) || DESCART || CODART");
-    return {QStringLiteral("select first %1 PAROLA, CODART, PAROLE, substring(PAROLA from 1 for 2) as S, ")
-                    .arg(rows) +
-                (byCode ? QStringLiteral("CODART") : QStringLiteral("DESCART || CODART")) +
-                QStringLiteral(" as K from FART2_PAROLE where ") + key +
-                QStringLiteral(
-                    " >= ? || coalesce(cast(? as char(%1)), '') plan (FART2_PAROLE order %2) order by ")
-                    .arg(byCode ? 26 : DescriptionLength)
-                    .arg(byCode ? QStringLiteral("FART2_PAROLE_INIZIO_CODART")
-                                : QStringLiteral("FART2_PAROLE_INIZIO_DESCART")) +
-                key,
-            {plan.words.first().left(2), plan.from}};
-}
-
-// The select of the first `rows` rows of `plan`'s read (Merged, Beginning or Walk) as part `i` of
-// a union: I, R (rows read), O (the lead's articles), T (with all the words), E (rows past the
-// end of the read), K (the last key).
-db::SqlFragment firstRowsSql(const ArticlePickerQuery& q, const WordPlan& plan, qint64 rows, std::size_t i) {
-    const bool byCode = q.order == PickerColumn::Code;
-    db::SqlFragment s;
-    if (plan.way == WordPlan::Way::Walk) {
-        s.add(QStringLiteral("select %1 as I, count(*) as R, count(*) as O, sum(iif(1=1").arg(i));
-        s.add(wordConditions(plan.words, QStringLiteral("x.C")));
-        s.add(QStringLiteral(", 1, 0)) as T, 0 as E, max(x.K) as K from (select first %1 f.CODART as C, ")
-                  .arg(rows) +
-              (byCode ? QStringLiteral("f.CODART") : QStringLiteral("f.DESCART || f.CODART")) +
-              QStringLiteral(" as K from FART2 f where 1=1"));
-        s.add(listConditions(q));
-        s.add(orderBy(q) + QStringLiteral(") x"));
-        return s;
-    }
-    db::SqlFragment together;
-    together.add(QStringLiteral("1=1"));
-    together.add(otherWords(plan.words.mid(1), QStringLiteral("x")));
-    if (plan.way == WordPlan::Way::Merged) {
-        s.add(QStringLiteral("select %1 as I, count(*) as R, count(*) as O, sum(iif(").arg(i));
-        s.add(together);
-        s.add(QStringLiteral(", 1, 0)) as T, 0 as E, max(x.K) as K from (select first %1 p.PAROLE, ")
-                  .arg(rows) +
-              (byCode ? QStringLiteral("p.CODART") : QStringLiteral("p.DESCART || p.CODART")) +
-              QStringLiteral(" as K from "));
-        s.add(leadRead(q, plan, {}));
-        s.add(QStringLiteral(") x"));
-        return s;
-    }
-    // A beginning of many words: the rows of every word of its first two characters along their
-    // index from the start on, as its read walks them (FART2_INIZIO_ARTICOLI), counted here.
-    const QString lead = plan.words.first();
-    const QString two = lead.left(2);
-    s.add(QStringLiteral("select %1 as I, count(*) as R, count(distinct iif(x.PAROLA starting with ?, "
-                         "x.CODART, null)) as O, count(distinct iif(x.PAROLA starting with ? and ")
-              .arg(i),
-          {lead, lead});
-    s.add(together);
-    s.add(QStringLiteral(", x.CODART, null)) as T, sum(iif(x.S = ?, 0, 1)) as E, max(iif(x.S = ?, x.K, "
-                         "null)) as K from ("),
-          {two, two});
-    s.add(beginningRows(q, plan, rows));
-    s.add(QStringLiteral(") x"));
-    return s;
-}
-
-// The first rows of each plan's read, `rows[i]` of plan i (one statement for all: on a server
-// each statement is an answer to wait for).
-std::vector<FirstRows> readFirst(const PickerReads& r, const ArticlePickerQuery& q,
-                                 const std::vector<WordPlan>& plans, const std::vector<qint64>& rows) {
+std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery& q,
+                                  const std::vector<WordPlan>& leads) {
+    // One statement for all, and only the counts come back: on a server each statement is an
+    // answer to wait for. The key of a row in the list's order: its code, or its description
+    // (its whole width) and code.
     const bool byCode = q.order == PickerColumn::Code;
     QStringList parts;
     db::Params params;
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-        const db::SqlFragment part = firstRowsSql(q, plans[i], rows[i], i);
-        parts << part.sql;
-        params.insert(params.end(), part.params.begin(), part.params.end());
+    for (std::size_t i = 0; i < leads.size(); ++i) {
+        const db::SqlFragment read = leadRead(q, leads[i], {});
+        db::SqlFragment together;
+        together.add(QStringLiteral("1=1"));
+        together.add(otherWords(leads[i].words.mid(1), QStringLiteral("x")));
+        parts << QStringLiteral("select %1 as I, count(*) as N, sum(iif(").arg(i) + together.sql +
+                     QStringLiteral(", 1, 0)) as T, max(x.K) as K, max(x.L) as L from (select first %1 "
+                                    "p.PAROLE, %2 as K, %3 as L from ")
+                         .arg(LeadProbeRows)
+                         .arg(byCode ? QStringLiteral("p.CODART") : QStringLiteral("p.DESCART || p.CODART"))
+                         .arg(leads[i].way == WordPlan::Way::Beginning ? QStringLiteral("p.LETTE")
+                                                                       : QStringLiteral("0")) +
+                     read.sql + QStringLiteral(") x");
+        params.insert(params.end(), together.params.begin(), together.params.end());
+        params.insert(params.end(), read.params.begin(), read.params.end());
     }
-    std::vector<FirstRows> out(plans.size());
+    std::vector<LeadProbe> probes(leads.size());
     for (const db::Row& row : r.rows(parts.join(QStringLiteral(" union all ")), params)) {
-        const auto i = static_cast<std::size_t>(row.integer(QStringLiteral("I")));
-        FirstRows& f = out[i];
-        f.read = row.integer(QStringLiteral("R"));
-        f.own = row.integer(QStringLiteral("O"));
-        f.together = row.integer(QStringLiteral("T"));
-        f.ended = f.read < rows[i] || row.integer(QStringLiteral("E")) > 0;
-        f.lastKey = row.text(QStringLiteral("K"));
-        f.reached = byCode ? QVariant(f.lastKey) : QVariant(f.lastKey.left(DescriptionLength));
+        LeadProbe& probe = probes[static_cast<std::size_t>(row.integer(QStringLiteral("I")))];
+        probe.rows = static_cast<int>(row.integer(QStringLiteral("N")));
+        probe.together = static_cast<int>(row.integer(QStringLiteral("T")));
+        probe.read = row.integer(QStringLiteral("L"));
+        probe.lastKey = row.text(QStringLiteral("K"));
+        probe.reached = byCode ? QVariant(probe.lastKey) : QVariant(probe.lastKey.left(DescriptionLength));
     }
-    return out;
+    return probes;
 }
 
-// A plan's read tried on its first `rows` rows: whether they give a screenful. A merged read and
-// a walk (an article to a row) stop at the screenful; a beginning's rows are all counted (an
-// article may have two of its words).
-FirstRows tryRead(const PickerReads& r, const ArticlePickerQuery& q, const WordPlan& plan, qint64 rows) {
-    db::SqlFragment s;
-    if (plan.way == WordPlan::Way::Beginning) {
-        // Rows, not articles: an article with two words of the beginning counts twice.
-        s.add(QStringLiteral("select count(*) as T from (select first %1 1 as X from (").arg(ScreenfulRows));
-        s.add(beginningRows(q, plan, rows));
-        s.add(QStringLiteral(") x where x.S = ? and x.PAROLA starting with ?"),
-              {plan.words.first().left(2), plan.words.first()});
-        s.add(otherWords(plan.words.mid(1), QStringLiteral("x")));
-        s.add(QStringLiteral(")"));
-        const auto row = r.one(s.sql, s.params);
-        FirstRows out;
-        out.together = row ? row->integer(QStringLiteral("T")) : 0;
-        out.read = rows;
-        return out;
-    }
-    s.add(QStringLiteral("select count(*) as T from (select first %1 1 as X from (select first %2 ")
-              .arg(ScreenfulRows)
-              .arg(rows));
-    if (plan.way == WordPlan::Way::Walk) {
-        s.add(QStringLiteral("f.CODART as C from FART2 f where 1=1"));
-        s.add(listConditions(q));
-        s.add(orderBy(q) + QStringLiteral(") x where 1=1"));
-        s.add(wordConditions(plan.words, QStringLiteral("x.C")));
-    } else {
-        s.add(QStringLiteral("p.PAROLE from "));
-        s.add(leadRead(q, plan, {}));
-        s.add(QStringLiteral(") x where 1=1"));
-        s.add(otherWords(plan.words.mid(1), QStringLiteral("x")));
-    }
-    s.add(QStringLiteral(")"));
-    FirstRows out;
-    const auto row = r.one(s.sql, s.params);
-    out.together = row ? row->integer(QStringLiteral("T")) : 0;
-    out.read = rows;
-    return out;
-}
-
-// The leads' first rows: a screenful's share of a merged read's, and of a beginning's read as
-// many more as a sparse one reads for them.
-std::vector<FirstRows> probeLeads(const PickerReads& r, const ArticlePickerQuery& q,
-                                  const std::vector<WordPlan>& leads) {
-    std::vector<qint64> rows;
-    for (const WordPlan& lead : leads)
-        rows.push_back(lead.way == WordPlan::Way::Beginning ? LeadProbeRows * SparseBeginning
-                                                            : LeadProbeRows);
-    return readFirst(r, q, leads, rows);
-}
-
-// Whether a probed lead is the better: one whose read ends within the probe (few articles, the
+// Whether a probed lead is the better: one whose rows end within the probe (few articles, the
 // fewer the better), else the one whose first rows hold the other words more often, else the
 // one that goes further in the list's order (the less common where the others are).
-bool betterLead(const FirstRows& a, const FirstRows& b) {
-    if (a.ended != b.ended) return a.ended;
-    if (a.ended) return a.own < b.own;
+bool betterLead(const LeadProbe& a, const LeadProbe& b) {
+    if (a.rows < LeadProbeRows || b.rows < LeadProbeRows) return a.rows < b.rows;
     if (a.together != b.together) return a.together > b.together;
     return a.lastKey > b.lastKey;
 }
@@ -519,14 +438,14 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         }
         if (!candidates.empty()) {
             std::size_t best = 0;
-            std::vector<FirstRows> probes;
+            std::vector<LeadProbe> probes;
             for (int round = 0; round < LeadProbeRounds; ++round) {
                 probes = probeLeads(r, q, candidates);
                 best = 0;
                 for (std::size_t i = 1; i < probes.size(); ++i)
                     if (betterLead(probes[i], probes[best])) best = i;
-                const FirstRows& first = probes[best];
-                if (first.together > 0 || first.ended) break;
+                const LeadProbe& first = probes[best];
+                if (first.together > 0 || first.rows < LeadProbeRows) break;
                 // No article up to the furthest of them holds every word: read on from there.
                 const auto furthest =
                     std::max_element(probes.begin(), probes.end(),
@@ -534,17 +453,31 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 for (WordPlan& candidate : candidates)
                     candidate.from = furthest->reached;
             }
-            const FirstRows& chosen = probes[best];
+            const LeadProbe& chosen = probes[best];
             const WordPlan& leader = candidates[best];
-            if (chosen.together > 0 || chosen.ended) {
+            if (chosen.together > 0 || chosen.rows < LeadProbeRows) {
                 // A beginning of many words whose rows are a small part of those of its first two
-                // characters: read in the list's order, most rows read would be the others'. A
-                // word is read whole first (the least common: see boundedPlan).
-                const bool sparse = leader.way == WordPlan::Way::Beginning && !chosen.ended &&
-                                    chosen.read > SparseBeginning * std::max<qint64>(chosen.own, 1);
-                if (sparse) {
+                // characters: read in the list's order, most rows read would be the others'.
+                // With not many articles, they are read whole.
+                const bool sparse = leader.way == WordPlan::Way::Beginning &&
+                                    chosen.read > SparseBeginning * std::max(chosen.rows, 1);
+                if (sparse && rowsUpTo(r, {leader.words.first()}, FewBeginningArticles).front() <
+                                  FewBeginningArticles) {
                     plan.words = leader.words;
                     return lead(0, WordPlan::Way::Read, {});
+                }
+                // Its first rows hold them all only now and then: a screenful would read more rows
+                // than a word with few has.
+                if (chosen.rows == LeadProbeRows) {
+                    const qint64 perProbe = leader.way == WordPlan::Way::Beginning
+                                                ? std::max<qint64>(chosen.read, chosen.rows)
+                                                : chosen.rows;
+                    if (perProbe * ScreenfulRows / chosen.together > FewBeginningArticles) {
+                        plan.words = leader.words;
+                        if (const std::optional<QString> fewer =
+                                fewestRows(r, sparse ? plan.words.mid(1) : plan.words))
+                            return lead(plan.words.indexOf(*fewer), WordPlan::Way::Read, {});
+                    }
                 }
                 return leader;
             }
@@ -570,85 +503,6 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         {});
 }
 
-// The least common of the words (the first MergedWords) and its rows, the words counted side by
-// side up to its rows, or up to `limit` rows each (known: it has fewer). A letter is counted as
-// the others: only as far as the least common word.
-struct LeastWord {
-    qsizetype at = -1; // in the words given; -1 when none is counted
-    qint64 rows = 0;
-    bool known = false;
-};
-
-LeastWord leastCommon(const PickerReads& r, const QStringList& words, std::optional<qint64> limit) {
-    LeastWord least;
-    db::Params params;
-    std::vector<qsizetype> at;
-    for (qsizetype i = 0; i < words.size() && static_cast<int>(at.size()) < MergedWords; ++i) {
-        params.push_back(words[i]);
-        at.push_back(i);
-    }
-    if (at.empty()) return least;
-    while (static_cast<int>(params.size()) < MergedWords)
-        params.push_back(QVariant());
-    params.push_back(limit ? QVariant(*limit) : QVariant());
-    QStringList marks;
-    for (std::size_t i = 0; i < params.size(); ++i)
-        marks << QStringLiteral("?");
-    const auto row = r.one(QStringLiteral("select * from FART2_PAROLE_CONTA(") +
-                               marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                           params);
-    if (!row) return least;
-    for (std::size_t i = 0; i < at.size(); ++i) {
-        const qint64 n = row->integer(QStringLiteral("N%1").arg(i + 1));
-        if (least.at < 0 || n < least.rows) {
-            least.at = at[i];
-            least.rows = n;
-        }
-    }
-    least.known = !limit || least.rows < *limit;
-    return least;
-}
-
-// The plan made sure to read before its first screen about twice its cheapest complete read at
-// most. A read in the list's order is tried on FirstTrialRows, and kept if it gives its first
-// screen within them; else the words are counted side by side up to GrowTrial times as many:
-// when each has more, the complete read would read more than that, and the read is tried again
-// on as many rows, and so on; when one has fewer, it is tried once more on as many rows as that
-// word has if the rows tried hold the words often enough for a screenful there, or that word is
-// read whole. A walk of FART2 checks a row of the word index for each row: it is tried on half as
-// many. The words sought together leap along the index from one's row to the next of the
-// others': they read at most about twice the rows of the least common, and are kept. A plan
-// that would read a word whole walks the list's order first, as far as the same rule allows,
-// and reads the least common word whole.
-WordPlan boundedPlan(const PickerReads& r, const ArticlePickerQuery& q, WordPlan plan) {
-    if (plan.way == WordPlan::Way::None || plan.way == WordPlan::Way::Together) return plan;
-    const auto tried = [&](qint64 rows) {
-        const qint64 share = plan.way == WordPlan::Way::Walk ? std::max<qint64>(rows / 2, 1) : rows;
-        return tryRead(r, q, plan, share);
-    };
-    const auto readWhole = [&plan](const LeastWord& least) {
-        if (least.at < 0) return plan;
-        plan.words.move(least.at, 0);
-        plan.way = WordPlan::Way::Read;
-        plan.leadWords.clear();
-        return plan;
-    };
-    // A plan that reads a word whole tries the list's own order first: walked, it may give a
-    // screenful long before the word's rows are read.
-    if (plan.way == WordPlan::Way::Read) plan.way = WordPlan::Way::Walk;
-    for (qint64 rows = FirstTrialRows;; rows *= GrowTrial) {
-        const FirstRows trial = tried(rows);
-        if (trial.screen()) return plan;
-        const LeastWord least = leastCommon(r, plan.words, rows * GrowTrial);
-        if (least.at < 0) return plan;
-        if (!least.known) continue;
-        if (least.rows > rows && trial.together * least.rows >= ScreenfulRows * rows &&
-            tried(least.rows).screen())
-            return plan;
-        return readWhole(least);
-    }
-}
-
 // The list's select: `columns` read, `extra` conditions added; `limit` rows at most (0: all).
 db::SqlFragment pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, const QString& columns,
                              const db::SqlFragment& extra, bool ordered, int limit) {
@@ -660,7 +514,7 @@ db::SqlFragment pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, 
     // ascending, with no further condition.
     const bool inOrder = !q.descending && extra.sql.isEmpty() &&
                          (q.order == PickerColumn::Code || q.order == PickerColumn::Description);
-    const WordPlan plan = boundedPlan(r, q, planWords(r, q, inOrder));
+    const WordPlan plan = planWords(r, q, inOrder);
     if (plan.way == WordPlan::Way::Merged || plan.way == WordPlan::Way::Beginning ||
         plan.way == WordPlan::Way::Together) {
         // The lead's rows in the list's order, from the start on, each article once, the other
