@@ -66,21 +66,26 @@ TEST_F(LabelQueueRoad, AnArticleIsQueuedPrintedAndLeavesTheQueue) {
     article.PZ_LISTINO = Decimal::fromString("0.35");
     ASSERT_EQ(InsertArticleRow(*dm, article), QString());
 
-    QByteArray sent;
-    bool seen = false;
-    whenModal<LabelQueueForm>([&](LabelQueueForm* f) {
-        seen = true;
-        EXPECT_EQ(f->grid()->visibleRowCount(), 0);
-        whenModal<LabelRowDialog>([](LabelRowDialog* d) {
+    // The row dialog, as the operator fills it: the article typed, its description shown, the
+    // number of labels.
+    const auto queueRow = [](const QString& labels) {
+        whenModal<LabelRowDialog>([labels](LabelRowDialog* d) {
             auto* code = part<QLineEdit>(d, "articleEdit");
             code->setFocus();
             QTest::keyClicks(code, QStringLiteral("vite-m6"));
             auto* count = part<QLineEdit>(d, "countEdit");
             count->setFocus();
             EXPECT_EQ(part<QLineEdit>(d, "descriptionEdit")->text(), QStringLiteral("VITE M6 ZINCATA"));
-            count->setText(QStringLiteral("12"));
+            count->setText(labels);
             part<QPushButton>(d, "confirmButton")->click();
         });
+    };
+    QByteArray sent;
+    bool seen = false;
+    whenModal<LabelQueueForm>([&](LabelQueueForm* f) {
+        seen = true;
+        EXPECT_EQ(f->grid()->visibleRowCount(), 0);
+        queueRow(QStringLiteral("12"));
         part<QPushButton>(f, "insertButton")->click();
         EXPECT_EQ(f->grid()->visibleRowCount(), 1);
         part<QLineEdit>(f, "delayEdit")->setText(QStringLiteral("0"));
@@ -112,15 +117,7 @@ TEST_F(LabelQueueRoad, AnArticleIsQueuedPrintedAndLeavesTheQueue) {
                                             QStringLiteral("OutsideWaitDialog"));
         Messages::clear();
         whenModal<LabelQueueForm>([&](LabelQueueForm* f) {
-            whenModal<LabelRowDialog>([](LabelRowDialog* d) {
-                auto* code = part<QLineEdit>(d, "articleEdit");
-                code->setFocus();
-                QTest::keyClicks(code, QStringLiteral("vite-m6"));
-                auto* count = part<QLineEdit>(d, "countEdit");
-                count->setFocus();
-                count->setText(QStringLiteral("3"));
-                part<QPushButton>(d, "confirmButton")->click();
-            });
+            queueRow(QStringLiteral("3"));
             part<QPushButton>(f, "insertButton")->click();
             part<QLineEdit>(f, "delayEdit")->setText(QStringLiteral("0"));
             part<QPushButton>(f, "printAllButton")->click();
