@@ -9,12 +9,15 @@
 -- beginning, the first row of that one's words past it, and so on; an article that has them all
 -- is the list's next. The words of a search often stand together only in some parts of the
 -- list's order (a kind of article with a measure of its own), and the rows between are leapt over
--- in a few seeks, where reading one word's rows reads them all.
+-- in a few seeks, where reading one word's rows reads them all. A read given MASSIMO seeks at
+-- most so many rows before it has found SCHERMO articles (a screenful), and then stops with
+-- E_FART2_LETTURA_OLTRE: the picker reads the least common word whole instead (NULL: no limit).
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INSIEME_ARTICOLI (
   T1 VARCHAR(40), T2 VARCHAR(40), T3 VARCHAR(40),
   V1 VARCHAR(330), V2 VARCHAR(330), V3 VARCHAR(330),
-  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_CODART CHAR(26))
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_CODART CHAR(26),
+  MASSIMO INTEGER, SCHERMO INTEGER)
 RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
 AS
   DECLARE k CHAR(26);
@@ -30,6 +33,8 @@ AS
   DECLARE also2 VARCHAR(41);
   DECLARE also3 VARCHAR(41);
   DECLARE also4 VARCHAR(41);
+  DECLARE lette INTEGER = 0;
+  DECLARE dati INTEGER = 0;
 BEGIN
   k = COALESCE(DA_CODART, '');
   -- A word not asked for is a blank, which every list of words holds.
@@ -54,6 +59,8 @@ BEGIN
         WHERE PAROLA = :w AND CODART >= :k AND (:past = 0 OR CODART > :k)
         PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART
         INTO :fk, :fp;
+      lette = lette + 1;
+      IF (lette > MASSIMO AND dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
       IF (fk IS NOT NULL AND (CODART IS NULL OR fk < CODART)) THEN
       BEGIN
         CODART = fk;
@@ -70,7 +77,10 @@ BEGIN
     ELSE IF (T3 IS NOT NULL AND POSITION(' ' || T3 IN PAROLE) = 0) THEN t = 3;
     ELSE IF (POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
              AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0) THEN
+    BEGIN
+      dati = dati + 1;
       SUSPEND;
+    END
   END
 END^
 SET TERM ; ^
@@ -78,7 +88,8 @@ SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INSIEME_DESCRITTI (
   T1 VARCHAR(40), T2 VARCHAR(40), T3 VARCHAR(40),
   V1 VARCHAR(330), V2 VARCHAR(330), V3 VARCHAR(330),
-  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80))
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80),
+  MASSIMO INTEGER, SCHERMO INTEGER)
 RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
 AS
   DECLARE k CHAR(80);
@@ -96,6 +107,8 @@ AS
   DECLARE also2 VARCHAR(41);
   DECLARE also3 VARCHAR(41);
   DECLARE also4 VARCHAR(41);
+  DECLARE lette INTEGER = 0;
+  DECLARE dati INTEGER = 0;
 BEGIN
   k = COALESCE(DA_DESCART, '');
   -- A word not asked for is a blank, which every list of words holds.
@@ -120,6 +133,8 @@ BEGIN
         WHERE PAROLA = :w AND DESCART >= :k AND (:past = 0 OR DESCART > :k OR CODART > :c)
         PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART
         INTO :fk, :fd, :fp;
+      lette = lette + 1;
+      IF (lette > MASSIMO AND dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
       IF (fk IS NOT NULL AND (CODART IS NULL OR fd < DESCART OR (fd = DESCART AND fk < CODART))) THEN
       BEGIN
         CODART = fk;
@@ -138,7 +153,10 @@ BEGIN
     ELSE IF (T3 IS NOT NULL AND POSITION(' ' || T3 IN PAROLE) = 0) THEN t = 3;
     ELSE IF (POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
              AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0) THEN
+    BEGIN
+      dati = dati + 1;
       SUSPEND;
+    END
   END
 END^
 SET TERM ; ^

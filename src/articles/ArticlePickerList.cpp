@@ -40,9 +40,8 @@ void ReadArticlePickerList(db::Database& d, db::Transaction& tx, BackgroundReade
     }
     if (stream.ended()) return;
     part.start = query.start;
-    const db::SqlFragment sql = ArticlePickerSql(d, tx, query);
-    const std::unique_ptr<db::Cursor> cursor = d.open(tx, sql.sql, sql.params);
-    part.columns = cursor->columnInfo();
+    const std::unique_ptr<ArticlePickerRows> cursor = ArticlePickerList(d, tx, query);
+    part.columns = cursor->columns();
     // The rows shown already, read past.
     for (int i = 0; i < read.skip; ++i) {
         if (stream.ended()) return;

@@ -3,7 +3,11 @@
 #include "app/db/Database.h"
 
 #include <algorithm>
+#include <climits>
+#include <limits>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace quarvo {
@@ -17,57 +21,52 @@ using WordIndex::SoughtWords;
 
 // How the list finds the articles of its words. Each row of the word index carries the list of
 // all its article's words and its description, so the articles of one word are checked for the
-// others on the same row, and read in code or description order along an index. The least common
-// word leads (several words are ranked among the first rows of the word index):
+// others on the same row, and read in code or description order along an index. The words are
+// counted first (FART2_PAROLE_CONTE: a row a word, not a row an article), and the cheapest
+// complete read is known before any other: the least common word's rows read whole, checked and
+// sorted. Whatever read is tried first, a search reads before its first screen about twice as
+// many rows at most (and the few thousand rows of its probes):
+// - a least common word with few articles is read so at once;
 // - in code or description order, ascending, when two or three words each begin a few words (told
 //   by the vocabulary), they are sought together along the index: the first row of one's words
 //   from where the list has got to, then the first row past it of the words of one its article
 //   lacks, and so on, an article with them all listed. The rows where the words do not stand
-//   together (in description order a kind of article with its own measures stands together only
-//   where its descriptions go on so) are leapt over in a seek or two each, and a screenful costs
-//   about a seek for each article listed;
-// - in those orders, when the lead alone is the beginning of a few words, the rows of those words
-//   are read in the list's order and merged, the other words checked by the engine as it reads
-//   them: a screenful costs a screenful's share of the lead's rows, whatever their number in all.
-//   Among several words the one whose first rows hold the others most leads, unless one has few
-//   articles;
-// - when no word begins few words, the lead's rows are read in the list's order among those of
-//   the words that begin with its first two characters, along an index of their own, unless it
-//   has few articles, or its first rows are a small part of those read for them and it has not
-//   many articles;
-// - but a lead whose first rows (read again further on a few times) never hold the other words
-//   does not lead so: its read would go through all the rows of its words, or of its first two
-//   characters, for a screenful that may not be there. The least common word is read whole, as
-//   in the other orders;
-// - nor does a lead whose first rows hold them all only now and then, so that a screenful would
-//   read thousands of rows, when a word has fewer: that word is read whole;
-// - a lead with few articles: they are read from the word index, checked and sorted;
+//   together are leapt over in a seek or two each, and a screenful costs about a seek for each
+//   article listed; past as many rows sought as the complete read has, before a screenful, the
+//   read stops and the complete read takes its place;
+// - in those orders, when the lead is the beginning of a few words with not many more rows than
+//   the least common word, the rows of those words are read in the list's order and merged, the
+//   other words checked by the engine as it reads them: a screenful costs a screenful's share of
+//   the lead's rows. Among several words the one whose first rows hold the others most leads;
+// - when the lead begins many words, its rows are read in the list's order among those of the
+//   words that begin with its first two characters, along an index of their own, only when those
+//   are not more than the least common word's;
+// - but a lead whose first rows (read again further on a few times) never hold the other words,
+//   or hold them so seldom that a screenful would read more rows than the complete read, does
+//   not lead so: the complete read is done;
 // - otherwise (a beginning of one character, an order without those indexes, words seldom
-//   together), when the words are often together in the first rows of the order the list walks
-//   its order's index and checks each row, which meets a screenful soon; else the least common
-//   word's articles are read, checked and sorted.
+//   together), when the words are often together in the first rows of the order and the
+//   complete read costs more than finding that out, the list walks its order's index and checks
+//   each row, which meets a screenful soon; the walk is cut where it has read about as many rows
+//   as the complete read, which then takes its place unless a screenful is found.
 // A word of one character is a word of the index like the others, but it begins the words of
-// most articles: it never leads a read in the list's order, and it is checked on the list of
-// words of the rows the other words find.
+// most articles: it never leads a read in the list's order, and is checked on the list of words
+// of the rows the other words find (read whole, it reads every word it begins).
 // The articles of a word are at most this many to count as few: read whole, they cost about as
 // much as a screenful read among the rows of many words.
 constexpr int RareWordArticles = 500;
-// A beginning of more words than a merged read takes is read among the rows of every word of its
-// first two characters, of which its own may be a small part: when its first rows are fewer than
-// one in this many of those read for them, and it has fewer articles than this (a few thousand
-// rows, read whole in tens of milliseconds), its articles are read whole.
-constexpr int SparseBeginning = 8;
-constexpr int FewBeginningArticles = 5000;
 // The rows of the word index (in the order they were written, about six to an article) in which
-// the words of a search are counted: a few hundred articles, in the pages of the index written
-// first. A word found this often there has many articles.
+// the words of a search are looked at together: a few hundred articles, in the pages of the
+// index written first.
 constexpr int SampleWordRows = 1500;
-constexpr int SampleCommon = 3;
 // The rows of the order looked at to tell whether a word is common there, and how many of them
 // must have it: one in a hundred, a screenful within a few thousand rows. The same share of the
 // sampled articles tells words often together.
 constexpr int ProbeRows = 1000;
 constexpr int DenseMatches = 10;
+// What a walk's probes read: the sample of the index, and the list's first rows each with a row
+// of the index.
+constexpr qint64 WalkProbes = SampleWordRows + 2 * ProbeRows;
 // The words of a search that may lead, at most, and the first rows of each read to choose: the
 // words of an article go together in the list's order (a kind of article first in its
 // description, and often in its code), so the lead is the word whose first rows hold the others
@@ -77,10 +76,7 @@ constexpr int LeadProbeRows = 40;
 // When none of the candidates' first rows hold the others, no article before the furthest of
 // those rows does: the candidates are read again from there, so many times at most.
 constexpr int LeadProbeRounds = 5;
-// The rows the picker shows first. A lead whose first rows hold the other words only now and
-// then costs about its rows read per article found, times a screenful: when that is more than
-// FewBeginningArticles, a word with fewer rows than that is read whole instead. One lucky article
-// among the probe's rows must not send the read through a whole range.
+// The rows the picker shows first: what a read given a limit must find within it.
 constexpr int ScreenfulRows = 60;
 
 // Where the list's probes read: the reader's own connection and transaction.
@@ -94,55 +90,69 @@ public:
     std::optional<db::Row> one(const QString& sql, const db::Params& params) const {
         return d_->queryOne(*tx_, sql, params);
     }
+    db::Database& database() const { return *d_; }
+    db::Transaction& transaction() const { return *tx_; }
 
 private:
     db::Database* d_;
     db::Transaction* tx_;
 };
 
-// For each beginning, the rows of the word index of the words that begin with it, counted up to
-// `limit` (one statement for all: on a server each is an answer to wait for).
-std::vector<qint64> rowsUpTo(const PickerReads& r, const QStringList& beginnings, int limit) {
+// The rows of the word index of the words that begin with each beginning, as FART2_PAROLE_CONTE
+// counts them: a row for each word that begins so, not one for each of its articles (one
+// statement for all: on a server each is an answer to wait for). A beginning of more than
+// CountedWords words (a letter alone) is not counted: max().
+constexpr int CountedWords = 10000;
+
+std::vector<qint64> countedRows(const PickerReads& r, const QStringList& beginnings) {
     std::vector<qint64> out(static_cast<std::size_t>(beginnings.size()), 0);
     if (beginnings.isEmpty()) return out;
     QStringList parts;
     db::Params params;
     for (qsizetype i = 0; i < beginnings.size(); ++i) {
-        parts << QStringLiteral(
-                     "select %1 as I, count(*) as N from (select first %2 1 as X from FART2_PAROLE "
-                     "where PAROLA starting with ?)")
+        parts << QStringLiteral("select %1 as I, coalesce(sum(RIGHE), 0) as N, count(*) as W from (select "
+                                "first %2 RIGHE from FART2_PAROLE_CONTE where PAROLA starting with ?)")
                      .arg(i)
-                     .arg(limit);
+                     .arg(CountedWords + 1);
         params.push_back(beginnings[i]);
     }
     for (const db::Row& row : r.rows(parts.join(QStringLiteral(" union all ")), params))
-        out[static_cast<std::size_t>(row.integer(QStringLiteral("I")))] = row.integer(QStringLiteral("N"));
+        out[static_cast<std::size_t>(row.integer(QStringLiteral("I")))] =
+            row.integer(QStringLiteral("W")) > CountedWords ? std::numeric_limits<qint64>::max()
+                                                            : row.integer(QStringLiteral("N"));
     return out;
 }
 
-// Among the words of two characters or more, the one with the fewest rows of the index when
-// some has fewer than FewBeginningArticles (the few a read whole takes in tens of milliseconds).
-std::optional<QString> fewestRows(const PickerReads& r, const QStringList& words) {
-    QStringList readable;
-    for (const QString& w : words)
-        if (w.size() >= 2) readable << w;
-    const std::vector<qint64> counted = rowsUpTo(r, readable, FewBeginningArticles);
-    std::optional<QString> fewest;
-    qint64 least = FewBeginningArticles;
-    for (qsizetype i = 0; i < readable.size(); ++i)
-        if (counted[static_cast<std::size_t>(i)] < least) {
-            least = counted[static_cast<std::size_t>(i)];
-            fewest = readable[i];
-        }
-    return fewest;
-}
+// How many rows of the word index the words of a search have, and their first two characters'
+// (what a read of a beginning of many words goes through).
+struct WordCounts {
+    std::map<QString, qint64> rows;
+    QString least; // the word with the fewest rows; empty: none counted
+    qint64 leastRows = 0;
 
-bool isRareWord(const PickerReads& r, const QString& word) {
-    const auto row = r.one(QStringLiteral("select count(*) as N from (select first %1 1 as X from "
-                                          "FART2_PAROLE where PAROLA starting with ?)")
-                               .arg(RareWordArticles),
-                           {word});
-    return row && row->integer(QStringLiteral("N")) < RareWordArticles;
+    qint64 of(const QString& beginning) const {
+        const auto it = rows.find(beginning);
+        return it == rows.end() ? std::numeric_limits<qint64>::max() : it->second;
+    }
+};
+
+WordCounts countWords(const PickerReads& r, const QStringList& words) {
+    QStringList counted;
+    for (const QString& w : words) {
+        if (!counted.contains(w)) counted << w;
+        if (w.size() >= 2 && !counted.contains(w.left(2))) counted << w.left(2);
+    }
+    const std::vector<qint64> n = countedRows(r, counted);
+    WordCounts out;
+    for (qsizetype i = 0; i < counted.size(); ++i)
+        out.rows[counted[i]] = n[static_cast<std::size_t>(i)];
+    for (const QString& w : words)
+        if (out.of(w) < std::numeric_limits<qint64>::max() &&
+            (out.least.isEmpty() || out.of(w) < out.leastRows)) {
+            out.least = w;
+            out.leastRows = out.of(w);
+        }
+    return out;
 }
 
 // For each beginning, the words of the index that begin with it, in their order; empty when none
@@ -234,39 +244,19 @@ bool commonTogether(const PickerReads& r, const ArticlePickerQuery& q, const QSt
     return row && row->integer(QStringLiteral("N")) >= DenseMatches;
 }
 
-// Several words counted among the first rows of the word index: put in order, the least common
-// first (words found as often keep their order), and whether they are often together.
-struct WordSample {
-    QStringList words;
-    std::vector<qint64> found; // the rows of each word in the sample
-    bool together = false;
-};
-
-WordSample sampleWords(const PickerReads& r, const QStringList& words) {
+// Whether several words are often together among the first rows of the word index.
+bool oftenTogether(const PickerReads& r, const QStringList& words) {
     // Each article's rows all carry its words: the share of rows with every word is the share of
     // articles (weighed by their words), without telling the articles apart.
     db::SqlFragment s;
     s.add(QStringLiteral("select count(*) as A, sum(iif(1=1"));
     s.add(otherWords(words, QStringLiteral("p")));
     s.add(QStringLiteral(", 1, 0)) as T"));
-    for (qsizetype i = 0; i < words.size(); ++i)
-        s.add(QStringLiteral(", sum(iif(PAROLA starting with ?, 1, 0)) as N%1").arg(i), {words[i]});
-    s.add(QStringLiteral(" from (select first %1 PAROLA, PAROLE from FART2_PAROLE) p").arg(SampleWordRows));
+    s.add(QStringLiteral(" from (select first %1 PAROLE from FART2_PAROLE) p").arg(SampleWordRows));
     const auto row = r.one(s.sql, s.params);
-    if (!row) return {words, std::vector<qint64>(static_cast<std::size_t>(words.size()), 0), false};
-    std::vector<std::pair<qint64, QString>> ranked;
-    for (qsizetype i = 0; i < words.size(); ++i)
-        ranked.emplace_back(row->integer(QStringLiteral("N%1").arg(i)), words[i]);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    WordSample out;
-    for (const auto& w : ranked) {
-        out.words << w.second;
-        out.found.push_back(w.first);
-    }
+    if (!row) return false;
     const qint64 together = row->integer(QStringLiteral("T"));
-    out.together = together > 0 && together * ProbeRows >= row->integer(QStringLiteral("A")) * DenseMatches;
-    return out;
+    return together > 0 && together * ProbeRows >= row->integer(QStringLiteral("A")) * DenseMatches;
 }
 
 // How the list reads the articles of its words.
@@ -276,8 +266,11 @@ struct WordPlan {
     QStringList words;               // the lead first (Together: the words sought first)
     QStringList leadWords;           // Merged: the words the lead begins
     std::vector<QStringList> sought; // Together: the words each of the first words begins
-    QVariant from; // Merged, Beginning, Together: where the lead's rows are read from (no article
-                   // of the list comes before)
+    QVariant from;    // Merged, Beginning, Together: where the lead's rows are read from (no article
+                      // of the list comes before)
+    qint64 limit = 0; // Together: the rows sought at most before a screenful; Walk: the rows walked
+                      // at most (0: no limit)
+    QString least;    // the word of two characters or more with the fewest rows (empty: none)
 };
 
 // The words of a plan that its read checks as it reads, or the list's select after it.
@@ -316,6 +309,12 @@ db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, cons
     for (int i = 0; i < MergedChecks; ++i)
         params.push_back(i < checks.size() ? QVariant(QString(QLatin1Char(' ') + checks.at(i))) : QVariant());
     params.push_back(plan.from);
+    if (plan.way == WordPlan::Way::Together) {
+        // Past so many rows sought without a screenful, the read stops (E_FART2_LETTURA_OLTRE).
+        params.push_back(plan.limit > 0 ? QVariant(static_cast<int>(std::min<qint64>(plan.limit, INT_MAX)))
+                                        : QVariant());
+        params.push_back(ScreenfulRows);
+    }
     QStringList marks;
     for (std::size_t i = 0; i < params.size(); ++i)
         marks << QStringLiteral("?");
@@ -381,19 +380,30 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
     WordPlan plan;
     plan.words = q.words;
     if (plan.words.isEmpty()) return plan;
-    // The longest word is the likeliest to be rare.
+    // The least common word first (a word of one character, not counted, last).
+    const WordCounts counts = countWords(r, plan.words);
     std::stable_sort(plan.words.begin(), plan.words.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+                     [&counts](const QString& a, const QString& b) { return counts.of(a) < counts.of(b); });
+    const bool counted = !counts.least.isEmpty();
+    plan.least = counts.least;
+    // The cheapest complete read: the least common word's rows read whole, checked and sorted.
+    // Every other read is tried only as far as it costs about as much, and gives way to it.
+    const qint64 complete = counts.leastRows;
     const auto lead = [&plan](qsizetype i, WordPlan::Way way, const QStringList& leadWords) {
         plan.words.move(i, 0);
         plan.way = way;
         plan.leadWords = leadWords;
         return plan;
     };
+    const auto readLeast = [&] { return lead(plan.words.indexOf(counts.least), WordPlan::Way::Read, {}); };
+    // Few: read whole and sorted at once (a word of few words alone is read in the list's order,
+    // which reads its own rows and no more).
+    const bool rare = counted && complete <= RareWordArticles;
+    if (rare && !ordered) return readLeast();
     if (ordered) {
         // The words of two characters or more may lead: read through the merged read of the few
-        // words each begins, or among the words of its first two characters (those with few
-        // articles are read whole at once). A word of one character is checked only.
+        // words each begins, or among the words of its first two characters. A word of one
+        // character is checked only.
         QStringList leading;
         std::vector<qsizetype> at;
         for (qsizetype i = 0; i < plan.words.size() && static_cast<int>(leading.size()) < LeadCandidates; ++i)
@@ -402,35 +412,38 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 at.push_back(i);
             }
         const std::vector<QStringList> begun = wordsBeginningWith(r, leading);
+        const QVariant from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
+        // Two or three of few words each: sought along the index together, each where the
+        // others' rows have got to, as far as the complete read's rows at most.
+        WordPlan together = plan;
+        together.way = WordPlan::Way::Together;
+        together.from = from;
+        together.limit = complete;
+        together.words.clear();
+        // The reads in the list's order whose rows, all read, cost about the complete read at
+        // most: a merged read reads its own words' rows, a beginning's read those of every word
+        // of its first two characters (its probe may read them again).
         std::vector<WordPlan> candidates;
         for (std::size_t c = 0; c < at.size(); ++c) {
-            const qsizetype i = at[c];
-            if (begun[c].isEmpty() && isRareWord(r, plan.words[i])) return lead(i, WordPlan::Way::Read, {});
+            const QString& w = plan.words[at[c]];
+            if (!begun[c].isEmpty() && static_cast<int>(together.sought.size()) < SoughtWords) {
+                together.words << w;
+                together.sought.push_back(begun[c]);
+            }
+            const bool merged = !begun[c].isEmpty();
+            if (merged ? counts.of(w) > 2 * complete : counts.of(w.left(2)) > complete) continue;
             WordPlan candidate = plan;
-            candidate.words.move(i, 0);
-            candidate.way = begun[c].isEmpty() ? WordPlan::Way::Beginning : WordPlan::Way::Merged;
+            candidate.words.move(at[c], 0);
+            candidate.way = merged ? WordPlan::Way::Merged : WordPlan::Way::Beginning;
             candidate.leadWords = begun[c];
+            candidate.from = from;
             candidates.push_back(candidate);
         }
-        const QVariant from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
-        for (WordPlan& candidate : candidates)
-            candidate.from = from;
         // A word of few words alone has nothing to be seldom with, and its read reads its own.
         if (candidates.size() == 1 && plan.words.size() == 1 &&
             candidates.front().way == WordPlan::Way::Merged)
             return candidates.front();
-        // Two or three of few words each: sought along the index together, each where the
-        // others' rows have got to.
-        WordPlan together = plan;
-        together.way = WordPlan::Way::Together;
-        together.from = from;
-        together.words.clear();
-        for (const WordPlan& candidate : candidates)
-            if (candidate.way == WordPlan::Way::Merged &&
-                static_cast<int>(together.sought.size()) < SoughtWords) {
-                together.words << candidate.words.first();
-                together.sought.push_back(candidate.leadWords);
-            }
+        if (rare) return readLeast();
         if (together.sought.size() >= 2) {
             for (const QString& w : plan.words)
                 if (!together.words.contains(w)) together.words << w;
@@ -456,65 +469,101 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
             const LeadProbe& chosen = probes[best];
             const WordPlan& leader = candidates[best];
             if (chosen.together > 0 || chosen.rows < LeadProbeRows) {
-                // A beginning of many words whose rows are a small part of those of its first two
-                // characters: read in the list's order, most rows read would be the others'.
-                // With not many articles, they are read whole.
-                const bool sparse = leader.way == WordPlan::Way::Beginning &&
-                                    chosen.read > SparseBeginning * std::max(chosen.rows, 1);
-                if (sparse && rowsUpTo(r, {leader.words.first()}, FewBeginningArticles).front() <
-                                  FewBeginningArticles) {
-                    plan.words = leader.words;
-                    return lead(0, WordPlan::Way::Read, {});
-                }
-                // Its first rows hold them all only now and then: a screenful would read more rows
-                // than a word with few has.
+                // Its first rows hold them all only now and then: a screenful would read more
+                // rows than the complete read.
                 if (chosen.rows == LeadProbeRows) {
                     const qint64 perProbe = leader.way == WordPlan::Way::Beginning
                                                 ? std::max<qint64>(chosen.read, chosen.rows)
                                                 : chosen.rows;
-                    if (perProbe * ScreenfulRows / chosen.together > FewBeginningArticles) {
-                        plan.words = leader.words;
-                        if (const std::optional<QString> fewer =
-                                fewestRows(r, sparse ? plan.words.mid(1) : plan.words))
-                            return lead(plan.words.indexOf(*fewer), WordPlan::Way::Read, {});
-                    }
+                    if (counted && perProbe * ScreenfulRows / chosen.together > complete) return readLeast();
                 }
                 return leader;
             }
             // Seldom together: the lead's read would go on through rows none of which has them
-            // all, as far as its words go (a beginning of many words, as far as its first two
-            // characters go), whatever the rows asked for. The least common word is read whole
-            // instead, as in the other orders.
+            // all. The least common word is read whole instead, as in the other orders.
         }
     }
-    const WordSample sample = sampleWords(r, plan.words);
-    plan.words = sample.words;
-    // A word found often in the sample has many articles; one seldom found is counted.
-    const auto rare = [&](qsizetype i) {
-        return sample.found[static_cast<std::size_t>(i)] < SampleCommon && isRareWord(r, plan.words[i]);
-    };
     // Often together in the first articles written: the list's own first rows must say so too,
-    // or the walk could go through the whole table for a screenful. A letter alone begins words
-    // of most articles: its rows are not counted.
-    const bool common = plan.words.first().size() < 2 || !rare(0);
-    const bool together = plan.words.size() == 1 || sample.together;
-    return lead(
-        0, together && common && commonTogether(r, q, plan.words) ? WordPlan::Way::Walk : WordPlan::Way::Read,
-        {});
+    // and the walk of its order is cut where it has read about as many rows as the complete read
+    // (each row walked is read with its first word's row of the index).
+    // Its probes cost a few thousand rows: a complete read of fewer is read at once.
+    if (counted && complete <= WalkProbes) return readLeast();
+    const bool together = plan.words.size() == 1 || oftenTogether(r, plan.words);
+    if (together && commonTogether(r, q, plan.words)) {
+        plan.way = WordPlan::Way::Walk;
+        plan.limit = counted ? std::max<qint64>(complete / 2, 1) : 0;
+        return plan;
+    }
+    if (counted) return readLeast();
+    return lead(0, WordPlan::Way::Read, {});
+}
+
+// The list's select and what takes its place.
+struct PlannedSelect {
+    db::SqlFragment read;
+    // Where `read` may give up before a screenful (a walk cut at its limit; a read of words
+    // sought together past its limit, which stops with E_FART2_LETTURA_OLTRE): the least common
+    // word's articles read whole, in the list's order.
+    std::optional<db::SqlFragment> complete;
+    // `read` is a walk cut at its limit: the same walk uncut, for the rows past its own.
+    std::optional<db::SqlFragment> uncut;
+};
+
+QString selectHead(const QString& columns, int limit) {
+    return QStringLiteral("select ") + (limit > 0 ? QStringLiteral("first %1 ").arg(limit) : QString()) +
+           columns + QStringLiteral(" from ");
+}
+
+// The articles of plan.words's first word read whole from the word index, the others checked,
+// sorted in the list's order (the code after equal values).
+db::SqlFragment readWhole(const ArticlePickerQuery& q, const QStringList& words, const QString& columns,
+                          const db::SqlFragment& extra, bool ordered, int limit) {
+    db::SqlFragment s;
+    s.add(selectHead(columns, limit));
+    s.add(QStringLiteral("(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?"),
+          {words.first()});
+    s.add(otherWords(words.mid(1), QStringLiteral("p")));
+    s.add(QStringLiteral(") w join FART2 f on f.CODART = w.CODART where 1=1"));
+    s.add(listConditions(q));
+    s.add(extra);
+    if (ordered) {
+        s.add(orderBy(q));
+        if (q.order != PickerColumn::Code) s.add(QStringLiteral(", f.CODART"));
+    }
+    return s;
+}
+
+// The list's order walked, each row checked; `cut`: only so many rows of it.
+db::SqlFragment walk(const ArticlePickerQuery& q, const QStringList& words, const QString& columns,
+                     const db::SqlFragment& extra, bool ordered, int limit, qint64 cut) {
+    db::SqlFragment s;
+    s.add(selectHead(columns, limit));
+    if (cut > 0) {
+        s.add(QStringLiteral("(select first %1 f.* from FART2 f where 1=1").arg(cut));
+        s.add(listConditions(q));
+        s.add(extra);
+        if (ordered) s.add(orderBy(q));
+        s.add(QStringLiteral(") f where 1=1"));
+        s.add(wordConditions(words, QStringLiteral("f.CODART")));
+        return s;
+    }
+    s.add(QStringLiteral("FART2 f where 1=1"));
+    s.add(wordConditions(words, QStringLiteral("f.CODART")));
+    s.add(listConditions(q));
+    s.add(extra);
+    if (ordered) s.add(orderBy(q));
+    return s;
 }
 
 // The list's select: `columns` read, `extra` conditions added; `limit` rows at most (0: all).
-db::SqlFragment pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, const QString& columns,
-                             const db::SqlFragment& extra, bool ordered, int limit) {
-    db::SqlFragment s;
-    s.add(QStringLiteral("select "));
-    if (limit > 0) s.add(QStringLiteral("first %1 ").arg(limit));
-    s.add(columns + QStringLiteral(" from "));
+PlannedSelect pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, const QString& columns,
+                           const db::SqlFragment& extra, bool ordered, int limit) {
     // The reads of the word index in the list's order go in code or description order,
     // ascending, with no further condition.
     const bool inOrder = !q.descending && extra.sql.isEmpty() &&
                          (q.order == PickerColumn::Code || q.order == PickerColumn::Description);
     const WordPlan plan = planWords(r, q, inOrder);
+    PlannedSelect out;
     if (plan.way == WordPlan::Way::Merged || plan.way == WordPlan::Way::Beginning ||
         plan.way == WordPlan::Way::Together) {
         // The lead's rows in the list's order, from the start on, each article once, the other
@@ -522,43 +571,146 @@ db::SqlFragment pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, 
         // it first and finds each article by its key), so the list needs no sort: an "order by"
         // would read every article of the words before the first row.
         const QStringList others = checkedWords(plan);
-        s.add(leadRead(q, plan, others));
-        s.add(QStringLiteral(" join FART2 f on f.CODART = p.CODART where 1=1"));
-        s.add(otherWords(others.mid(MergedChecks), QStringLiteral("p")));
-        s.add(listConditions(q));
-        return s;
+        out.read.add(selectHead(columns, limit));
+        out.read.add(leadRead(q, plan, others));
+        out.read.add(QStringLiteral(" join FART2 f on f.CODART = p.CODART where 1=1"));
+        out.read.add(otherWords(others.mid(MergedChecks), QStringLiteral("p")));
+        out.read.add(listConditions(q));
+        if (plan.way == WordPlan::Way::Together && plan.limit > 0) {
+            QStringList words = plan.words;
+            words.move(words.indexOf(plan.least), 0);
+            out.complete = readWhole(q, words, columns, extra, ordered, limit);
+        }
+        return out;
     }
     if (plan.way == WordPlan::Way::Read) {
-        s.add(QStringLiteral("(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?"),
-              {plan.words.first()});
-        s.add(otherWords(plan.words.mid(1), QStringLiteral("p")));
-        s.add(QStringLiteral(") w join FART2 f on f.CODART = w.CODART where 1=1"));
-    } else {
-        s.add(QStringLiteral("FART2 f where 1=1"));
-        s.add(wordConditions(plan.words, QStringLiteral("f.CODART")));
+        out.read = readWhole(q, plan.words, columns, extra, ordered, limit);
+        return out;
     }
-    s.add(listConditions(q));
-    s.add(extra);
-    if (ordered) s.add(orderBy(q));
-    return s;
+    out.read = walk(q, plan.words, columns, extra, ordered, limit, plan.limit);
+    if (plan.limit > 0) {
+        out.uncut = walk(q, plan.words, columns, extra, ordered, limit, 0);
+        QStringList words = plan.words;
+        words.move(words.indexOf(plan.least), 0);
+        out.complete = readWhole(q, words, columns, extra, ordered, limit);
+    }
+    return out;
+}
+
+bool isPastItsLimit(const db::DbError& e) {
+    return e.engineText().contains(QLatin1String("E_FART2_LETTURA_OLTRE"));
+}
+
+} // namespace
+
+// The rows of a planned select as the list has them: the plan's read, given up for the complete
+// read where it reads past its limit before a screenful, and an uncut walk past a cut one's rows.
+struct ArticlePickerRows::State {
+    db::Database* d = nullptr;
+    db::Transaction* tx = nullptr;
+    PlannedSelect select;
+    enum class Phase { Read, Complete, Uncut } phase = Phase::Read;
+    std::unique_ptr<db::Cursor> cursor;
+    std::vector<db::ColumnInfo> columns;
+    std::optional<db::Row> row;
+    int delivered = 0;       // rows the read gave
+    std::set<QString> given; // their codes, left out of the complete read
+
+    void open(const db::SqlFragment& sql) {
+        cursor = d->open(*tx, sql.sql, sql.params);
+        if (columns.empty()) columns = cursor->columnInfo();
+    }
+};
+
+ArticlePickerRows::ArticlePickerRows(std::unique_ptr<State> state) : s_(std::move(state)) {
+    s_->open(s_->select.read);
+}
+
+ArticlePickerRows::~ArticlePickerRows() = default;
+
+const std::vector<db::ColumnInfo>& ArticlePickerRows::columns() const {
+    return s_->columns;
+}
+
+bool ArticlePickerRows::next() {
+    using Phase = State::Phase;
+    for (;;) {
+        bool got = false;
+        try {
+            got = s_->cursor->next();
+        } catch (const db::DbError& e) {
+            if (s_->phase != Phase::Read || !s_->select.complete || !isPastItsLimit(e)) throw;
+            s_->phase = Phase::Complete;
+            s_->open(*s_->select.complete);
+            continue;
+        }
+        if (!got) {
+            if (s_->phase != Phase::Read || !s_->select.uncut) return false;
+            // A cut walk: past a screenful the rest of the list is walked on; short of one, the
+            // walk gives way to the complete read.
+            if (s_->delivered >= ScreenfulRows) {
+                s_->phase = Phase::Uncut;
+                s_->open(*s_->select.uncut);
+                for (int i = 0; i < s_->delivered; ++i)
+                    if (!s_->cursor->next()) return false;
+            } else {
+                s_->phase = Phase::Complete;
+                s_->open(*s_->select.complete);
+            }
+            continue;
+        }
+        db::Row row = s_->cursor->takeRow();
+        const QString code =
+            row.has(QStringLiteral("CODART")) ? row.text(QStringLiteral("CODART")) : QString();
+        if (s_->phase == Phase::Complete && s_->given.contains(code)) continue;
+        if (s_->phase == Phase::Read) {
+            ++s_->delivered;
+            if (s_->select.complete) s_->given.insert(code);
+        }
+        s_->row = std::move(row);
+        return true;
+    }
+}
+
+db::Row ArticlePickerRows::takeRow() {
+    db::Row row = std::move(*s_->row);
+    s_->row.reset();
+    return row;
+}
+
+namespace {
+
+std::unique_ptr<ArticlePickerRows> plannedRows(const PickerReads& r, const ArticlePickerQuery& q,
+                                               const QString& columns, const db::SqlFragment& extra,
+                                               int limit) {
+    auto state = std::make_unique<ArticlePickerRows::State>();
+    state->d = &r.database();
+    state->tx = &r.transaction();
+    state->select = pickerSelect(r, q, columns, extra, true, limit);
+    return std::unique_ptr<ArticlePickerRows>(new ArticlePickerRows(std::move(state)));
+}
+
+std::optional<db::Row> firstRow(const PickerReads& r, const ArticlePickerQuery& q, const QString& columns,
+                                const db::SqlFragment& extra) {
+    const auto rows = plannedRows(r, q, columns, extra, 1);
+    if (!rows->next()) return std::nullopt;
+    return rows->takeRow();
 }
 
 std::optional<QVariant> searchStart(const PickerReads& r, ArticlePickerQuery query, const QString& prefix) {
     if (prefix.isEmpty()) return std::nullopt;
     const QString column = QStringLiteral("f.") + PickerColumnName(query.order);
+    const QString columns = QStringLiteral("f.CODART, ") + column + QStringLiteral(" as K");
     if (!query.descending) {
         // The first row from the text on: it begins with the text, or no row does.
         query.start = prefix;
-        const db::SqlFragment sql = pickerSelect(r, query, column + QStringLiteral(" as K"), {}, true, 1);
-        const auto row = r.one(sql.sql, sql.params);
+        const auto row = firstRow(r, query, columns, {});
         if (!row || !BeginsAsStored(row->text(QStringLiteral("K")), prefix)) return std::nullopt;
         return row->value(QStringLiteral("K"));
     }
     query.start = QVariant();
-    const db::SqlFragment sql = pickerSelect(
-        r, query, column + QStringLiteral(" as K"),
-        {QStringLiteral(" and ") + column + QStringLiteral(" starting with ?"), {prefix}}, true, 1);
-    const auto row = r.one(sql.sql, sql.params);
+    const auto row = firstRow(
+        r, query, columns, {QStringLiteral(" and ") + column + QStringLiteral(" starting with ?"), {prefix}});
     if (!row) return std::nullopt;
     return row->value(QStringLiteral("K"));
 }
@@ -572,9 +724,7 @@ std::optional<PickerPosition> startOf(const PickerReads& r, const ArticlePickerQ
     byCode.order = PickerColumn::Code;
     byCode.descending = false;
     byCode.start = code;
-    const db::SqlFragment sql =
-        pickerSelect(r, byCode, QStringLiteral("f.CODART, ") + column + QStringLiteral(" as K"), {}, true, 1);
-    const auto row = r.one(sql.sql, sql.params);
+    const auto row = firstRow(r, byCode, QStringLiteral("f.CODART, ") + column + QStringLiteral(" as K"), {});
     if (!row || !row->text(QStringLiteral("CODART")).startsWith(code)) return std::nullopt;
     return PickerPosition{row->text(QStringLiteral("CODART")), row->value(QStringLiteral("K"))};
 }
@@ -614,21 +764,14 @@ bool BeginsAsStored(const QString& value, const QString& prefix) {
     return true;
 }
 
-namespace {
-
-db::SqlFragment pickerSql(const PickerReads& r, const ArticlePickerQuery& query) {
+std::unique_ptr<ArticlePickerRows> ArticlePickerList(db::Database& d, db::Transaction& tx,
+                                                     const ArticlePickerQuery& query) {
     const QString price =
         query.listPrice ? QStringLiteral("f.PZ_LISTINO") : QStringLiteral("f.PZ_IMPONIBILE");
-    return pickerSelect(r, query,
-                        QStringLiteral("f.CODART, f.DESCART, f.PRODUZ_PROPRIA, cast(round(") + price +
-                            QStringLiteral(", 2) as numeric(18, 2)) as PZ_CASSA"),
-                        {}, true, 0);
-}
-
-} // namespace
-
-db::SqlFragment ArticlePickerSql(db::Database& d, db::Transaction& tx, const ArticlePickerQuery& query) {
-    return pickerSql(PickerReads(d, tx), query);
+    return plannedRows(PickerReads(d, tx), query,
+                       QStringLiteral("f.CODART, f.DESCART, f.PRODUZ_PROPRIA, cast(round(") + price +
+                           QStringLiteral(", 2) as numeric(18, 2)) as PZ_CASSA"),
+                       {}, 0);
 }
 
 std::optional<QVariant> ArticlePickerSearchStart(db::Database& d, db::Transaction& tx,

@@ -5,13 +5,16 @@
 // (FART2_PAROLE, kept by FART2_PAROLE_SCRIVI). The planner chooses among the reads of that index
 // by how common the words are (see ArticleSearchPlan.cpp). No widgets.
 
+#include "app/db/Row.h"
 #include "app/db/SqlFragment.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace quarvo {
 
@@ -67,14 +70,34 @@ struct ArticlePickerQuery {
 // `prefix` as the column holds it: "VITE" begins with "VITE ".
 [[nodiscard]] bool BeginsAsStored(const QString& value, const QString& prefix);
 
-// The picker's select. Its plan depends on how common the words are, read first (see
-// ArticleSearchPlan.cpp): the articles of the least common word read in the list's order from the
-// word index and the others checked as they are read, or read whole and sorted when they are few
-// or seldom with the others, or, for words common together, the list's order walked and each row
-// checked. Each gives the first screen without reading the table. On a connection and
-// transaction of the caller's (the picker's reader of its own). Throws db::DbError.
-[[nodiscard]] db::SqlFragment ArticlePickerSql(db::Database& d, db::Transaction& tx,
-                                               const ArticlePickerQuery& query);
+// The rows of the picker's list, read as planned. The plan depends on how common the words are,
+// counted first (FART2_PAROLE_CONTE; see ArticleSearchPlan.cpp): the articles of a word read in
+// the list's order from the word index and the others checked as they are read, or the least
+// common word's articles read whole and sorted, or the list's order walked and each row checked.
+// A read other than the complete one is tried only as far as it would cost about as much, and
+// then gives way to it: before its first screen a search reads about twice the rows of its
+// least common word at most. On a connection and transaction of the caller's (the picker's
+// reader of its own), which must outlive the rows. Each call throws db::DbError.
+class ArticlePickerRows {
+public:
+    struct State;
+    explicit ArticlePickerRows(std::unique_ptr<State> state);
+    ~ArticlePickerRows();
+    ArticlePickerRows(const ArticlePickerRows&) = delete;
+    ArticlePickerRows& operator=(const ArticlePickerRows&) = delete;
+
+    const std::vector<db::ColumnInfo>& columns() const;
+    // The next row of the list; false at its end.
+    bool next();
+    db::Row takeRow();
+
+private:
+    std::unique_ptr<State> s_;
+};
+
+// The picker's list for `query` (CODART, DESCART, PRODUZ_PROPRIA, PZ_CASSA).
+[[nodiscard]] std::unique_ptr<ArticlePickerRows> ArticlePickerList(db::Database& d, db::Transaction& tx,
+                                                                   const ArticlePickerQuery& query);
 
 // Where a search for `prefix` in the order column begins: the first value in the list's order
 // that begins with it as the column holds it (the smallest ascending, the largest descending);

@@ -41,12 +41,13 @@ protected:
     }
     // Codes of the picker's list, in its order.
     QStringList pickerCodes(const ArticlePickerQuery& q) const {
-        const db::SqlFragment sql =
-            dm->InReadTransaction([&](db::Transaction& tx) { return ArticlePickerSql(dm->DB1(), tx, q); });
-        QStringList codes;
-        for (const db::Row& r : tdb->query(sql.sql, sql.params))
-            codes << r.text(QStringLiteral("CODART")).trimmed();
-        return codes;
+        return dm->InReadTransaction([&](db::Transaction& tx) {
+            QStringList codes;
+            const auto rows = ArticlePickerList(dm->DB1(), tx, q);
+            while (rows->next())
+                codes << rows->takeRow().text(QStringLiteral("CODART")).trimmed();
+            return codes;
+        });
     }
     std::optional<QVariant> searchStart(const ArticlePickerQuery& q, const QString& prefix) const {
         return dm->InReadTransaction(
@@ -180,6 +181,8 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
                 p = p.section(QLatin1Char(':'), 0, 0) + QStringLiteral(":enough");
         expected << (QString::fromLatin1(procedure).endsWith(QLatin1String("ARTICOLI")) ? fromCode
                                                                                         : fromDescription);
+        // The rows sought at most before a screenful, and a screenful.
+        expected << QStringLiteral("MASSIMO:0") << QStringLiteral("SCHERMO:0");
         EXPECT_EQ(got, expected) << procedure;
     }
     // The words of a description, each with the list of them all.
@@ -575,9 +578,8 @@ TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEve
             // The plan is made, then the list's first screen read, on the data module's connection.
             QStringList codes;
             const qint64 planned = dm->InReadTransaction([&](db::Transaction& tx) {
-                const db::SqlFragment sql = ArticlePickerSql(dm->DB1(), tx, q);
                 const qint64 read = rowsRead();
-                auto cursor = dm->DB1().open(tx, sql.sql, sql.params);
+                const auto cursor = ArticlePickerList(dm->DB1(), tx, q);
                 for (int i = 0; i < 60 && cursor->next(); ++i)
                     codes << cursor->takeRow().text(QStringLiteral("CODART")).trimmed();
                 return read;
@@ -590,6 +592,170 @@ TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEve
             EXPECT_LE(rowsRead() - planned, least + 10) << c.search << " order " << order;
         }
     }
+}
+
+// Whatever the words, a search reads before its first screen about twice the rows of its cheapest
+// complete read at most: the words counted, then the least common word's articles read whole
+// (and the rows a plan's first probes read, a few thousand at most, whatever the words). The searches would
+// each mislead a plan that trusted its first rows: words seldom together but for a lucky article among the
+// first rows of every read (and two at the end), each just over the rows a read is first tried on, a
+// beginning of many words among many more words of its first two characters, words a merged read takes, a
+// word with a letter; and words often together, where the read in the list's order is the right one.
+TEST_F(ArticleSearchPlanTest, ASearchReadsAboutTwiceItsCheapestCompleteReadAtMost) {
+    // 8,000 articles: 125A ... 125J in one in four (2,000, the beginning of ten words) among
+    // 6,000 of 12K0 ... 12T6 (the same two characters), 80A ... 80J in another one in four, ALFA
+    // and BETA in one in five each, never together, COMUNE in one in three, PEZZO in all, the
+    // letter X in one in seven, RADO in the first 20 and the last 4,000. The first article and
+    // two of the last have all the seldom ones.
+    tdb->exec(QStringLiteral(
+        "execute block as declare i int = 0; declare d varchar(80); begin while (i < 8000) do begin "
+        "d = 'PEZZO ' || iif(mod(i, 4) = 0, '125' || ascii_char(65 + mod(i / 4, 10)), "
+        "'12' || ascii_char(75 + mod(i, 10)) || mod(i, 7)) "
+        "|| iif(mod(i, 4) = 2, ' 80' || ascii_char(65 + mod(i / 4, 10)), '') "
+        "|| iif(mod(i, 5) = 1, ' ALFA', iif(mod(i, 5) = 3, ' BETA', '')) "
+        "|| iif(mod(i, 3) = 0, ' COMUNE', '') || iif(mod(i, 7) = 0, ' X', '') "
+        "|| iif(i < 20 or i >= 4000, ' RADO', '') "
+        "|| iif(i in (0, 7990, 7994), ' 125A 80A ALFA BETA', '') || ' ' || i; "
+        "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values ('P' || lpad(:i, 5, '0'), "
+        ":d, 'A', iif(mod(:i, 3) = 0, 'P', 'C')); i = i + 1; end end"));
+    const auto rowsRead = [this] {
+        return test::RowsRead(*tdb, *dm, QStringLiteral("FART2_PAROLE")) +
+               test::RowsRead(*tdb, *dm, QStringLiteral("FART2")) +
+               test::RowsRead(*tdb, *dm, QStringLiteral("FART2_PAROLE_CONTE")) +
+               test::RowsRead(*tdb, *dm, QStringLiteral("FART2_VOCABOLI"));
+    };
+    // The cheapest complete read, as read: the words counted side by side, then the least common
+    // one's articles with all the words, every one read before the first is listed (sorted).
+    const auto completeRead = [&](const QStringList& words) {
+        return dm->InReadTransaction([&](db::Transaction& tx) {
+            const qint64 before = rowsRead();
+            // Each word's rows as the counts have them (a row a word that begins so).
+            qsizetype least = -1;
+            qint64 fewest = 0;
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                const qint64 n =
+                    dm->DB1()
+                        .queryOne(tx,
+                                  QStringLiteral("select coalesce(sum(RIGHE), 0) as N from "
+                                                 "FART2_PAROLE_CONTE where PAROLA starting with ?"),
+                                  {words[i]})
+                        ->integer(QStringLiteral("N"));
+                if (least < 0 || n < fewest) {
+                    least = i;
+                    fewest = n;
+                }
+            }
+            QString sql = QStringLiteral("select f.CODART from (select distinct p.CODART from FART2_PAROLE p "
+                                         "where p.PAROLA starting with ?");
+            db::Params params{words[least]};
+            for (qsizetype i = 0; i < words.size(); ++i)
+                if (i != least) {
+                    sql += QStringLiteral(" and position(? in p.PAROLE) > 0");
+                    params.push_back(QString(QLatin1Char(' ') + words[i]));
+                }
+            sql += QStringLiteral(") w join FART2 f on f.CODART = w.CODART order by f.DESCART");
+            dm->DB1().query(tx, sql, params);
+            return rowsRead() - before;
+        });
+    };
+    // The list as the words say, in the list's order (the code after equal values), to compare
+    // the first screen with.
+    const auto expected = [&](const ArticlePickerQuery& q) {
+        QString sql = QStringLiteral("select f.CODART from FART2 f where 1=1");
+        db::Params params;
+        for (const QString& w : q.words) {
+            sql += QStringLiteral(" and exists (select 1 from FART2_PAROLE p where p.CODART = f.CODART and "
+                                  "p.PAROLA starting with ?)");
+            params.push_back(w);
+        }
+        sql += QStringLiteral(" order by f.") + PickerColumnName(q.order) +
+               (q.descending ? QStringLiteral(" desc") : QString()) + QStringLiteral(", f.CODART");
+        QStringList codes;
+        for (const db::Row& r : tdb->query(sql, params))
+            codes << r.text(QStringLiteral("CODART")).trimmed();
+        return codes;
+    };
+    // The probes a plan reads whatever the words (the first rows of the index and of the list's
+    // order, the first rows of each lead a few times).
+    constexpr qint64 Probes = 3000;
+    const char* const searches[] = {
+        "125 80",       // beginnings of many words, seldom together, just over the rows tried
+        "80 125",       //
+        "alfa beta",    // two words a merged read takes, sought together
+        "125 alfa",     // a beginning of many words and a word a merged read takes
+        "alfa 12",      // and the beginning of many more words
+        "beta x",       // a letter
+        "comune 125",   // often together: the list's own order gives a screenful soon
+        "pezzo comune", //
+        "pezzo",        // common everywhere: walked in the other orders, a screenful soon
+        "rado"          // common among the first rows only: the walk is cut and gives way
+    };
+    for (const char* search : searches) {
+        const QStringList words = SearchWords(QString::fromLatin1(search));
+        const qint64 complete = completeRead(words);
+        for (int order = 0; order < 6; ++order) {
+            ArticlePickerQuery q;
+            q.words = words;
+            q.order = order / 2 == 0   ? PickerColumn::Code
+                      : order / 2 == 1 ? PickerColumn::Description
+                                       : PickerColumn::Type;
+            q.descending = order % 2 == 1;
+            QStringList codes;
+            const qint64 read = dm->InReadTransaction([&](db::Transaction& tx) {
+                const qint64 before = rowsRead();
+                const auto cursor = ArticlePickerList(dm->DB1(), tx, q);
+                for (int i = 0; i < 60 && cursor->next(); ++i)
+                    codes << cursor->takeRow().text(QStringLiteral("CODART")).trimmed();
+                return rowsRead() - before;
+            });
+            const QStringList all = expected(q);
+            if (q.order == PickerColumn::Type) {
+                // Equal kinds come in any order.
+                EXPECT_EQ(codes.size(), std::min<qsizetype>(all.size(), 60)) << search << " order " << order;
+                for (const QString& c : codes)
+                    EXPECT_TRUE(all.contains(c)) << search << " order " << order << " " << c.toStdString();
+            } else {
+                EXPECT_EQ(codes, all.mid(0, 60)) << search << " order " << order;
+            }
+            EXPECT_LE(read, 2 * complete + Probes)
+                << search << " order " << order << " complete " << complete;
+        }
+    }
+}
+
+// The counts of the words follow the index through articles written, renamed, described again
+// and removed, whatever their number of rows.
+TEST_F(ArticleSearchPlanTest, TheWordsAreCountedAsTheIndexHoldsThem) {
+    const auto counts = [this] {
+        std::map<QString, qint64> out;
+        for (const db::Row& r :
+             tdb->query(QStringLiteral("select PAROLA, sum(RIGHE) as N from FART2_PAROLE_CONTE "
+                                       "group by PAROLA having sum(RIGHE) <> 0")))
+            out[r.text(QStringLiteral("PAROLA"))] = r.integer(QStringLiteral("N"));
+        return out;
+    };
+    const auto index = [this] {
+        std::map<QString, qint64> out;
+        for (const db::Row& r :
+             tdb->query(QStringLiteral("select PAROLA, count(*) as N from FART2_PAROLE group by PAROLA")))
+            out[r.text(QStringLiteral("PAROLA"))] = r.integer(QStringLiteral("N"));
+        return out;
+    };
+    tdb->exec(QStringLiteral(
+        "execute block as declare i int = 0; begin while (i < 300) do begin "
+        "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values ('C' || lpad(:i, 4, '0'), "
+        "'VALVOLA ' || iif(mod(:i, 3) = 0, 'OTTONE', 'INOX') || ' DN' || mod(:i, 7), 'A', 'C'); i = i + 1; "
+        "end end"));
+    EXPECT_EQ(counts(), index());
+    EXPECT_EQ(counts()[QStringLiteral("VALVOLA")], 300);
+    tdb->exec(QStringLiteral("update FART2 set DESCART = 'RUBINETTO INOX' where CODART starting with 'C00'"));
+    tdb->exec(QStringLiteral("update FART2 set CODART = 'R' || CODART where CODART starting with 'C01'"));
+    tdb->exec(QStringLiteral("delete from FART2 where CODART starting with 'C02'"));
+    EXPECT_EQ(counts(), index());
+    // One row a word.
+    EXPECT_TRUE(tdb->query(QStringLiteral(
+                               "select PAROLA from FART2_PAROLE_CONTE group by PAROLA having count(*) > 1"))
+                    .empty());
 }
 
 // ---- upgrade ----
@@ -617,6 +783,36 @@ TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsTheListOfWordsThatTwoWordSearch
 // An index written before words of one character were words: the articles that have one, or a
 // tab or a line end in their description, get their words written again; the rows of the others
 // stay as they were, so that a large catalogue is not written whole.
+TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsItsWordsCounted) {
+    article(QStringLiteral("V1"), QStringLiteral("VALVOLA A SFERA DN20"));
+    article(QStringLiteral("V2"), QStringLiteral("VALVOLA A FARFALLA"));
+    // The database as it was before the counts (the exception stays: the reads use it).
+    tdb->exec(QStringLiteral("DROP TRIGGER FART2_PAROLE_CONTE_AIUD"));
+    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_PAROLE_CONTA"));
+    tdb->exec(QStringLiteral("DROP TABLE FART2_PAROLE_CONTE"));
+    article(QStringLiteral("D1"), QStringLiteral("DADO INOX M8"));
+    QFile table(test::sourceSchemaDir() + QStringLiteral("/migrations/0183_article_word_counts.sql"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    for (const QString& statement : db::splitSqlScript(QString::fromUtf8(table.readAll())))
+        if (!statement.contains(QLatin1String("CREATE EXCEPTION"))) tdb->exec(statement);
+    tdb->applyMigration(QStringLiteral("0184_article_word_counts_kept.sql"));
+    const auto count = [this](const char* word) {
+        return tdb
+            ->query(QStringLiteral(
+                        "select coalesce(sum(RIGHE), 0) as N from FART2_PAROLE_CONTE where PAROLA = ?"),
+                    {QString::fromLatin1(word)})
+            .front()
+            .integer(QStringLiteral("N"));
+    };
+    EXPECT_EQ(count("VALVOLA"), 2);
+    EXPECT_EQ(count("A"), 2);
+    EXPECT_EQ(count("M8"), 1);
+    // And kept from then on.
+    article(QStringLiteral("V3"), QStringLiteral("VALVOLA DN20"));
+    EXPECT_EQ(count("VALVOLA"), 3);
+    EXPECT_EQ(count("DN20"), 2);
+}
+
 TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsTheWordsOfOneCharacterOfItsArticles) {
     QFile older(test::sourceSchemaDir() +
                 QStringLiteral("/migrations/0170_article_words_description_order.sql"));

@@ -44,12 +44,13 @@ protected:
         ArticlePickerQuery q;
         q.order = PickerColumn::Code;
         q.words = SearchWords(typed);
-        const db::SqlFragment sql =
-            dm->InReadTransaction([&](db::Transaction& tx) { return ArticlePickerSql(dm->DB1(), tx, q); });
-        QStringList codes;
-        for (const db::Row& r : tdb->query(sql.sql, sql.params))
-            codes << r.text(QStringLiteral("CODART")).trimmed();
-        return codes;
+        return dm->InReadTransaction([&](db::Transaction& tx) {
+            QStringList codes;
+            const auto rows = ArticlePickerList(dm->DB1(), tx, q);
+            while (rows->next())
+                codes << rows->takeRow().text(QStringLiteral("CODART")).trimmed();
+            return codes;
+        });
     }
 };
 
