@@ -155,6 +155,39 @@ TEST_F(Workstations, SaveHoldingItsNumberLetsOthersOpenDocumentsAndMakesTheNextS
     EXPECT_EQ(counters->integer("NF_FITTIZIO"), 2);
 }
 
+// Two workstations write articles of the same word at once: neither waits for the other (the
+// word's count held by one, the other counts in a row of its own), and the word's rows are counted
+// whole; the next article of the word folds its rows into one.
+TEST_F(Workstations, ArticlesOfOneWordWrittenAtOnceAreCountedWithoutWaiting) {
+    auto d = server->attach();
+    const auto write = [&d](const char* code, const char* description) {
+        auto t = d->begin();
+        d->execute(*t,
+                   "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values (?, ?, 'A', 'C')",
+                   {QString::fromLatin1(code), QString::fromLatin1(description)});
+        t->commit();
+    };
+    const auto counted = [&d](const char* word) {
+        const auto row = d->queryOne(d->readTransaction(),
+                                     "select coalesce(sum(RIGHE), 0) as N, count(*) as R from "
+                                     "FART2_PAROLE_CONTE where PAROLA = ?",
+                                     {QString::fromLatin1(word)});
+        return std::pair<qint64, qint64>{row->integer("N"), row->integer("R")};
+    };
+    write("WS0", "VALVOLA");
+    OtherWorkstation other("WritesAnArticle", server->path());
+    ASSERT_EQ(other.said(), "written");
+    write("WS2", "VALVOLA OTTONE");
+    other.tell("commit");
+    ASSERT_EQ(other.said(), "committed");
+    EXPECT_EQ(counted("VALVOLA"), (std::pair<qint64, qint64>{3, 2}));
+    EXPECT_EQ(counted("INOX"), (std::pair<qint64, qint64>{1, 1}));
+    write("WS3", "VALVOLA INOX");
+    EXPECT_EQ(counted("VALVOLA"), (std::pair<qint64, qint64>{4, 1}));
+    EXPECT_EQ(counted("INOX"), (std::pair<qint64, qint64>{2, 1}));
+    EXPECT_TRUE(other.endedWell());
+}
+
 // ---- the other workstation ----
 
 TEST(Workstation, DISABLED_Draws) {
@@ -188,6 +221,17 @@ TEST(Workstation, DISABLED_HoldsTheCounter) {
     ASSERT_EQ(heard(), "release");
     t->rollback();
     say("released");
+}
+
+TEST(Workstation, DISABLED_WritesAnArticle) {
+    auto d = test::attachToServer();
+    auto t = d->begin();
+    d->execute(*t, "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values "
+                   "('WS1', 'VALVOLA INOX', 'A', 'C')");
+    say("written");
+    ASSERT_EQ(heard(), "commit");
+    t->commit();
+    say("committed");
 }
 
 TEST(Workstation, DISABLED_LosesItsConnection) {
