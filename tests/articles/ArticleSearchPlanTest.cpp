@@ -2,6 +2,7 @@
 // search text is split like a description, where a typed beginning locates, and the lists of the
 // words box in every order the picker offers, whatever the plan that reads them.
 #include "articles/ArticleSearchPlan.h"
+#include "articles/PickerCodes.h"
 
 #include "app/data/DataModule.h"
 #include "app/db/SchemaRunner.h"
@@ -40,15 +41,7 @@ protected:
                   {code, description, movimenta, type});
     }
     // Codes of the picker's list, in its order.
-    QStringList pickerCodes(const ArticlePickerQuery& q) const {
-        return dm->InReadTransaction([&](db::Transaction& tx) {
-            QStringList codes;
-            const auto rows = ArticlePickerList(dm->DB1(), tx, q);
-            while (rows->next())
-                codes << rows->takeRow().text(QStringLiteral("CODART")).trimmed();
-            return codes;
-        });
-    }
+    QStringList pickerCodes(const ArticlePickerQuery& q) const { return test::PickerCodes(*dm, q); }
     std::optional<QVariant> searchStart(const ArticlePickerQuery& q, const QString& prefix) const {
         return dm->InReadTransaction(
             [&](db::Transaction& tx) { return ArticlePickerSearchStart(dm->DB1(), tx, q, prefix); });

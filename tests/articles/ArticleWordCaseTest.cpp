@@ -4,6 +4,7 @@
 // as FI, the letters of every cased script as their capitals). An older database gets the words
 // of the articles that hold such a letter written again.
 #include "articles/ArticleSearchPlan.h"
+#include "articles/PickerCodes.h"
 
 #include "app/data/DataModule.h"
 #include "app/db/Database.h"
@@ -44,13 +45,7 @@ protected:
         ArticlePickerQuery q;
         q.order = PickerColumn::Code;
         q.words = SearchWords(typed);
-        return dm->InReadTransaction([&](db::Transaction& tx) {
-            QStringList codes;
-            const auto rows = ArticlePickerList(dm->DB1(), tx, q);
-            while (rows->next())
-                codes << rows->takeRow().text(QStringLiteral("CODART")).trimmed();
-            return codes;
-        });
+        return test::PickerCodes(*dm, q);
     }
 };
 
