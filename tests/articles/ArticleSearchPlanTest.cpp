@@ -727,11 +727,18 @@ TEST_F(ArticleSearchPlanTest, TheWordsAreCountedAsTheIndexHoldsThem) {
             out[r.text(QStringLiteral("PAROLA"))] = r.integer(QStringLiteral("N"));
         return out;
     };
+    // Each word, and each beginning of one and two characters after a blank.
     const auto index = [this] {
         std::map<QString, qint64> out;
         for (const db::Row& r :
              tdb->query(QStringLiteral("select PAROLA, count(*) as N from FART2_PAROLE group by PAROLA")))
             out[r.text(QStringLiteral("PAROLA"))] = r.integer(QStringLiteral("N"));
+        for (int length : {1, 2})
+            for (const db::Row& r : tdb->query(
+                     QStringLiteral("select ' ' || substring(PAROLA from 1 for %1) as B, count(*) as N from "
+                                    "FART2_PAROLE where char_length(PAROLA) >= %1 group by 1")
+                         .arg(length)))
+                out[r.text(QStringLiteral("B"))] = r.integer(QStringLiteral("N"));
         return out;
     };
     tdb->exec(QStringLiteral(
@@ -741,11 +748,12 @@ TEST_F(ArticleSearchPlanTest, TheWordsAreCountedAsTheIndexHoldsThem) {
         "end end"));
     EXPECT_EQ(counts(), index());
     EXPECT_EQ(counts()[QStringLiteral("VALVOLA")], 300);
+    EXPECT_EQ(counts()[QStringLiteral(" VA")], 300);
     tdb->exec(QStringLiteral("update FART2 set DESCART = 'RUBINETTO INOX' where CODART starting with 'C00'"));
     tdb->exec(QStringLiteral("update FART2 set CODART = 'R' || CODART where CODART starting with 'C01'"));
     tdb->exec(QStringLiteral("delete from FART2 where CODART starting with 'C02'"));
     EXPECT_EQ(counts(), index());
-    // One row a word.
+    // One row a word or beginning.
     EXPECT_TRUE(tdb->query(QStringLiteral(
                                "select PAROLA from FART2_PAROLE_CONTE group by PAROLA having count(*) > 1"))
                     .empty());
@@ -800,10 +808,14 @@ TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsItsWordsCounted) {
     EXPECT_EQ(count("VALVOLA"), 2);
     EXPECT_EQ(count("A"), 2);
     EXPECT_EQ(count("M8"), 1);
+    EXPECT_EQ(count(" V"), 2);
+    EXPECT_EQ(count(" A"), 2);
+    EXPECT_EQ(count(" DN"), 1);
     // And kept from then on.
     article(QStringLiteral("V3"), QStringLiteral("VALVOLA DN20"));
     EXPECT_EQ(count("VALVOLA"), 3);
     EXPECT_EQ(count("DN20"), 2);
+    EXPECT_EQ(count(" DN"), 2);
 }
 
 TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsTheWordsOfOneCharacterOfItsArticles) {
