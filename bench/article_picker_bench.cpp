@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -69,6 +70,8 @@ const char* const Usage =
     "                    and worst, and every search's times\n"
     "  --only=A,B        the drawn searches' timings for the searches A, B, ... instead\n"
     "  --no-complete     the drawn searches without their complete reads\n"
+    "  --keep-upgraded=FILE  (embedded) the catalogue, once opened (and upgraded), copied to FILE\n"
+    "                    for the next runs of this build\n"
     "  --help            this text\n"
     "  QUARVO_BENCH_KEEP=FOLDER keeps the written catalogue there for the next runs.\n";
 
@@ -410,6 +413,7 @@ int main(int argc, char** argv) try {
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString catalogue;
+    QString keepUpgraded;
     int drawn = 0;
     unsigned seed = 1;
     QStringList only;
@@ -418,6 +422,11 @@ int main(int argc, char** argv) try {
         const QString catalogueOption = QStringLiteral("--catalogue=");
         if (it->startsWith(catalogueOption)) {
             catalogue = it->mid(catalogueOption.size());
+            it = args.erase(it);
+            continue;
+        }
+        if (it->startsWith(QLatin1String("--keep-upgraded="))) {
+            keepUpgraded = it->section(QLatin1Char('='), 1);
             it = args.erase(it);
             continue;
         }
@@ -476,6 +485,22 @@ int main(int argc, char** argv) try {
         path = target.copyOf(catalogue, QStringLiteral("articles"));
     }
     std::fflush(stdout);
+    if (!keepUpgraded.isEmpty()) {
+        // Opened once on its own and closed, so that the file copied is whole.
+        {
+            DataModule upgrading;
+            std::printf("  upgrading it: %.1f s\n",
+                        timeMs([&] {
+                            if (!upgrading.DataModuleCreate(
+                                    target.programFolderFor(path) + QStringLiteral("quarvo"), {}))
+                                throw std::runtime_error("the catalogue did not open");
+                            upgrading.DB1();
+                        }) / 1000.0);
+        }
+        QFile::remove(keepUpgraded);
+        if (!QFile::copy(path, keepUpgraded))
+            throw std::runtime_error("the upgraded catalogue was not copied");
+    }
     DataModule dm;
     std::printf("  opening it (an older catalogue upgraded on the way): %.1f s\n",
                 timeMs([&] {

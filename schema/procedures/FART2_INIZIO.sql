@@ -9,11 +9,13 @@
 -- the start is the one bound the engine reads the index from (with the two characters as a
 -- second bound it reads from their first row). The article picker reads so a beginning of more
 -- words than its merged reads take (FART2_PAROLE_ARTICOLI), when they are not few and its first
--- rows hold the other words.
+-- rows hold the other words. Past MASSIMO rows read (NULL: no limit), a read that has not found
+-- SCHERMO articles (a screenful) stops with E_FART2_LETTURA_OLTRE, and one given no SCHERMO (a
+-- probe of its first rows) ends with a row whose CODART is NULL.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INIZIO_ARTICOLI (
   INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
-  DA_CODART CHAR(26))
+  DA_CODART CHAR(26), MASSIMO INTEGER, SCHERMO INTEGER)
 RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), LETTE INTEGER)
 AS
   DECLARE two VARCHAR(2);
@@ -25,6 +27,7 @@ AS
   DECLARE also2 VARCHAR(41);
   DECLARE also3 VARCHAR(41);
   DECLARE also4 VARCHAR(41);
+  DECLARE dati INTEGER = 0;
 BEGIN
   two = SUBSTRING(INIZIO FROM 1 FOR 2);
   da = two || COALESCE(DA_CODART, '');
@@ -45,12 +48,26 @@ BEGIN
   BEGIN
     IF (k NOT STARTING WITH two) THEN LEAVE;
     LETTE = LETTE + 1;
+    IF (LETTE > MASSIMO) THEN
+    BEGIN
+      -- Past the limit: a read of the list stops short of its screenful, a probe ends with a
+      -- row without an article.
+      IF (dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
+      IF (SCHERMO IS NULL) THEN
+      BEGIN
+        CODART = NULL;
+        PAROLE = NULL;
+        SUSPEND;
+        LEAVE;
+      END
+    END
     -- An article with two of the words comes once: its rows are next to each other.
     IF (w STARTING WITH INIZIO AND POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
         AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0
         AND CODART IS DISTINCT FROM last) THEN
     BEGIN
       last = CODART;
+      dati = dati + 1;
       SUSPEND;
     END
   END
@@ -59,7 +76,7 @@ SET TERM ; ^
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INIZIO_DESCRITTI (
   INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
-  DA_DESCART CHAR(80))
+  DA_DESCART CHAR(80), MASSIMO INTEGER, SCHERMO INTEGER)
 RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80), LETTE INTEGER)
 AS
   DECLARE two VARCHAR(2);
@@ -71,6 +88,7 @@ AS
   DECLARE also2 VARCHAR(41);
   DECLARE also3 VARCHAR(41);
   DECLARE also4 VARCHAR(41);
+  DECLARE dati INTEGER = 0;
 BEGIN
   two = SUBSTRING(INIZIO FROM 1 FOR 2);
   da = two || COALESCE(DA_DESCART, '');
@@ -92,12 +110,26 @@ BEGIN
   BEGIN
     IF (k NOT STARTING WITH two) THEN LEAVE;
     LETTE = LETTE + 1;
+    IF (LETTE > MASSIMO) THEN
+    BEGIN
+      -- Past the limit: a read of the list stops short of its screenful, a probe ends with a
+      -- row without an article.
+      IF (dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
+      IF (SCHERMO IS NULL) THEN
+      BEGIN
+        CODART = NULL;
+        PAROLE = NULL;
+        SUSPEND;
+        LEAVE;
+      END
+    END
     -- An article with two of the words comes once: its rows are next to each other.
     IF (w STARTING WITH INIZIO AND POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
         AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0
         AND CODART IS DISTINCT FROM last) THEN
     BEGIN
       last = CODART;
+      dati = dati + 1;
       SUSPEND;
     END
   END

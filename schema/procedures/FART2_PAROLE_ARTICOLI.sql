@@ -1,16 +1,18 @@
 -- The articles that hold any of up to eight words (W1 ... W8, the others NULL) and every one of
 -- up to four further beginnings of words (A1 ... A4, each after a blank: ' M8'; NULL for none),
 -- each once with the list of its words (FART2_PAROLE.PAROLE), in code order from DA_CODART on
--- (NULL: from the first). Each word's rows are read along the index in code order, the further
--- words checked by the engine on each row as it reads it, and merged: a caller that wants the
--- first rows reads about as many of the index as the words' articles hold them, whatever their
--- number in all. The article picker asks it for the words a beginning typed begins
--- (FART2_VOCABOLI).
+-- (NULL: from the first). Each word's rows are read along the index in code order and merged,
+-- the further words checked on each: a caller that wants the first rows reads about as many of
+-- the index as the words' articles hold them, whatever their number in all. The article picker
+-- asks it for the words a beginning typed begins (FART2_VOCABOLI). Past MASSIMO articles read
+-- (NULL: no limit) before SCHERMO are found (a screenful), the read stops with
+-- E_FART2_LETTURA_OLTRE.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_PAROLE_ARTICOLI (
   W1 VARCHAR(40), W2 VARCHAR(40), W3 VARCHAR(40), W4 VARCHAR(40),
   W5 VARCHAR(40), W6 VARCHAR(40), W7 VARCHAR(40), W8 VARCHAR(40),
-  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_CODART CHAR(26))
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_CODART CHAR(26),
+  MASSIMO INTEGER, SCHERMO INTEGER)
 RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
 AS
   DECLARE da CHAR(26);
@@ -18,6 +20,8 @@ AS
   DECLARE also2 VARCHAR(41);
   DECLARE also3 VARCHAR(41);
   DECLARE also4 VARCHAR(41);
+  DECLARE lette INTEGER = 0;
+  DECLARE dati INTEGER = 0;
   DECLARE k1 CHAR(26);
   DECLARE p1 VARCHAR(120);
   DECLARE k2 CHAR(26);
@@ -35,36 +39,20 @@ AS
   DECLARE k8 CHAR(26);
   DECLARE p8 VARCHAR(120);
   DECLARE c1 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W1 AND CODART >= :da
-    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
-    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
     PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
   DECLARE c2 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W2 AND CODART >= :da
-    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
-    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
     PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
   DECLARE c3 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W3 AND CODART >= :da
-    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
-    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
     PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
   DECLARE c4 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W4 AND CODART >= :da
-    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
-    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
     PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
   DECLARE c5 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W5 AND CODART >= :da
-    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
-    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
     PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
   DECLARE c6 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W6 AND CODART >= :da
-    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
-    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
     PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
   DECLARE c7 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W7 AND CODART >= :da
-    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
-    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
     PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
   DECLARE c8 CURSOR FOR (SELECT CODART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W8 AND CODART >= :da
-    AND POSITION(:also1 IN PAROLE) > 0 AND POSITION(:also2 IN PAROLE) > 0
-    AND POSITION(:also3 IN PAROLE) > 0 AND POSITION(:also4 IN PAROLE) > 0
     PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART);
 BEGIN
   da = COALESCE(DA_CODART, '');
@@ -142,7 +130,15 @@ BEGIN
       PAROLE = p8;
     END
     IF (CODART IS NULL) THEN LEAVE;
-    SUSPEND;
+    -- The further words are checked here, where the rows read are counted.
+    lette = lette + 1;
+    IF (lette > MASSIMO AND dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
+    IF (POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
+        AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0) THEN
+    BEGIN
+      dati = dati + 1;
+      SUSPEND;
+    END
     -- Past it in every word that has it (an article with two of the words comes once).
     IF (k1 = CODART) THEN
     BEGIN

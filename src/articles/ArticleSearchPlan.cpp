@@ -25,25 +25,26 @@ using WordIndex::SoughtWords;
 // counted first (FART2_PAROLE_CONTE: a row a word, not a row an article), and the cheapest
 // complete read is known before any other: the least common word's rows read whole, checked and
 // sorted. Whatever read is tried first, a search reads before its first screen about twice as
-// many rows at most (and the few thousand rows of its probes):
+// many rows at most (and the thousand rows of a probe of the list's order):
 // - a least common word with few articles is read so at once;
 // - in code or description order, ascending, when two or three words each begin a few words (told
 //   by the vocabulary), they are sought together along the index: the first row of one's words
 //   from where the list has got to, then the first row past it of the words of one its article
 //   lacks, and so on, an article with them all listed. The rows where the words do not stand
 //   together are leapt over in a seek or two each, and a screenful costs about a seek for each
-//   article listed; past as many rows sought as the complete read has, before a screenful, the
-//   read stops and the complete read takes its place;
-// - in those orders, when the lead is the beginning of a few words with not many more rows than
-//   the least common word, the rows of those words are read in the list's order and merged, the
-//   other words checked by the engine as it reads them: a screenful costs a screenful's share of
-//   the lead's rows. Among several words the one whose first rows hold the others most leads;
+//   article listed;
+// - in those orders, when the lead is the beginning of a few words, the rows of those words are
+//   read in the list's order and merged, the other words checked as they are read: a screenful
+//   costs a screenful's share of the lead's rows. Among several words the one whose first rows
+//   hold the others most leads;
 // - when the lead begins many words, its rows are read in the list's order among those of the
-//   words that begin with its first two characters, along an index of their own, only when those
-//   are not more than the least common word's;
-// - but a lead whose first rows (read again further on a few times) never hold the other words,
-//   or hold them so seldom that a screenful would read more rows than the complete read, does
-//   not lead so: the complete read is done;
+//   words that begin with its first two characters, along an index of their own;
+// - each of these reads (a row read through a procedure costs about ProcedureRowCost rows of the
+//   complete read) stops where it has cost about as much as the complete read without a
+//   screenful, and the complete read takes its place;
+// - a lead whose first rows (read again further on a few times) never hold the other words, or
+//   hold them so seldom that a screenful would cost more than the complete read, does not lead
+//   so: the complete read is done;
 // - otherwise (a beginning of one character, an order without those indexes, words seldom
 //   together), when the words are often together in the first rows of the order and the
 //   complete read costs more than finding that out, the list walks its order's index and checks
@@ -55,18 +56,12 @@ using WordIndex::SoughtWords;
 // The articles of a word are at most this many to count as few: read whole, they cost about as
 // much as a screenful read among the rows of many words.
 constexpr int RareWordArticles = 500;
-// The rows of the word index (in the order they were written, about six to an article) in which
-// the words of a search are looked at together: a few hundred articles, in the pages of the
-// index written first.
-constexpr int SampleWordRows = 1500;
-// The rows of the order looked at to tell whether a word is common there, and how many of them
-// must have it: one in a hundred, a screenful within a few thousand rows. The same share of the
-// sampled articles tells words often together.
+// The rows of the order looked at to tell whether the words are common there together, and how
+// many of them must have them: one in a hundred, a screenful within a few thousand rows.
 constexpr int ProbeRows = 1000;
 constexpr int DenseMatches = 10;
-// What a walk's probes read: the sample of the index, and the list's first rows each with a row
-// of the index.
-constexpr qint64 WalkProbes = SampleWordRows + 2 * ProbeRows;
+// What a walk's probe reads: the list's first rows, each with a row of the index.
+constexpr qint64 WalkProbe = 2 * ProbeRows;
 // The words of a search that may lead, at most, and the first rows of each read to choose: the
 // words of an article go together in the list's order (a kind of article first in its
 // description, and often in its code), so the lead is the word whose first rows hold the others
@@ -76,6 +71,10 @@ constexpr int LeadProbeRows = 40;
 // When none of the candidates' first rows hold the others, no article before the furthest of
 // those rows does: the candidates are read again from there, so many times at most.
 constexpr int LeadProbeRounds = 5;
+// A row read through a procedure (the reads in the list's order) costs about so many rows of the
+// complete read, which the engine reads along an index on its own: 11 µs against 1.4 µs on the
+// benchmark's catalogue.
+constexpr qint64 ProcedureRowCost = 8;
 // The rows the picker shows first: what a read given a limit must find within it.
 constexpr int ScreenfulRows = 60;
 
@@ -252,21 +251,6 @@ bool commonTogether(const PickerReads& r, const ArticlePickerQuery& q, const QSt
     return row && row->integer(QStringLiteral("N")) >= DenseMatches;
 }
 
-// Whether several words are often together among the first rows of the word index.
-bool oftenTogether(const PickerReads& r, const QStringList& words) {
-    // Each article's rows all carry its words: the share of rows with every word is the share of
-    // articles (weighed by their words), without telling the articles apart.
-    db::SqlFragment s;
-    s.add(QStringLiteral("select count(*) as A, sum(iif(1=1"));
-    s.add(otherWords(words, QStringLiteral("p")));
-    s.add(QStringLiteral(", 1, 0)) as T"));
-    s.add(QStringLiteral(" from (select first %1 PAROLE from FART2_PAROLE) p").arg(SampleWordRows));
-    const auto row = r.one(s.sql, s.params);
-    if (!row) return false;
-    const qint64 together = row->integer(QStringLiteral("T"));
-    return together > 0 && together * ProbeRows >= row->integer(QStringLiteral("A")) * DenseMatches;
-}
-
 // How the list reads the articles of its words.
 struct WordPlan {
     enum class Way { None, Merged, Beginning, Together, Read, Walk };
@@ -290,7 +274,8 @@ QStringList checkedWords(const WordPlan& plan) {
 // The read of the lead's rows in the list's order from its start (Merged or Beginning), or of the
 // words sought together (Together), with the first of `checks` checked by the engine: the
 // procedure and its parameters.
-db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, const QStringList& checks) {
+db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, const QStringList& checks,
+                         qint64 probeLimit = -1) {
     const bool byCode = q.order == PickerColumn::Code;
     db::Params params;
     QString procedure;
@@ -317,10 +302,20 @@ db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, cons
     for (int i = 0; i < MergedChecks; ++i)
         params.push_back(i < checks.size() ? QVariant(QString(QLatin1Char(' ') + checks.at(i))) : QVariant());
     params.push_back(plan.from);
-    if (plan.way == WordPlan::Way::Together) {
-        // Past so many rows sought without a screenful, the read stops (E_FART2_LETTURA_OLTRE).
-        params.push_back(plan.limit > 0 ? QVariant(static_cast<int>(std::min<qint64>(plan.limit, INT_MAX)))
-                                        : QVariant());
+    const auto limit = [](qint64 rows) {
+        return rows > 0 ? QVariant(static_cast<int>(std::min<qint64>(rows, INT_MAX))) : QVariant();
+    };
+    if (plan.way == WordPlan::Way::Beginning && probeLimit >= 0) {
+        // A probe: past so many rows the read ends with a row without an article.
+        params.push_back(limit(probeLimit));
+        params.push_back(QVariant());
+    } else if (plan.way == WordPlan::Way::Merged && probeLimit >= 0) {
+        // A probe reads its first rows unchecked.
+        params.push_back(QVariant());
+        params.push_back(QVariant());
+    } else {
+        // Past so many rows read without a screenful, the read stops (E_FART2_LETTURA_OLTRE).
+        params.push_back(limit(plan.limit));
         params.push_back(ScreenfulRows);
     }
     QStringList marks;
@@ -337,10 +332,11 @@ struct LeadProbe {
     qint64 read = 0;  // the rows of the index read for them (a beginning of many words)
     QString lastKey;  // in the list's order (the code after the description)
     QVariant reached; // the value of the order column there
+    bool cut = false; // a beginning's read that reached its limit before the rows asked
 };
 
 std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery& q,
-                                  const std::vector<WordPlan>& leads) {
+                                  const std::vector<WordPlan>& leads, qint64 beginningLimit) {
     // One statement for all, and only the counts come back: on a server each statement is an
     // answer to wait for. The key of a row in the list's order: its code, or its description
     // (its whole width) and code.
@@ -348,13 +344,14 @@ std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery
     QStringList parts;
     db::Params params;
     for (std::size_t i = 0; i < leads.size(); ++i) {
-        const db::SqlFragment read = leadRead(q, leads[i], {});
+        const db::SqlFragment read = leadRead(q, leads[i], {}, beginningLimit);
         db::SqlFragment together;
         together.add(QStringLiteral("1=1"));
         together.add(otherWords(leads[i].words.mid(1), QStringLiteral("x")));
-        parts << QStringLiteral("select %1 as I, count(*) as N, sum(iif(").arg(i) + together.sql +
-                     QStringLiteral(", 1, 0)) as T, max(x.K) as K, max(x.L) as L from (select first %1 "
-                                    "p.PAROLE, %2 as K, %3 as L from ")
+        parts << QStringLiteral("select %1 as I, count(x.C) as N, sum(iif(").arg(i) + together.sql +
+                     QStringLiteral(
+                         ", 1, 0)) as T, max(x.K) as K, max(x.L) as L, max(iif(x.C is null, 1, 0)) "
+                         "as X from (select first %1 p.CODART as C, p.PAROLE, %2 as K, %3 as L from ")
                          .arg(LeadProbeRows)
                          .arg(byCode ? QStringLiteral("p.CODART") : QStringLiteral("p.DESCART || p.CODART"))
                          .arg(leads[i].way == WordPlan::Way::Beginning ? QStringLiteral("p.LETTE")
@@ -369,6 +366,7 @@ std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery
         probe.rows = static_cast<int>(row.integer(QStringLiteral("N")));
         probe.together = static_cast<int>(row.integer(QStringLiteral("T")));
         probe.read = row.integer(QStringLiteral("L"));
+        probe.cut = row.integer(QStringLiteral("X")) > 0;
         probe.lastKey = row.text(QStringLiteral("K"));
         probe.reached = byCode ? QVariant(probe.lastKey) : QVariant(probe.lastKey.left(DescriptionLength));
     }
@@ -379,6 +377,7 @@ std::vector<LeadProbe> probeLeads(const PickerReads& r, const ArticlePickerQuery
 // fewer the better), else the one whose first rows hold the other words more often, else the
 // one that goes further in the list's order (the less common where the others are).
 bool betterLead(const LeadProbe& a, const LeadProbe& b) {
+    if (a.cut != b.cut) return b.cut;
     if (a.rows < LeadProbeRows || b.rows < LeadProbeRows) return a.rows < b.rows;
     if (a.together != b.together) return a.together > b.together;
     return a.lastKey > b.lastKey;
@@ -397,6 +396,8 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
     // The cheapest complete read: the least common word's rows read whole, checked and sorted.
     // Every other read is tried only as far as it costs about as much, and gives way to it.
     const qint64 complete = counts.leastRows;
+    // As many rows read in the list's order through a procedure cost about as much.
+    const qint64 inProcedure = std::max<qint64>(complete / ProcedureRowCost, 1);
     const auto lead = [&plan](qsizetype i, WordPlan::Way way, const QStringList& leadWords) {
         plan.words.move(i, 0);
         plan.way = way;
@@ -426,11 +427,11 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         WordPlan together = plan;
         together.way = WordPlan::Way::Together;
         together.from = from;
-        together.limit = complete;
+        together.limit = inProcedure;
         together.words.clear();
-        // The reads in the list's order whose rows, all read, cost about the complete read at
-        // most: a merged read reads its own words' rows, a beginning's read those of every word
-        // of its first two characters (its probe may read them again).
+        // The reads in the list's order, each tried as far as it costs about the complete read: a
+        // merged read reads its own words' rows, a beginning's read those of every word of its
+        // first two characters.
         std::vector<WordPlan> candidates;
         for (std::size_t c = 0; c < at.size(); ++c) {
             const QString& w = plan.words[at[c]];
@@ -439,12 +440,12 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 together.sought.push_back(begun[c]);
             }
             const bool merged = !begun[c].isEmpty();
-            if (merged ? counts.of(w) > 2 * complete : counts.of(w.left(2)) > complete) continue;
             WordPlan candidate = plan;
             candidate.words.move(at[c], 0);
             candidate.way = merged ? WordPlan::Way::Merged : WordPlan::Way::Beginning;
             candidate.leadWords = begun[c];
             candidate.from = from;
+            candidate.limit = inProcedure;
             candidates.push_back(candidate);
         }
         // A word of few words alone has nothing to be seldom with, and its read reads its own.
@@ -460,13 +461,23 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         if (!candidates.empty()) {
             std::size_t best = 0;
             std::vector<LeadProbe> probes;
+            // The probes of beginnings of many words read among the rows of their first two
+            // characters: a quarter of what the read may read, shared.
+            const auto beginnings =
+                std::count_if(candidates.begin(), candidates.end(),
+                              [](const WordPlan& c) { return c.way == WordPlan::Way::Beginning; });
+            qint64 probeRows = inProcedure / 4;
             for (int round = 0; round < LeadProbeRounds; ++round) {
-                probes = probeLeads(r, q, candidates);
+                const qint64 each = beginnings > 0 ? probeRows / beginnings : 0;
+                if (beginnings > 0 && round > 0 && each < LeadProbeRows) break;
+                probes = probeLeads(r, q, candidates, std::max<qint64>(each, LeadProbeRows));
                 best = 0;
                 for (std::size_t i = 1; i < probes.size(); ++i)
                     if (betterLead(probes[i], probes[best])) best = i;
+                for (std::size_t i = 0; i < probes.size(); ++i)
+                    if (candidates[i].way == WordPlan::Way::Beginning) probeRows -= probes[i].read;
                 const LeadProbe& first = probes[best];
-                if (first.together > 0 || first.rows < LeadProbeRows) break;
+                if (first.cut || first.together > 0 || first.rows < LeadProbeRows) break;
                 // No article up to the furthest of them holds every word: read on from there.
                 const auto furthest =
                     std::max_element(probes.begin(), probes.end(),
@@ -476,14 +487,15 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
             }
             const LeadProbe& chosen = probes[best];
             const WordPlan& leader = candidates[best];
-            if (chosen.together > 0 || chosen.rows < LeadProbeRows) {
+            if (!chosen.cut && (chosen.together > 0 || chosen.rows < LeadProbeRows)) {
                 // Its first rows hold them all only now and then: a screenful would read more
                 // rows than the complete read.
                 if (chosen.rows == LeadProbeRows) {
                     const qint64 perProbe = leader.way == WordPlan::Way::Beginning
                                                 ? std::max<qint64>(chosen.read, chosen.rows)
                                                 : chosen.rows;
-                    if (counted && perProbe * ScreenfulRows / chosen.together > complete) return readLeast();
+                    if (counted && perProbe * ScreenfulRows / chosen.together > inProcedure)
+                        return readLeast();
                 }
                 return leader;
             }
@@ -491,13 +503,12 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
             // all. The least common word is read whole instead, as in the other orders.
         }
     }
-    // Often together in the first articles written: the list's own first rows must say so too,
-    // and the walk of its order is cut where it has read about as many rows as the complete read
-    // (each row walked is read with its first word's row of the index).
-    // Its probes cost a few thousand rows: a complete read of fewer is read at once.
-    if (counted && complete <= WalkProbes) return readLeast();
-    const bool together = plan.words.size() == 1 || oftenTogether(r, plan.words);
-    if (together && commonTogether(r, q, plan.words)) {
+    // Often together in the list's first rows: the walk of its order is tried, cut where it has
+    // read about as many rows as the complete read (each row walked is read with its first word's
+    // row of the index).
+    // Its probe costs a few thousand rows: a complete read of fewer is read at once.
+    if (counted && complete <= WalkProbe) return readLeast();
+    if (commonTogether(r, q, plan.words)) {
         plan.way = WordPlan::Way::Walk;
         plan.limit = counted ? std::max<qint64>(complete / 2, 1) : 0;
         return plan;
@@ -584,7 +595,7 @@ PlannedSelect pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, co
         out.read.add(QStringLiteral(" join FART2 f on f.CODART = p.CODART where 1=1"));
         out.read.add(otherWords(others.mid(MergedChecks), QStringLiteral("p")));
         out.read.add(listConditions(q));
-        if (plan.way == WordPlan::Way::Together && plan.limit > 0) {
+        if (plan.limit > 0) {
             QStringList words = plan.words;
             words.move(words.indexOf(plan.least), 0);
             out.complete = readWhole(q, words, columns, extra, ordered, limit);

@@ -155,12 +155,17 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
     const QString fromCode = QStringLiteral("DA_CODART:26");
     const QString fromDescription = QStringLiteral("DA_DESCART:%1").arg(DescriptionLength);
     const QStringList merged = named("W", MergedWords, WordLength) + checks;
-    EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_ARTICOLI"), 0), merged + QStringList{fromCode});
-    EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_DESCRITTI"), 0), merged + QStringList{fromDescription});
+    // The rows read at most before a screenful, and a screenful.
+    const QStringList limits{QStringLiteral("MASSIMO:0"), QStringLiteral("SCHERMO:0")};
+    EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_ARTICOLI"), 0),
+              merged + QStringList{fromCode} + limits);
+    EXPECT_EQ(parameters(QStringLiteral("FART2_PAROLE_DESCRITTI"), 0),
+              merged + QStringList{fromDescription} + limits);
     const QStringList beginning = QStringList{QStringLiteral("INIZIO:%1").arg(WordLength)} + checks;
-    EXPECT_EQ(parameters(QStringLiteral("FART2_INIZIO_ARTICOLI"), 0), beginning + QStringList{fromCode});
+    EXPECT_EQ(parameters(QStringLiteral("FART2_INIZIO_ARTICOLI"), 0),
+              beginning + QStringList{fromCode} + limits);
     EXPECT_EQ(parameters(QStringLiteral("FART2_INIZIO_DESCRITTI"), 0),
-              beginning + QStringList{fromDescription});
+              beginning + QStringList{fromDescription} + limits);
     // The words a sought beginning begins: wide enough for the most a merged read takes.
     for (const char* procedure : {"FART2_INSIEME_ARTICOLI", "FART2_INSIEME_DESCRITTI"}) {
         QStringList got = parameters(QString::fromLatin1(procedure), 0);
@@ -174,8 +179,7 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
                 p = p.section(QLatin1Char(':'), 0, 0) + QStringLiteral(":enough");
         expected << (QString::fromLatin1(procedure).endsWith(QLatin1String("ARTICOLI")) ? fromCode
                                                                                         : fromDescription);
-        // The rows sought at most before a screenful, and a screenful.
-        expected << QStringLiteral("MASSIMO:0") << QStringLiteral("SCHERMO:0");
+        expected << limits;
         EXPECT_EQ(got, expected) << procedure;
     }
     // The words of a description, each with the list of them all.
@@ -374,6 +378,11 @@ TEST_F(ArticleSearchPlanTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWords
     tdb->applyMigration(QStringLiteral("0172_article_words_of_one_character.sql"));
     tdb->applyMigration(QStringLiteral("0173_article_words_of_one_character_written.sql"));
     tdb->applyMigration(QStringLiteral("0174_article_words_beginnings_from_the_start.sql"));
+    // The counts of the words come with their reads' limits.
+    tdb->exec(QStringLiteral("DROP TRIGGER FART2_PAROLE_CONTE_AIUD"));
+    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_PAROLE_CONTA"));
+    tdb->exec(QStringLiteral("DELETE FROM FART2_PAROLE_CONTE"));
+    tdb->applyMigration(QStringLiteral("0184_article_word_counts_kept.sql"));
     enter(300, 600);
 
     // What the list must hold: the articles with, for every word searched, a word beginning so;
@@ -582,7 +591,9 @@ TEST_F(ArticleSearchPlanTest, WordsSeldomTogetherReadTheLeastCommonOnesRowsInEve
                 EXPECT_EQ(codes.size(), 60) << c.search << " order " << order;
             else
                 EXPECT_EQ(codes, c.codes) << c.search << " order " << order;
-            EXPECT_LE(rowsRead() - planned, least + 10) << c.search << " order " << order;
+            // The least common word's rows, and what the probes of the beginnings' first rows may
+            // read: a quarter as many.
+            EXPECT_LE(rowsRead() - planned, least + least / 4 + 10) << c.search << " order " << order;
         }
     }
 }
