@@ -558,7 +558,10 @@ db::SqlFragment walk(const ArticlePickerQuery& q, const QStringList& words, cons
     db::SqlFragment s;
     s.add(selectHead(columns, limit));
     if (cut > 0) {
-        s.add(QStringLiteral("(select first %1 f.* from FART2 f where 1=1").arg(cut));
+        // The columns the list reads, not the article's whole row.
+        s.add(QStringLiteral("(select first %1 f.CODART, f.DESCART, f.PRODUZ_PROPRIA, f.PZ_LISTINO, "
+                             "f.PZ_IMPONIBILE from FART2 f where 1=1")
+                  .arg(cut));
         s.add(listConditions(q));
         s.add(extra);
         if (ordered) s.add(orderBy(q));
