@@ -1,5 +1,5 @@
--- How many rows of the word index (FART2_PAROLE) each word has, and each beginning of one or two
--- characters (PAROLA a blank and the beginning: " V", " VA"; no word holds a blank): the article
+-- How many rows of the word index (FART2_PAROLE) each word has, and each beginning of two
+-- characters (PAROLA a blank and the beginning: " VA"; no word holds a blank): the article
 -- picker weighs the words of a search by them before it reads any, and reading a word's rows to
 -- count them costs about a page for each (they are spread over the index in the order the
 -- articles were written), summing the words of a short beginning (tens of thousands of numbers

@@ -98,9 +98,9 @@ private:
 };
 
 // The rows of the word index of the words that begin with each beginning, as FART2_PAROLE_CONTE
-// counts them: a beginning of one or two characters has rows of its own there, a longer one the
-// rows of each word that begins so (one statement for all: on a server each is an answer to wait
-// for). A longer beginning of more than CountedWords words is not counted: max().
+// counts them: a beginning of two characters has rows of its own there, another one the rows of
+// each word that begins so (one statement for all: on a server each is an answer to wait for).
+// Such a beginning of more than CountedWords words (a letter alone) is not counted: max().
 constexpr int CountedWords = 10000;
 
 std::vector<qint64> countedRows(const PickerReads& r, const QStringList& beginnings) {
@@ -109,7 +109,7 @@ std::vector<qint64> countedRows(const PickerReads& r, const QStringList& beginni
     QStringList parts;
     db::Params params;
     for (qsizetype i = 0; i < beginnings.size(); ++i) {
-        if (beginnings[i].size() <= 2) {
+        if (beginnings[i].size() == 2) {
             parts << QStringLiteral("select %1 as I, coalesce(sum(RIGHE), 0) as N, 0 as W from "
                                     "FART2_PAROLE_CONTE where PAROLA = ?")
                          .arg(i);

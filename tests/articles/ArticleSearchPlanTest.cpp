@@ -738,18 +738,16 @@ TEST_F(ArticleSearchPlanTest, TheWordsAreCountedAsTheIndexHoldsThem) {
             out[r.text(QStringLiteral("PAROLA"))] = r.integer(QStringLiteral("N"));
         return out;
     };
-    // Each word, and each beginning of one and two characters after a blank.
+    // Each word, and each beginning of two characters after a blank.
     const auto index = [this] {
         std::map<QString, qint64> out;
         for (const db::Row& r :
              tdb->query(QStringLiteral("select PAROLA, count(*) as N from FART2_PAROLE group by PAROLA")))
             out[r.text(QStringLiteral("PAROLA"))] = r.integer(QStringLiteral("N"));
-        for (int length : {1, 2})
-            for (const db::Row& r : tdb->query(
-                     QStringLiteral("select ' ' || substring(PAROLA from 1 for %1) as B, count(*) as N from "
-                                    "FART2_PAROLE where char_length(PAROLA) >= %1 group by 1")
-                         .arg(length)))
-                out[r.text(QStringLiteral("B"))] = r.integer(QStringLiteral("N"));
+        for (const db::Row& r : tdb->query(
+                 QStringLiteral("select ' ' || substring(PAROLA from 1 for 2) as B, count(*) as N from "
+                                "FART2_PAROLE where char_length(PAROLA) >= 2 group by 1")))
+            out[r.text(QStringLiteral("B"))] = r.integer(QStringLiteral("N"));
         return out;
     };
     tdb->exec(QStringLiteral(
@@ -819,8 +817,7 @@ TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsItsWordsCounted) {
     EXPECT_EQ(count("VALVOLA"), 2);
     EXPECT_EQ(count("A"), 2);
     EXPECT_EQ(count("M8"), 1);
-    EXPECT_EQ(count(" V"), 2);
-    EXPECT_EQ(count(" A"), 2);
+    EXPECT_EQ(count(" VA"), 2);
     EXPECT_EQ(count(" DN"), 1);
     // And kept from then on.
     article(QStringLiteral("V3"), QStringLiteral("VALVOLA DN20"));
