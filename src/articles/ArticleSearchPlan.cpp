@@ -396,8 +396,9 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
     // The cheapest complete read: the least common word's rows read whole, checked and sorted.
     // Every other read is tried only as far as it costs about as much, and gives way to it.
     const qint64 complete = counts.leastRows;
-    // As many rows read in the list's order through a procedure cost about as much.
-    const qint64 inProcedure = std::max<qint64>(complete / ProcedureRowCost, 1);
+    // As many rows read in the list's order through a procedure cost about as much (no word
+    // counted: no limit, there is no complete read to give way to).
+    const qint64 inProcedure = counted ? std::max<qint64>(complete / ProcedureRowCost, 1) : 0;
     const auto lead = [&plan](qsizetype i, WordPlan::Way way, const QStringList& leadWords) {
         plan.words.move(i, 0);
         plan.way = way;
@@ -423,7 +424,7 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
         const std::vector<QStringList> begun = wordsBeginningWith(r, leading);
         const QVariant from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
         // Two or three of few words each: sought along the index together, each where the
-        // others' rows have got to, as far as the complete read's rows at most.
+        // others' rows have got to, as far as it costs about the complete read.
         WordPlan together = plan;
         together.way = WordPlan::Way::Together;
         together.from = from;
@@ -469,8 +470,8 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
             qint64 probeRows = inProcedure / 4;
             for (int round = 0; round < LeadProbeRounds; ++round) {
                 const qint64 each = beginnings > 0 ? probeRows / beginnings : 0;
-                if (beginnings > 0 && round > 0 && each < LeadProbeRows) break;
-                probes = probeLeads(r, q, candidates, std::max<qint64>(each, LeadProbeRows));
+                if (counted && beginnings > 0 && round > 0 && each < LeadProbeRows) break;
+                probes = probeLeads(r, q, candidates, counted ? std::max<qint64>(each, LeadProbeRows) : 0);
                 best = 0;
                 for (std::size_t i = 1; i < probes.size(); ++i)
                     if (betterLead(probes[i], probes[best])) best = i;
@@ -503,11 +504,11 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
             // all. The least common word is read whole instead, as in the other orders.
         }
     }
+    // A walk's probe costs a few thousand rows: a complete read of fewer is read at once.
+    if (counted && complete <= WalkProbe) return readLeast();
     // Often together in the list's first rows: the walk of its order is tried, cut where it has
     // read about as many rows as the complete read (each row walked is read with its first word's
     // row of the index).
-    // Its probe costs a few thousand rows: a complete read of fewer is read at once.
-    if (counted && complete <= WalkProbe) return readLeast();
     if (commonTogether(r, q, plan.words)) {
         plan.way = WordPlan::Way::Walk;
         plan.limit = counted ? std::max<qint64>(complete / 2, 1) : 0;
@@ -520,9 +521,9 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
 // The list's select and what takes its place.
 struct PlannedSelect {
     db::SqlFragment read;
-    // Where `read` may give up before a screenful (a walk cut at its limit; a read of words
-    // sought together past its limit, which stops with E_FART2_LETTURA_OLTRE): the least common
-    // word's articles read whole, in the list's order.
+    // Where `read` may give up before a screenful (a walk cut at its limit; a read of the word
+    // index past its limit, which stops with E_FART2_LETTURA_OLTRE): the least common word's
+    // articles read whole, in the list's order.
     std::optional<db::SqlFragment> complete;
     // `read` is a walk cut at its limit: the same walk uncut, for the rows past its own.
     std::optional<db::SqlFragment> uncut;
@@ -555,6 +556,10 @@ db::SqlFragment readWhole(const ArticlePickerQuery& q, const QStringList& words,
 // The list's order walked, each row checked; `cut`: only so many rows of it.
 db::SqlFragment walk(const ArticlePickerQuery& q, const QStringList& words, const QString& columns,
                      const db::SqlFragment& extra, bool ordered, int limit, qint64 cut) {
+    db::SqlFragment order;
+    order.add(listConditions(q));
+    order.add(extra);
+    if (ordered) order.add(orderBy(q));
     db::SqlFragment s;
     s.add(selectHead(columns, limit));
     if (cut > 0) {
@@ -562,18 +567,14 @@ db::SqlFragment walk(const ArticlePickerQuery& q, const QStringList& words, cons
         s.add(QStringLiteral("(select first %1 f.CODART, f.DESCART, f.PRODUZ_PROPRIA, f.PZ_LISTINO, "
                              "f.PZ_IMPONIBILE from FART2 f where 1=1")
                   .arg(cut));
-        s.add(listConditions(q));
-        s.add(extra);
-        if (ordered) s.add(orderBy(q));
+        s.add(order);
         s.add(QStringLiteral(") f where 1=1"));
         s.add(wordConditions(words, QStringLiteral("f.CODART")));
         return s;
     }
     s.add(QStringLiteral("FART2 f where 1=1"));
     s.add(wordConditions(words, QStringLiteral("f.CODART")));
-    s.add(listConditions(q));
-    s.add(extra);
-    if (ordered) s.add(orderBy(q));
+    s.add(order);
     return s;
 }
 
@@ -585,6 +586,12 @@ PlannedSelect pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, co
     const bool inOrder = !q.descending && extra.sql.isEmpty() &&
                          (q.order == PickerColumn::Code || q.order == PickerColumn::Description);
     const WordPlan plan = planWords(r, q, inOrder);
+    // What a read with a limit gives way to: its least common word read whole.
+    const auto complete = [&] {
+        QStringList words = plan.words;
+        words.move(words.indexOf(plan.least), 0);
+        return readWhole(q, words, columns, extra, ordered, limit);
+    };
     PlannedSelect out;
     if (plan.way == WordPlan::Way::Merged || plan.way == WordPlan::Way::Beginning ||
         plan.way == WordPlan::Way::Together) {
@@ -598,11 +605,7 @@ PlannedSelect pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, co
         out.read.add(QStringLiteral(" join FART2 f on f.CODART = p.CODART where 1=1"));
         out.read.add(otherWords(others.mid(MergedChecks), QStringLiteral("p")));
         out.read.add(listConditions(q));
-        if (plan.limit > 0) {
-            QStringList words = plan.words;
-            words.move(words.indexOf(plan.least), 0);
-            out.complete = readWhole(q, words, columns, extra, ordered, limit);
-        }
+        if (plan.limit > 0) out.complete = complete();
         return out;
     }
     if (plan.way == WordPlan::Way::Read) {
@@ -612,9 +615,7 @@ PlannedSelect pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, co
     out.read = walk(q, plan.words, columns, extra, ordered, limit, plan.limit);
     if (plan.limit > 0) {
         out.uncut = walk(q, plan.words, columns, extra, ordered, limit, 0);
-        QStringList words = plan.words;
-        words.move(words.indexOf(plan.least), 0);
-        out.complete = readWhole(q, words, columns, extra, ordered, limit);
+        out.complete = complete();
     }
     return out;
 }
@@ -682,8 +683,7 @@ bool ArticlePickerRows::next() {
             continue;
         }
         db::Row row = s_->cursor->takeRow();
-        const QString code =
-            row.has(QStringLiteral("CODART")) ? row.text(QStringLiteral("CODART")) : QString();
+        const QString code = row.text(QStringLiteral("CODART"));
         if (s_->phase == Phase::Complete && s_->given.contains(code)) continue;
         if (s_->phase == Phase::Read) {
             ++s_->delivered;

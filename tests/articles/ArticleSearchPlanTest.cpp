@@ -729,6 +729,35 @@ TEST_F(ArticleSearchPlanTest, ASearchReadsAboutTwiceItsCheapestCompleteReadAtMos
 
 // The counts of the words follow the index through articles written, renamed, described again
 // and removed, whatever their number of rows.
+// A beginning of more words than are counted (10,001 numbers that begin with "123") is read as
+// any other, in every order, with no bound to give way to.
+TEST_F(ArticleSearchPlanTest, ABeginningOfMoreWordsThanAreCountedIsListed) {
+    tdb->exec(QStringLiteral(
+        "execute block as declare i int = 0; begin while (i < 10001) do begin "
+        "insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values ('N' || lpad(:i, 5, '0'), "
+        "'PEZZO 123' || lpad(:i, 5, '0'), 'A', 'C'); i = i + 1; end end"));
+    for (int order = 0; order < 6; ++order) {
+        ArticlePickerQuery q;
+        q.words = SearchWords(QStringLiteral("123"));
+        q.order = order / 2 == 0   ? PickerColumn::Code
+                  : order / 2 == 1 ? PickerColumn::Description
+                                   : PickerColumn::Type;
+        q.descending = order % 2 == 1;
+        const QStringList codes = dm->InReadTransaction([&](db::Transaction& tx) {
+            QStringList out;
+            const auto rows = ArticlePickerList(dm->DB1(), tx, q);
+            for (int i = 0; i < 60 && rows->next(); ++i)
+                out << rows->takeRow().text(QStringLiteral("CODART")).trimmed();
+            return out;
+        });
+        ASSERT_EQ(codes.size(), 60) << "order " << order;
+        if (q.order != PickerColumn::Type) {
+            EXPECT_EQ(codes.front(), q.descending ? QStringLiteral("N10000") : QStringLiteral("N00000"))
+                << "order " << order;
+        }
+    }
+}
+
 TEST_F(ArticleSearchPlanTest, TheWordsAreCountedAsTheIndexHoldsThem) {
     const auto counts = [this] {
         std::map<QString, qint64> out;
