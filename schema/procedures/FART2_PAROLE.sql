@@ -20,8 +20,8 @@ AS
   DECLARE c VARCHAR(3);
   DECLARE w VARCHAR(40);
   -- The letters whose upper case is two or three letters, and their upper case in slots of three.
-  DECLARE keys VARCHAR(102);
-  DECLARE caps VARCHAR(306);
+  DECLARE keys VARCHAR(103);
+  DECLARE caps VARCHAR(309);
 BEGIN
   s = TRIM(COALESCE(DESCART, ''));
   -- UPPER leaves those letters as they are: they are written as their upper case first (only a
@@ -34,7 +34,9 @@ BEGIN
       || 'ᾓᾔᾕᾖᾗᾘᾙᾚᾛᾜᾝᾞᾟᾠᾡᾢᾣ'
       || 'ᾤᾥᾦᾧᾨᾩᾪᾫᾬᾭᾮᾯᾲᾳᾴᾶᾷ'
       || 'ᾼῂῃῄῆῇῌῒΐῖῗῢΰῤῦῧῲ'
-      || 'ῳῴῶῷῼﬀﬁﬂﬃﬄﬅﬆﬓﬔﬕﬖﬗ';
+      || 'ῳῴῶῷῼﬀﬁﬂﬃﬄﬅﬆﬓﬔﬕﬖﬗ'
+      -- The capital sharp s, which UPPER leaves and a search folds as its small letter: SS.
+      || 'ẞ';
     IF (s SIMILAR TO '%[' || keys || ']%') THEN
     BEGIN
       caps = 'SS ʼN J̌ Ϊ́Ϋ́ԵՒ H̱ T̈ W̊ Y̊ Aʾ Υ̓ Υ̓̀Υ̓́Υ̓͂ἈΙ ἉΙ '
@@ -42,7 +44,8 @@ BEGIN
         || 'ἫΙ ἬΙ ἭΙ ἮΙ ἯΙ ἨΙ ἩΙ ἪΙ ἫΙ ἬΙ ἭΙ ἮΙ ἯΙ ὨΙ ὩΙ ὪΙ ὫΙ '
         || 'ὬΙ ὭΙ ὮΙ ὯΙ ὨΙ ὩΙ ὪΙ ὫΙ ὬΙ ὭΙ ὮΙ ὯΙ ᾺΙ ΑΙ ΆΙ Α͂ Α͂Ι'
         || 'ΑΙ ῊΙ ΗΙ ΉΙ Η͂ Η͂ΙΗΙ Ϊ̀Ϊ́Ι͂ Ϊ͂Ϋ̀Ϋ́Ρ̓ Υ͂ Ϋ͂ῺΙ '
-        || 'ΩΙ ΏΙ Ω͂ Ω͂ΙΩΙ FF FI FL FFIFFLST ST ՄՆ ՄԵ ՄԻ ՎՆ ՄԽ ';
+        || 'ΩΙ ΏΙ Ω͂ Ω͂ΙΩΙ FF FI FL FFIFFLST ST ՄՆ ՄԵ ՄԻ ՎՆ ՄԽ '
+        || 'SS ';
       t = '';
       n = CHAR_LENGTH(s);
       WHILE (i <= n) DO

@@ -766,7 +766,8 @@ QString PickerColumnName(PickerColumn column) {
 }
 
 QStringList SearchWords(const QString& text) {
-    QString upper = text.toUpper();
+    // The capital sharp s is already upper case: folded as its small letter is (SS).
+    QString upper = text.toUpper().replace(QChar(0x1E9E), QStringLiteral("SS"));
     for (QChar& c : upper)
         if (WordIndex::Separators.contains(c)) c = QLatin1Char(' ');
     QStringList words;

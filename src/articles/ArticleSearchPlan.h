@@ -62,7 +62,8 @@ struct ArticlePickerQuery {
     QVariant start;
 };
 
-// The words of a search text as the word index holds those of a description: upper case, split
+// The words of a search text as the word index holds those of a description: upper case (the
+// capital sharp s as SS, as its small letter becomes), split
 // at WordIndex::Separators, each cut to WordIndex::WordLength characters, repeated ones once.
 [[nodiscard]] QStringList SearchWords(const QString& text);
 

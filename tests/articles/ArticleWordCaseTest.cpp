@@ -129,6 +129,38 @@ TEST_F(ArticleWordCaseTest, AnOlderDatabaseGetsTheWordsOfItsArticlesWithLettersO
         EXPECT_EQ(found(QString::fromUtf8(c.typed)), c.codes) << c.typed;
 }
 
+// The capital sharp s is upper case already, but its small letter becomes SS: both are indexed
+// and searched as SS, on a new database and on one whose index was written before.
+TEST_F(ArticleWordCaseTest, TheCapitalSharpSIsFoldedAsItsSmallLetter) {
+    QFile older(test::sourceSchemaDir() +
+                QStringLiteral("/migrations/0181_article_words_upper_case_as_searched.sql"));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    const auto article = [this](const char* code, const char* description) {
+        tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) values "
+                                 "(?, ?, 'A', 'C')"),
+                  {QString::fromLatin1(code), QString::fromUtf8(description)});
+    };
+    article("G1", "GROẞ BLU");
+    EXPECT_EQ(indexed(QStringLiteral("G1")), (Words{"GROSS", "BLU"}));
+    for (const QString& statement : db::splitSqlScript(QString::fromUtf8(older.readAll())))
+        if (statement.contains(QLatin1String("CREATE OR ALTER PROCEDURE FART2_PAROLE_DI")))
+            tdb->exec(statement); // the index written as it was
+    article("G2", "Tubo groẞ 10");
+    article("S1", "Tubo Straße 20");
+    ASSERT_EQ(indexed(QStringLiteral("G2")), (Words{"TUBO", "GROẞ", "10"}));
+    tdb->applyMigration(QStringLiteral("0190_article_words_capital_sharp_s.sql"));
+    tdb->applyMigration(QStringLiteral("0191_article_words_capital_sharp_s_written.sql"));
+    EXPECT_EQ(indexed(QStringLiteral("G2")), (Words{"TUBO", "GROSS", "10"}));
+    const struct {
+        const char* typed;
+        QStringList codes;
+    } cases[] = {{"groß", {"G1", "G2"}}, {"GROSS", {"G1", "G2"}}, {"GROẞ", {"G1", "G2"}},
+                 {"gross blu", {"G1"}},  {"groẞ 10", {"G2"}},     {"STRAẞE", {"S1"}},
+                 {"tubo straße", {"S1"}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(found(QString::fromUtf8(c.typed)), c.codes) << c.typed;
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
 } // namespace quarvo
