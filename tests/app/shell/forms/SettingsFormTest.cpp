@@ -86,6 +86,12 @@ protected:
             values.insert(def.key, SettingText(def, Settings()));
         return values;
     }
+    // The text a field shows.
+    static QString shownText(QWidget* field) {
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit) edit = field->findChild<QLineEdit*>();
+        return edit ? edit->text() : QString();
+    }
     // Shows the tab that holds a setting's field.
     static void showTabOf(SettingsForm& form, const char* key) {
         auto* tabs = part<QTabWidget>(&form, "groupTabs");
@@ -202,9 +208,15 @@ TEST_F(SettingsFormTest, AWholeNumberIsSavedAsTypedOrRefusedNamingItsBox) {
         auto* agents = part<QCheckBox>(&form, "SwAgenti");
         agents->setChecked(!agents->isChecked());
         showTabOf(form, c.key);
-        auto* box = part<QLineEdit>(&form, c.key);
-        typeIn(&form, c.key, typed);
-        EXPECT_EQ(box->text(), typed);
+        // Typed as an operator does: what is there selected and deleted, the text keyed, Tab.
+        QWidget* box = form.field(key);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(shownText(box), typed);
         // Confirmed from another tab.
         part<QTabWidget>(&form, "groupTabs")->setCurrentIndex(0);
         press(&form, Qt::Key_F9);
@@ -216,7 +228,7 @@ TEST_F(SettingsFormTest, AWholeNumberIsSavedAsTypedOrRefusedNamingItsBox) {
                       typed.trimmed().isEmpty() ? rule : rule + QStringLiteral(": ") + typed.trimmed());
             EXPECT_TRUE(box->isVisible());
             EXPECT_EQ(QApplication::focusWidget(), box);
-            EXPECT_EQ(box->text(), typed);
+            EXPECT_EQ(shownText(box), typed);
             EXPECT_EQ(firmRows(), firmBefore);
             EXPECT_EQ(iniBytes(), iniBefore);
             EXPECT_EQ(programValues(), valuesBefore);
