@@ -489,10 +489,10 @@ QString SettingTextError(const SettingDef& def, const QString& text) {
         const int v = text.trimmed().toInt(&ok);
         if (!ok || v < def.minimum || v > def.maximum)
             return named +
-                   QStringLiteral("il valore deve essere un numero intero da %1 a %2: ")
+                   QStringLiteral("il valore deve essere un numero intero da %1 a %2")
                        .arg(def.minimum)
                        .arg(def.maximum) +
-                   text;
+                   (text.trimmed().isEmpty() ? QString() : QStringLiteral(": ") + text);
         return {};
     }
     case SettingKind::Choice:

@@ -31,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -104,7 +103,7 @@ TEST_F(WebImportRoad, TheOperatorImportsTheWebUsersTwiceReadsTheLogAndWritesToTh
         SettingsForm form;
         part<QCheckBox>(&form, "SwWeb")->setChecked(true);
         part<QLineEdit>(&form, "WebHost")->setText(L("127.0.0.1"));
-        part<QSpinBox>(&form, "WebPort")->setValue(service.port());
+        part<QLineEdit>(&form, "WebPort")->setText(QString::number(service.port()));
         form.show();
         QTest::mouseClick(part<QPushButton>(&form, "confirmButton"), Qt::LeftButton);
         ASSERT_EQ(form.result(), QDialog::Accepted)

@@ -12,16 +12,70 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quarvo {
+
+namespace {
+
+// A whole-number setting's box keeps every key typed, so that "Conferma" judges the text the
+// operator sees and never a value the box made up; Up and Down (Page Up and Page Down by ten)
+// step a number it holds within the setting's range.
+class WholeNumberBox : public QLineEdit {
+public:
+    WholeNumberBox(const QString& text, int minimum, int maximum, QWidget* parent)
+        : QLineEdit(text, parent), minimum_(minimum), maximum_(maximum) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        int step = 0;
+        switch (event->key()) {
+        case Qt::Key_Up:
+            step = 1;
+            break;
+        case Qt::Key_Down:
+            step = -1;
+            break;
+        case Qt::Key_PageUp:
+            step = 10;
+            break;
+        case Qt::Key_PageDown:
+            step = -10;
+            break;
+        default:
+            break;
+        }
+        if (step == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        bool ok = false;
+        const qint64 at = text().trimmed().toLongLong(&ok);
+        if (!ok) return; // not a number: left as typed for "Conferma" to name
+        const qint64 low = minimum_;
+        const qint64 high = maximum_;
+        const qint64 next = at < low ? low : at > high ? high : std::clamp(at + step, low, high);
+        setText(QString::number(next));
+    }
+
+private:
+    int minimum_;
+    int maximum_;
+};
+
+} // namespace
 
 SettingsForm::SettingsForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("settingsForm"));
@@ -85,13 +139,9 @@ QWidget* SettingsForm::makeField(const SettingDef& def, QWidget* parent) {
         w = c;
         break;
     }
-    case SettingKind::Integer: {
-        auto* sp = new QSpinBox(parent);
-        sp->setRange(def.minimum, def.maximum);
-        sp->setValue(value.toInt());
-        w = sp;
+    case SettingKind::Integer:
+        w = new WholeNumberBox(value, def.minimum, def.maximum, parent);
         break;
-    }
     case SettingKind::Choice: {
         auto* cb = new QComboBox(parent);
         for (const SettingChoice& c : def.choices)
@@ -123,17 +173,37 @@ QString SettingsForm::fieldText(const SettingDef& def) const {
     QWidget* w = fields_.value(def.key);
     if (auto* c = qobject_cast<QCheckBox*>(w))
         return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (auto* sp = qobject_cast<QSpinBox*>(w)) return QString::number(sp->value());
     if (auto* cb = qobject_cast<QComboBox*>(w)) return cb->currentData().toString();
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        return def.kind == SettingKind::Colour ? e->text().trimmed() : e->text();
+        return def.kind == SettingKind::Text ? e->text() : e->text().trimmed();
     return shownTexts_.value(def.key);
+}
+
+void SettingsForm::focusField(const QString& key) {
+    QWidget* w = fields_.value(key);
+    if (!w) return;
+    for (int i = 0; i < groupTabs->count(); ++i) {
+        if (!groupTabs->widget(i)->isAncestorOf(w)) continue;
+        groupTabs->setCurrentIndex(i);
+        if (auto* scroll = qobject_cast<QScrollArea*>(groupTabs->widget(i))) scroll->ensureWidgetVisible(w);
+    }
+    w->setFocus();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
 }
 
 void SettingsForm::save() {
     SettingValues changed;
     for (const SettingDef& def : SettingsCatalog()) {
-        const QString text = fieldText(def);
+        QString text = fieldText(def);
+        if (text == shownTexts_.value(def.key)) continue;
+        // The service's own check, here so that the box holding the refused value gets the focus.
+        if (const QString error = SettingTextError(def, text); !error.isEmpty()) {
+            Messages::error(error);
+            focusField(def.key);
+            return;
+        }
+        // "+7" or "007" is the number 7, stored as the program writes it.
+        if (def.kind == SettingKind::Integer) text = QString::number(text.toInt());
         if (text != shownTexts_.value(def.key)) changed.append({def.key, text});
     }
     if (changed.isEmpty()) {

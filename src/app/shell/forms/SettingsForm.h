@@ -28,7 +28,10 @@ public:
 
 private:
     QWidget* makeField(const SettingDef& def, QWidget* parent);
+    // The text of a setting's field as it would be stored (blanks around a number or colour aside).
     QString fieldText(const SettingDef& def) const;
+    // Brings the field of a setting in sight, on its tab, with the focus and its text selected.
+    void focusField(const QString& key);
     void save();
 
     QTabWidget* groupTabs = nullptr;

@@ -4,21 +4,27 @@
 #include "app/shell/FirmData.h"
 #include "app/shell/FirmSettings.h"
 #include "app/shell/forms/MainWindow.h"
+#include "app/util/IniFile.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "app/util/SettingsCatalog.h"
 #include "program/forms/ProgramAssembly.h"
 
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -61,6 +67,37 @@ protected:
         const auto rows = tdb->query(QStringLiteral("select VALORE from FIMPOST where NOME = ?"),
                                      {QString::fromLatin1(key)});
         return rows.empty() ? QString() : rows.front().text(QStringLiteral("VALORE"));
+    }
+    QMap<QString, QString> firmRows() const {
+        QMap<QString, QString> rows;
+        for (const db::Row& r : tdb->query(QStringLiteral("select NOME, VALORE from FIMPOST")))
+            rows.insert(r.text(QStringLiteral("NOME")), r.text(QStringLiteral("VALORE")));
+        return rows;
+    }
+    QString iniPath() const { return tdb->programFolder() + QStringLiteral("qquarvo.ini"); }
+    QByteArray iniBytes() const {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Every setting as the program holds it now.
+    static QMap<QString, QString> programValues() {
+        QMap<QString, QString> values;
+        for (const SettingDef& def : SettingsCatalog())
+            values.insert(def.key, SettingText(def, Settings()));
+        return values;
+    }
+    // The text a field shows.
+    static QString shownText(QWidget* field) {
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit) edit = field->findChild<QLineEdit*>();
+        return edit ? edit->text() : QString();
+    }
+    // Shows the tab that holds a setting's field.
+    static void showTabOf(SettingsForm& form, const char* key) {
+        auto* tabs = part<QTabWidget>(&form, "groupTabs");
+        QWidget* field = form.field(QString::fromLatin1(key));
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(field)) tabs->setCurrentIndex(i);
     }
     std::vector<std::unique_ptr<MainWindow>> windows;
 };
@@ -119,6 +156,124 @@ TEST_F(SettingsFormTest, ARefusedValueKeepsTheFormOpenAndStoresNothing) {
     for (int i = 0; i < page->count(); ++i)
         offered << page->itemData(i).toString();
     EXPECT_EQ(offered, QStringList({"CP437", "CP850", "CP858", "ISO-8859-1", "ISO-8859-15"}));
+    form.reject();
+}
+
+// A whole number typed in its box keeps every key, and "F9 Conferma" saves it as typed (blanks
+// around it aside) or refuses it naming the box and its range: the form stays open with the box
+// in sight and in focus, and nothing is stored, not even the other change made with it.
+TEST_F(SettingsFormTest, AWholeNumberIsSavedAsTypedOrRefusedNamingItsBox) {
+    const QString wait =
+        QStringLiteral("Impostazione \"Attesa massima della stampante (secondi)\": il valore "
+                       "deve essere un numero intero da 5 a 3600");
+    const QString width = QStringLiteral("Impostazione \"Larghezza descrizione articolo\": il valore deve "
+                                         "essere un numero intero da 10 a 200");
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* saved; // null: refused
+    };
+    const Case cases[] = {
+        {"PRINTERANSWERTIMEOUT", "4", nullptr},
+        {"PRINTERANSWERTIMEOUT", "0", nullptr},
+        {"PRINTERANSWERTIMEOUT", "-1", nullptr},
+        {"PRINTERANSWERTIMEOUT", "", nullptr},
+        {"PRINTERANSWERTIMEOUT", "12,5", nullptr},
+        {"PRINTERANSWERTIMEOUT", "1e3", nullptr},
+        {"PRINTERANSWERTIMEOUT", "0x10", nullptr},
+        {"PRINTERANSWERTIMEOUT", "3601", nullptr},
+        {"PRINTERANSWERTIMEOUT", "3.600", nullptr},
+        {"PRINTERANSWERTIMEOUT", "99999999999", nullptr},
+        {"PRINTERANSWERTIMEOUT", "5", "5"},
+        {"PRINTERANSWERTIMEOUT", "3600", "3600"},
+        {"PRINTERANSWERTIMEOUT", " 60 ", "60"},
+        {"PRINTERANSWERTIMEOUT", "+7", "7"},
+        {"DescArtWidth", "9", nullptr},
+        {"DescArtWidth", "201", nullptr},
+        {"DescArtWidth", "0125", "125"},
+        {"DescArtWidth", "200", "200"},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        const QString typed = QString::fromLatin1(c.typed);
+        SCOPED_TRACE(c.key + std::string(" '") + c.typed + "'");
+        const QMap<QString, QString> firmBefore = firmRows();
+        const QByteArray iniBefore = iniBytes();
+        const QMap<QString, QString> valuesBefore = programValues();
+        Messages::clear();
+
+        SettingsForm form;
+        showActive(&form);
+        // A switch changed with the number: stored only with it.
+        auto* agents = part<QCheckBox>(&form, "SwAgenti");
+        agents->setChecked(!agents->isChecked());
+        showTabOf(form, c.key);
+        // Typed as an operator does: what is there selected and deleted, the text keyed, Tab.
+        QWidget* box = form.field(key);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(shownText(box), typed);
+        // Confirmed from another tab.
+        part<QTabWidget>(&form, "groupTabs")->setCurrentIndex(0);
+        press(&form, Qt::Key_F9);
+
+        if (!c.saved) {
+            ASSERT_TRUE(form.isVisible());
+            const QString rule = key == QLatin1String("DescArtWidth") ? width : wait;
+            EXPECT_EQ(Messages::lastText(),
+                      typed.trimmed().isEmpty() ? rule : rule + QStringLiteral(": ") + typed.trimmed());
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(shownText(box), typed);
+            EXPECT_EQ(firmRows(), firmBefore);
+            EXPECT_EQ(iniBytes(), iniBefore);
+            EXPECT_EQ(programValues(), valuesBefore);
+            form.reject();
+            continue;
+        }
+        ASSERT_EQ(form.result(), QDialog::Accepted) << Messages::lastText().toStdString();
+        const QString saved = QString::fromLatin1(c.saved);
+        QMap<QString, QString> values = valuesBefore;
+        values[key] = saved;
+        values[QStringLiteral("SwAgenti")] = agents->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        EXPECT_EQ(programValues(), values);
+        QMap<QString, QString> firm = firmBefore;
+        firm[QStringLiteral("SwAgenti")] = values[QStringLiteral("SwAgenti")];
+        if (FindSetting(key)->home == SettingHome::Firm) firm[key] = saved;
+        EXPECT_EQ(firmRows(), firm);
+        if (FindSetting(key)->home == SettingHome::Workstation)
+            EXPECT_EQ(IniFile::load(iniPath()).value_or(IniFile()).value(key), std::optional<QString>(saved));
+        else
+            EXPECT_EQ(iniBytes(), iniBefore);
+    }
+}
+
+// Up and Down step a number in its box within the setting's range; a text that is no number
+// is left as typed.
+TEST_F(SettingsFormTest, UpAndDownStepAWholeNumberWithinItsRange) {
+    SettingsForm form;
+    showActive(&form);
+    showTabOf(form, "PRINTERANSWERTIMEOUT");
+    auto* box = part<QLineEdit>(&form, "PRINTERANSWERTIMEOUT");
+    const struct {
+        const char* typed;
+        Qt::Key key;
+        const char* shown;
+    } cases[] = {
+        {"60", Qt::Key_Up, "61"},     {"60", Qt::Key_Down, "59"},     {"60", Qt::Key_PageUp, "70"},
+        {"3600", Qt::Key_Up, "3600"}, {"5", Qt::Key_Down, "5"},       {"3595", Qt::Key_PageUp, "3600"},
+        {"4", Qt::Key_Up, "5"},       {"9000", Qt::Key_Down, "3600"}, {"12,5", Qt::Key_Up, "12,5"},
+        {"", Qt::Key_Down, ""},       {" 60 ", Qt::Key_Down, "59"},
+    };
+    for (const auto& c : cases) {
+        retype(&form, "PRINTERANSWERTIMEOUT", QString::fromLatin1(c.typed));
+        QTest::keyClick(box, c.key);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown)) << c.typed << " " << c.key;
+    }
     form.reject();
 }
 
