@@ -17,6 +17,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace quarvo;
 using namespace quarvo::test;
@@ -613,20 +615,16 @@ TEST_F(WebDownload, AGzipReplyToTheCloseCutBetweenMembersIsAskedAgain) {
         L("il server %1 risponde senza indicare la lunghezza e tre richieste uguali hanno "
           "avuto tre risposte diverse: nessuna si può prendere per intera")
             .arg(where);
-    const struct {
-        const char* what;
+    struct Case {
+        std::string what;
         Framing framing;
         QList<qsizetype> writes;
         QList<qsizetype> cuts; // the replies in turn, each cut there (-1: whole)
         QString failure;       // its start; empty: taken whole after as many requests as cuts
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         {"to the close, cut after its first member", Framing::Close, two, {lastBar, -1, -1}, {}},
         {"to the close, whole, then cut", Framing::Close, two, {-1, lastBar, -1}, {}},
-        {"to the close, in one write per field, cut after a row",
-         Framing::Close,
-         perField,
-         {afterRow, -1, -1},
-         {}},
         {"to the close, whole", Framing::Close, two, {-1, -1}, {}},
         {"to the close, three cuts",
          Framing::Close,
@@ -646,6 +644,13 @@ TEST_F(WebDownload, AGzipReplyToTheCloseCutBetweenMembersIsAskedAgain) {
          {afterRow},
          L("la connessione con il server %1 si è interrotta durante la risposta").arg(where)},
     };
+    // A write per field, cut after each one in turn.
+    for (const qsizetype at : perField)
+        cases.push_back({"to the close, cut after byte " + std::to_string(at),
+                         Framing::Close,
+                         perField,
+                         {at, -1, -1},
+                         {}});
     for (const auto& c : cases) {
         service.http.clearRequests();
         service.dropReplies();
@@ -711,6 +716,10 @@ TEST_F(WebDownload, TheServersTextsAreQuotedWithTheirControlCharactersEscaped) {
          "count",
          {200, "KO\r" + QByteArray(60, 'x'), {}, true},
          counted.arg(L(R"(KO\r)") + QString(37, QLatin1Char('x')) + L("... (63 caratteri)"))},
+        {"a long one cut at a character beyond 0xFFFF, kept whole",
+         "count",
+         {200, "KO" + QByteArray(37, 'x') + "\xf0\x9f\x98\x80yy", {}, true},
+         counted.arg(L("KO") + QString(37, QLatin1Char('x')) + L("\xf0\x9f\x98\x80... (43 caratteri)"))},
         {"C1 controls and a line separator in UTF-8",
          "count",
          {200,
