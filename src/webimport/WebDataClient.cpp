@@ -185,7 +185,7 @@ private:
                 const qsizetype colon = line.indexOf(':');
                 if (colon <= 0) {
                     fault_ = S("riga d'intestazione senza \":\" (\"%1\")")
-                                 .arg(QString::fromLatin1(line.trimmed().left(60)));
+                                 .arg(QuotedServerText(QString::fromLatin1(line.trimmed().left(60))));
                     state_ = Malformed;
                     return false;
                 }
@@ -211,7 +211,7 @@ private:
             announced_ = header("content-length").toLongLong(&ok);
             if (!ok || announced_ < 0) {
                 fault_ = S("lunghezza \"%1\" non valida")
-                             .arg(QString::fromLatin1(header("content-length").left(60)));
+                             .arg(QuotedServerText(QString::fromLatin1(header("content-length").left(60))));
                 state_ = Malformed;
                 return false;
             }
@@ -399,22 +399,59 @@ QString DecodeReply(const QByteArray& bytes, const QString& contentType) {
     const QString charset = charsetOf(contentType);
     static const QStringList westernEuropean{S("iso-8859-1"), S("latin1"),       S("latin-1"),
                                              S("us-ascii"),   S("windows-1252"), S("cp1252")};
+    // Stateless: a character whose bytes the reply ends before is an error, not held back for
+    // more bytes that never come (a Windows-1252 reply ending in "è" would lose it).
     if (!charset.isEmpty() && !westernEuropean.contains(charset)) {
-        QStringDecoder declared(charset.toLatin1().constData());
+        QStringDecoder declared(charset.toLatin1().constData(), QStringDecoder::Flag::Stateless);
         if (declared.isValid()) return declared(bytes);
     }
     if (charset.isEmpty()) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = utf8(bytes);
         if (!utf8.hasError()) return text;
     }
     return fromWindows1252(bytes);
 }
 
+QString QuotedServerText(const QString& text) {
+    // A line or paragraph separator breaks a line as a line feed does in many viewers.
+    const auto escaped = [](QChar c) {
+        return c.category() == QChar::Other_Control || c == u'\u2028' || c == u'\u2029';
+    };
+    if (std::none_of(text.begin(), text.end(), escaped)) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!escaped(c)) {
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            out += c.unicode() <= 0xFF
+                       ? QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'))
+                       : QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+            break;
+        }
+    }
+    return out;
+}
+
 QString ShownValue(const QString& text) {
     constexpr int Shown = 40;
-    if (text.size() <= Shown) return text;
-    return text.left(Shown) + S("... (%1 caratteri)").arg(text.size());
+    if (text.size() <= Shown) return QuotedServerText(text);
+    // A character beyond the first 65,536 is two: never shown by half.
+    const qsizetype n = text.at(Shown - 1).isHighSurrogate() ? Shown + 1 : Shown;
+    return QuotedServerText(text.left(n)) + S("... (%1 caratteri)").arg(text.size());
 }
 
 QByteArray FormBody(const QList<QPair<QString, QString>>& fields) {
@@ -753,12 +790,11 @@ WebDataClient::Answer WebDataClient::post(const QByteArray& body) {
         } else {
             out.ok = true;
             out.text = DecodeReply(unpacked.bytes, QString::fromLatin1(response.header("content-type")));
-            // Chunks end with a chunk of their own and a compressed stream with its check sum;
-            // a reply with neither nor a length ends where the connection closed, and so may one
-            // of several compressed members, cut where one of them ends.
-            const bool compressed = !coding.isEmpty() && coding.toLower() != "identity";
-            out.unframed =
-                response.announced() < 0 && !response.chunked() && (!compressed || unpacked.members > 1);
+            // Chunks end with a chunk of their own; a reply with neither them nor a length ends
+            // where the connection closed, compressed or not: a server that compresses each write
+            // as a gzip member of its own and dies between two writes leaves a body whose every
+            // member is whole, its first alone as much as all of them.
+            out.unframed = response.announced() < 0 && !response.chunked();
         }
     }
     return out;

@@ -13,8 +13,9 @@
 // asked for as it is (not compressed); one compressed all the same is unpacked, every gzip member
 // of it, and must reach the end of its stream with nothing after it. A transfer coding other than
 // chunks, or a header line that is none, refuses the reply. A reply with neither length nor
-// chunks (ended by the closing of the connection) cannot tell a cut at a row's end from its end:
-// it is asked for again and taken when two replies agree.
+// chunks (ended by the closing of the connection) cannot tell a cut at a row's end from its end,
+// compressed or not (a cut where one gzip member ends leaves whole members): it is asked for
+// again and taken when two replies agree.
 //
 // The service's user and password travel only over https and only to the configured host: no
 // redirect is followed, and with a user a plain http address is refused before anything is sent.
@@ -69,8 +70,13 @@ std::optional<qint64> ParseRowCount(const QString& reply);
 // 0x80-0x9F ones, which hold the euro sign, curly quotes and dashes).
 QString DecodeReply(const QByteArray& bytes, const QString& contentType);
 
-// A value of the service's as a message shows it: the first few dozen characters, and the
-// length of the whole when it is longer.
+// A text of the server's as a message or the run's log quotes it: control characters (and the
+// line and paragraph separators) shown as escapes, "\r", "\n", "\t", "\xNN" ("\uNNNN" beyond
+// 0xFF), so that no byte the server sends breaks a line of the log or moves its cursor.
+QString QuotedServerText(const QString& text);
+
+// A value of the service's as a message shows it: the first few dozen characters, quoted as
+// above, and the length of the whole when it is longer.
 QString ShownValue(const QString& text);
 
 // Form fields joined by "&", each value URL-encoded, in the order given.
@@ -122,7 +128,8 @@ private:
         QString text;
         QString failure;
         bool cut = false;
-        // Neither a length, nor chunks, nor a compressed stream's end says the reply is whole.
+        // Neither a length nor chunks say the reply is whole (the end of a compressed stream does
+        // not: another member may have been meant to follow).
         bool unframed = false;
     };
     Answer post(const QByteArray& body);

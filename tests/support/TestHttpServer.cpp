@@ -65,24 +65,33 @@ QByteArray inChunks(const QByteArray& payload, qsizetype cut, qsizetype& wireCut
 
 } // namespace
 
-QByteArray FramedBody(const HttpResponse& r, QList<QPair<QByteArray, QByteArray>>& headers) {
+QByteArray FramedBody(const HttpResponse& r, QList<QPair<QByteArray, QByteArray>>& headers,
+                      QList<qsizetype>* memberStarts) {
     QByteArray payload = r.body;
     qsizetype cut = r.cutAt;
+    QList<qsizetype> starts; // where each member after the first begins in the payload
     if (r.gzip || r.gzipTransfer) {
         qsizetype flushed = -1;
         if (r.gzipMembersAt.isEmpty()) {
             payload = gzipped(r.body, cut, flushed);
         } else {
-            // Each piece a member of its own, with its own header and check sum.
+            // Each piece a member of its own, with its own header and check sum; a cut sends the
+            // members that end at or before it.
             payload.clear();
             qsizetype from = 0;
             for (const qsizetype at : r.gzipMembersAt + QList<qsizetype>{r.body.size()}) {
                 qsizetype unused = -1;
+                if (!payload.isEmpty()) starts << payload.size();
                 payload += gzipped(r.body.mid(from, at - from), -1, unused);
+                if (cut >= 0 && at <= cut) flushed = payload.size();
                 from = at;
             }
+            if (cut >= 0 && flushed < 0) flushed = 0;
         }
-        if (cut >= 0) cut = flushed;
+        if (cut >= 0) {
+            cut = flushed;
+            starts.removeIf([cut](qsizetype start) { return start >= cut; });
+        }
         if (r.gzip) {
             headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
             headers.append(qMakePair(QByteArray("Vary"), QByteArray("Accept-Encoding")));
@@ -100,6 +109,13 @@ QByteArray FramedBody(const HttpResponse& r, QList<QPair<QByteArray, QByteArray>
     case Framing::Chunked: {
         if (!r.gzipTransfer)
             headers.append(qMakePair(QByteArray("Transfer-Encoding"), QByteArray("chunked")));
+        if (memberStarts) {
+            for (const qsizetype start : starts) {
+                qsizetype wireStart = -1;
+                inChunks(payload, start, wireStart);
+                *memberStarts << wireStart;
+            }
+        }
         qsizetype wireCut = -1;
         const QByteArray wire = inChunks(payload, cut, wireCut);
         return cut >= 0 ? wire.left(wireCut) : wire;
@@ -107,6 +123,7 @@ QByteArray FramedBody(const HttpResponse& r, QList<QPair<QByteArray, QByteArray>
     case Framing::Close:
         break;
     }
+    if (memberStarts) *memberStarts << starts;
     return cut >= 0 ? payload.left(cut) : payload;
 }
 
@@ -180,7 +197,8 @@ void TestHttpServer::accept() {
             const HttpResponse response = handler_ ? handler_(r) : HttpResponse{};
             if (!response.answer) return;
             QList<QPair<QByteArray, QByteArray>> headers = response.headers;
-            const QByteArray body = FramedBody(response, headers);
+            QList<qsizetype> memberStarts;
+            const QByteArray body = FramedBody(response, headers, &memberStarts);
             QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " " +
                              (response.status < 400 ? "OK" : "Error") + "\r\n";
             bool typed = false;
@@ -191,21 +209,34 @@ void TestHttpServer::accept() {
             if (!typed) out += "Content-Type: text/html\r\n";
             out += response.rawHeaders;
             out += "Connection: close\r\n\r\n";
+            const qsizetype headEnd = out.size();
             out += body;
-            if (response.steps <= 1) {
+            const bool perMember = response.memberPerWrite && !memberStarts.isEmpty();
+            if (response.steps <= 1 && !perMember) {
                 socket->write(out);
                 if (!response.keepOpen) socket->disconnectFromHost();
                 return;
             }
+            // Where each write ends: in steps of one size, or where each member ends.
+            auto ends = std::make_shared<QList<qsizetype>>();
+            if (perMember) {
+                for (const qsizetype start : memberStarts)
+                    *ends << headEnd + start;
+                *ends << out.size();
+            } else {
+                const qsizetype piece = (out.size() + response.steps - 1) / response.steps;
+                for (qsizetype end = piece; end < out.size() + piece; end += piece)
+                    *ends << std::min(end, out.size());
+            }
             // In pieces on a timer of the socket's: the event loop the client waits in sends them.
             auto* timer = new QTimer(socket);
-            const qsizetype piece = (out.size() + response.steps - 1) / response.steps;
             auto sent = std::make_shared<qsizetype>(0);
             connect(timer, &QTimer::timeout, socket,
-                    [socket, timer, out, piece, sent, open = response.keepOpen] {
-                        socket->write(out.mid(*sent, piece));
-                        *sent += piece;
-                        if (*sent < out.size()) return;
+                    [socket, timer, out, ends, sent, open = response.keepOpen] {
+                        const qsizetype end = ends->takeFirst();
+                        socket->write(out.mid(*sent, end - *sent));
+                        *sent = end;
+                        if (!ends->isEmpty()) return;
                         timer->stop();
                         if (!open) socket->disconnectFromHost();
                     });

@@ -51,11 +51,15 @@ struct HttpResponse {
     bool gzip = false;
     // >= 0: the connection closes once the bytes that carry this many bytes of the body are sent
     // (compressed and in chunks when the reply is), the headers announcing the whole: a reply
-    // cut in transit.
+    // cut in transit. With gzipMembersAt the cut falls between members: the members that end at
+    // or before it are sent whole, nothing of the next.
     qsizetype cutAt = -1;
     // With gzip: the offsets of the body where a further gzip member starts, as a server that
     // compresses each piece it sends makes one body of several members.
     QList<qsizetype> gzipMembersAt{};
+    // With gzipMembersAt: each member is written on its own, stepMs after the one before, as
+    // such a server sends them (the headers go with the first).
+    bool memberPerWrite = false;
     // Bytes sent after the body (after its compressed stream), inside its framing.
     QByteArray afterBody{};
     // The body compressed as a transfer coding: "Transfer-Encoding: gzip, chunked" in chunks,
@@ -72,8 +76,10 @@ struct HttpResponse {
 };
 
 // The bytes that follow the headers of a response, as framed and cut (the headers it needs
-// added to `headers`).
-QByteArray FramedBody(const HttpResponse& response, QList<QPair<QByteArray, QByteArray>>& headers);
+// added to `headers`); with `memberStarts`, where in them each gzip member after the first
+// begins (those sent).
+QByteArray FramedBody(const HttpResponse& response, QList<QPair<QByteArray, QByteArray>>& headers,
+                      QList<qsizetype>* memberStarts = nullptr);
 
 class TestHttpServer : public QObject {
 public:
@@ -106,6 +112,9 @@ public:
     // The reply to the next count or page request of `table` (once), whatever the rows; several
     // go to the next requests in turn.
     void replyOnce(const QString& table, const QString& act, HttpResponse response);
+    // The replies given with replyOnce not asked for, dropped: a test's cases stay apart
+    // whatever the client asks.
+    void dropReplies() { once_.clear(); }
     // How the service's own replies are framed (by their length unless told).
     void setFraming(Framing framing, bool gzip = false) {
         framing_ = framing;

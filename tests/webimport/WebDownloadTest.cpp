@@ -16,6 +16,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace quarvo;
 using namespace quarvo::test;
 using namespace quarvo::webimport;
@@ -78,6 +82,8 @@ TEST(WebReplyText, DecodedByTheDeclaredCharsetElseWindows1252) {
         {italian.toUtf8(), "text/html; charset=\"utf-8\"", italian},
         {QByteArray("pi\xc3\xb9"), "text/html; charset=iso-8859-1", QString::fromUtf8("pi\u00c3\u00b9")},
         {QByteArray("1|a##"), "", L("1|a##")},
+        // Its last byte could begin a character of UTF-8: it is no less Windows-1252's.
+        {QByteArray("1|PERCH\xc8"), "text/html", QString::fromUtf8("1|PERCH\u00c8")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodeReply(c.bytes, L(c.contentType)), c.text)
@@ -402,8 +408,9 @@ TEST_F(WebDownload, APageIsTakenAsTheServiceWritesIt) {
 
 // A page cut in transit in each framing servers use, at the places that matter: inside a field,
 // right after a row's last "|" (a text that reads whole) and right after a "##". Where the
-// framing tells the cut (a length, chunks, a compressed stream's end) the page is refused and
-// nothing of it stored; a reply with none of them is asked again and taken when two agree.
+// framing tells the cut (a length, chunks, a compressed stream short of its end) the page is
+// refused and nothing of it stored; a reply with neither a length nor chunks, compressed or not,
+// is asked again and taken when two agree.
 TEST_F(WebDownload, ACutPageIsRefusedWhenItsFramingTellsItAndAskedAgainWhenNot) {
     const QStringList rows{L("1|1|SEDIE|20260101|20260101"), L("2|1|TAVOLI|20260101|20260101")};
     const QByteArray whole = rows.join(L("##")).toUtf8();
@@ -454,7 +461,7 @@ TEST_F(WebDownload, ACutPageIsRefusedWhenItsFramingTellsItAndAskedAgainWhenNot) 
                       2)
                 << what;
             // Without a length a reply is asked twice, a third time when the first two differ.
-            EXPECT_EQ(asked.size(), f.told ? 1 : c.cutAt < 0 ? 2 : 3) << what;
+            EXPECT_EQ(asked.size(), f.framing != Framing::Close ? 1 : c.cutAt < 0 ? 2 : 3) << what;
         }
     }
 
@@ -585,6 +592,187 @@ TEST_F(WebDownload, AGzipBodyIsReadMemberByMemberAndNothingMayFollowIt) {
         EXPECT_EQ(count("select 1 from UM_CAT1 where ID = 2 and CT1_DATA_VAR = '2026-01-04'"),
                   *c.error ? 0 : 1)
             << c.what;
+    }
+}
+
+// A server that compresses each write as a gzip member of its own and dies between two writes
+// leaves, to the closing of the connection, a body whose every member is whole: it is asked
+// again, taken when two replies agree and refused when none do. With a length or chunks the
+// same cut is refused at once and a whole reply taken at once. Through the download: no date is
+// left empty behind a success.
+TEST_F(WebDownload, AGzipReplyToTheCloseCutBetweenMembersIsAskedAgain) {
+    const QStringList rows{L("1|1|SEDIE|20260101|20260102"), L("2|1|TAVOLI|20260103|20260104")};
+    const QByteArray whole = rows.join(L("##")).toUtf8();
+    const qsizetype lastBar = whole.lastIndexOf('|') + 1;
+    const qsizetype afterRow = whole.indexOf("##") + 2;
+    // Two writes, the first ending right after the last row's last bar; a write per field.
+    const QList<qsizetype> two{lastBar};
+    QList<qsizetype> perField;
+    for (qsizetype at = 0; at < whole.size(); ++at)
+        if (whole[at] == '|' || (whole[at] == '#' && whole[at - 1] == '#')) perField << at + 1;
+    const QString where = L("127.0.0.1:%1").arg(service.port());
+    const QString disagree =
+        L("il server %1 risponde senza indicare la lunghezza e tre richieste uguali hanno "
+          "avuto tre risposte diverse: nessuna si può prendere per intera")
+            .arg(where);
+    struct Case {
+        std::string what;
+        Framing framing;
+        QList<qsizetype> writes;
+        QList<qsizetype> cuts; // the replies in turn, each cut there (-1: whole)
+        QString failure;       // its start; empty: taken whole after as many requests as cuts
+    };
+    std::vector<Case> cases{
+        {"to the close, cut after its first member", Framing::Close, two, {lastBar, -1, -1}, {}},
+        {"to the close, whole, then cut", Framing::Close, two, {-1, lastBar, -1}, {}},
+        {"to the close, whole", Framing::Close, two, {-1, -1}, {}},
+        {"to the close, three cuts",
+         Framing::Close,
+         perField,
+         {lastBar, afterRow, perField.first()},
+         disagree},
+        {"a length, whole", Framing::Length, two, {-1}, {}},
+        {"a length, cut after its first member",
+         Framing::Length,
+         two,
+         {lastBar},
+         L("la risposta del server %1 si è interrotta dopo ").arg(where)},
+        {"chunks, whole", Framing::Chunked, perField, {-1}, {}},
+        {"chunks, cut after a row",
+         Framing::Chunked,
+         perField,
+         {afterRow},
+         L("la connessione con il server %1 si è interrotta durante la risposta").arg(where)},
+    };
+    // A write per field, cut after each one in turn.
+    for (const qsizetype at : perField)
+        cases.push_back({"to the close, cut after byte " + std::to_string(at),
+                         Framing::Close,
+                         perField,
+                         {at, -1, -1},
+                         {}});
+    for (const auto& c : cases) {
+        service.http.clearRequests();
+        service.dropReplies();
+        for (const qsizetype cutAt : c.cuts) {
+            HttpResponse r{200, whole, {}, true, c.framing, true, cutAt};
+            r.gzipMembersAt = c.writes;
+            r.memberPerWrite = true;
+            service.replyOnce(L("um_cat1"), L("select"), r);
+        }
+        const PageReply p = client->RequestPage(L("um_cat1"), 9, L("0"));
+        EXPECT_EQ(service.http.requests().size(), size_t(c.cuts.size())) << c.what;
+        EXPECT_EQ(p.ok, c.failure.isEmpty()) << c.what << ": " << p.failure.toStdString();
+        EXPECT_EQ(p.cut, !c.failure.isEmpty()) << c.what;
+        EXPECT_TRUE(p.failure.startsWith(c.failure) && p.failure.isEmpty() == c.failure.isEmpty())
+            << c.what << ": " << p.failure.toStdString();
+        EXPECT_EQ(p.text, c.failure.isEmpty() ? QString::fromUtf8(whole) : QString()) << c.what;
+    }
+
+    // The page a dead server left, ending with the last row's last bar, is not stored with its
+    // last date empty.
+    tdb->exec(L("delete from UM_CAT1"));
+    service.setRows(L("um_cat1"), rows);
+    service.http.clearRequests();
+    service.dropReplies();
+    service.setFraming(Framing::Close, true);
+    HttpResponse cut{200, whole, {}, true, Framing::Close, true, lastBar};
+    cut.gzipMembersAt = two;
+    cut.memberPerWrite = true;
+    service.replyOnce(L("um_cat1"), L("select"), cut);
+    EXPECT_EQ(download->DownloadTable(L("um_cat1"), 9), QString());
+    EXPECT_EQ(service.calls().filter(L("SELECT")).size(), 3);
+    EXPECT_EQ(count("select 1 from UM_CAT1 where ID = 2 and CT1_DATA_VAR = '2026-01-04'"), 1);
+    EXPECT_EQ(count("select 1 from UM_CAT1 where CT1_DATA_VAR is null"), 0);
+}
+
+// Whatever the server sends is quoted with its control characters shown as escapes wherever a
+// message (and so the run's log) shows it: a carriage return of the server's never breaks a
+// line, nor an escape sequence moves the cursor.
+TEST_F(WebDownload, TheServersTextsAreQuotedWithTheirControlCharactersEscaped) {
+    service.setRows(L("um_cat1"), {L("1|1|SEDIE|20260101|20260102")});
+    const QString where = L("127.0.0.1:%1").arg(service.port());
+    const QString counted = L("Errore 01 comunicazione con il server:um_cat1 (%1)");
+    const QString page = L("Errore 02 comunicazione con il server:");
+    const auto raw = [](Framing framing, const QByteArray& headers) {
+        HttpResponse r{200, "OK=1", {}, true, framing};
+        r.rawHeaders = headers;
+        return r;
+    };
+    const auto header = [](const char* name, const QByteArray& value, int status = 200) {
+        return HttpResponse{status, "OK=1", {{name, value}}, true};
+    };
+    const struct {
+        const char* what;
+        const char* act;
+        HttpResponse reply;
+        QString error;
+    } cases[] = {
+        {"a count reply of several lines",
+         "count",
+         {200, "KO\r\nerrore\tinterno\x01", {}, true},
+         counted.arg(L(R"(KO\r\nerrore\tinterno\x01)"))},
+        {"a long one, shown by its start",
+         "count",
+         {200, "KO\r" + QByteArray(60, 'x'), {}, true},
+         counted.arg(L(R"(KO\r)") + QString(37, QLatin1Char('x')) + L("... (63 caratteri)"))},
+        {"a long one cut at a character beyond 0xFFFF, kept whole",
+         "count",
+         {200, "KO" + QByteArray(37, 'x') + "\xf0\x9f\x98\x80yy", {}, true},
+         counted.arg(L("KO") + QString(37, QLatin1Char('x')) + L("\xf0\x9f\x98\x80... (43 caratteri)"))},
+        {"C1 controls and a line separator in UTF-8",
+         "count",
+         {200,
+          "KO\xc2\x85"
+          "fine\xe2\x80\xa8riga\xc2\x9b",
+          {},
+          true},
+         counted.arg(L(R"(KO\x85fine\u2028riga\x9b)"))},
+        {"a DEL in Windows-1252",
+         "count",
+         {200, "KO \x7f\xe8", {}, true},
+         counted.arg(L(R"(KO \x7f)") + QChar(0xe8))},
+        {"a row's ID",
+         "select",
+         {200, "\t7x|1|SEDIE|20260101|20260102", {}, true},
+         L(R"(Id not found riga:\t7x|1|SEDIE|20260101|20260102)")},
+        {"a row's date",
+         "select",
+         {200,
+          "1|1|SEDIE|2026\x0b"
+          "0101|20260102",
+          {},
+          true},
+         L(R"(Campo CT1_DATA_INS della riga ID 1 di UM_CAT1: "2026\x0b0101" non è una data valida (aaaammgg))")},
+        {"a redirect's address", "select", header("Location", "https://altro.esempio.it/\r\x1b[2Kok", 302),
+         page + L(R"(il server %1 rimanda (HTTP 302) a https://altro.esempio.it/\r\x1b[2Kok: i rinvii non )"
+                  R"(sono seguiti, correggere "Server dei dati web")")
+                    .arg(where)},
+        {"a compression", "select", header("Content-Encoding", "br\tx"),
+         page + L(R"(il server %1 ha mandato la risposta compressa (br\tx), in una forma che il programma )"
+                  R"(non legge)")
+                    .arg(where)},
+        {"a transfer coding", "select", raw(Framing::Close, "Transfer-Encoding: gzip\x7f\r\n"),
+         page + L(R"(il server %1 ha mandato la risposta con la codifica di trasferimento "gzip\x7f", che )"
+                  R"(il programma non legge: risposta rifiutata)")
+                    .arg(where)},
+        {"a header line without its colon", "select", raw(Framing::Close, "X-Stato\x1b[31m rosso\r\n"),
+         page +
+             L(R"(la risposta del server %1 non è una risposta HTTP valida: riga d'intestazione senza ":" )"
+               R"(("X-Stato\x1b[31m rosso"))")
+                 .arg(where)},
+        {"a length", "select", raw(Framing::Close, "Content-Length: 5\b\r\n"),
+         page + L(R"(la risposta del server %1 non è una risposta HTTP valida: lunghezza "5\x08" non valida)")
+                    .arg(where)},
+    };
+    for (const auto& c : cases) {
+        service.dropReplies();
+        service.replyOnce(L("um_cat1"), L(c.act), c.reply);
+        const QString error = download->DownloadTable(L("um_cat1"), 9);
+        EXPECT_EQ(error.toStdString(), c.error.toStdString()) << c.what;
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](QChar ch) {
+            return ch.category() == QChar::Other_Control;
+        })) << c.what;
     }
 }
 
