@@ -101,7 +101,8 @@ protected:
             params.push_back(w);
         }
         const QString way = q.descending ? QStringLiteral(" desc") : QString();
-        sql += QStringLiteral(" order by f.") + PickerColumnName(q.order) + way + QStringLiteral(", f.CODART") + way;
+        sql += QStringLiteral(" order by f.") + PickerColumnName(q.order) + way +
+               QStringLiteral(", f.CODART") + way;
         auto tx = writer->begin(true);
         QStringList out;
         for (const db::Row& r : writer->query(*tx, sql, params))
@@ -130,8 +131,9 @@ protected:
                   what == Write::AboveTheRowsRead};
         if (w.inserted) {
             // "K00059" -> "K00058ZZ" forwards, "K00059A" backwards.
-            w.code = q.descending ? target + QStringLiteral("A")
-                                  : QStringLiteral("K%1ZZ").arg(target.mid(1).toInt() - 1, 5, 10, QLatin1Char('0'));
+            w.code = q.descending
+                         ? target + QStringLiteral("A")
+                         : QStringLiteral("K%1ZZ").arg(target.mid(1).toInt() - 1, 5, 10, QLatin1Char('0'));
             writer->execute(*tx,
                             QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) "
                                            "values (?, ?, 'A', ?)"),
@@ -261,17 +263,19 @@ TEST_P(ArticlePickerContinuation, AReadFromARowInsideARunOfEqualValuesReadsAbout
         {PickerColumn::Type, true, "K01000", "p"},
     };
     for (const auto& c : cases) {
-        const std::string name = std::string(c.descending ? "backwards from " : "from ") + c.code + " \"" +
-                                 c.words + "\"";
+        const std::string name =
+            std::string(c.descending ? "backwards from " : "from ") + c.code + " \"" + c.words + "\"";
         ArticlePickerQuery q;
         q.order = c.column;
         q.descending = c.descending;
         q.words = SearchWords(QString::fromLatin1(c.words));
         {
             auto tx = reader->begin(true);
-            const auto row = reader->queryOne(
-                *tx, QStringLiteral("select PRODUZ_PROPRIA from FART2 where CODART = ?"), {QString::fromLatin1(c.code)});
-            q.after = PickerPosition{QString::fromLatin1(c.code), row->value(QStringLiteral("PRODUZ_PROPRIA"))};
+            const auto row =
+                reader->queryOne(*tx, QStringLiteral("select PRODUZ_PROPRIA from FART2 where CODART = ?"),
+                                 {QString::fromLatin1(c.code)});
+            q.after =
+                PickerPosition{QString::fromLatin1(c.code), row->value(QStringLiteral("PRODUZ_PROPRIA"))};
             tx->commit();
         }
         QStringList expected = scan(q);

@@ -6,9 +6,9 @@
 #include "articles/forms/ArticlePicker.h"
 
 #include "app/framework/QueryTableModel.h"
-#include "articles/ListDifference.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "articles/ListDifference.h"
 #include "support/FormDriver.h"
 #include "support/Patience.h"
 #include "support/TestDatabase.h"
@@ -85,9 +85,9 @@ protected:
     QStringList scan(const ArticlePicker* p) const {
         const QString way = p->descending() ? QStringLiteral(" desc") : QString();
         QStringList out;
-        for (const db::Row& r : tdb->query(QStringLiteral("select CODART from FART2 order by ") +
-                                           PickerColumnName(p->sortColumn()) + way + QStringLiteral(", CODART") +
-                                           way))
+        for (const db::Row& r :
+             tdb->query(QStringLiteral("select CODART from FART2 order by ") +
+                        PickerColumnName(p->sortColumn()) + way + QStringLiteral(", CODART") + way))
             out << r.text(QStringLiteral("CODART")).trimmed();
         return out;
     }
@@ -137,18 +137,20 @@ TEST_F(ArticlePickerOthersWrite, TheListScrolledToItsEndListsEveryArticleOnce) {
                 // Another workstation: an article of the first row's value just before it in the
                 // list's order, or the first row shown removed.
                 const QString first = listOf(p)->raw(0, QStringLiteral("CODART")).toString().trimmed();
-                firstRow = tdb->query(QStringLiteral("select * from FART2 where CODART = ?"), {first}).front();
+                firstRow =
+                    tdb->query(QStringLiteral("select * from FART2 where CODART = ?"), {first}).front();
                 auto other = tdb->attach();
                 auto tx = other->begin();
                 if (removeFirst) {
                     other->execute(*tx, QStringLiteral("delete from FART2 where CODART = ?"), {first});
                 } else {
                     written = p->descending() ? QStringLiteral("L") : QStringLiteral("J");
-                    other->execute(*tx,
-                                   QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) "
-                                                  "select ?, DESCART, MOVIMENTA, PRODUZ_PROPRIA from FART2 where "
-                                                  "CODART = ?"),
-                                   {written, first});
+                    other->execute(
+                        *tx,
+                        QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) "
+                                       "select ?, DESCART, MOVIMENTA, PRODUZ_PROPRIA from FART2 where "
+                                       "CODART = ?"),
+                        {written, first});
                 }
                 tx->commit();
                 scrollToTheEnd(p);
@@ -163,11 +165,13 @@ TEST_F(ArticlePickerOthersWrite, TheListScrolledToItsEndListsEveryArticleOnce) {
             else if (firstRow)
                 tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) "
                                          "values (?, ?, ?, ?)"),
-                          {firstRow->value(QStringLiteral("CODART")), firstRow->value(QStringLiteral("DESCART")),
+                          {firstRow->value(QStringLiteral("CODART")),
+                           firstRow->value(QStringLiteral("DESCART")),
                            firstRow->value(QStringLiteral("MOVIMENTA")),
                            firstRow->value(QStringLiteral("PRODUZ_PROPRIA"))});
         }
-    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Messages::shownTexts().isEmpty())
+        << Messages::shownTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace QUARVO_TEST_FILE

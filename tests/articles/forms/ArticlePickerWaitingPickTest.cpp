@@ -55,9 +55,10 @@ protected:
             const QString folder = server->programFolder();
             QFile ini(folder + QStringLiteral("qquarvo.ini"));
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ini.write(QStringLiteral("SERVERPATH=%1\r\nPASSWORD=%2\r\nDBANSWERTIMEOUT=5\r\n")
-                          .arg(relay->path(server->file()), qEnvironmentVariable("QUARVO_TEST_SERVER_PASSWORD"))
-                          .toUtf8());
+            ini.write(
+                QStringLiteral("SERVERPATH=%1\r\nPASSWORD=%2\r\nDBANSWERTIMEOUT=5\r\n")
+                    .arg(relay->path(server->file()), qEnvironmentVariable("QUARVO_TEST_SERVER_PASSWORD"))
+                    .toUtf8());
             ini.close();
             dm = std::make_unique<DataModule>();
             ASSERT_TRUE(dm->DataModuleCreate(folder + QStringLiteral("quarvo"), {}));
@@ -70,8 +71,8 @@ protected:
             for (QString statement : db::splitSqlScript(QString::fromUtf8(source.readAll()))) {
                 const QString start = QStringLiteral("BEGIN\n  da = ");
                 ASSERT_TRUE(statement.contains(start));
-                tdb->exec(statement.replace(start,
-                                            QStringLiteral("BEGIN\n  WHILE (W1 = 'ATTESA') DO da = '';\n  da = ")));
+                tdb->exec(statement.replace(
+                    start, QStringLiteral("BEGIN\n  WHILE (W1 = 'ATTESA') DO da = '';\n  da = ")));
             }
         }
     }
@@ -98,12 +99,14 @@ protected:
             // its end and waits for the next read, its connection forwards nothing, either way.
             ASSERT_GT(relay->accepted(), accepted);
             const int readerConnection = relay->accepted() - 1;
-            QueryTableModel* list = qobject_cast<QueryTableModel*>(part<QTableView>(p, "articlesView")->model());
+            QueryTableModel* list =
+                qobject_cast<QueryTableModel*>(part<QTableView>(p, "articlesView")->model());
             while (list->canFetchMore(QModelIndex())) {
                 const int had = list->rowCount();
                 list->fetchMore(QModelIndex());
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return list->rowCount() > had || !list->canFetchMore(QModelIndex()); }, test::kPatienceMs));
+                    [&] { return list->rowCount() > had || !list->canFetchMore(QModelIndex()); },
+                    test::kPatienceMs));
             }
             auto* reader = dm->findChild<BackgroundReader*>(QStringLiteral("articlePickerReader"));
             ASSERT_NE(reader, nullptr);
@@ -154,7 +157,8 @@ TEST_P(WaitingPick, EscLeavesThePickerAtOnceAndGoesNoFurther) {
     EXPECT_TRUE(closedAtOnce);
     // What was held would be delivered before this: neither the key nor the Esc came.
     bool settled = false;
-    QMetaObject::invokeMethod(qApp, [&settled] { settled = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&settled] { settled = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(QTest::qWaitFor([&settled] { return settled; }, test::kPatienceMs));
     EXPECT_TRUE(behind.isVisible());
     EXPECT_EQ(field->text(), QString());
@@ -176,7 +180,8 @@ TEST_P(WaitingPick, EscLeavesThePickerAtOnceAndGoesNoFurther) {
     EXPECT_EQ(field->text(), QStringLiteral("7"));
     QTest::keyClick(behind.focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(behind.isVisible());
-    EXPECT_TRUE(Messages::shownTexts().isEmpty()) << Messages::shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Messages::shownTexts().isEmpty())
+        << Messages::shownTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WaitingPick, ::testing::Values(false, true),

@@ -26,8 +26,8 @@ public:
     HeldKeys(const HeldKeys&) = delete;
     HeldKeys& operator=(const HeldKeys&) = delete;
 
-    // Holds the keys typed from now on. Esc, if `abandon` is given, is not held nor passed on: it
-    // calls `abandon`, which gives up what the window waits for (and drops the keys held).
+    // Holds the keys typed from now on. Esc, if `abandon` is given, is neither held nor passed
+    // on: it calls `abandon`, which gives up what the window waits for (and drops the keys held).
     void hold(std::function<void()> abandon = {});
     bool holding() const { return holding_; }
     // Stops holding: the keys held are delivered after the event under way.
