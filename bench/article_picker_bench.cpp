@@ -198,8 +198,17 @@ Measure clickToOrder(ArticlePicker& picker, QTableView* view, const Order& o) {
     if (o.column == PickerColumn::Type && o.descending)
         (void)measure(picker, [&] { emit header->sectionClicked(title); });
     const Measure m = measure(picker, [&] { emit header->sectionClicked(title); });
-    if (picker.sortColumn() != o.column || picker.descending() != o.descending)
-        throw std::runtime_error("the picker is not in the order asked");
+    if (picker.sortColumn() != o.column || picker.descending() != o.descending) {
+        // A title click on an empty list does nothing: what the picker said (a read that failed)
+        // tells why it is empty.
+        const QStringList said = Messages::shownTexts();
+        throw std::runtime_error(QStringLiteral("the picker is not in the order asked (%1 rows listed%2)")
+                                     .arg(qobject_cast<QueryTableModel*>(view->model())->rowCount())
+                                     .arg(said.isEmpty()
+                                              ? QString()
+                                              : QStringLiteral("; it said: ") + said.join(QLatin1Char('\n')))
+                                     .toStdString());
+    }
     return m;
 }
 
