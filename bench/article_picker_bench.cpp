@@ -12,7 +12,10 @@
 // too. Goals: every first screen under 0.3 s (opening and the code prefix under 0.2 s), two and
 // three whole words within 1.5 times the kind alone in the ascending code and description orders,
 // the window busy at most 0.1 s at a time. The medians of every search in every order are printed
-// last as a table, to set beside the same table of another build on the same catalogue.
+// last as a table, to set beside the same table of another build on the same catalogue; then the
+// time of a screenful of the list read on past a row (after the first screen, and from deep down)
+// in every order, as the list goes on (past the row's value and code) beside the rows before it
+// read again and passed over, as a list read on by a count of rows did.
 // The articles are written through the program's own table, so the word index is kept by its
 // trigger as the program keeps it.
 #include "support/ArticleCatalogue.h"
@@ -47,9 +50,13 @@ using namespace quarvo::bench;
 
 namespace {
 
+// The rows of the picker's first screen, read before any more are asked for.
+constexpr int ScreenRowsShown = 60;
+
 const char* const Usage =
     "Usage: article_picker_bench [--server] [--smoke] [--catalogue=FILE]\n"
-    "                            [--drawn=N [--seed=S] | --only=A,B] [--no-complete] [articles] [runs]\n"
+    "                            [--drawn=N [--seed=S] | --only=A,B] [--repeat=N] [--no-complete]\n"
+    "                            [articles] [runs]\n"
     "  The article picker's first screens and searches in every order it offers, on a catalogue\n"
     "  of `articles` articles (600000) written through the program's table; the best and median\n"
     "  of `runs` runs (5).\n"
@@ -64,11 +71,13 @@ const char* const Usage =
     "                    descriptions with the seed S (1): two words of one description, the\n"
     "                    beginnings of two or three of its words, beginnings of words of two\n"
     "                    descriptions (seldom together), a number's beginning with a word's; each\n"
-    "                    timed once in every order, and beside it the cheapest complete read (the\n"
+    "                    timed in every order (the median of --repeat), and beside it the cheapest complete "
+    "read (the\n"
     "                    least common word's articles read whole and sorted; which word that is\n"
     "                    is counted before the timings); per order the median, 95th percentile\n"
     "                    and worst, and every search's times\n"
     "  --only=A,B        the drawn searches' timings for the searches A, B, ... instead\n"
+    "  --repeat=N        each drawn search (and its complete read) timed N times, the median kept (1)\n"
     "  --no-complete     the drawn searches without their complete reads\n"
     "  --keep-upgraded=FILE  (embedded) the catalogue, once opened (and upgraded), copied to FILE\n"
     "                    for the next runs of this build\n"
@@ -189,8 +198,17 @@ Measure clickToOrder(ArticlePicker& picker, QTableView* view, const Order& o) {
     if (o.column == PickerColumn::Type && o.descending)
         (void)measure(picker, [&] { emit header->sectionClicked(title); });
     const Measure m = measure(picker, [&] { emit header->sectionClicked(title); });
-    if (picker.sortColumn() != o.column || picker.descending() != o.descending)
-        throw std::runtime_error("the picker is not in the order asked");
+    if (picker.sortColumn() != o.column || picker.descending() != o.descending) {
+        // A title click on an empty list does nothing: what the picker said (a read that failed)
+        // tells why it is empty.
+        const QStringList said = Messages::shownTexts();
+        throw std::runtime_error(QStringLiteral("the picker is not in the order asked (%1 rows listed%2)")
+                                     .arg(qobject_cast<QueryTableModel*>(view->model())->rowCount())
+                                     .arg(said.isEmpty()
+                                              ? QString()
+                                              : QStringLiteral("; it said: ") + said.join(QLatin1Char('\n')))
+                                     .toStdString());
+    }
     return m;
 }
 
@@ -310,8 +328,42 @@ double percentile(std::vector<double> v, double share) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(share * static_cast<double>(v.size())))];
 }
 
+// The list read on past a row `depth` rows down, to a screenful: by that row's value and code, as
+// the list goes on now, or from its start with the rows before passed over, as a list read on by
+// a count of rows did. Where the row is is read before the timing.
+double continuationMs(DataModule& dm, const Order& o, const QString& search, int depth, bool byCount) {
+    ArticlePickerQuery q;
+    q.order = o.column;
+    q.descending = o.descending;
+    q.words = SearchWords(search);
+    if (!byCount) {
+        dm.InReadTransaction([&](db::Transaction& tx) {
+            const auto rows = ArticlePickerList(dm.DB1(), tx, q);
+            for (int i = 0; i < depth && rows->next(); ++i) {
+                const db::Row row = rows->takeRow();
+                q.after =
+                    PickerPosition{row.text(QStringLiteral("CODART")), row.value(PickerColumnName(o.column))};
+            }
+            return 0;
+        });
+    }
+    QElapsedTimer clock;
+    clock.start();
+    dm.InReadTransaction([&](db::Transaction& tx) {
+        const auto rows = ArticlePickerList(dm.DB1(), tx, q);
+        if (byCount)
+            for (int i = 0; i < depth; ++i)
+                if (!rows->next()) return 0;
+        for (int i = 0; i < 60 && rows->next(); ++i)
+            (void)rows->takeRow();
+        return 0;
+    });
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
 // Each drawn search in every order through the picker, and its complete read.
-int runDrawn(DataModule& dm, int count, unsigned seed, const QStringList& only, bool withComplete) {
+int runDrawn(DataModule& dm, int count, unsigned seed, const QStringList& only, bool withComplete,
+             int repeat) {
     const std::vector<QString> searches =
         only.isEmpty() ? drawSearches(dm, count, seed) : std::vector<QString>(only.begin(), only.end());
     const bool counted = withComplete;
@@ -320,9 +372,10 @@ int runDrawn(DataModule& dm, int count, unsigned seed, const QStringList& only, 
         for (const QString& search : searches)
             least.push_back(leastCommonWord(dm, SearchWords(search)));
     if (only.isEmpty())
-        std::printf("  %zu searches drawn with the seed %u\n", searches.size(), seed);
+        std::printf("  %zu searches drawn with the seed %u, each timed %d times\n", searches.size(), seed,
+                    repeat);
     else
-        std::printf("  %zu searches named\n", searches.size());
+        std::printf("  %zu searches named, each timed %d times\n", searches.size(), repeat);
     if (!counted) std::printf("  no complete read timed (--no-complete)\n");
     std::fflush(stdout);
     std::vector<double> picked[OrderCount];
@@ -337,13 +390,25 @@ int runDrawn(DataModule& dm, int count, unsigned seed, const QStringList& only, 
         if (o.column == PickerColumn::Type || o.descending) (void)clickToOrder(picker, view, o);
         auto* words = picker.findChild<QLineEdit*>(QStringLiteral("wordsEdit"));
         for (const QString& search : searches) {
-            words->setText(search);
-            const Measure found = measure(picker, [&] { picker.applyWords(); });
-            picked[order].push_back(found.ms);
-            busiest = std::max(busiest, found.busyMs);
-            if (counted)
-                complete[order].push_back(completeReadMs(
-                    dm, SearchWords(search), least[static_cast<std::size_t>(&search - searches.data())], o));
+            std::vector<double> found;
+            std::vector<double> read;
+            for (int i = 0; i < repeat; ++i) {
+                if (i > 0) {
+                    // The same words applied again would not search again: cleared first.
+                    words->clear();
+                    (void)measure(picker, [&] { picker.applyWords(); });
+                }
+                words->setText(search);
+                const Measure m = measure(picker, [&] { picker.applyWords(); });
+                found.push_back(m.ms);
+                busiest = std::max(busiest, m.busyMs);
+                if (counted)
+                    read.push_back(completeReadMs(dm, SearchWords(search),
+                                                  least[static_cast<std::size_t>(&search - searches.data())],
+                                                  o));
+            }
+            picked[order].push_back(percentile(found, 0.5));
+            if (counted) complete[order].push_back(percentile(read, 0.5));
         }
         picker.reject();
     }
@@ -418,6 +483,7 @@ int main(int argc, char** argv) try {
     unsigned seed = 1;
     QStringList only;
     bool complete = true;
+    int repeat = 1;
     for (auto it = args.begin(); it != args.end();) {
         const QString catalogueOption = QStringLiteral("--catalogue=");
         if (it->startsWith(catalogueOption)) {
@@ -440,7 +506,8 @@ int main(int argc, char** argv) try {
             it = args.erase(it);
             continue;
         }
-        if (it->startsWith(QLatin1String("--drawn=")) || it->startsWith(QLatin1String("--seed="))) {
+        if (it->startsWith(QLatin1String("--drawn=")) || it->startsWith(QLatin1String("--seed=")) ||
+            it->startsWith(QLatin1String("--repeat="))) {
             bool ok = false;
             const int value = it->section(QLatin1Char('='), 1).toInt(&ok);
             if (!ok || value < 0) {
@@ -449,6 +516,8 @@ int main(int argc, char** argv) try {
             }
             if (it->startsWith(QLatin1String("--drawn=")))
                 drawn = value;
+            else if (it->startsWith(QLatin1String("--repeat=")))
+                repeat = std::max(value, 1);
             else
                 seed = static_cast<unsigned>(value);
             it = args.erase(it);
@@ -522,7 +591,7 @@ int main(int argc, char** argv) try {
     std::printf("  %d articles\n", n);
     std::fflush(stdout);
     if (drawn > 0 || !only.isEmpty()) {
-        const int status = runDrawn(dm, drawn, seed, only, complete);
+        const int status = runDrawn(dm, drawn, seed, only, complete, repeat);
         dm.DataModuleDestroy();
         return status;
     }
@@ -682,6 +751,33 @@ int main(int argc, char** argv) try {
         std::printf("\n  %-34s", qPrintable(QLatin1Char('"') + searches[s].text + QLatin1Char('"')));
         for (int order = 0; order < OrderCount; ++order)
             std::printf(" %10.1f", medians[static_cast<size_t>(searchAt[order][s])]);
+    }
+    std::printf("\n");
+    // A screenful of the list read on past a row: after the first screen and from deep down (half
+    // the catalogue; a kind of article's list some hundreds of rows down), in every order.
+    struct Continuation {
+        QString search;
+        int depth;
+    };
+    const std::vector<Continuation> continuations = {
+        {QString(), ScreenRowsShown}, {QString(), n / 2}, {kind, ScreenRowsShown}, {kind, 600}};
+    std::printf("a screenful read on past a row (ms), median of %d runs: by the row's value and code / "
+                "by a count of rows passed over:\n  %-34s",
+                runs, "");
+    for (const Order& o : Orders)
+        std::printf(" %17s", o.name);
+    for (const Continuation& c : continuations) {
+        std::printf("\n  %-34s", qPrintable(QStringLiteral("\"%1\" past row %2").arg(c.search).arg(c.depth)));
+        for (const Order& o : Orders) {
+            std::vector<double> byKey;
+            std::vector<double> byCount;
+            for (int run = 0; run < runs; ++run) {
+                byKey.push_back(continuationMs(dm, o, c.search, c.depth, false));
+                byCount.push_back(continuationMs(dm, o, c.search, c.depth, true));
+            }
+            std::printf(" %7.1f / %7.1f", percentile(byKey, 0.5), percentile(byCount, 0.5));
+        }
+        std::fflush(stdout);
     }
     std::printf("\n");
     std::fflush(stdout);

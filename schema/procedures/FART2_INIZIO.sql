@@ -2,7 +2,8 @@
 -- any number of words) and every one of up to four further beginnings of words (A1 ... A4, each
 -- after a blank; NULL for none), each once with the list of its words, in code order from
 -- DA_CODART on (NULL: from the first), or in the order of the descriptions (the code among equal
--- ones) from DA_DESCART on, with the description, and the rows of the index read so far (LETTE:
+-- ones) from DA_DESCART on (the articles of that description from DA_CODART on), with the
+-- description, and the rows of the index read so far (LETTE:
 -- how small a part of them the beginning's own are). The rows of every word that begins with the
 -- same two characters are read along an index by those two characters and the code (or the
 -- description and the code) from the start on, and the read ends where the two characters end:
@@ -76,11 +77,11 @@ SET TERM ; ^
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INIZIO_DESCRITTI (
   INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
-  DA_DESCART CHAR(80), MASSIMO INTEGER, SCHERMO INTEGER)
+  DA_DESCART CHAR(80), DA_CODART CHAR(26), MASSIMO INTEGER, SCHERMO INTEGER)
 RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80), LETTE INTEGER)
 AS
   DECLARE two VARCHAR(2);
-  DECLARE da VARCHAR(82);
+  DECLARE da VARCHAR(108);
   DECLARE k VARCHAR(108);
   DECLARE w VARCHAR(40);
   DECLARE last CHAR(26);
@@ -91,7 +92,8 @@ AS
   DECLARE dati INTEGER = 0;
 BEGIN
   two = SUBSTRING(INIZIO FROM 1 FOR 2);
-  da = two || COALESCE(DA_DESCART, '');
+  -- The description keeps its width, so that the code follows it as in the key.
+  da = two || COALESCE(DA_DESCART || COALESCE(DA_CODART, ''), '');
   -- A word not asked for is a blank, which every list of words holds.
   also1 = COALESCE(A1, ' ');
   also2 = COALESCE(A2, ' ');

@@ -2,8 +2,9 @@
 -- for none) and every one of up to four further beginnings of words (A1 ... A4, each after a
 -- blank; NULL for none), each once with the list of its words, in code order from DA_CODART on
 -- (NULL: from the first), or in the order of the descriptions (the code among equal ones) from
--- DA_DESCART on, with the description. V1 ... V3 are the words each beginning begins
--- (FART2_VOCABOLI: a word no article holds any more may be among them), separated by a blank.
+-- DA_DESCART on (the articles of that description from DA_CODART on; NULL: all of them), with
+-- the description. V1 ... V3 are the words each beginning begins (FART2_VOCABOLI: a word no
+-- article holds any more may be among them), separated by a blank.
 -- The words' rows are not read one after the other: the first row of one beginning's words from
 -- where the list has got to is sought along the index, and when its article lacks another
 -- beginning, the first row of that one's words past it, and so on; an article that has them all
@@ -89,7 +90,7 @@ CREATE OR ALTER PROCEDURE FART2_INSIEME_DESCRITTI (
   T1 VARCHAR(40), T2 VARCHAR(40), T3 VARCHAR(40),
   V1 VARCHAR(330), V2 VARCHAR(330), V3 VARCHAR(330),
   A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80),
-  MASSIMO INTEGER, SCHERMO INTEGER)
+  DA_CODART CHAR(26), MASSIMO INTEGER, SCHERMO INTEGER)
 RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
 AS
   DECLARE k CHAR(80);
@@ -111,6 +112,7 @@ AS
   DECLARE dati INTEGER = 0;
 BEGIN
   k = COALESCE(DA_DESCART, '');
+  c = COALESCE(DA_CODART, '');
   -- A word not asked for is a blank, which every list of words holds.
   also1 = COALESCE(A1, ' ');
   also2 = COALESCE(A2, ' ');
@@ -130,7 +132,7 @@ BEGIN
       i = j + 1;
       fk = NULL;
       SELECT FIRST 1 CODART, DESCART, PAROLE FROM FART2_PAROLE
-        WHERE PAROLA = :w AND DESCART >= :k AND (:past = 0 OR DESCART > :k OR CODART > :c)
+        WHERE PAROLA = :w AND DESCART >= :k AND (DESCART > :k OR CODART > :c OR (:past = 0 AND CODART = :c))
         PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART
         INTO :fk, :fd, :fp;
       lette = lette + 1;

@@ -56,11 +56,13 @@ CREATE TABLE FART2 (
     COD_1LIV_CDC CHAR(12),
     CONSTRAINT PK_FART2 PRIMARY KEY (CODART)
 );
-CREATE INDEX FART2_DESCART1 ON FART2 (DESCART);
--- The article picker sorts by code, description or type either way and opens on its first
--- screen at once: each order has an index to walk. The generic articles are found by kind.
+-- The description order of the lists, the code after equal descriptions.
+CREATE INDEX FART2_DESCART1 ON FART2 (DESCART, CODART);
+-- The article picker sorts by code, description or type either way, the code after equal values
+-- the same way, and opens on its first screen at once: each order has an index to walk, and a
+-- list read on past a row seeks its value and code. The generic articles are found by kind.
 CREATE DESCENDING INDEX FART2_CODART_DESC ON FART2 (CODART);
-CREATE DESCENDING INDEX FART2_DESCART_DESC ON FART2 (DESCART);
-CREATE INDEX FART2_PRODUZ_PROPRIA ON FART2 (PRODUZ_PROPRIA);
-CREATE DESCENDING INDEX FART2_PRODUZ_PROPRIA_DESC ON FART2 (PRODUZ_PROPRIA);
+CREATE DESCENDING INDEX FART2_DESCART_DESC ON FART2 (DESCART, CODART);
+CREATE INDEX FART2_PRODUZ_PROPRIA ON FART2 (PRODUZ_PROPRIA, CODART);
+CREATE DESCENDING INDEX FART2_PRODUZ_PROPRIA_DESC ON FART2 (PRODUZ_PROPRIA, CODART);
 CREATE INDEX FART2_MOVIMENTA ON FART2 (MOVIMENTA);

@@ -42,15 +42,6 @@ void ReadArticlePickerList(db::Database& d, db::Transaction& tx, BackgroundReade
     part.start = query.start;
     const std::unique_ptr<ArticlePickerRows> cursor = ArticlePickerList(d, tx, query);
     part.columns = cursor->columns();
-    // The rows shown already, read past.
-    for (int i = 0; i < read.skip; ++i) {
-        if (stream.ended()) return;
-        if (!cursor->next()) {
-            part.end = true;
-            hand(std::move(part));
-            return;
-        }
-    }
     int screen = 0; // rows of this screenful read so far
     for (;;) {
         if (stream.ended()) return;

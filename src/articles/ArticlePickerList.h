@@ -14,12 +14,11 @@
 
 namespace quarvo {
 
-// What one read of the list asks.
+// What one read of the list asks (the list goes on past the last row shown: query.after).
 struct ArticlePickerRead {
     ArticlePickerQuery query;
     QString prefix;       // a search: the list from the first row whose order value begins so
     QString positionCode; // the list opened on the first article whose code begins so
-    int skip = 0;         // rows the list shows already: read again, not handed over
 };
 
 // A part of the list as the read hands it over.

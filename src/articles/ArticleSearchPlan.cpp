@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -194,7 +195,8 @@ std::vector<QStringList> wordsBeginningWith(const PickerReads& r, const QStringL
     return out;
 }
 
-// The conditions of the list on FART2 f: the kind and the start.
+// The conditions of the list on FART2 f: the kind and the start (not where it goes on past a row:
+// see pastConditions).
 db::SqlFragment listConditions(const ArticlePickerQuery& q) {
     const QString order = QStringLiteral("f.") + PickerColumnName(q.order);
     db::SqlFragment s;
@@ -207,9 +209,106 @@ db::SqlFragment listConditions(const ArticlePickerQuery& q) {
     return s;
 }
 
+// The list's order: its column, then the code, both the same way, so that two reads of the list
+// agree on the order of articles of equal value.
 QString orderBy(const ArticlePickerQuery& q) {
-    return QStringLiteral(" order by f.") + PickerColumnName(q.order) +
-           (q.descending ? QStringLiteral(" desc") : QString());
+    const QString way = q.descending ? QStringLiteral(" desc") : QString();
+    if (q.order == PickerColumn::Code) return QStringLiteral(" order by f.CODART") + way;
+    return QStringLiteral(" order by f.") + PickerColumnName(q.order) + way + QStringLiteral(", f.CODART") +
+           way;
+}
+
+// The index of FART2 in the list's order (the column and the code), named to the engine: with a
+// condition on the code beside it, it would rather find the rows by the key and sort them.
+QString orderPlan(const ArticlePickerQuery& q) {
+    QString index;
+    switch (q.order) {
+    case PickerColumn::Code:
+        index = q.descending ? QStringLiteral("FART2_CODART_DESC") : QStringLiteral("PK_FART2");
+        break;
+    case PickerColumn::Description:
+        index = q.descending ? QStringLiteral("FART2_DESCART_DESC") : QStringLiteral("FART2_DESCART1");
+        break;
+    case PickerColumn::Type:
+        index = q.descending ? QStringLiteral("FART2_PRODUZ_PROPRIA_DESC")
+                             : QStringLiteral("FART2_PRODUZ_PROPRIA");
+        break;
+    }
+    return QStringLiteral(" plan (f order ") + index + QLatin1Char(')');
+}
+
+// The list past q.after, in its order, as parts that each read along the order's index from
+// where they begin, bounded on its column and the code: the articles of the row's value past its
+// code, then those past its value (and, backwards, the articles without a value, which come last;
+// forwards they come first). One part, empty, where the list does not go on past a row. The
+// engine bounds a read on the code only beside an equal value: one condition for all would have
+// it read the row's value from its first article at every screenful.
+std::vector<db::SqlFragment> pastParts(const ArticlePickerQuery& q) {
+    if (!q.after) return {db::SqlFragment{}};
+    const QString past = q.descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    const QString& code = q.after->code;
+    if (q.order == PickerColumn::Code)
+        return {db::SqlFragment{QStringLiteral(" and f.CODART") + past, {code}}};
+    const QString column = QStringLiteral("f.") + PickerColumnName(q.order);
+    const QVariant& key = q.after->key;
+    std::vector<db::SqlFragment> parts;
+    if (!key.isValid() || key.isNull()) {
+        parts.push_back(
+            {QStringLiteral(" and ") + column + QStringLiteral(" is null and f.CODART") + past, {code}});
+        if (!q.descending)
+            parts.push_back({QStringLiteral(" and ") + column + QStringLiteral(" is not null"), {}});
+        return parts;
+    }
+    parts.push_back(
+        {QStringLiteral(" and ") + column + QStringLiteral(" = ? and f.CODART") + past, {key, code}});
+    parts.push_back({QStringLiteral(" and ") + column + past, {key}});
+    if (q.descending) parts.push_back({QStringLiteral(" and ") + column + QStringLiteral(" is null"), {}});
+    return parts;
+}
+
+// The same as one condition, for the reads that sort or are not read in the list's order.
+db::SqlFragment pastConditions(const ArticlePickerQuery& q) {
+    const std::vector<db::SqlFragment> parts = pastParts(q);
+    if (parts.size() == 1) return parts.front();
+    db::SqlFragment s;
+    s.add(QStringLiteral(" and ("));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        s.add(i == 0 ? QStringLiteral("(1=1") : QStringLiteral(" or (1=1"));
+        s.add(parts[i]);
+        s.add(QStringLiteral(")"));
+    }
+    s.add(QStringLiteral(")"));
+    return s;
+}
+
+// A select of FART2 f in the list's order from where it begins (past q.after), `columns` read and
+// `conditions` added; `first` rows at most (0: all). Each part of pastParts is a select read along
+// the order's index, one after the other.
+db::SqlFragment inListOrder(const ArticlePickerQuery& q, const QString& columns,
+                            const db::SqlFragment& conditions, qint64 first) {
+    const QString head =
+        QStringLiteral("select ") + (first > 0 ? QStringLiteral("first %1 ").arg(first) : QString());
+    const auto part = [&](const db::SqlFragment& past) {
+        db::SqlFragment s;
+        s.add(head + columns + QStringLiteral(" from FART2 f where 1=1"));
+        s.add(listConditions(q));
+        s.add(conditions);
+        s.add(past);
+        s.add(orderPlan(q) + orderBy(q));
+        return s;
+    };
+    const std::vector<db::SqlFragment> parts = pastParts(q);
+    if (parts.size() == 1) return part(parts.front());
+    db::SqlFragment s;
+    s.add(head + QStringLiteral("* from ("));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) s.add(QStringLiteral(" union all "));
+        s.add(QStringLiteral("select * from ("));
+        s.add(part(parts[i]));
+        s.add(QStringLiteral(") part%1").arg(i));
+    }
+    s.add(QStringLiteral(") u"));
+    return s;
 }
 
 // " and ..." for each of `words` on the row `row` of the word index: a word of its article
@@ -239,12 +338,9 @@ db::SqlFragment wordConditions(const QStringList& words, const QString& code) {
 bool commonTogether(const PickerReads& r, const ArticlePickerQuery& q, const QStringList& words) {
     // The count stops at its mark: the rows of a common word are not all looked at.
     db::SqlFragment probe;
-    probe.add(QStringLiteral("select count(*) as N from (select first %1 1 as X from (select first %2 "
-                             "f.CODART as C from FART2 f where 1=1")
-                  .arg(DenseMatches)
-                  .arg(ProbeRows));
-    probe.add(listConditions(q));
-    probe.add(orderBy(q) + QStringLiteral(") s where 1=1"));
+    probe.add(QStringLiteral("select count(*) as N from (select first %1 1 as X from (").arg(DenseMatches));
+    probe.add(inListOrder(q, QStringLiteral("f.CODART as C"), {}, ProbeRows));
+    probe.add(QStringLiteral(") s where 1=1"));
     probe.add(wordConditions(words, QStringLiteral("s.C")));
     probe.add(QStringLiteral(")"));
     const auto row = r.one(probe.sql, probe.params);
@@ -258,11 +354,13 @@ struct WordPlan {
     QStringList words;               // the lead first (Together: the words sought first)
     QStringList leadWords;           // Merged: the words the lead begins
     std::vector<QStringList> sought; // Together: the words each of the first words begins
-    QVariant from;    // Merged, Beginning, Together: where the lead's rows are read from (no article
-                      // of the list comes before)
-    qint64 limit = 0; // Together: the rows sought at most before a screenful; Walk: the rows walked
-                      // at most (0: no limit)
-    QString least;    // the word of two characters or more with the fewest rows (empty: none)
+    QVariant from;     // Merged, Beginning, Together: where the lead's rows are read from (no article
+                       // of the list comes before)
+    QVariant fromCode; // in description order: the code from which on the articles of `from`'s
+                       // description are read (null: all of them)
+    qint64 limit = 0;  // Together: the rows sought at most before a screenful; Walk: the rows walked
+                       // at most (0: no limit)
+    QString least;     // the word of two characters or more with the fewest rows (empty: none)
 };
 
 // The words of a plan that its read checks as it reads, or the list's select after it.
@@ -302,6 +400,7 @@ db::SqlFragment leadRead(const ArticlePickerQuery& q, const WordPlan& plan, cons
     for (int i = 0; i < MergedChecks; ++i)
         params.push_back(i < checks.size() ? QVariant(QString(QLatin1Char(' ') + checks.at(i))) : QVariant());
     params.push_back(plan.from);
+    if (!byCode) params.push_back(plan.fromCode);
     const auto limit = [](qint64 rows) {
         return rows > 0 ? QVariant(static_cast<int>(std::min<qint64>(rows, INT_MAX))) : QVariant();
     };
@@ -422,12 +521,19 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 at.push_back(i);
             }
         const std::vector<QStringList> begun = wordsBeginningWith(r, leading);
-        const QVariant from = q.start.isValid() && !q.start.isNull() ? q.start : QVariant();
+        // From the list's start, or from the row it goes on past (its own value read again, past
+        // its code in description order; the list's conditions leave it out).
+        const QVariant from = q.after                                  ? q.after->key
+                              : q.start.isValid() && !q.start.isNull() ? q.start
+                                                                       : QVariant();
+        const QVariant fromCode =
+            q.after && q.order == PickerColumn::Description ? QVariant(q.after->code) : QVariant();
         // Two or three of few words each: sought along the index together, each where the
         // others' rows have got to, as far as it costs about the complete read.
         WordPlan together = plan;
         together.way = WordPlan::Way::Together;
         together.from = from;
+        together.fromCode = fromCode;
         together.limit = inProcedure;
         together.words.clear();
         // The reads in the list's order, each tried as far as it costs about the complete read: a
@@ -446,6 +552,7 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
             candidate.way = merged ? WordPlan::Way::Merged : WordPlan::Way::Beginning;
             candidate.leadWords = begun[c];
             candidate.from = from;
+            candidate.fromCode = fromCode;
             candidate.limit = inProcedure;
             candidates.push_back(candidate);
         }
@@ -483,8 +590,10 @@ WordPlan planWords(const PickerReads& r, const ArticlePickerQuery& q, bool order
                 const auto furthest =
                     std::max_element(probes.begin(), probes.end(),
                                      [](const auto& a, const auto& b) { return a.lastKey < b.lastKey; });
-                for (WordPlan& candidate : candidates)
+                for (WordPlan& candidate : candidates) {
                     candidate.from = furthest->reached;
+                    candidate.fromCode = QVariant();
+                }
             }
             const LeadProbe& chosen = probes[best];
             const WordPlan& leader = candidates[best];
@@ -523,10 +632,10 @@ struct PlannedSelect {
     db::SqlFragment read;
     // Where `read` may give up before a screenful (a walk cut at its limit; a read of the word
     // index past its limit, which stops with E_FART2_LETTURA_OLTRE): the least common word's
-    // articles read whole, in the list's order.
-    std::optional<db::SqlFragment> complete;
-    // `read` is a walk cut at its limit: the same walk uncut, for the rows past its own.
-    std::optional<db::SqlFragment> uncut;
+    // articles read whole, in the list's order, past the row of the query's `after`.
+    std::function<db::SqlFragment(const ArticlePickerQuery&)> complete;
+    // `read` is a walk cut at its limit: the same walk uncut, past the row of the query's `after`.
+    std::function<db::SqlFragment(const ArticlePickerQuery&)> uncut;
 };
 
 QString selectHead(const QString& columns, int limit) {
@@ -535,9 +644,9 @@ QString selectHead(const QString& columns, int limit) {
 }
 
 // The articles of plan.words's first word read whole from the word index, the others checked,
-// sorted in the list's order (the code after equal values).
+// sorted in the list's order.
 db::SqlFragment readWhole(const ArticlePickerQuery& q, const QStringList& words, const QString& columns,
-                          const db::SqlFragment& extra, bool ordered, int limit) {
+                          const db::SqlFragment& extra, int limit) {
     db::SqlFragment s;
     s.add(selectHead(columns, limit));
     s.add(QStringLiteral("(select distinct p.CODART from FART2_PAROLE p where p.PAROLA starting with ?"),
@@ -545,52 +654,44 @@ db::SqlFragment readWhole(const ArticlePickerQuery& q, const QStringList& words,
     s.add(otherWords(words.mid(1), QStringLiteral("p")));
     s.add(QStringLiteral(") w join FART2 f on f.CODART = w.CODART where 1=1"));
     s.add(listConditions(q));
+    s.add(pastConditions(q));
     s.add(extra);
-    if (ordered) {
-        s.add(orderBy(q));
-        if (q.order != PickerColumn::Code) s.add(QStringLiteral(", f.CODART"));
-    }
+    s.add(orderBy(q));
     return s;
 }
 
 // The list's order walked, each row checked; `cut`: only so many rows of it.
 db::SqlFragment walk(const ArticlePickerQuery& q, const QStringList& words, const QString& columns,
-                     const db::SqlFragment& extra, bool ordered, int limit, qint64 cut) {
-    db::SqlFragment order;
-    order.add(listConditions(q));
-    order.add(extra);
-    if (ordered) order.add(orderBy(q));
-    db::SqlFragment s;
-    s.add(selectHead(columns, limit));
+                     const db::SqlFragment& extra, int limit, qint64 cut) {
     if (cut > 0) {
         // The columns the list reads, not the article's whole row.
-        s.add(QStringLiteral("(select first %1 f.CODART, f.DESCART, f.PRODUZ_PROPRIA, f.PZ_LISTINO, "
-                             "f.PZ_IMPONIBILE from FART2 f where 1=1")
-                  .arg(cut));
-        s.add(order);
+        db::SqlFragment s;
+        s.add(selectHead(columns, limit) + QLatin1Char('('));
+        s.add(inListOrder(
+            q, QStringLiteral("f.CODART, f.DESCART, f.PRODUZ_PROPRIA, f.PZ_LISTINO, f.PZ_IMPONIBILE"), extra,
+            cut));
         s.add(QStringLiteral(") f where 1=1"));
         s.add(wordConditions(words, QStringLiteral("f.CODART")));
         return s;
     }
-    s.add(QStringLiteral("FART2 f where 1=1"));
-    s.add(wordConditions(words, QStringLiteral("f.CODART")));
-    s.add(order);
-    return s;
+    db::SqlFragment conditions = wordConditions(words, QStringLiteral("f.CODART"));
+    conditions.add(extra);
+    return inListOrder(q, columns, conditions, limit);
 }
 
 // The list's select: `columns` read, `extra` conditions added; `limit` rows at most (0: all).
 PlannedSelect pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, const QString& columns,
-                           const db::SqlFragment& extra, bool ordered, int limit) {
+                           const db::SqlFragment& extra, int limit) {
     // The reads of the word index in the list's order go in code or description order,
     // ascending, with no further condition.
     const bool inOrder = !q.descending && extra.sql.isEmpty() &&
                          (q.order == PickerColumn::Code || q.order == PickerColumn::Description);
     const WordPlan plan = planWords(r, q, inOrder);
     // What a read with a limit gives way to: its least common word read whole.
-    const auto complete = [&] {
+    const auto complete = [plan, columns, extra, limit](const ArticlePickerQuery& past) {
         QStringList words = plan.words;
         words.move(words.indexOf(plan.least), 0);
-        return readWhole(q, words, columns, extra, ordered, limit);
+        return readWhole(past, words, columns, extra, limit);
     };
     PlannedSelect out;
     if (plan.way == WordPlan::Way::Merged || plan.way == WordPlan::Way::Beginning ||
@@ -605,17 +706,21 @@ PlannedSelect pickerSelect(const PickerReads& r, const ArticlePickerQuery& q, co
         out.read.add(QStringLiteral(" join FART2 f on f.CODART = p.CODART where 1=1"));
         out.read.add(otherWords(others.mid(MergedChecks), QStringLiteral("p")));
         out.read.add(listConditions(q));
-        if (plan.limit > 0) out.complete = complete();
+        // The read begins at the value of the row the list goes on past.
+        out.read.add(pastConditions(q));
+        if (plan.limit > 0) out.complete = complete;
         return out;
     }
     if (plan.way == WordPlan::Way::Read) {
-        out.read = readWhole(q, plan.words, columns, extra, ordered, limit);
+        out.read = readWhole(q, plan.words, columns, extra, limit);
         return out;
     }
-    out.read = walk(q, plan.words, columns, extra, ordered, limit, plan.limit);
+    out.read = walk(q, plan.words, columns, extra, limit, plan.limit);
     if (plan.limit > 0) {
-        out.uncut = walk(q, plan.words, columns, extra, ordered, limit, 0);
-        out.complete = complete();
+        out.uncut = [words = plan.words, columns, extra, limit](const ArticlePickerQuery& past) {
+            return walk(past, words, columns, extra, limit, 0);
+        };
+        out.complete = complete;
     }
     return out;
 }
@@ -627,21 +732,31 @@ bool isPastItsLimit(const db::DbError& e) {
 } // namespace
 
 // The rows of a planned select as the list has them: the plan's read, given up for the complete
-// read where it reads past its limit before a screenful, and an uncut walk past a cut one's rows.
+// read where it reads past its limit before a screenful, and an uncut walk past a cut one's rows;
+// what takes a read's place goes on past the last row it gave.
 struct ArticlePickerRows::State {
     db::Database* d = nullptr;
     db::Transaction* tx = nullptr;
+    ArticlePickerQuery query;
+    QString keyColumn; // the column of the rows that holds the order column's value
     PlannedSelect select;
     enum class Phase { Read, Complete, Uncut } phase = Phase::Read;
     std::unique_ptr<db::Cursor> cursor;
     std::vector<db::ColumnInfo> columns;
     std::optional<db::Row> row;
-    int delivered = 0;       // rows the read gave
-    std::set<QString> given; // their codes, left out of the complete read
+    int delivered = 0;                  // rows the read gave
+    std::optional<PickerPosition> last; // the last of them
+    std::set<QString> given;            // their codes, left out of what takes the read's place
 
     void open(const db::SqlFragment& sql) {
         cursor = d->open(*tx, sql.sql, sql.params);
         if (columns.empty()) columns = cursor->columnInfo();
+    }
+    // The list past the last row the read gave.
+    ArticlePickerQuery past() const {
+        ArticlePickerQuery q = query;
+        if (last) q.after = last;
+        return q;
     }
 };
 
@@ -664,7 +779,7 @@ bool ArticlePickerRows::next() {
         } catch (const db::DbError& e) {
             if (s_->phase != Phase::Read || !s_->select.complete || !isPastItsLimit(e)) throw;
             s_->phase = Phase::Complete;
-            s_->open(*s_->select.complete);
+            s_->open(s_->select.complete(s_->past()));
             continue;
         }
         if (!got) {
@@ -673,20 +788,20 @@ bool ArticlePickerRows::next() {
             // walk gives way to the complete read.
             if (s_->delivered >= ScreenfulRows) {
                 s_->phase = Phase::Uncut;
-                s_->open(*s_->select.uncut);
-                for (int i = 0; i < s_->delivered; ++i)
-                    if (!s_->cursor->next()) return false;
+                s_->open(s_->select.uncut(s_->past()));
             } else {
                 s_->phase = Phase::Complete;
-                s_->open(*s_->select.complete);
+                s_->open(s_->select.complete(s_->past()));
             }
             continue;
         }
         db::Row row = s_->cursor->takeRow();
         const QString code = row.text(QStringLiteral("CODART"));
-        if (s_->phase == Phase::Complete && s_->given.contains(code)) continue;
+        // An article given and written again meanwhile with a value further on comes once.
+        if (s_->phase != Phase::Read && s_->given.contains(code)) continue;
         if (s_->phase == Phase::Read) {
             ++s_->delivered;
+            s_->last = PickerPosition{code, row.value(s_->keyColumn)};
             if (s_->select.complete) s_->given.insert(code);
         }
         s_->row = std::move(row);
@@ -702,25 +817,29 @@ db::Row ArticlePickerRows::takeRow() {
 
 namespace {
 
+// `keyColumn`: the column of `columns` that holds the order column's value.
 std::unique_ptr<ArticlePickerRows> plannedRows(const PickerReads& r, const ArticlePickerQuery& q,
-                                               const QString& columns, const db::SqlFragment& extra,
-                                               int limit) {
+                                               const QString& columns, const QString& keyColumn,
+                                               const db::SqlFragment& extra, int limit) {
     auto state = std::make_unique<ArticlePickerRows::State>();
     state->d = &r.database();
     state->tx = &r.transaction();
-    state->select = pickerSelect(r, q, columns, extra, true, limit);
+    state->query = q;
+    state->keyColumn = keyColumn;
+    state->select = pickerSelect(r, q, columns, extra, limit);
     return std::unique_ptr<ArticlePickerRows>(new ArticlePickerRows(std::move(state)));
 }
 
 std::optional<db::Row> firstRow(const PickerReads& r, const ArticlePickerQuery& q, const QString& columns,
                                 const db::SqlFragment& extra) {
-    const auto rows = plannedRows(r, q, columns, extra, 1);
+    const auto rows = plannedRows(r, q, columns, QStringLiteral("K"), extra, 1);
     if (!rows->next()) return std::nullopt;
     return rows->takeRow();
 }
 
 std::optional<QVariant> searchStart(const PickerReads& r, ArticlePickerQuery query, const QString& prefix) {
     if (prefix.isEmpty()) return std::nullopt;
+    query.after.reset();
     const QString column = QStringLiteral("f.") + PickerColumnName(query.order);
     const QString columns = QStringLiteral("f.CODART, ") + column + QStringLiteral(" as K");
     if (!query.descending) {
@@ -746,6 +865,7 @@ std::optional<PickerPosition> startOf(const PickerReads& r, const ArticlePickerQ
     byCode.order = PickerColumn::Code;
     byCode.descending = false;
     byCode.start = code;
+    byCode.after.reset();
     const auto row = firstRow(r, byCode, QStringLiteral("f.CODART, ") + column + QStringLiteral(" as K"), {});
     if (!row || !row->text(QStringLiteral("CODART")).startsWith(code)) return std::nullopt;
     return PickerPosition{row->text(QStringLiteral("CODART")), row->value(QStringLiteral("K"))};
@@ -794,7 +914,7 @@ std::unique_ptr<ArticlePickerRows> ArticlePickerList(db::Database& d, db::Transa
     return plannedRows(PickerReads(d, tx), query,
                        QStringLiteral("f.CODART, f.DESCART, f.PRODUZ_PROPRIA, cast(round(") + price +
                            QStringLiteral(", 2) as numeric(18, 2)) as PZ_CASSA"),
-                       {}, 0);
+                       PickerColumnName(query.order), {}, 0);
 }
 
 std::optional<QVariant> ArticlePickerSearchStart(db::Database& d, db::Transaction& tx,

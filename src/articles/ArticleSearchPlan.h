@@ -50,8 +50,15 @@ enum class PickerColumn { Code, Description, Type };
 // The table column of a picker column ("CODART", "DESCART", "PRODUZ_PROPRIA").
 QString PickerColumnName(PickerColumn column);
 
+// An article of the list and its value in the order column.
+struct PickerPosition {
+    QString code;
+    QVariant key;
+};
+
 // What the picker lists: CODART, DESCART, PRODUZ_PROPRIA and PZ_CASSA (the list price VAT
-// included, or the net price, rounded to 2 decimals), ordered by one column.
+// included, or the net price, rounded to 2 decimals), ordered by one column and then by the code,
+// both the same way.
 struct ArticlePickerQuery {
     bool nonGeneric = false; // leave out the generic articles
     bool listPrice = false;  // PZ_CASSA from PZ_LISTINO, else from PZ_IMPONIBILE
@@ -60,6 +67,9 @@ struct ArticlePickerQuery {
     bool descending = false;
     // The list begins at this value of the order column (rows before it are left out).
     QVariant start;
+    // The list goes on past this article (by its value of the order column, then its code):
+    // it and the rows before it are left out, whatever was written or removed meanwhile.
+    std::optional<PickerPosition> after;
 };
 
 // The words of a search text as the word index holds those of a description: upper case (the
@@ -77,8 +87,11 @@ struct ArticlePickerQuery {
 // common word's articles read whole and sorted, or the list's order walked and each row checked.
 // A read other than the complete one is tried only as far as it would cost about as much, and
 // then gives way to it: before its first screen a search reads about twice the rows of its
-// least common word at most. On a connection and transaction of the caller's (the picker's
-// reader of its own), which must outlive the rows. Each call throws db::DbError.
+// least common word at most. A read that gives way to another (a walk cut at its limit, a read
+// past its limit) goes on past the last row it gave, by its value and code, never by a count of
+// rows: what another workstation writes or removes meanwhile moves no row of the list. On a
+// connection and transaction of the caller's (the picker's reader of its own), which must
+// outlive the rows. Each call throws db::DbError.
 class ArticlePickerRows {
 public:
     struct State;
@@ -107,12 +120,6 @@ private:
 [[nodiscard]] std::optional<QVariant> ArticlePickerSearchStart(db::Database& d, db::Transaction& tx,
                                                                const ArticlePickerQuery& query,
                                                                const QString& prefix);
-
-// An article of the list and its value in the order column.
-struct PickerPosition {
-    QString code;
-    QVariant key;
-};
 
 // The first article of the list (by code) whose code begins with `code`, for opening the list
 // on it; nullopt when the list has no such article. Throws db::DbError.

@@ -153,7 +153,8 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
     };
     const QStringList checks = named("A", MergedChecks, WordLength + 1);
     const QString fromCode = QStringLiteral("DA_CODART:26");
-    const QString fromDescription = QStringLiteral("DA_DESCART:%1").arg(DescriptionLength);
+    // In description order, the description and the code among its articles.
+    const QStringList fromDescription{QStringLiteral("DA_DESCART:%1").arg(DescriptionLength), fromCode};
     const QStringList merged = named("W", MergedWords, WordLength) + checks;
     // The rows read at most before a screenful, and a screenful.
     const QStringList limits{QStringLiteral("MASSIMO:0"), QStringLiteral("SCHERMO:0")};
@@ -177,8 +178,9 @@ TEST_F(ArticleSearchPlanTest, TheLimitsOfTheReadsAreThoseOfTheSchema) {
         for (QString& p : expected)
             if (p.startsWith(QLatin1Char('V')))
                 p = p.section(QLatin1Char(':'), 0, 0) + QStringLiteral(":enough");
-        expected << (QString::fromLatin1(procedure).endsWith(QLatin1String("ARTICOLI")) ? fromCode
-                                                                                        : fromDescription);
+        expected << (QString::fromLatin1(procedure).endsWith(QLatin1String("ARTICOLI"))
+                         ? QStringList{fromCode}
+                         : fromDescription);
         expected << limits;
         EXPECT_EQ(got, expected) << procedure;
     }
@@ -384,6 +386,8 @@ TEST_F(ArticleSearchPlanTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWords
     tdb->exec(QStringLiteral("DELETE FROM FART2_PAROLE_CONTE"));
     tdb->applyMigration(QStringLiteral("0184_article_word_counts_kept.sql"));
     enter(300, 600);
+    // The reads in description order that go on past an article's code.
+    tdb->applyMigration(QStringLiteral("0188_article_picker_orders_end_with_the_code.sql"));
 
     // What the list must hold: the articles with, for every word searched, a word beginning so;
     // in the list's order, the code breaking ties.

@@ -361,8 +361,12 @@ void ArticlePicker::moreRows() {
         if (reader_) reader_->more();
         return;
     }
+    // The list goes on past the last row shown, by its value and its code: what was written or
+    // removed since it was read moves no row.
     ArticlePickerRead read = readOf(shown_);
-    read.skip = model->rowCount();
+    if (const int last = model->rowCount() - 1; last >= 0)
+        read.query.after = PickerPosition{model->raw(last, QStringLiteral("CODART")).toString(),
+                                          model->raw(last, PickerColumnName(shown_.order))};
     startRead(read, true);
 }
 
@@ -506,8 +510,9 @@ void ArticlePicker::pick() {
     if (wordsTimer->isActive()) applyWords();
     if (!answered()) {
         pickWaiting_ = true;
-        // The keys typed from now on are typed after the pick.
-        heldKeys_->hold();
+        // The keys typed from now on are typed after the pick; Esc gives the pick up at once, as
+        // "&Annulla" does, on a search that may never end.
+        heldKeys_->hold([this] { RunGuarded([this] { reject(); }); });
         return;
     }
     if (missed_) {

@@ -12,9 +12,10 @@
 // list asked for is on its way acts on that list: it waits for it and takes the row the search
 // locates, or nothing (a beep) when no article begins with what was typed; the keys typed
 // meanwhile wait too, and go where they would have gone had the pick been made at once (the
-// window behind, once the picker has closed). After a search that found nothing a pick picks
-// nothing, until the operator moves to a row. The code and the order of the last pick are
-// remembered for the run.
+// window behind, once the picker has closed); Esc meanwhile leaves the picker at once, as
+// "&Annulla" does (nothing picked, the keys typed forgotten), and goes no further. After a
+// search that found nothing a pick picks nothing, until the operator moves to a row. The code
+// and the order of the last pick are remembered for the run.
 // "&Miglior Fornitore " shows the suppliers of the article the list stands on.
 
 #include "app/records/ArticleRecords.h"

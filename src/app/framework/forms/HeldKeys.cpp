@@ -57,9 +57,10 @@ HeldKeys::~HeldKeys() {
     stopHolding();
 }
 
-void HeldKeys::hold() {
+void HeldKeys::hold(std::function<void()> abandon) {
     if (holding_) return;
     holding_ = true;
+    abandon_ = std::move(abandon);
     QWidget* parent = window_->parentWidget();
     behind_ = parent ? parent->window() : nullptr;
     qApp->installEventFilter(this);
@@ -84,6 +85,7 @@ void HeldKeys::drop() {
 void HeldKeys::stopHolding() {
     if (!holding_) return;
     holding_ = false;
+    abandon_ = nullptr;
     qApp->removeEventFilter(this);
 }
 
@@ -93,12 +95,22 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window_) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (abandon_ && key->matches(QKeySequence::Cancel)) {
+        // Claimed as a shortcut would be, then acted on as it is pressed; never held.
+        event->accept();
+        if (type == QEvent::KeyPress) {
+            const std::function<void()> abandon = abandon_;
+            abandon();
+        }
+        return true;
+    }
     // Claimed, so that no shortcut acts on it: it comes back as a key press, held.
     if (type == QEvent::ShortcutOverride) {
         event->accept();
         return true;
     }
-    keys_.emplace_back(static_cast<QKeyEvent*>(event->clone()));
+    keys_.emplace_back(static_cast<QKeyEvent*>(key->clone()));
     return true;
 }
 

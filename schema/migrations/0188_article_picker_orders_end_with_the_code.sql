@@ -1,0 +1,362 @@
+-- The article picker's orders end with the code, the same way as their column: each order's
+-- index of FART2 is made of its column and the code, so that the list is read along it in that
+-- order and goes on past a row by its value and code. The reads of the word index in
+-- description order go on from a description's articles past a code.
+DROP INDEX FART2_DESCART1;
+CREATE INDEX FART2_DESCART1 ON FART2 (DESCART, CODART);
+DROP INDEX FART2_DESCART_DESC;
+CREATE DESCENDING INDEX FART2_DESCART_DESC ON FART2 (DESCART, CODART);
+DROP INDEX FART2_PRODUZ_PROPRIA;
+CREATE INDEX FART2_PRODUZ_PROPRIA ON FART2 (PRODUZ_PROPRIA, CODART);
+DROP INDEX FART2_PRODUZ_PROPRIA_DESC;
+CREATE DESCENDING INDEX FART2_PRODUZ_PROPRIA_DESC ON FART2 (PRODUZ_PROPRIA, CODART);
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_PAROLE_DESCRITTI (
+  W1 VARCHAR(40), W2 VARCHAR(40), W3 VARCHAR(40), W4 VARCHAR(40),
+  W5 VARCHAR(40), W6 VARCHAR(40), W7 VARCHAR(40), W8 VARCHAR(40),
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80),
+  DA_CODART CHAR(26), MASSIMO INTEGER, SCHERMO INTEGER)
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+AS
+  DECLARE da CHAR(80);
+  DECLARE dc CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+  DECLARE lette INTEGER = 0;
+  DECLARE dati INTEGER = 0;
+  DECLARE k1 CHAR(26);
+  DECLARE d1 CHAR(80);
+  DECLARE p1 VARCHAR(120);
+  DECLARE k2 CHAR(26);
+  DECLARE d2 CHAR(80);
+  DECLARE p2 VARCHAR(120);
+  DECLARE k3 CHAR(26);
+  DECLARE d3 CHAR(80);
+  DECLARE p3 VARCHAR(120);
+  DECLARE k4 CHAR(26);
+  DECLARE d4 CHAR(80);
+  DECLARE p4 VARCHAR(120);
+  DECLARE k5 CHAR(26);
+  DECLARE d5 CHAR(80);
+  DECLARE p5 VARCHAR(120);
+  DECLARE k6 CHAR(26);
+  DECLARE d6 CHAR(80);
+  DECLARE p6 VARCHAR(120);
+  DECLARE k7 CHAR(26);
+  DECLARE d7 CHAR(80);
+  DECLARE p7 VARCHAR(120);
+  DECLARE k8 CHAR(26);
+  DECLARE d8 CHAR(80);
+  DECLARE p8 VARCHAR(120);
+  DECLARE c1 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W1
+    AND DESCART >= :da AND (DESCART > :da OR CODART >= :dc)
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c2 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W2
+    AND DESCART >= :da AND (DESCART > :da OR CODART >= :dc)
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c3 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W3
+    AND DESCART >= :da AND (DESCART > :da OR CODART >= :dc)
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c4 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W4
+    AND DESCART >= :da AND (DESCART > :da OR CODART >= :dc)
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c5 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W5
+    AND DESCART >= :da AND (DESCART > :da OR CODART >= :dc)
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c6 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W6
+    AND DESCART >= :da AND (DESCART > :da OR CODART >= :dc)
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c7 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W7
+    AND DESCART >= :da AND (DESCART > :da OR CODART >= :dc)
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+  DECLARE c8 CURSOR FOR (SELECT CODART, DESCART, PAROLE FROM FART2_PAROLE WHERE PAROLA = :W8
+    AND DESCART >= :da AND (DESCART > :da OR CODART >= :dc)
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART);
+BEGIN
+  da = COALESCE(DA_DESCART, '');
+  dc = COALESCE(DA_CODART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  OPEN c1;
+  FETCH c1 INTO :k1, :d1, :p1;
+  IF (ROW_COUNT = 0) THEN k1 = NULL;
+  OPEN c2;
+  FETCH c2 INTO :k2, :d2, :p2;
+  IF (ROW_COUNT = 0) THEN k2 = NULL;
+  OPEN c3;
+  FETCH c3 INTO :k3, :d3, :p3;
+  IF (ROW_COUNT = 0) THEN k3 = NULL;
+  OPEN c4;
+  FETCH c4 INTO :k4, :d4, :p4;
+  IF (ROW_COUNT = 0) THEN k4 = NULL;
+  OPEN c5;
+  FETCH c5 INTO :k5, :d5, :p5;
+  IF (ROW_COUNT = 0) THEN k5 = NULL;
+  OPEN c6;
+  FETCH c6 INTO :k6, :d6, :p6;
+  IF (ROW_COUNT = 0) THEN k6 = NULL;
+  OPEN c7;
+  FETCH c7 INTO :k7, :d7, :p7;
+  IF (ROW_COUNT = 0) THEN k7 = NULL;
+  OPEN c8;
+  FETCH c8 INTO :k8, :d8, :p8;
+  IF (ROW_COUNT = 0) THEN k8 = NULL;
+  WHILE (1 = 1) DO
+  BEGIN
+    -- The first description (and code among equal ones) of the words' next rows.
+    CODART = NULL;
+    IF (k1 IS NOT NULL AND (CODART IS NULL OR d1 < DESCART OR (d1 = DESCART AND k1 < CODART))) THEN
+    BEGIN
+      CODART = k1;
+      DESCART = d1;
+      PAROLE = p1;
+    END
+    IF (k2 IS NOT NULL AND (CODART IS NULL OR d2 < DESCART OR (d2 = DESCART AND k2 < CODART))) THEN
+    BEGIN
+      CODART = k2;
+      DESCART = d2;
+      PAROLE = p2;
+    END
+    IF (k3 IS NOT NULL AND (CODART IS NULL OR d3 < DESCART OR (d3 = DESCART AND k3 < CODART))) THEN
+    BEGIN
+      CODART = k3;
+      DESCART = d3;
+      PAROLE = p3;
+    END
+    IF (k4 IS NOT NULL AND (CODART IS NULL OR d4 < DESCART OR (d4 = DESCART AND k4 < CODART))) THEN
+    BEGIN
+      CODART = k4;
+      DESCART = d4;
+      PAROLE = p4;
+    END
+    IF (k5 IS NOT NULL AND (CODART IS NULL OR d5 < DESCART OR (d5 = DESCART AND k5 < CODART))) THEN
+    BEGIN
+      CODART = k5;
+      DESCART = d5;
+      PAROLE = p5;
+    END
+    IF (k6 IS NOT NULL AND (CODART IS NULL OR d6 < DESCART OR (d6 = DESCART AND k6 < CODART))) THEN
+    BEGIN
+      CODART = k6;
+      DESCART = d6;
+      PAROLE = p6;
+    END
+    IF (k7 IS NOT NULL AND (CODART IS NULL OR d7 < DESCART OR (d7 = DESCART AND k7 < CODART))) THEN
+    BEGIN
+      CODART = k7;
+      DESCART = d7;
+      PAROLE = p7;
+    END
+    IF (k8 IS NOT NULL AND (CODART IS NULL OR d8 < DESCART OR (d8 = DESCART AND k8 < CODART))) THEN
+    BEGIN
+      CODART = k8;
+      DESCART = d8;
+      PAROLE = p8;
+    END
+    IF (CODART IS NULL) THEN LEAVE;
+    -- The further words are checked here, where the rows read are counted.
+    lette = lette + 1;
+    IF (lette > MASSIMO AND dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
+    IF (POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
+        AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0) THEN
+    BEGIN
+      dati = dati + 1;
+      SUSPEND;
+    END
+    -- Past it in every word that has it (an article with two of the words comes once).
+    IF (k1 = CODART) THEN
+    BEGIN
+      FETCH c1 INTO :k1, :d1, :p1;
+      IF (ROW_COUNT = 0) THEN k1 = NULL;
+    END
+    IF (k2 = CODART) THEN
+    BEGIN
+      FETCH c2 INTO :k2, :d2, :p2;
+      IF (ROW_COUNT = 0) THEN k2 = NULL;
+    END
+    IF (k3 = CODART) THEN
+    BEGIN
+      FETCH c3 INTO :k3, :d3, :p3;
+      IF (ROW_COUNT = 0) THEN k3 = NULL;
+    END
+    IF (k4 = CODART) THEN
+    BEGIN
+      FETCH c4 INTO :k4, :d4, :p4;
+      IF (ROW_COUNT = 0) THEN k4 = NULL;
+    END
+    IF (k5 = CODART) THEN
+    BEGIN
+      FETCH c5 INTO :k5, :d5, :p5;
+      IF (ROW_COUNT = 0) THEN k5 = NULL;
+    END
+    IF (k6 = CODART) THEN
+    BEGIN
+      FETCH c6 INTO :k6, :d6, :p6;
+      IF (ROW_COUNT = 0) THEN k6 = NULL;
+    END
+    IF (k7 = CODART) THEN
+    BEGIN
+      FETCH c7 INTO :k7, :d7, :p7;
+      IF (ROW_COUNT = 0) THEN k7 = NULL;
+    END
+    IF (k8 = CODART) THEN
+    BEGIN
+      FETCH c8 INTO :k8, :d8, :p8;
+      IF (ROW_COUNT = 0) THEN k8 = NULL;
+    END
+  END
+  CLOSE c1;
+  CLOSE c2;
+  CLOSE c3;
+  CLOSE c4;
+  CLOSE c5;
+  CLOSE c6;
+  CLOSE c7;
+  CLOSE c8;
+END^
+SET TERM ; ^
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INIZIO_DESCRITTI (
+  INIZIO VARCHAR(40), A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41),
+  DA_DESCART CHAR(80), DA_CODART CHAR(26), MASSIMO INTEGER, SCHERMO INTEGER)
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80), LETTE INTEGER)
+AS
+  DECLARE two VARCHAR(2);
+  DECLARE da VARCHAR(108);
+  DECLARE k VARCHAR(108);
+  DECLARE w VARCHAR(40);
+  DECLARE last CHAR(26);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+  DECLARE dati INTEGER = 0;
+BEGIN
+  two = SUBSTRING(INIZIO FROM 1 FOR 2);
+  -- The description keeps its width, so that the code follows it as in the key.
+  da = two || COALESCE(DA_DESCART || COALESCE(DA_CODART, ''), '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  LETTE = 0;
+  -- From the start on (the one bound the index is read from), as far as the key begins with the
+  -- two characters.
+  FOR SELECT SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART, PAROLA, CODART, PAROLE, DESCART
+    FROM FART2_PAROLE
+    WHERE SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART >= :da
+    PLAN (FART2_PAROLE ORDER FART2_PAROLE_INIZIO_DESCART)
+    ORDER BY SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART
+    INTO :k, :w, :CODART, :PAROLE, :DESCART
+  DO
+  BEGIN
+    IF (k NOT STARTING WITH two) THEN LEAVE;
+    LETTE = LETTE + 1;
+    IF (LETTE > MASSIMO) THEN
+    BEGIN
+      -- Past the limit: a read of the list stops short of its screenful, a probe ends with a
+      -- row without an article.
+      IF (dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
+      IF (SCHERMO IS NULL) THEN
+      BEGIN
+        CODART = NULL;
+        PAROLE = NULL;
+        SUSPEND;
+        LEAVE;
+      END
+    END
+    -- An article with two of the words comes once: its rows are next to each other.
+    IF (w STARTING WITH INIZIO AND POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
+        AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0
+        AND CODART IS DISTINCT FROM last) THEN
+    BEGIN
+      last = CODART;
+      dati = dati + 1;
+      SUSPEND;
+    END
+  END
+END^
+SET TERM ; ^
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FART2_INSIEME_DESCRITTI (
+  T1 VARCHAR(40), T2 VARCHAR(40), T3 VARCHAR(40),
+  V1 VARCHAR(330), V2 VARCHAR(330), V3 VARCHAR(330),
+  A1 VARCHAR(41), A2 VARCHAR(41), A3 VARCHAR(41), A4 VARCHAR(41), DA_DESCART CHAR(80),
+  DA_CODART CHAR(26), MASSIMO INTEGER, SCHERMO INTEGER)
+RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
+AS
+  DECLARE k CHAR(80);
+  DECLARE c CHAR(26) = '';
+  DECLARE past SMALLINT = 0;
+  DECLARE t SMALLINT = 1;
+  DECLARE v VARCHAR(331);
+  DECLARE w VARCHAR(40);
+  DECLARE i INTEGER;
+  DECLARE j INTEGER;
+  DECLARE fk CHAR(26);
+  DECLARE fd CHAR(80);
+  DECLARE fp VARCHAR(120);
+  DECLARE also1 VARCHAR(41);
+  DECLARE also2 VARCHAR(41);
+  DECLARE also3 VARCHAR(41);
+  DECLARE also4 VARCHAR(41);
+  DECLARE lette INTEGER = 0;
+  DECLARE dati INTEGER = 0;
+BEGIN
+  k = COALESCE(DA_DESCART, '');
+  c = COALESCE(DA_CODART, '');
+  -- A word not asked for is a blank, which every list of words holds.
+  also1 = COALESCE(A1, ' ');
+  also2 = COALESCE(A2, ' ');
+  also3 = COALESCE(A3, ' ');
+  also4 = COALESCE(A4, ' ');
+  WHILE (1 = 1) DO
+  BEGIN
+    -- The first article from the key (description and code) on, past it once one is read, with
+    -- one of the t-th beginning's words: the first among its words' first.
+    v = DECODE(t, 1, V1, 2, V2, V3) || ' ';
+    CODART = NULL;
+    i = 1;
+    WHILE (i < CHAR_LENGTH(v)) DO
+    BEGIN
+      j = POSITION(' ', v, i);
+      w = SUBSTRING(v FROM i FOR j - i);
+      i = j + 1;
+      fk = NULL;
+      SELECT FIRST 1 CODART, DESCART, PAROLE FROM FART2_PAROLE
+        WHERE PAROLA = :w AND DESCART >= :k AND (DESCART > :k OR CODART > :c OR (:past = 0 AND CODART = :c))
+        PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART
+        INTO :fk, :fd, :fp;
+      lette = lette + 1;
+      IF (lette > MASSIMO AND dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
+      IF (fk IS NOT NULL AND (CODART IS NULL OR fd < DESCART OR (fd = DESCART AND fk < CODART))) THEN
+      BEGIN
+        CODART = fk;
+        DESCART = fd;
+        PAROLE = fp;
+      END
+    END
+    -- None: no further article has them all.
+    IF (CODART IS NULL) THEN LEAVE;
+    k = DESCART;
+    c = CODART;
+    past = 1;
+    -- Next the first beginning it lacks, from there; if it has them all, the same one.
+    IF (POSITION(' ' || T1 IN PAROLE) = 0) THEN t = 1;
+    ELSE IF (T2 IS NOT NULL AND POSITION(' ' || T2 IN PAROLE) = 0) THEN t = 2;
+    ELSE IF (T3 IS NOT NULL AND POSITION(' ' || T3 IN PAROLE) = 0) THEN t = 3;
+    ELSE IF (POSITION(also1 IN PAROLE) > 0 AND POSITION(also2 IN PAROLE) > 0
+             AND POSITION(also3 IN PAROLE) > 0 AND POSITION(also4 IN PAROLE) > 0) THEN
+    BEGIN
+      dati = dati + 1;
+      SUSPEND;
+    END
+  END
+END^
+SET TERM ; ^
