@@ -88,12 +88,22 @@ OutsideWaitTexts spoolerWait(const QString& what) {
     return {QStringLiteral("Attesa del gestore delle code di stampa"), what, QStringLiteral("la stampa"), {}};
 }
 
-// The same once `queue` has the job: stopping the wait no longer cancels the print.
-OutsideWaitTexts jobQueuedWait(const QString& what, const QString& queue) {
+// The same once `queue` has the job: stopping the wait no longer cancels the print, only what is
+// waited for (`operation`: "l'attesa" of the command that handed it over, "la verifica" of the
+// queue's state).
+OutsideWaitTexts jobQueuedWait(const QString& what, const QString& queue, const QString& operation) {
     return {
-        QStringLiteral("Attesa del gestore delle code di stampa"), what, QStringLiteral("l'attesa"),
+        QStringLiteral("Attesa del gestore delle code di stampa"), what, operation,
         QStringLiteral("La stampa è già nella coda \"%1\": vi resta comunque, interrompere non la annulla.")
             .arg(queue)};
+}
+
+// The check of `queue`'s state that follows a job it took.
+OutsideWaitTexts queueCheckWait(const QString& queue) {
+    return jobQueuedWait(
+        QStringLiteral("la verifica dello stato della coda \"%1\" da parte del gestore delle code di stampa")
+            .arg(queue),
+        queue, QStringLiteral("la verifica"));
 }
 
 // Why a question to the spooler about `queue` was given up.
@@ -189,7 +199,7 @@ SpoolerAnswer askSpooler(const QStringList& args, const QString& queue, bool job
     QString what = QStringLiteral("il gestore delle code di stampa");
     if (!queue.isEmpty()) what += QStringLiteral(" (coda \"%1\")").arg(queue);
     return runSpoolerCommand(QStringLiteral("lpstat"), args,
-                             jobQueued ? jobQueuedWait(what, queue) : spoolerWait(what), true);
+                             jobQueued ? queueCheckWait(queue) : spoolerWait(what), true);
 }
 
 // The queues of the spooler ("lpstat -e"), asked on behalf of `queue`; `givenUp` says why the
@@ -390,6 +400,16 @@ bool CloseTestPrintFile() {
     return ClosePrinterPort();
 }
 
+namespace {
+
+// Who stopped a wait after the queue had the job: the operator, or the end of the program.
+QString stoppedBy() {
+    return OutsideWaitsEnded() ? QStringLiteral("alla chiusura del programma")
+                               : QStringLiteral("dall'operatore");
+}
+
+} // namespace
+
 QString PrintQueuedText(const QString& queue, const QString& reason) {
     return QStringLiteral("Stampa inviata alla coda \"%1\" (non va ripetuta): %2.").arg(queue, reason);
 }
@@ -399,7 +419,7 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     if (command.isEmpty()) command = QStringLiteral("lp");
     const QString limit = SecondsText(Settings().PrinterAnswerTimeout);
     const QString what = QStringLiteral("il comando di stampa \"%1\" (coda \"%2\")").arg(command, queue);
-    const OutsideWaitTexts taken = jobQueuedWait(what, queue);
+    const OutsideWaitTexts taken = jobQueuedWait(what, queue, QStringLiteral("l'attesa"));
     // The queue gets the bytes as they are: the printer's own control strings must not be
     // filtered by the spooler. Its answer is read for the job's id, never shown.
     const SpoolerAnswer lp = runSpoolerCommand(
@@ -412,13 +432,13 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     // again would print it twice.
     if (lp.givenUp() && lp.jobTaken) {
         Messages::info(PrintQueuedText(
-            queue, lp.end == OutsideEnd::Interrupted
-                       ? QStringLiteral("il comando di stampa \"%1\" è stato interrotto dall'operatore dopo "
-                                        "averla consegnata")
-                             .arg(command)
-                       : QStringLiteral("il comando di stampa \"%1\" non è terminato entro %2 dopo averla "
-                                        "consegnata")
-                             .arg(command, limit)));
+            queue,
+            lp.end == OutsideEnd::Interrupted
+                ? QStringLiteral("il comando di stampa \"%1\" è stato interrotto %2 dopo averla consegnata")
+                      .arg(command, stoppedBy())
+                : QStringLiteral("il comando di stampa \"%1\" non è terminato entro %2 dopo averla "
+                                 "consegnata")
+                      .arg(command, limit)));
         return {};
     }
     // The spooler may have taken the job before the command was ended.
@@ -440,7 +460,7 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
         if (checkEnd == OutsideEnd::Interrupted)
             Messages::info(PrintQueuedText(
                 queue,
-                QStringLiteral("la verifica dello stato della coda è stata interrotta dall'operatore")));
+                QStringLiteral("la verifica dello stato della coda è stata interrotta %1").arg(stoppedBy())));
         else if (checkEnd == OutsideEnd::TimeLimit)
             Messages::info(PrintQueuedText(
                 queue,

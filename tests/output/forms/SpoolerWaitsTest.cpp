@@ -63,6 +63,15 @@ bool anyLeft(const std::vector<QByteArray>& names) {
     return false;
 }
 
+// The process `pid` runs (a zombie does not).
+bool runs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+}
+
 // What a faulty run left running is ended, so that it does not outlive the test.
 void endLeftovers(const std::vector<QByteArray>& names) {
     for (const QByteArray& name : names)
@@ -159,7 +168,16 @@ TEST_F(SpoolerWaits, AScriptGivenUpEndsWithWhatItStarted) {
         if (steps) {
             EXPECT_EQ(steps->answered(), 1u);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !anyLeft(names); }, kPatienceMs));
+        // The helper the script started, by the pid it wrote (a script ended at its limit before it
+        // got there is found by name), and everything named after either.
+        QFile pidFile(dir.filePath(L("aiuto.pid")));
+        const qint64 helper =
+            pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toLongLong() : 0;
+        if (c.interrupt) {
+            EXPECT_GT(helper, 0);
+        }
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return (helper <= 0 || !runs(helper)) && !anyLeft(names); }, kPatienceMs));
         endLeftovers(names);
     }
 }
@@ -199,18 +217,32 @@ TEST_F(SpoolerWaits, ALabelTheQueueTookIsToldPrintedWhateverBecomesOfTheWaitAfte
         bool interrupt;
         int jobs; // the queue's new jobs
         QString says;
+        QString waited; // what the wait says it waits for, and what stopping it gives up
+        QString stops;
     } cases[] = {
         {"the check stopped by the operator", L("lp"), true, 1,
          text::PrintQueuedText(queue.name(),
-                               L("la verifica dello stato della coda è stata interrotta dall'operatore"))},
-        {"the check past its limit", saysTaken, false, 0,
+                               L("la verifica dello stato della coda è stata interrotta dall'operatore")),
+         L("la verifica dello stato della coda \"QUARVO_ETICHETTE\" da parte del gestore delle code di "
+           "stampa, "
+           "che non ha ancora risposto"),
+         L("la verifica")},
+        {"the check past its limit",
+         saysTaken,
+         false,
+         0,
          text::PrintQueuedText(queue.name(),
                                L("il gestore delle code di stampa non ha risposto entro 2 secondi "
-                                 "alla verifica dello stato della coda"))},
+                                 "alla verifica dello stato della coda")),
+         {},
+         {}},
         {"the site's script stopped by the operator once it handed the label over", handsOver, true, 1,
          text::PrintQueuedText(queue.name(),
                                L("il comando di stampa \"") + handsOver +
-                                   L("\" è stato interrotto dall'operatore dopo averla consegnata"))},
+                                   L("\" è stato interrotto dall'operatore dopo averla consegnata")),
+         L("il comando di stampa \"") + handsOver +
+             L("\" (coda \"QUARVO_ETICHETTE\"), che non ha ancora risposto"),
+         L("l'attesa")},
     };
     const QByteArray label("^XA^FO20,20^FDPERNO D.8^FS^XZ\r\n");
     for (const Case& c : cases) {
@@ -220,27 +252,35 @@ TEST_F(SpoolerWaits, ALabelTheQueueTookIsToldPrintedWhateverBecomesOfTheWaitAfte
         Settings().PrinterAnswerTimeout = c.interrupt ? 60 : 2;
         WindowWaits waits(c.interrupt ? 300 : 600000);
         QString told;
+        // The wait that follows the label taken; on a busy machine lp's own wait may come first
+        // and end by itself, and is let be.
+        const auto stopOnceQueued = [&](DatabaseWaitDialog* d) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !d->isVisible() || WindowWaits::text(d).startsWith(queued + c.waited); },
+                kPatienceMs))
+                << WindowWaits::text(d).toStdString();
+            if (!d->isVisible()) return;
+            told = WindowWaits::text(d);
+            WindowWaits::interrupt(d);
+        };
         std::optional<ModalSteps<DatabaseWaitDialog>> steps;
         if (c.interrupt)
-            steps.emplace(std::vector<std::function<void(DatabaseWaitDialog*)>>{[&](DatabaseWaitDialog* d) {
-                              // The script's wait is told anew once the queue has the label.
-                              EXPECT_TRUE(QTest::qWaitFor(
-                                  [&] { return WindowWaits::text(d).startsWith(queued); }, kPatienceMs))
-                                  << WindowWaits::text(d).toStdString();
-                              told = WindowWaits::text(d);
-                              WindowWaits::interrupt(d);
-                          }},
-                          L("OutsideWaitDialog"));
+            steps.emplace(
+                std::vector<std::function<void(DatabaseWaitDialog*)>>{stopOnceQueued, stopOnceQueued},
+                L("OutsideWaitDialog"));
         Messages::clear();
         {
             const CommandsFirst fake(commands);
             EXPECT_EQ(SendRawToPrinter(queue.name(), label), QString());
         }
         EXPECT_EQ(Messages::shownTexts(), QStringList{c.says});
-        if (steps) {
-            EXPECT_EQ(steps->answered(), 1u);
-            EXPECT_TRUE(told.endsWith(L("Si può continuare ad attendere oppure interrompere l'attesa.")))
+        if (c.interrupt) {
+            // It no longer offers to cancel the print.
+            EXPECT_TRUE(told.startsWith(queued + c.waited)) << told.toStdString();
+            EXPECT_TRUE(
+                told.endsWith(L("Si può continuare ad attendere oppure interrompere ") + c.stops + L(".")))
                 << told.toStdString();
+            EXPECT_FALSE(told.contains(L("la stampa sarà annullata"))) << told.toStdString();
         }
         const QStringList jobs = queue.jobs();
         ASSERT_EQ(jobs.size(), before + c.jobs);
