@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace quarvo {
 
@@ -26,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 struct OutsideWaitState {
     std::mutex m;
     std::condition_variable cv;
+    OutsideWaitTexts texts;
     bool done = false;
     bool completed = false;
     bool stopAsked = false;
@@ -55,33 +57,102 @@ bool OutsideStop::sleep(int ms) const {
     return state_->cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return state_->stopAsked; });
 }
 
+void OutsideStop::tell(const OutsideWaitTexts& texts) const {
+    std::lock_guard g(state_->m);
+    state_->texts = texts;
+}
+
 namespace {
 
 class Pending final : public PendingOutside {
 public:
-    Pending(const OutsideWaitTexts& texts, int limitSeconds, OutsideWaitState& state)
-        : texts_(texts), limitSeconds_(limitSeconds), state_(state) {}
-    const OutsideWaitTexts& texts() const override { return texts_; }
+    Pending(int limitSeconds, OutsideWaitState& state) : limitSeconds_(limitSeconds), state_(state) {}
+    OutsideWaitTexts texts() const override {
+        std::lock_guard g(state_.m);
+        return state_.texts;
+    }
     bool finished() const override { return state_.isDone() || interrupted_ || pastLimit(); }
     long long elapsedMs() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
     }
     int timeLimitSeconds() const override { return limitSeconds_; }
-    void interrupt() override { interrupted_ = true; }
+    // The work is told at once: what it does meanwhile is no longer wanted.
+    void interrupt() override {
+        interrupted_ = true;
+        std::lock_guard g(state_.m);
+        if (state_.done) return;
+        state_.stopAsked = true;
+        state_.cv.notify_all();
+    }
     bool interrupted() const { return interrupted_; }
     Clock::time_point deadline() const { return start_ + std::chrono::seconds(limitSeconds_); }
 
 private:
     bool pastLimit() const { return limitSeconds_ > 0 && Clock::now() >= deadline(); }
 
-    const OutsideWaitTexts& texts_;
     const int limitSeconds_;
     OutsideWaitState& state_;
     const Clock::time_point start_ = Clock::now();
     std::atomic<bool> interrupted_{false};
 };
 
+// The waits in flight on every thread, and whether the program has ended them.
+struct Waits {
+    std::mutex m;
+    std::vector<Pending*> inFlight;
+    bool ended = false;
+};
+
+Waits& waits() {
+    static Waits w;
+    return w;
+}
+
+// Keeps a wait among those in flight while it lives; false when the program has ended them.
+class InFlight {
+public:
+    explicit InFlight(Pending& pending) : pending_(pending) {
+        std::lock_guard g(waits().m);
+        if (waits().ended) return;
+        waits().inFlight.push_back(&pending_);
+        registered_ = true;
+    }
+    ~InFlight() {
+        if (!registered_) return;
+        std::lock_guard g(waits().m);
+        std::erase(waits().inFlight, &pending_);
+    }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+    bool registered() const { return registered_; }
+
+private:
+    Pending& pending_;
+    bool registered_ = false;
+};
+
 } // namespace
+
+void EndOutsideWaits() {
+    std::lock_guard g(waits().m);
+    waits().ended = true;
+    for (Pending* p : waits().inFlight)
+        p->interrupt();
+}
+
+bool OutsideWaitsEnded() {
+    std::lock_guard g(waits().m);
+    return waits().ended;
+}
+
+void ResumeOutsideWaits() {
+    std::lock_guard g(waits().m);
+    waits().ended = false;
+}
+
+QString OutsideWaitsEndedText() {
+    return QStringLiteral("stampa interrotta: il programma è stato chiuso");
+}
 
 QString SecondsText(int seconds) {
     return seconds == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(seconds);
@@ -90,7 +161,10 @@ QString SecondsText(int seconds) {
 OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
                        const std::function<bool(const OutsideStop&)>& work) {
     auto state = std::make_shared<OutsideWaitState>();
-    Pending pending(texts, limitSeconds, *state);
+    state->texts = texts;
+    Pending pending(limitSeconds, *state);
+    const InFlight inFlight(pending);
+    if (!inFlight.registered()) return OutsideEnd::Interrupted;
     // A thread of Qt's own, with the event dispatcher a child process of the work needs.
     const std::unique_ptr<QThread> worker(QThread::create([state, &work] {
         bool completed = false;
@@ -118,22 +192,26 @@ OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
         }
         worker->wait();
     };
-    bool done;
+    // Over: the work ended, or an interruption came, within the quiet wait.
+    bool over;
     {
         std::unique_lock lock(state->m);
-        done = state->cv.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs), [&] { return state->done; });
+        over = state->cv.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs),
+                                  [&] { return state->done || state->stopAsked; });
     }
-    if (!done) {
+    if (!over) {
         OutsideWaiter* waiter = g_waiter && g_waiter->waitsOnThisThread() ? g_waiter : nullptr;
         try {
             if (waiter) {
                 waiter->wait(pending);
             } else {
                 std::unique_lock lock(state->m);
+                // The stop is asked only by an interruption (the end of the program) until the wait ends.
+                const auto ended = [&] { return state->done || state->stopAsked; };
                 if (limitSeconds > 0)
-                    state->cv.wait_until(lock, pending.deadline(), [&] { return state->done; });
+                    state->cv.wait_until(lock, pending.deadline(), ended);
                 else
-                    state->cv.wait(lock, [&] { return state->done; });
+                    state->cv.wait(lock, ended);
             }
         } catch (...) {
             stopAndJoin();

@@ -21,13 +21,17 @@ struct OutsideWaitTexts {
     QString title;      // "Attesa della stampante"
     QString waitingFor; // what does not answer: la stampante "/dev/usb/lp0"
     QString operation;  // what stopping the wait gives up, a feminine noun: "la stampa"
+    // What has already happened and stays however the wait ends, told first (empty: nothing yet):
+    // "La stampa è già nella coda ...".
+    QString already;
 };
 
 // A wait in flight, as the waiter sees it.
 class PendingOutside {
 public:
     virtual ~PendingOutside() = default;
-    virtual const OutsideWaitTexts& texts() const = 0;
+    // A copy: the work may tell new ones while the wait goes on.
+    virtual OutsideWaitTexts texts() const = 0;
     // The work has ended, or the wait was given up (the operator, the time limit).
     virtual bool finished() const = 0;
     virtual long long elapsedMs() const = 0;
@@ -60,6 +64,8 @@ public:
     bool asked() const;
     // Sleeps up to `ms`; true (at once) when the stop is asked meanwhile.
     bool sleep(int ms) const;
+    // What the operator is told from now on (something happened that stopping no longer undoes).
+    void tell(const OutsideWaitTexts& texts) const;
 
 private:
     std::shared_ptr<OutsideWaitState> state_;
@@ -74,10 +80,20 @@ enum class OutsideEnd {
 // "1 secondo", "<n> secondi": a time limit as the operator reads it.
 [[nodiscard]] QString SecondsText(int seconds);
 
+// The end of the program: every wait in flight, on any thread, is stopped as "Interrompi" stops
+// it, and every later one ends at once as interrupted, without running its work, until
+// ResumeOutsideWaits() (a new session of the program: tests).
+void EndOutsideWaits();
+[[nodiscard]] bool OutsideWaitsEnded();
+void ResumeOutsideWaits();
+// Why a print stopped at the end of the program: "stampa interrotta: il programma è stato chiuso".
+[[nodiscard]] QString OutsideWaitsEndedText();
+
 // Runs `work` on a thread of its own while this thread waits for it, up to `limitSeconds` (0: as
 // long as it takes). `work` returns true when it ran to its end, false when it stopped because
 // the stop was asked (the operator, the time limit): it must look at the stop between steps that
-// never block for long. Returns once the work has ended; what it throws is thrown here.
+// never block for long. Returns once the work has ended; what it throws is thrown here. After
+// EndOutsideWaits() the work is not run and the wait ends as Interrupted.
 [[nodiscard]] OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
                                      const std::function<bool(const OutsideStop&)>& work);
 

@@ -26,8 +26,10 @@ constexpr int kLookMs = 100;
 constexpr int kRetryMs = 20;
 
 OutsideWaitTexts deviceWait(const QString& path) {
-    return {QStringLiteral("Attesa della stampante"), QStringLiteral("la stampante \"%1\"").arg(path),
-            QStringLiteral("la stampa")};
+    return {QStringLiteral("Attesa della stampante"),
+            QStringLiteral("la stampante \"%1\"").arg(path),
+            QStringLiteral("la stampa"),
+            {}};
 }
 
 // Why the wait for the printer at `path` was given up, while opening it or while writing to it.
@@ -112,6 +114,7 @@ PrinterDevice::~PrinterDevice() {
 
 QString PrinterDevice::open(const QString& path) {
     (void)close();
+    if (OutsideWaitsEnded()) return OutsideWaitsEndedText();
     // Never blocking: a printer that does not answer is waited for below, where it can be stopped.
     int flags = O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (!path.startsWith(QLatin1String("/dev/"))) flags |= O_CREAT;
@@ -140,6 +143,12 @@ QString PrinterDevice::open(const QString& path) {
 
 QString PrinterDevice::write(const QByteArray& bytes) {
     if (!givenUp_.isEmpty()) return givenUp_;
+    // The program has ended: the rest of a print is no longer wanted, even by a printer that
+    // takes it now.
+    if (OutsideWaitsEnded()) {
+        givenUp_ = OutsideWaitsEndedText();
+        return givenUp_;
+    }
     const char* next = bytes.constData();
     qsizetype left = bytes.size();
     int why = writeWhatItTakes(fd_, next, left);

@@ -11,7 +11,8 @@
 // holds its caller: the device is written without blocking, and what it does not take at once is
 // waited for as the program waits for anything outside it (WaitOutside), up to the settings'
 // PrinterAnswerTimeout. A wait given up (the operator, the limit) gives the device up for the rest
-// of the print: later writes fail at once with the same reason.
+// of the print: later writes fail at once with the same reason. Once the program has ended its
+// waits (EndOutsideWaits) nothing more is opened or written.
 
 #include <QByteArray>
 #include <QString>

@@ -8,10 +8,15 @@
 #include "app/util/SystemHelpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
+#include <QThread>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <memory>
 #include <utility>
@@ -70,6 +75,9 @@ struct SpoolerAnswer {
     OutsideEnd end = OutsideEnd::Done; // not Done: given up, and ended by the program
     int exitCode = 0;
     QString said;
+    // A command that hands a job over said the queue has it ("request id is ..."), whether it
+    // then ended or was given up.
+    bool jobTaken = false;
     bool givenUp() const { return end != OutsideEnd::Done; }
     // It ended by itself with an answer to read.
     bool answered() const { return started && exited && !givenUp(); }
@@ -77,7 +85,25 @@ struct SpoolerAnswer {
 
 // What the operator is told a print waits for: `what` of the spooler.
 OutsideWaitTexts spoolerWait(const QString& what) {
-    return {QStringLiteral("Attesa del gestore delle code di stampa"), what, QStringLiteral("la stampa")};
+    return {QStringLiteral("Attesa del gestore delle code di stampa"), what, QStringLiteral("la stampa"), {}};
+}
+
+// The same once `queue` has the job: stopping the wait no longer cancels the print, only what is
+// waited for (`operation`: "l'attesa" of the command that handed it over, "la verifica" of the
+// queue's state).
+OutsideWaitTexts jobQueuedWait(const QString& what, const QString& queue, const QString& operation) {
+    return {
+        QStringLiteral("Attesa del gestore delle code di stampa"), what, operation,
+        QStringLiteral("La stampa è già nella coda \"%1\": vi resta comunque, interrompere non la annulla.")
+            .arg(queue)};
+}
+
+// The check of `queue`'s state that follows a job it took.
+OutsideWaitTexts queueCheckWait(const QString& queue) {
+    return jobQueuedWait(
+        QStringLiteral("la verifica dello stato della coda \"%1\" da parte del gestore delle code di stampa")
+            .arg(queue),
+        queue, QStringLiteral("la verifica"));
 }
 
 // Why a question to the spooler about `queue` was given up.
@@ -91,12 +117,45 @@ QString spoolerGivenUpText(const QString& queue, OutsideEnd end) {
         .arg(SecondsText(Settings().PrinterAnswerTimeout), queue);
 }
 
+// How long a command given up may take to end once asked, before it is killed.
+constexpr int kEndGraceMs = 500;
+
+// Ends a command given up and whatever it started (a site's script around lp, and its children):
+// its process group, its own since it started. Asked to end first (SIGTERM), killed (SIGKILL)
+// after a short grace; the command itself is reaped here, what it started by whoever inherits it.
+void endCommandGroup(QProcess& process) {
+    const auto group = static_cast<pid_t>(process.processId());
+    if (group <= 0) {
+        process.kill();
+        process.waitForFinished(-1);
+        return;
+    }
+    ::kill(-group, SIGTERM);
+    QElapsedTimer grace;
+    grace.start();
+    // The grace ends as soon as nothing of the group is left.
+    while (!grace.hasExpired(kEndGraceMs)) {
+        if (process.state() != QProcess::NotRunning) {
+            process.waitForFinished(10);
+            continue;
+        }
+        if (::kill(-group, 0) != 0) break;
+        QThread::msleep(10);
+    }
+    // The group's id stays taken while any of it is left: it names nothing else yet.
+    ::kill(-group, SIGKILL);
+    process.waitForFinished(-1);
+}
+
 // Runs one of the spooler's commands while the caller waits as for anything outside the program:
-// one given up is killed and reaped, never left running. `plain`: in the C locale, for an answer
-// that is read.
+// one given up is ended with all it started and reaped, never left running. `plain`: in the C
+// locale, for an answer that is read. `onceTaken`: the command hands a job over; once it says the
+// queue has it, the operator is told so with these texts.
 SpoolerAnswer runSpoolerCommand(const QString& program, const QStringList& args,
-                                const OutsideWaitTexts& texts, bool plain) {
+                                const OutsideWaitTexts& texts, bool plain,
+                                const OutsideWaitTexts* onceTaken = nullptr) {
     SpoolerAnswer answer;
+    QByteArray said;
     answer.end = WaitOutside(texts, Settings().PrinterAnswerTimeout, [&](const OutsideStop& stop) {
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -107,28 +166,40 @@ SpoolerAnswer runSpoolerCommand(const QString& program, const QStringList& args,
             env.remove(QStringLiteral("LANGUAGE"));
             process.setProcessEnvironment(env);
         }
+        // A group of its own, so that what a script starts ends with it.
+        process.setChildProcessModifier([] { ::setsid(); });
         process.start(program, args);
         if (!process.waitForStarted(-1)) return true;
         answer.started = true;
+        const auto read = [&] {
+            said += process.readAll();
+            if (onceTaken && !answer.jobTaken && said.contains("request id is ")) {
+                answer.jobTaken = true;
+                stop.tell(*onceTaken);
+            }
+        };
         while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
+            read();
             if (!stop.asked()) continue;
-            process.kill();
-            process.waitForFinished(-1);
+            endCommandGroup(process);
             return false;
         }
+        read();
         answer.exited = process.exitStatus() == QProcess::NormalExit;
         answer.exitCode = process.exitCode();
-        answer.said = QString::fromLocal8Bit(process.readAll());
         return true;
     });
+    answer.said = QString::fromLocal8Bit(said);
     return answer;
 }
 
-// Asks the spooler about `queue` (empty: about its queues).
-SpoolerAnswer askSpooler(const QStringList& args, const QString& queue) {
+// Asks the spooler about `queue` (empty: about its queues); `jobQueued`: the queue already has the
+// print, which stopping the question does not cancel.
+SpoolerAnswer askSpooler(const QStringList& args, const QString& queue, bool jobQueued = false) {
     QString what = QStringLiteral("il gestore delle code di stampa");
     if (!queue.isEmpty()) what += QStringLiteral(" (coda \"%1\")").arg(queue);
-    return runSpoolerCommand(QStringLiteral("lpstat"), args, spoolerWait(what), true);
+    return runSpoolerCommand(QStringLiteral("lpstat"), args,
+                             jobQueued ? queueCheckWait(queue) : spoolerWait(what), true);
 }
 
 // The queues of the spooler ("lpstat -e"), asked on behalf of `queue`; `givenUp` says why the
@@ -154,12 +225,19 @@ QStringList ConfiguredQueues() {
     return listQueues({}).names;
 }
 
-QueueStatus QueryQueueStatus(const QString& queue) {
+namespace {
+
+// What the spooler tells of `queue`; `givenUp` how the question ended when it was given up.
+QueueStatus queueStatus(const QString& queue, bool jobQueued, OutsideEnd* givenUp = nullptr) {
     QueueStatus status;
     const QString name = queue.trimmed();
     if (name.isEmpty()) return status;
-    const SpoolerAnswer answer = askSpooler({QStringLiteral("-p"), name, QStringLiteral("-a"), name}, name);
-    if (answer.givenUp()) status.givenUp = spoolerGivenUpText(name, answer.end);
+    const SpoolerAnswer answer =
+        askSpooler({QStringLiteral("-p"), name, QStringLiteral("-a"), name}, name, jobQueued);
+    if (answer.givenUp()) {
+        status.givenUp = spoolerGivenUpText(name, answer.end);
+        if (givenUp) *givenUp = answer.end;
+    }
     if (!answer.answered()) return status;
     if (answer.exitCode != 0) {
         // "lpstat: Invalid destination name in list "q"." is an answer only from a scheduler that
@@ -167,8 +245,11 @@ QueueStatus QueryQueueStatus(const QString& queue) {
         // "lpstat -r" says "scheduler is running" or "scheduler is not running" (also when it
         // cannot be reached at all).
         if (answer.said.contains(QLatin1String("Invalid destination name"))) {
-            const SpoolerAnswer running = askSpooler({QStringLiteral("-r")}, name);
-            if (running.givenUp()) status.givenUp = spoolerGivenUpText(name, running.end);
+            const SpoolerAnswer running = askSpooler({QStringLiteral("-r")}, name, jobQueued);
+            if (running.givenUp()) {
+                status.givenUp = spoolerGivenUpText(name, running.end);
+                if (givenUp) *givenUp = running.end;
+            }
             status.answered = running.answered() && running.exitCode == 0 &&
                               running.said.contains(QLatin1String("scheduler is running"));
         }
@@ -187,6 +268,12 @@ QueueStatus QueryQueueStatus(const QString& queue) {
     }
     status.answered = status.exists;
     return status;
+}
+
+} // namespace
+
+QueueStatus QueryQueueStatus(const QString& queue) {
+    return queueStatus(queue, false);
 }
 
 QString SpoolerSilentText(const QString& queue) {
@@ -313,15 +400,47 @@ bool CloseTestPrintFile() {
     return ClosePrinterPort();
 }
 
+namespace {
+
+// Who stopped a wait after the queue had the job: the operator, or the end of the program.
+QString stoppedBy() {
+    return OutsideWaitsEnded() ? QStringLiteral("alla chiusura del programma")
+                               : QStringLiteral("dall'operatore");
+}
+
+} // namespace
+
+QString PrintQueuedText(const QString& queue, const QString& reason) {
+    return QStringLiteral("Stampa inviata alla coda \"%1\" (non va ripetuta): %2.").arg(queue, reason);
+}
+
 QString SendFileToQueue(const QString& queue, const QString& path) {
     QString command = Settings().RawQueueCommand.trimmed();
     if (command.isEmpty()) command = QStringLiteral("lp");
+    const QString limit = SecondsText(Settings().PrinterAnswerTimeout);
+    const QString what = QStringLiteral("il comando di stampa \"%1\" (coda \"%2\")").arg(command, queue);
+    const OutsideWaitTexts taken = jobQueuedWait(what, queue, QStringLiteral("l'attesa"));
     // The queue gets the bytes as they are: the printer's own control strings must not be
-    // filtered by the spooler.
+    // filtered by the spooler. Its answer is read for the job's id, never shown.
     const SpoolerAnswer lp = runSpoolerCommand(
         command, {QStringLiteral("-d"), queue, QStringLiteral("-o"), QStringLiteral("raw"), path},
-        spoolerWait(QStringLiteral("il comando di stampa \"%1\" (coda \"%2\")").arg(command, queue)), false);
-    if (!lp.started) return QStringLiteral("il comando di stampa \"%1\" non si avvia").arg(command);
+        spoolerWait(what), true, &taken);
+    if (!lp.started)
+        return lp.givenUp() ? OutsideWaitsEndedText()
+                            : QStringLiteral("il comando di stampa \"%1\" non si avvia").arg(command);
+    // The queue said it has the job before the command was ended: it prints, and printing it
+    // again would print it twice.
+    if (lp.givenUp() && lp.jobTaken) {
+        Messages::info(PrintQueuedText(
+            queue,
+            lp.end == OutsideEnd::Interrupted
+                ? QStringLiteral("il comando di stampa \"%1\" è stato interrotto %2 dopo averla consegnata")
+                      .arg(command, stoppedBy())
+                : QStringLiteral("il comando di stampa \"%1\" non è terminato entro %2 dopo averla "
+                                 "consegnata")
+                      .arg(command, limit)));
+        return {};
+    }
     // The spooler may have taken the job before the command was ended.
     if (lp.end == OutsideEnd::Interrupted)
         return QStringLiteral(
@@ -331,11 +450,25 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     if (lp.end == OutsideEnd::TimeLimit)
         return QStringLiteral("il comando di stampa \"%1\" non ha risposto entro %2: controllare se la "
                               "stampa è nella coda \"%3\"")
-            .arg(command, SecondsText(Settings().PrinterAnswerTimeout), queue);
-    if (lp.exited && lp.exitCode == 0) {
-        // Taken, but a stopped queue keeps it: the operator would believe it printed.
-        const QueueStatus status = QueryQueueStatus(queue);
-        if (status.exists && !status.enabled) Messages::warning(QueueStoppedText(queue));
+            .arg(command, limit, queue);
+    // A job the queue said it took is in it, whatever the command did after.
+    if (lp.jobTaken || (lp.exited && lp.exitCode == 0)) {
+        // Taken, but a stopped queue keeps it: the operator would believe it printed. Whatever
+        // becomes of this check, the job is in the queue.
+        OutsideEnd checkEnd = OutsideEnd::Done;
+        const QueueStatus status = queueStatus(queue, true, &checkEnd);
+        if (checkEnd == OutsideEnd::Interrupted)
+            Messages::info(PrintQueuedText(
+                queue,
+                QStringLiteral("la verifica dello stato della coda è stata interrotta %1").arg(stoppedBy())));
+        else if (checkEnd == OutsideEnd::TimeLimit)
+            Messages::info(PrintQueuedText(
+                queue,
+                QStringLiteral("il gestore delle code di stampa non ha risposto entro %1 alla verifica "
+                               "dello stato della coda")
+                    .arg(limit)));
+        else if (status.exists && !status.enabled)
+            Messages::warning(QueueStoppedText(queue));
         return {};
     }
     // What the spooler said is its own English: the reason is asked of it in a form we read.

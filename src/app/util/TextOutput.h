@@ -5,9 +5,9 @@
 // print object, and the conversion of text into the printer's code page. None of the routines
 // throws; a failure sets TextPrintError and its text. Every print starts clear (opening an output
 // and initialising a print object both clear them), so a print answers for itself only, never
-// for an earlier one that failed. The one message they show themselves is the warning that a job
-// went to a stopped queue: it was handed over, so no caller sees a failure, yet the operator must
-// know it waits.
+// for an earlier one that failed. The messages they show themselves are about a job the queue has
+// taken, so that no caller sees a failure, yet the operator must know: it waits in a stopped queue,
+// or the check that followed was given up (it prints all the same).
 
 #include "app/util/PrinterCodePages.h"
 
@@ -45,8 +45,9 @@ QString PrinterNameProblem(const QString& name);
 
 // What the spooler tells of a queue ("lpstat -p queue -a queue"). The spooler's commands are
 // waited for as anything outside the program (WaitOutside): the window stays alive, the operator
-// may stop the wait, and past the settings' PrinterAnswerTimeout it is given up; a command given
-// up is killed and reaped.
+// may stop the wait, and past the settings' PrinterAnswerTimeout it is given up. Each command runs
+// in a process group of its own: one given up is ended with whatever it started (asked to end,
+// then killed after a short grace) and reaped.
 struct QueueStatus {
     bool answered = false;  // the spooler answered
     bool exists = false;    // it knows the queue
@@ -89,8 +90,12 @@ bool ClosePrinterPort();
 // spooler took the job, else why not in Italian: the queue does not exist, refuses jobs, the
 // spooler does not answer, the command was given up (the operator, the time limit) or failed (the
 // spooler's own English never reaches the operator). A job taken by a stopped queue waits there:
-// that is said at once with a warning.
+// that is said at once with a warning. Once the queue has the job (the command said its request
+// id, or ended well) the wait says so, and stopping it, or its limit, no longer fails the print:
+// the operator is told it went to the queue (PrintQueuedText).
 [[nodiscard]] QString SendFileToQueue(const QString& queue, const QString& path);
+// "Stampa inviata alla coda "<queue>" (non va ripetuta): <reason>."
+[[nodiscard]] QString PrintQueuedText(const QString& queue, const QString& reason);
 // Why a queue cannot be reached when the spooler itself does not answer (it is stopped or cannot
 // be reached): told apart from a queue it does not have.
 [[nodiscard]] QString SpoolerSilentText(const QString& queue);

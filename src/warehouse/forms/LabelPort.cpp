@@ -27,7 +27,8 @@ QString SendLabelCommand(const QString& device, const QByteArray& command) {
     const int limit = Settings().PrinterAnswerTimeout;
     const OutsideWaitTexts texts{QStringLiteral("Attesa della stampante"),
                                  QStringLiteral("la stampante delle etichette \"%1\"").arg(device),
-                                 QStringLiteral("la stampa")};
+                                 QStringLiteral("la stampa"),
+                                 {}};
     // The port lives on the wait's own thread, which writes and waits while the window stays alive.
     const OutsideEnd end = WaitOutside(texts, limit, [&](const OutsideStop& stop) {
         QSerialPort port;

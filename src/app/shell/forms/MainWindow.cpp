@@ -8,6 +8,7 @@
 #include "app/util/Clock.h"
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
+#include "app/util/OutsideWait.h"
 #include "app/util/Settings.h"
 #include "app/util/SettingsChanges.h"
 
@@ -100,6 +101,8 @@ MainWindow::~MainWindow() {
         dm->MainWindowRegistered = false;
         disconnect(dm, nullptr, this, nullptr);
     }
+    // The end this window made is over: a later window (tests) prints again.
+    ResumeOutsideWaits();
 }
 
 void MainWindow::buildLayout() {
@@ -610,6 +613,8 @@ void MainWindow::forceClose() {
 }
 
 void MainWindow::endSession() {
+    // Every wait for a printer or the spooler stops, whichever thread waits, and none starts again.
+    EndOutsideWaits();
     // Inside a wait for the database the connection cannot be closed: the call is stopped and
     // the end comes once it has returned.
     if (DatabaseWaitDialog::waiting()) {
@@ -641,6 +646,16 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     }
     if (!closeWithoutAsking_ && !Messages::confirm(QStringLiteral("Fine lavoro. Conferma ?"))) {
         e->ignore();
+        return;
+    }
+    // The program ends: a print waiting for its printer or the spooler stops there and prints
+    // nothing more, and no wait holds the end up to its limit.
+    EndOutsideWaits();
+    // Closed from inside a wait (the database's or a printer's): what waits returns first, then the
+    // program ends as at the end of the session.
+    if (DatabaseWaitDialog::waiting()) {
+        e->ignore();
+        QTimer::singleShot(0, this, &MainWindow::endSession);
         return;
     }
     closing_ = true;

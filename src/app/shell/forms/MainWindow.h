@@ -72,12 +72,14 @@ public:
     QMenu* submenu(const QString& name) const;
 
     // The usual close request: asks "Fine lavoro. Conferma ?" unless closing without asking was
-    // set.
+    // set. A confirmed close stops every wait for a printer or the spooler (EndOutsideWaits);
+    // confirmed from inside a wait, it ends the program as endSession() does once the wait returned.
     void requestClose();
     // Closes without asking.
     void forceClose();
-    // The end of the desktop session (a termination signal): closes as forceClose() does, rolling
-    // back an open transaction and detaching both connections, and ends the event loops with 0.
+    // The end of the desktop session (a termination signal): stops every outside wait, closes as
+    // forceClose() does, rolling back an open transaction and detaching both connections, and ends
+    // the event loops with 0.
     void endSession();
     // The transaction indicator: open (red) or closed (navy).
     void setTransactionState(bool open);

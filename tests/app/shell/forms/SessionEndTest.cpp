@@ -1,11 +1,18 @@
 // The end of a desktop session (SIGTERM, SIGINT, SIGHUP) closes the program as its forced close
-// does: the open transaction rolled back, both connections detached, exit code 0.
+// does: the open transaction rolled back, both connections detached, exit code 0. The end the
+// operator confirms does not wait for a printer either.
 #include "app/data/DataModule.h"
 #include "app/shell/TerminationSignals.h"
 #include "app/shell/forms/MainWindow.h"
+#include "app/util/Messages.h"
+#include "app/util/Settings.h"
+#include "articles/PriceListTextOutput.h"
 
+#include "support/ModalDriver.h"
 #include "support/Patience.h"
+#include "support/PipePrinter.h"
 #include "support/TestDatabase.h"
+#include "support/WindowWaits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +25,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <optional>
 
 namespace quarvo::test {
 namespace {
@@ -59,6 +67,51 @@ TEST_F(SessionEnd, SignalRollsBackTheOpenTransactionAndDetaches) {
     EXPECT_FALSE(dm->isDB1Connected());
     EXPECT_FALSE(dm->InTransaction());
     EXPECT_TRUE(tdb->query(QStringLiteral("select * from T_WORK")).empty());
+}
+
+// The operator ends the program ("Fine lavoro. Conferma ?" answered yes) while a print waits for a
+// printer that takes nothing: the wait stops there, the program's loop ends with 0 and the
+// database is closed, and the printer gets nothing though it reads again right after the close.
+TEST_F(SessionEnd, ClosingTheWindowWhileAPrintWaitsEndsTheProgramAndPrintsNothingMore) {
+    const ProgramSettings saved = Settings();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PipePrinter device(dir.filePath(QStringLiteral("lp0")), PipePrinter::Kind::NobodyReads);
+    Settings().PrinterAnswerTimeout = 3600;
+    MainWindow w;
+    w.show();
+    QCoreApplication::processEvents();
+    w.FinishStartUp();
+    Messages::clear();
+    WindowWaits waits(300);
+    ModalSteps<DatabaseWaitDialog> steps(
+        {[&](DatabaseWaitDialog* d) {
+            Messages::setNextAnswer(Messages::Answer::Yes);
+            w.close();
+            // The wait stops without an answer of its own.
+            EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, kPatienceMs));
+            device.startReading();
+        }},
+        QStringLiteral("OutsideWaitDialog"));
+    std::optional<QString> failure;
+    QTimer::singleShot(
+        0, [&] { failure = SendRawToPrinter(device.path(), QByteArray("^XA^FDPERNO D.8^FS^XZ\r\n")); });
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(kPatienceMs);
+    const int exitCode = QCoreApplication::exec();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    Settings() = saved;
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(steps.answered(), 1u);
+    EXPECT_EQ(Messages::shownTexts().value(0), QStringLiteral("Fine lavoro. Conferma ?"));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(*failure, QString());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(dm->isDB1Connected());
+    EXPECT_EQ(device.received(), QByteArray());
 }
 
 // Whether our handlers, not the embedded engine's, are in: the engine catches SIGINT and SIGTERM

@@ -237,9 +237,10 @@ void DatabaseWaitDialog::refresh() {
             if (isVisible()) done(QDialog::Accepted);
             return;
         }
-        const OutsideWaitTexts& t = outside_->texts();
-        text = QStringLiteral("Si attende %1, che non ha ancora risposto (attesa: %2).")
-                   .arg(t.waitingFor, SecondsText(static_cast<int>(outside_->elapsedMs() / 1000)));
+        const OutsideWaitTexts t = outside_->texts();
+        if (!t.already.isEmpty()) text = t.already + QLatin1Char('\n');
+        text += QStringLiteral("Si attende %1, che non ha ancora risposto (attesa: %2).")
+                    .arg(t.waitingFor, SecondsText(static_cast<int>(outside_->elapsedMs() / 1000)));
         if (const int limit = outside_->timeLimitSeconds(); limit > 0)
             text += QStringLiteral("\nSe non risponde entro %1, %2 sarà annullata.")
                         .arg(SecondsText(limit), t.operation);
