@@ -264,12 +264,13 @@ TEST_F(ScheduleEntryRoad, TheDeliveryNoteCheckListsEveryNoteWhateverItsLinesHold
     };
     for (const auto& l : lines) {
         const QDate day = QDate::fromString(L(l.day), Qt::ISODate);
-        if (l.line == 1)
+        if (l.line == 1) {
             ASSERT_EQ(dm->ExecSql(L("seed"),
                                   L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO) values "
                                     "('EFA', 'F001', ?, ?)"),
                                   {day, L(l.number)}),
                       QString());
+        }
         ASSERT_EQ(dm->ExecSql(L("seed"),
                               L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
                                 "IMPORTO, IVA) values ('EFA', 'F001', ?, ?, ?, ?, ?)"),
