@@ -135,19 +135,31 @@ TRecXScad BuildRecXScad(const InvoiceInput& in, const QString& tipoInserimento, 
     return r;
 }
 
-db::SqlFragment DdtDaControllareSql(const QString& supplier, const QDate& from, const QDate& to) {
-    db::SqlFragment q;
-    q.add(S("select T.TIPO, T.D_DOCUMENTO, T.N_DOCUMENTO, T.DOCUMENTATA, T.TOT_FATTURA, "
-            "sum(D.IMPORTO) as TOTALE, sum(D.IMPORTO * (1.0 + coalesce(D.IVA, 0) / 100.0)) as TOTIVATO "
-            "from FTEST T join FDETT D on D.TIPO = T.TIPO and D.C_CLIFOR = T.C_CLIFOR "
-            "and D.N_DOCUMENTO = T.N_DOCUMENTO and D.D_DOCUMENTO = T.D_DOCUMENTO "
-            "where T.TIPO in ('EFA', 'EFL') and (T.DOCUMENTATA is null or T.DOCUMENTATA <= ' ' "
-            "or T.DOCUMENTATA = 'N') and T.N_DOCUMENTO not starting with 'FSV' "
-            "and T.D_DOCUMENTO between ? and ? and T.C_CLIFOR = ? "
-            "group by T.TIPO, T.D_DOCUMENTO, T.N_DOCUMENTO, T.DOCUMENTATA, T.TOT_FATTURA "
-            "order by T.TIPO, T.D_DOCUMENTO"),
-          {from, to, supplier.trimmed()});
-    return q;
+std::vector<DdtToCheck> DdtDaControllare(DataModule& dm, const QString& supplier, const QDate& from,
+                                         const QDate& to) {
+    // The lines of each note, its totals summed here: the engine's exact numbers would fail the
+    // whole list on one line's amount with its VAT.
+    const std::vector<db::Row> lines = dm.ReadRows(
+        S("select T.TIPO, T.D_DOCUMENTO, T.N_DOCUMENTO, T.DOCUMENTATA, T.TOT_FATTURA, D.IMPORTO, D.IVA "
+          "from FTEST T join FDETT D on D.TIPO = T.TIPO and D.C_CLIFOR = T.C_CLIFOR "
+          "and D.N_DOCUMENTO = T.N_DOCUMENTO and D.D_DOCUMENTO = T.D_DOCUMENTO "
+          "where T.TIPO in ('EFA', 'EFL') and (T.DOCUMENTATA is null or T.DOCUMENTATA <= ' ' "
+          "or T.DOCUMENTATA = 'N') and T.N_DOCUMENTO not starting with 'FSV' "
+          "and T.D_DOCUMENTO between ? and ? and T.C_CLIFOR = ? "
+          "order by T.TIPO, T.D_DOCUMENTO, T.N_DOCUMENTO"),
+        {from, to, supplier.trimmed()});
+    std::vector<DdtToCheck> notes;
+    for (const db::Row& r : lines) {
+        const DdtKey key{r.text(S("TIPO")), r.text(S("N_DOCUMENTO")), r.date(S("D_DOCUMENTO"))};
+        if (notes.empty() || notes.back().key.tipo != key.tipo || notes.back().key.numero != key.numero ||
+            notes.back().key.data != key.data)
+            notes.push_back({key, r.text(S("DOCUMENTATA")), r.decimal(S("TOT_FATTURA")), {}, {}});
+        DdtToCheck& note = notes.back();
+        const Decimal amount = r.decimal(S("IMPORTO"));
+        note.totale += amount;
+        note.totIvato += ExactFraction(amount) * ExactFraction::plusPercent(r.decimal(S("IVA")));
+    }
+    return notes;
 }
 
 QString ChiudiDdtSelezionati(DataModule& dm, const QString& supplier, const std::vector<DdtKey>& ddt,

@@ -6,7 +6,7 @@
 // an invoice, and closing the chosen ones against it. No widgets here.
 
 #include "accounting/ScheduleService.h"
-#include "app/db/SqlFragment.h"
+#include "app/db/ExactFraction.h"
 #include "app/records/PartnerRecords.h"
 
 #include <QDate>
@@ -88,15 +88,28 @@ TRecXScad BuildRecXScad(const InvoiceInput& in, const QString& tipoInserimento, 
 
 // ---- the supplier's delivery notes ----
 
-// TIPO, D_DOCUMENTO, N_DOCUMENTO, DOCUMENTATA, TOT_FATTURA, TOTALE (taxable) and TOTIVATO of the
-// supplier's received delivery notes ("EFA", "EFL") not yet matched, dated from..to.
-db::SqlFragment DdtDaControllareSql(const QString& supplier, const QDate& from, const QDate& to);
-
 struct DdtKey {
     QString tipo;
     QString numero;
     QDate data;
 };
+
+// One of the supplier's delivery notes to check, with its totals exact: the taxable total
+// (TOTALE, the sum of its lines' IMPORTO) and the total with VAT (TOTIVATO, the sum of each line's
+// IMPORTO x (1 + IVA / 100)); each is rounded once where it is shown.
+struct DdtToCheck {
+    DdtKey key;
+    QString documentata;
+    Decimal totFattura;
+    ExactFraction totale;
+    ExactFraction totIvato;
+};
+
+// The supplier's received delivery notes ("EFA", "EFL") with lines, not yet matched, dated
+// from..to, by type and date. The totals are the program's: a note lists whatever its lines hold.
+// Throws db::DbError.
+[[nodiscard]] std::vector<DdtToCheck> DdtDaControllare(DataModule& dm, const QString& supplier,
+                                                       const QDate& from, const QDate& to);
 
 // Closes the delivery notes against the invoice (DOCUMENTATA "S", N_ORDINE and D_ORDINE the
 // invoice's): all of them or none. The message of the first failure, empty on success.

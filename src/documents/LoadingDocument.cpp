@@ -547,10 +547,10 @@ QString LoadingDocumentSession::UpdateReceiptLine(int progressivo, const Receipt
                       {{S("N_ETICHETTE"), line.labels}});
 }
 
-Decimal LoadingDocumentSession::LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
-                                           const Decimal& sconto1, const Decimal& sconto2,
-                                           const Decimal& sconto3) {
-    return PriceLine(qta, listNetto, {sconto1, sconto2, sconto3}, UnitDecimalsRule(dm)).amount;
+StorablePrice LoadingDocumentSession::LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
+                                                 const Decimal& sconto1, const Decimal& sconto2,
+                                                 const Decimal& sconto3) {
+    return PriceStorableLine(qta, listNetto, {sconto1, sconto2, sconto3}, UnitDecimalsRule(dm));
 }
 
 QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& listNetto,
@@ -558,7 +558,16 @@ QString LoadingDocumentSession::UpdateLinePrice(int progressivo, const Decimal& 
                                                 const Decimal& sconto3) {
     const db::Row* row = lineRow(progressivo);
     if (!row) return S("Record non trovato");
-    const Decimal amount = LineAmount(dm_, row->decimal(S("QTA")), listNetto, sconto1, sconto2, sconto3);
+    const StorablePrice priced =
+        LineAmount(dm_, row->decimal(S("QTA")), listNetto, sconto1, sconto2, sconto3);
+    if (!priced.refusal.isEmpty()) {
+        const LoadingKey k = key();
+        return S("riga %1 del documento %2 %3 del %4: ")
+                   .arg(QString::number(progressivo), k.tipo.trimmed(), k.number.trimmed(),
+                        DateText(k.date)) +
+               priced.refusal;
+    }
+    const Decimal& amount = priced.price.amount;
     return updateLine(progressivo, [&](DocumentLine& stored) {
         stored.ListNetto = listNetto;
         stored.Sconto1 = sconto1;

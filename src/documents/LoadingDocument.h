@@ -185,7 +185,9 @@ public:
     // A new line changed in its editor.
     [[nodiscard]] QString UpdateLine(int progressivo, const DocumentLine& line);
     [[nodiscard]] QString UpdateReceiptLine(int progressivo, const ReceiptLine& line);
-    // The in-grid edit of a posted line: price and discounts, the amount recomputed.
+    // The in-grid edit of a posted line: price and discounts, the amount recomputed; an amount
+    // its column does not hold is refused naming the line ("riga 2 del documento EFA 15 del
+    // 01/03/2026: Importo: numero troppo grande ...") and nothing is written.
     [[nodiscard]] QString UpdateLinePrice(int progressivo, const Decimal& listNetto, const Decimal& sconto1,
                                           const Decimal& sconto2, const Decimal& sconto3);
     // Deletes a line the edit added; "Annullamento non possibile : FSCFATB 0004" when refused.
@@ -263,9 +265,10 @@ public:
     static void setSupplierInvoiceEntry(SupplierInvoiceEntry entry);
 
     // The amount of a quantity at a list price less three cascaded discounts, each step and the
-    // product rounded to the unit-price decimals of the firm's currency.
-    static Decimal LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
-                              const Decimal& sconto1, const Decimal& sconto2, const Decimal& sconto3);
+    // product rounded to the unit-price decimals of the firm's currency; refused, as the line
+    // editor refuses it, when IMPORTO does not hold it (PriceStorableLine).
+    static StorablePrice LineAmount(DataModule& dm, const Decimal& qta, const Decimal& listNetto,
+                                    const Decimal& sconto1, const Decimal& sconto2, const Decimal& sconto3);
 
 private:
     // A line appended as stored: its amount added to linesTotal() (rounded as the sum is).

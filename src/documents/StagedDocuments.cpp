@@ -1,6 +1,7 @@
 #include "documents/StagedDocuments.h"
 
 #include "app/data/DataModule.h"
+#include "app/data/OrderLineProduction.h"
 #include "app/db/Database.h"
 #include "app/db/DbError.h"
 #include "app/util/Literal.h"
@@ -36,9 +37,9 @@ std::vector<db::Row> StagedRows(DataModule& dm, const StagedDocumentKey& documen
                        documentParams(document));
 }
 
-Decimal StagedRowAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
-                        const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
-    return PriceLine(quantity, listPrice, {discount1, discount2, discount3}, StagedPickRule()).amount;
+StorablePrice StagedRowAmount(DataModule&, const Decimal& quantity, const Decimal& listPrice,
+                              const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
+    return PriceStorableLine(quantity, listPrice, {discount1, discount2, discount3}, StagedPickRule());
 }
 
 QString ToggleStagedRow(DataModule& dm, const StagedDocumentKey& document, int line) {
@@ -55,7 +56,12 @@ QString SaveStagedRow(DataModule& dm, const StagedDocumentKey& document, int lin
                       const Decimal& listPrice, const Decimal& discount1, const Decimal& discount2,
                       const Decimal& discount3, bool forcedSettlement) {
     if (quantity < Decimal()) return QuantityRefused;
-    const Decimal amount = StagedRowAmount(dm, quantity, listPrice, discount1, discount2, discount3);
+    const StorablePrice priced = StagedRowAmount(dm, quantity, listPrice, discount1, discount2, discount3);
+    if (!priced.refusal.isEmpty())
+        return OrderLineName({document.tipo.trimmed(), document.cliFor.trimmed(), document.date,
+                              document.number.trimmed(), line}) +
+               S(": ") + priced.refusal;
+    const Decimal& amount = priced.price.amount;
     db::Params params{QVariant::fromValue(quantity),     QVariant::fromValue(listPrice),
                       QVariant::fromValue(discount1),    QVariant::fromValue(discount2),
                       QVariant::fromValue(discount3),    QVariant::fromValue(amount),

@@ -7,6 +7,7 @@
 
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
+#include "documents/LinePrice.h"
 
 #include <QDate>
 #include <QString>
@@ -42,15 +43,17 @@ std::vector<db::Row> StagedDocuments(DataModule& dm, int transNum);
 std::vector<db::Row> StagedRows(DataModule& dm, const StagedDocumentKey& document);
 
 // The amount of a staged row: the list price less each discount in turn, then times the
-// quantity, each of the four results rounded to 5 decimals.
-Decimal StagedRowAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
-                        const Decimal& discount1, const Decimal& discount2, const Decimal& discount3);
+// quantity, each of the four results rounded to 5 decimals; refused, as the line editor refuses
+// it, when IMPORTO does not hold it (PriceStorableLine).
+StorablePrice StagedRowAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
+                              const Decimal& discount1, const Decimal& discount2, const Decimal& discount3);
 
 // Ticks or unticks row `line` of the document ("S" / "N"). Empty on success, else the message.
 [[nodiscard]] QString ToggleStagedRow(DataModule& dm, const StagedDocumentKey& document, int line);
 // The values of a row changed by the operator, its amount recomputed. Empty on success; a
 // quantity below zero, which would turn the receipt into an unload, is refused ("Quantita'
-// errata !") and nothing is written.
+// errata !"), and so is an amount its column does not hold, naming the order's row ("riga 2
+// dell'ordine OF 7 del 01/03/2026: Importo: numero troppo grande ..."): nothing is written.
 [[nodiscard]] QString SaveStagedRow(DataModule& dm, const StagedDocumentKey& document, int line,
                                     const Decimal& quantity, const Decimal& listPrice,
                                     const Decimal& discount1, const Decimal& discount2,

@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
@@ -315,8 +316,19 @@ bool TransitGoodsExport::buildProForma(const ProFormaSource& source, const QStri
         Decimal price = l.decimal(S("LIST_NETTO"));
         if (price == zero && art) price = art->PZ_IMPONIBILE;
         Decimal amount = l.decimal(S("IMPORTO"));
-        if (amount == zero)
-            amount = LoadingDocumentSession::LineAmount(dm_, l.decimal(S("QTA")), price, zero, zero, zero);
+        if (amount == zero) {
+            const StorablePrice priced =
+                LoadingDocumentSession::LineAmount(dm_, l.decimal(S("QTA")), price, zero, zero, zero);
+            if (!priced.refusal.isEmpty()) {
+                Messages::error(S("Fattura PRO-FORMA dal documento %1 %2 del %3, riga %4: ")
+                                    .arg(source.tipo.trimmed(), source.number.trimmed(),
+                                         DateText(source.date),
+                                         QString::number(l.integer(S("PROGRESSIVO")))) +
+                                priced.refusal);
+                return false;
+            }
+            amount = priced.price.amount;
+        }
         DocumentLine line = transitrows::CopiedLine(l);
         line.CodArt = code;
         line.ListNetto = price;

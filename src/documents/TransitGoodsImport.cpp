@@ -6,6 +6,7 @@
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
+#include "app/util/DateHelpers.h"
 #include "app/util/DecimalValue.h"
 #include "app/util/Literal.h"
 #include "app/util/Messages.h"
@@ -171,6 +172,25 @@ const TransitGoodsImport::ArticleInfo& TransitGoodsImport::article(const QString
     return articles_.emplace(code, a).first->second;
 }
 
+QString TransitGoodsImport::clientLineName(const LoadingKey& load, const QString& client,
+                                           const ClientLoadLine& line) {
+    return S("DDT al cliente %1 dal carico %2 %3 del %4, riga %5 (articolo %6): ")
+        .arg(client, load.tipo.trimmed(), load.number.trimmed(), DateText(load.date),
+             QString::number(line.loadLine), line.codArt.trimmed());
+}
+
+QString TransitGoodsImport::clientLinesRefusal(const LoadingKey& load, const QString& client,
+                                               const std::vector<ClientLoadLine>& lines) {
+    const Decimal zero;
+    for (const ClientLoadLine& l : lines) {
+        if (!l.selected) continue;
+        const StorablePrice priced =
+            LoadingDocumentSession::LineAmount(dm_, l.qty, article(l.codArt).price, zero, zero, zero);
+        if (!priced.refusal.isEmpty()) return clientLineName(load, client, l) + priced.refusal;
+    }
+    return {};
+}
+
 Decimal TransitGoodsImport::vatRate(const QString& code) {
     if (code.trimmed().isEmpty()) return Decimal();
     auto it = rates_.find(code);
@@ -256,6 +276,12 @@ ClientDdtRun TransitGoodsImport::GenerateClientDdts(const LoadingKey& load, cons
         }
         if (const LineChoiceCheck check = CheckClientLoadLines(lines); !check.message.isEmpty()) {
             Messages::error(check.message);
+            run.stepOk = false;
+            continue;
+        }
+        // A line its delivery note cannot hold leaves the client's note for a later run.
+        if (const QString refusal = clientLinesRefusal(load, client, lines); !refusal.isEmpty()) {
+            Messages::error(refusal);
             run.stepOk = false;
             continue;
         }
@@ -362,7 +388,13 @@ bool TransitGoodsImport::BuildClientDdt(const LoadingKey& load, const QString& c
         if (!l.selected) continue;
         const ArticleInfo& a = article(l.codArt);
         moved.push_back(l.codArt);
-        const Decimal amount = LoadingDocumentSession::LineAmount(dm_, l.qty, a.price, zero, zero, zero);
+        const StorablePrice priced =
+            LoadingDocumentSession::LineAmount(dm_, l.qty, a.price, zero, zero, zero);
+        if (!priced.refusal.isEmpty()) {
+            Messages::error(clientLineName(load, client, l) + priced.refusal);
+            return false;
+        }
+        const Decimal& amount = priced.price.amount;
         DocumentLine line;
         line.CodArt = a.codArt;
         line.DescArt = a.descArt;

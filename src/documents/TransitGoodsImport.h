@@ -116,7 +116,9 @@ public:
 
     // Every client owning an article of the load gets its delivery note, each in its own
     // transaction with its link row (TFMERIMPO.GenerateClientDdts); with `invoiceToo` the
-    // invoices follow when the last client's step ended well.
+    // invoices follow when the last client's step ended well. A client whose chosen lines give
+    // an amount the line's column does not hold is told, naming the line, and left without its
+    // note for a later run; the other clients get theirs.
     ClientDdtRun GenerateClientDdts(const LoadingKey& load, const QString& supplierName, bool invoiceToo);
     // Writes the head, the chosen lines and their movements of one client's delivery note in
     // the open transaction (TFMERIMPO.BuildClientDdt). False after its message.
@@ -141,6 +143,11 @@ private:
     };
     const ArticleInfo& article(const QString& code);
     Decimal vatRate(const QString& code);
+    // How a refusal names a chosen line of the client's delivery note, and the first chosen line
+    // whose amount IMPORTO does not hold, refused so (empty when none).
+    static QString clientLineName(const LoadingKey& load, const QString& client, const ClientLoadLine& line);
+    QString clientLinesRefusal(const LoadingKey& load, const QString& client,
+                               const std::vector<ClientLoadLine>& lines);
 
     DataModule& dm_;
     TransitImportPrompts prompts_;

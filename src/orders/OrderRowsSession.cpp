@@ -4,6 +4,7 @@
 #include "app/data/DataModule.h"
 #include "app/data/DocumentTypes.h"
 #include "app/data/Lookups.h"
+#include "app/data/OrderLineProduction.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
 #include "app/util/Clock.h"
@@ -1029,7 +1030,14 @@ bool OrderRowsSession::ReduceTakenRow(StagingKind kind, const TakenRowConflict& 
         line.Qta = line.Importo = Decimal(0);
         return ModifyLine(index, line) && DeleteLine(index);
     }
-    line.Importo = StagedLineAmount(dm_, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+    const StorablePrice priced =
+        StagedLineAmount(dm_, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+    if (!priced.refusal.isEmpty()) {
+        TellOrShow(tell,
+                   OrderLineName({c.tipo, c.party, c.date, c.number, c.row}) + S(": ") + priced.refusal);
+        return false;
+    }
+    line.Importo = priced.price.amount;
     return ModifyLine(index, line);
 }
 

@@ -6,6 +6,7 @@
 #include "app/data/Numbering.h"
 #include "app/data/TransactionScope.h"
 #include "app/db/DbError.h"
+#include "app/db/ExactFraction.h"
 #include "articles/ArticleServices.h"
 #include "documents/DocumentValues.h"
 #include "documents/LinePrice.h"
@@ -13,6 +14,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace quarvo {
@@ -107,13 +109,43 @@ Decimal OrderRowRest(DataModule& dm, const db::Row& r, const QString& article) {
 }
 
 std::vector<db::Row> ChosenStagedRows(DataModule& dm, const StagedOrderKey& order, bool grouping) {
-    return dm.ReadRows(S("select * from FDOCAP where ") + OrderSql +
-                           S(" and SELEZIONA = 'S' and CARICATO = 0 and DOCUMENTATA = 'N' order by ") +
-                           (grouping
-                                ? S("CODART, case when QTA <> 0 then IMPORTO / QTA else LIST_NETTO end, IVA, "
-                                    "PROGRESSIVO")
-                                : S("PROGRESSIVO")),
-                       orderParams(order));
+    std::vector<db::Row> rows =
+        dm.ReadRows(S("select * from FDOCAP where ") + OrderSql +
+                        S(" and SELEZIONA = 'S' and CARICATO = 0 and DOCUMENTATA = 'N' order by PROGRESSIVO"),
+                    orderParams(order));
+    if (!grouping) return rows;
+    // Ordered here: the engine's quotient of an amount by a small quantity goes beyond its exact
+    // numbers and would fail the whole read.
+    struct Keyed {
+        QString article;
+        ExactFraction unit;
+        Decimal vat;
+        size_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const db::Row& r = rows[i];
+        QString article = r.text(S("CODART"));
+        // A CHAR compares as if padded with blanks.
+        while (article.endsWith(QLatin1Char(' ')))
+            article.chop(1);
+        const Decimal qta = r.decimal(S("QTA"));
+        ExactFraction unit = qta.isZero() ? ExactFraction(r.decimal(S("LIST_NETTO")))
+                                          : ExactFraction(r.decimal(S("IMPORTO"))) / ExactFraction(qta);
+        keyed.push_back({std::move(article), std::move(unit), r.decimal(S("IVA")), i});
+    }
+    // Rows were read by PROGRESSIVO: a stable sort keeps it last.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (const int c = a.article.compare(b.article); c != 0) return c < 0;
+        if (const int c = (a.unit - b.unit).sign(); c != 0) return c < 0;
+        return a.vat < b.vat;
+    });
+    std::vector<db::Row> sorted;
+    sorted.reserve(rows.size());
+    for (const Keyed& k : keyed)
+        sorted.push_back(std::move(rows[k.index]));
+    return sorted;
 }
 
 bool SameStagedGroup(const db::Row& a, const db::Row& b) {
@@ -141,9 +173,10 @@ QString RemoveStaging(DataModule& dm, int transNum) {
     return dm.ExecSql(S("FDOCAP"), S("delete from FDOCAP where TRANSNUM = ?"), {transNum});
 }
 
-Decimal StagedLineAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
-                         const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
-    return PriceLine(quantity, listPrice, {discount1, discount2, discount3}, OrderRowRule(dm, S("T"))).amount;
+StorablePrice StagedLineAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
+                               const Decimal& discount1, const Decimal& discount2, const Decimal& discount3) {
+    return PriceStorableLine(quantity, listPrice, {discount1, discount2, discount3},
+                             OrderRowRule(dm, S("T")));
 }
 
 } // namespace quarvo

@@ -9,6 +9,7 @@
 #include "app/db/Decimal.h"
 #include "app/db/Row.h"
 #include "app/records/FirmRecords.h"
+#include "documents/LinePrice.h"
 
 #include <QDate>
 #include <QString>
@@ -60,8 +61,9 @@ bool SameStagedGroup(const db::Row& a, const db::Row& b);
 [[nodiscard]] QString RemoveStaging(DataModule& dm, int transNum);
 
 // The amount of a line: quantity times the net price (the list price less each discount in
-// turn), rounded to the firm currency's total decimals.
-Decimal StagedLineAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
-                         const Decimal& discount1, const Decimal& discount2, const Decimal& discount3);
+// turn), rounded to the firm currency's total decimals; refused, as the line editor refuses it,
+// when IMPORTO does not hold it (PriceStorableLine).
+StorablePrice StagedLineAmount(DataModule& dm, const Decimal& quantity, const Decimal& listPrice,
+                               const Decimal& discount1, const Decimal& discount2, const Decimal& discount3);
 
 } // namespace quarvo

@@ -21,19 +21,6 @@ const QString ArticleColumns = QStringLiteral(
     "f2.A1, f2.B1, f2.C1, f2.D1, f2.CST_LAVORAZIONE, f2.CST_NETTO, f2.COSTOIN, f2.P_RICARICA, "
     "f2.PZ_RICARICATO, f2.ARROTONDAMENTO, f2.PZ_LISTINO, ");
 
-// One discount off a price. Each step is brought back to six decimals: the engine multiplies
-// exact numbers by adding their scales, and four discounts in a row would not fit.
-QString lessDiscount(const QString& price, const QString& discount) {
-    return QStringLiteral("cast(%1 * (100 - coalesce(%2, 0)) / 100 as numeric(18,6))").arg(price, discount);
-}
-
-QString netPriceExpression() {
-    QString net = QStringLiteral("f4.PREZZO");
-    for (const char* d : {"f4.SCONTO1", "f4.SCONTO2", "f4.SCONTO3", "f4.SCONTO4"})
-        net = lessDiscount(net, QString::fromLatin1(d));
-    return net;
-}
-
 const QString CandidatesFrom =
     QStringLiteral(" from FART2 f2 where f2.CODART is not null and f2.CODART > ' ' and not exists "
                    "(select 1 from FART4 f4 where f4.COD_GEN = ? and f4.COD_ART = f2.CODART)");
@@ -143,13 +130,14 @@ std::optional<CustomerPriceRow> ReadCustomerPrice(DataModule& dm, const QString&
 db::SqlFragment CustomerPriceListQuery(PriceListView view, const QString& customer) {
     db::SqlFragment q;
     if (view == PriceListView::CustomerRows) {
-        const QString net = netPriceExpression();
+        // The two prices are the program's: the engine's exact numbers cannot hold a price less
+        // four discounts, with its VAT, for every price a row may hold.
         q.add(ArticleColumns +
                   QStringLiteral("f4.COD_GEN, f4.COD_VAL, f4.PREZZO, f4.SCONTO1, f4.SCONTO2, f4.SCONTO3, "
                                  "f4.SCONTO4, f4.DATA_IN_VAL, f4.DATA_FI_VAL, f4.FLAG1, f4.FLAG2, f4.FLAG3, "
-                                 "f4.FLAG4, f4.FLAG5, i.CTCI_RIVA as AIVA, ") +
-                  net + QStringLiteral(" as PZ_NETCLI, cast(") + net +
-                  QStringLiteral(" * (100 + i.CTCI_RIVA) / 100 as numeric(18,6)) as PZ_LISTCLI "
+                                 "f4.FLAG4, f4.FLAG5, i.CTCI_RIVA as AIVA, "
+                                 "cast(null as numeric(18,5)) as PZ_NETCLI, "
+                                 "cast(null as numeric(18,2)) as PZ_LISTCLI "
                                  "from FART4 f4 join FART2 f2 on f2.CODART = f4.COD_ART "
                                  "left join FCTCI i on i.CTCI_EIVA = f2.COD_IVA "
                                  "where f4.COD_GEN = ? and f4.COD_VAL = ?"),
@@ -171,6 +159,34 @@ db::SqlFragment CustomerPriceListQuery(PriceListView view, const QString& custom
                              "f4.COD_ART = f2.CODART and f4.COD_VAL = ?)"),
           {customer, PriceListEuro, today, today, Clock::now(), customer, PriceListEuro});
     return q;
+}
+
+void CompleteCustomerPriceListRow(db::Row& row) {
+    const auto decimalOrNull = [](const std::optional<Decimal>& v) {
+        return v ? QVariant::fromValue(*v) : QVariant();
+    };
+    QVariant net, withVat;
+    try {
+        if (!row.isNull(QStringLiteral("PREZZO"))) {
+            CustomerPriceRow prices;
+            prices.PREZZO = row.decimal(QStringLiteral("PREZZO"));
+            prices.SCONTO1 = row.decimal(QStringLiteral("SCONTO1"));
+            prices.SCONTO2 = row.decimal(QStringLiteral("SCONTO2"));
+            prices.SCONTO3 = row.decimal(QStringLiteral("SCONTO3"));
+            prices.SCONTO4 = row.decimal(QStringLiteral("SCONTO4"));
+            const ExactFraction exact = NetCustomerPrice(prices);
+            net = decimalOrNull(exact.rounded(5));
+            // Without a VAT rate there is no price with VAT to show.
+            if (!row.isNull(QStringLiteral("AIVA")))
+                withVat = decimalOrNull(
+                    (exact * ExactFraction::plusPercent(row.decimal(QStringLiteral("AIVA")))).rounded(2));
+        }
+    } catch (const std::exception&) {
+        // A row that cannot be priced shows no price, and the list shows it all the same.
+        net = withVat = QVariant();
+    }
+    if (row.has(QStringLiteral("PZ_NETCLI"))) row.set(QStringLiteral("PZ_NETCLI"), net);
+    if (row.has(QStringLiteral("PZ_LISTCLI"))) row.set(QStringLiteral("PZ_LISTCLI"), withVat);
 }
 
 // ---- writes ----

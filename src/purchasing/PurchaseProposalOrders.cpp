@@ -201,8 +201,14 @@ ProposalOrderResult GenerateOrderFromProposal(DataModule& dm, const DocumentEdit
             const QDate delivery = r.date(S("DATACONSEGNA"));
             line.DataConsegna = delivery.isValid() && delivery >= Clock::today() ? delivery : requested;
             // The quantity chosen, priced as the proposal's line.
-            line.Importo =
+            const StorablePrice priced =
                 StagedRowAmount(dm, line.Qta, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+            if (!priced.refusal.isEmpty())
+                return failed(S("riga %1 della proposta %2 del %3: ")
+                                  .arg(QString::number(r.integer(S("PROGRESSIVO"))),
+                                       proposal.number.trimmed(), DateText(proposal.date)) +
+                              priced.refusal);
+            line.Importo = priced.price.amount;
             try {
                 line.Contropartita = sourcedoc::OrderLineCounterAccount(dm, *type, national, line);
             } catch (const db::DbError& e) {

@@ -193,9 +193,16 @@ QuoteOrderResult GenerateOrderFromQuote(DataModule& dm, const QuoteKey& quote,
             line.IsArticolo = true;
             const Decimal chosen = r.decimal(S("QTA"));
             // A lowered quantity is priced again; an untouched one keeps the quoted amount.
-            if (chosen != r.decimal(S("QTARICH")))
-                line.Importo =
+            if (chosen != r.decimal(S("QTARICH"))) {
+                const StorablePrice priced =
                     StagedRowAmount(dm, chosen, line.ListNetto, line.Sconto1, line.Sconto2, line.Sconto3);
+                if (!priced.refusal.isEmpty())
+                    return failed(
+                        S("riga %1 del preventivo %2 del %3: ")
+                            .arg(QString::number(progressivo), quote.number.trimmed(), DateText(quote.date)) +
+                        priced.refusal);
+                line.Importo = priced.price.amount;
+            }
             line.Qta = chosen;
         }
         if (!agents) ClearLineAgents(line.Agenti);

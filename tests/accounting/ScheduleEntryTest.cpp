@@ -490,14 +490,13 @@ TEST_F(InvoiceEntry, TheDeliveryNoteCheckListsOpenNotesAndClosesAllOrNone) {
     note("EFA", "FSV9", QDate(2026, 2, 7), nullptr); // excluded by its number
     note("EFA", "D4", QDate(2026, 3, 10), nullptr);  // on the invoice's date
     const QDate invoice(2026, 3, 10);
-    const auto q = DdtDaControllareSql(L("F1"), QDate(2007, 1, 1), invoice.addDays(-1));
-    const auto rows = dm->ReadRows(q.sql, q.params);
+    const auto rows = DdtDaControllare(*dm, L("F1"), QDate(2007, 1, 1), invoice.addDays(-1));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].decimal(L("TOTIVATO")), D("122"));
+    EXPECT_EQ(rows[0].totIvato.exact(), D("122"));
 
     std::vector<DdtKey> keys;
-    for (const db::Row& r : rows)
-        keys.push_back({r.text(L("TIPO")), r.text(L("N_DOCUMENTO")), r.date(L("D_DOCUMENTO"))});
+    for (const DdtToCheck& r : rows)
+        keys.push_back(r.key);
     auto other = tdb->attach();
     auto tx = other->begin();
     other->execute(*tx, L("update FTEST set PESO = 1 where N_DOCUMENTO = 'D2'"));

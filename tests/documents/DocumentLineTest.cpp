@@ -500,7 +500,7 @@ TEST_F(DocumentLineTest, TheRoadsThatRoundEachStepRoundEachStepOnce) {
         "staged picks", 163002, RandomLines, 3,
         [&](const RandomLine& l) {
             return StagedRowAmount(*dm, l.quantity, l.price, l.discounts[0], l.discounts[1], l.discounts[2])
-                .toString(5)
+                .price.amount.toString(5)
                 .toStdString();
         },
         [](const RandomLine& l) { return PaperSteppedAmount(l, std::nullopt, 5, std::nullopt, 5); }));
@@ -509,7 +509,7 @@ TEST_F(DocumentLineTest, TheRoadsThatRoundEachStepRoundEachStepOnce) {
         [&](const RandomLine& l) {
             return LoadingDocumentSession::LineAmount(*dm, l.quantity, l.price, l.discounts[0],
                                                       l.discounts[1], l.discounts[2])
-                .toString(5)
+                .price.amount.toString(5)
                 .toStdString();
         },
         [](const RandomLine& l) { return PaperSteppedAmount(l, 5, 5, std::nullopt, 5); }));

@@ -300,6 +300,13 @@ TEST_F(LoadingDocumentTest, DeletingAPostedLineReversesItsMovementAndADescriptiv
     // The in-grid edit of a posted line: price and discounts, the amount from them.
     ASSERT_EQ(s.UpdateLinePrice(1, D("10"), D("10"), D("5"), D("0")), QString());
     EXPECT_EQ(s.lineRow(1)->decimal(QStringLiteral("IMPORTO")), D("25.65"));
+    // A price whose amount IMPORTO does not hold is refused naming the line, and nothing changes.
+    EXPECT_EQ(s.UpdateLinePrice(1, D("999999999999.999999"), D("0"), D("0"), D("0")),
+              QStringLiteral("riga 1 del documento BCF DDT-77 del %1: Importo: numero troppo grande (massimo "
+                             "999999999999.999999)")
+                  .arg(LoadingToday.toString(QStringLiteral("dd/MM/yyyy"))));
+    EXPECT_EQ(s.lineRow(1)->decimal(QStringLiteral("LIST_NETTO")), D("10"));
+    EXPECT_EQ(s.lineRow(1)->decimal(QStringLiteral("IMPORTO")), D("25.65"));
     EXPECT_TRUE(s.DeletePostedLine(1).ok);
     EXPECT_TRUE(s.DeletePostedLine(2).ok);
     EXPECT_TRUE(s.lines().empty());
@@ -410,8 +417,9 @@ TEST_F(LoadingDocumentTest, ReceiptFiguresOfTheEditors) {
         EXPECT_EQ(f.amount, D(c.amount)) << c.list;
     }
     // The loading document's own amount of a line is the same.
-    EXPECT_EQ(LoadingDocumentSession::LineAmount(*dm, D("3"), D("10"), D("10"), D("5"), Decimal()),
-              D("25.65"));
+    EXPECT_EQ(
+        LoadingDocumentSession::LineAmount(*dm, D("3"), D("10"), D("10"), D("5"), Decimal()).price.amount,
+        D("25.65"));
     EXPECT_EQ(TechnicalQuantity(D("2"), D("12")), D("24"));
     EXPECT_EQ(TechnicalQuantity(D("2"), D("1")), D("2"));
     EXPECT_EQ(EuroFromLire(D("193627")), D("100"));

@@ -501,6 +501,38 @@ TEST_F(LoadingFromOrdersTest, APickThatFailsHalfWayAddsNoLineAndTheRetryLoadsEac
     EXPECT_EQ(orderHead("O1"), L("S"));
 }
 
+// A row changed in the pick to an amount IMPORTO does not hold is refused naming the order's row,
+// nothing of the change written: the row loads as it was.
+TEST_F(LoadingFromOrdersTest, AStagedRowWhoseAmountItsColumnDoesNotHoldIsRefusedNamingIt) {
+    order("O1", {{"VITE", 5}});
+    LoadingDocumentSession s(*dm);
+    openHead(s, "EFA", "DDT 9");
+    ASSERT_TRUE(s.StageOpenOrderRows().ok);
+    const QString refusal =
+        L("riga 1 dell'ordine OF O1 del 01/03/2024: Importo: numero troppo grande (massimo "
+          "999999999999.999999)");
+    const struct {
+        const char* qty;
+        const char* price;
+    } cases[] = {
+        {"1000000", "1000000"},                         // 10^12: one unit past the column
+        {"99999999999999.9999", "999999999999.999999"}, // past every exact decimal
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            SaveStagedRow(*dm, key(s, "O1"), 1, D(c.qty), D(c.price), Decimal(), Decimal(), Decimal(), false),
+            refusal)
+            << c.qty;
+        const auto rows = StagedRows(*dm, key(s, "O1"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].decimal(L("QTA")), Decimal(5)) << c.qty;
+        EXPECT_EQ(rows[0].decimal(L("LIST_NETTO")), Decimal(10)) << c.qty;
+    }
+    ASSERT_EQ(s.AddStagedRows(key(s, "O1")), QString());
+    ASSERT_EQ(s.lines().size(), 1u);
+    EXPECT_EQ(s.lines()[0].decimal(L("IMPORTO")), D("42.75"));
+}
+
 TEST_F(LoadingFromOrdersTest, DeletingAPostedOrderLineGivesTheOrderRowBackAndReopensTheOrder) {
     order("O1", {{"VITE", 10, 4}, {"DADO", 5}});
     {

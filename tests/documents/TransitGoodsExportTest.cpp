@@ -218,6 +218,18 @@ TEST_F(TransitGoodsExportTest, RefusedGenerationsSayWhyAndWriteNothing) {
              return TransitGoodsExport(t.module(), t.prompts).GenerateProForma(t.row());
          },
          "Fornitore \"F2\" non trovato in anagrafica fornitori: nessun documento generato.", "1/0/1/1/SN"},
+        {"pro-forma of a line valued past what its amount holds",
+         [](TransitGoodsExportTest& t) {
+             EXPECT_TRUE(
+                 TransitGoodsExport(t.module(), t.prompts).GenerateShippingDdt(t.row(), L("F2"), true));
+             // The note carries no price: the article's, changed since, values the 50 pieces.
+             t.database().exec(L("update FART2 set PZ_IMPONIBILE = 100000000000 where CODART = 'A100'"));
+             Messages::clear();
+             return TransitGoodsExport(t.module(), t.prompts).GenerateProForma(t.row());
+         },
+         "Fattura PRO-FORMA dal documento BFC 1 del 18/06/2024, riga 1: Importo: numero troppo grande "
+         "(massimo 999999999999.999999)",
+         "1/0/1/1/SN"},
         {"another transaction open",
          [](TransitGoodsExportTest& t) {
              EXPECT_EQ(t.module().BeginDbTransaction(), QString());

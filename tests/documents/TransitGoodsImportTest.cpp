@@ -274,6 +274,36 @@ TEST_F(TransitGoodsImportTest, ANoteWhoseLinkCannotBeWrittenIsNotKeptAndTheRerun
     EXPECT_EQ(stock("A100"), L("0"));
 }
 
+// A client whose chosen line comes to an amount IMPORTO does not hold is told which line and left
+// without its note; the other client gets its own, and a later run with the line mended makes it.
+TEST_F(TransitGoodsImportTest, AClientWhoseLineAmountDoesNotFitIsToldAndLeftForALaterRun) {
+    article("BIG", "C", "2000000");
+    owner("C1", "BIG");
+    load({{"BIG", 1000000}, {"B200", 40}});
+    const ClientDdtRun first =
+        TransitGoodsImport(*dm, prompts).GenerateClientDdts(key(), L("TERZISTA SRL"), false);
+    EXPECT_EQ(first.generated, 1);
+    EXPECT_EQ(Messages::shownTexts(),
+              QStringList{L("DDT al cliente C1 dal carico EFT FT 7 del 10/05/2024, riga 1 (articolo BIG): "
+                            "Importo: numero troppo grande (massimo 999999999999.999999)")});
+    EXPECT_EQ(count(L("FTESS where C_CLIFOR = 'C1'")), 0);
+    EXPECT_EQ(count(L("FTRANSIM where C_CLIENTE = 'C1'")), 0);
+    EXPECT_EQ(count(L("FTESS where C_CLIFOR = 'C2'")), 1);
+    EXPECT_EQ(stock("BIG"), L("1000000"));
+
+    prompts.selectLines = [](const ClientLinesRequest& r, std::vector<ClientLoadLine>& lines) {
+        if (r.client == QLatin1String("C1")) lines[0].qty = D("100");
+        return true;
+    };
+    Messages::clear();
+    EXPECT_EQ(TransitGoodsImport(*dm, prompts).GenerateClientDdts(key(), L("TERZISTA SRL"), false).generated,
+              1);
+    const auto note = tdb->query(L("select TOT_IMPONIBILE from FTESS where C_CLIFOR = 'C1'"));
+    ASSERT_EQ(note.size(), 1u);
+    EXPECT_EQ(note[0].decimal(L("TOT_IMPONIBILE")), D("200000000"));
+    EXPECT_EQ(stock("BIG"), L("999900"));
+}
+
 TEST_F(TransitGoodsImportTest, ACancelledInvoiceUndoesTheWholeRunWhichCanBeRepeated) {
     load({{"A100", 10}, {"B200", 4}});
     TransitGoodsImport ddts(*dm, prompts);

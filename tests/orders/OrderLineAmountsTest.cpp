@@ -43,7 +43,7 @@ TEST_F(OrderLineAmountsTest, OrderRowsAndBacklogLinesArePricedByTheFormulaRounde
         "documents from order rows", 163020, 10000, 3,
         [&](const RandomLine& l) {
             return StagedLineAmount(*dm, l.quantity, l.price, l.discounts[0], l.discounts[1], l.discounts[2])
-                .toString(2)
+                .price.amount.toString(2)
                 .toStdString();
         },
         [](const RandomLine& l) { return PaperLineAmount(l.price, l.discounts, l.quantity, 2); }));

@@ -292,6 +292,32 @@ TEST_F(OrderRowsSessionTest, GroupingMergesEqualRowsAndKeepsADifferentVatApart) 
     EXPECT_EQ(l[2].integer(L("RIGORD")), 0);
 }
 
+// Grouping orders the rows by their exact unit amount: a piece of a billion, whose quotient the
+// engine's exact numbers would not hold, merges as any other row.
+TEST_F(OrderRowsSessionTest, GroupingTakesRowsOfAnyAmount) {
+    order("OC", "7", d1, "",
+          {{"A1", "1", "0", "1000000000", "22"},
+           {"A2", "5", "0", "3", "22"},
+           {"A1", "2", "0", "1000000000", "22"}});
+    // The amounts as the order editor stores them.
+    for (const auto& [row, amount] :
+         {std::pair{1, "1000000000"}, std::pair{2, "15"}, std::pair{3, "2000000000"}})
+        tdb->exec(L("update FDORD set IMPORTO = ? where PROGRESSIVO = ?"), {V(amount), row});
+    OrderRowsSession s(*dm);
+    open(s);
+    s.setGrouping(true);
+    ASSERT_TRUE(s.StageRows(StagingKind::Orders));
+    ASSERT_TRUE(s.CopyOrderRows(s.ordTransNum(), orderKey("OC", "7", d1)))
+        << Messages::shownTexts().join(L(" // ")).toStdString();
+    const auto l = lines(s);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[1].text(L("CODART")).trimmed(), L("A1"));
+    EXPECT_EQ(l[1].decimal(L("QTA")), Decimal(3));
+    EXPECT_EQ(l[1].decimal(L("IMPORTO")), D("3000000000"));
+    EXPECT_EQ(l[2].text(L("CODART")).trimmed(), L("A2"));
+    EXPECT_EQ(l[2].decimal(L("QTA")), Decimal(5));
+}
+
 TEST_F(OrderRowsSessionTest, GroupingIsRefusedWhileTheFifoOfWorkOnAccountIsOn) {
     Settings().SwFifoContoLavoro = 1;
     order("OC", "7", d1, "", {{"A1", "1", "0", "2", "22"}, {"A1", "2", "0", "2", "22"}});

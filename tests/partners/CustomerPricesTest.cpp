@@ -249,8 +249,9 @@ TEST_F(CustomerPricesTest, TheListShowsNetAndVatPricesOfLargeAmounts) {
             return UpdateCustomerPrice(*dm, *row).isEmpty();
         }));
     const db::SqlFragment q = CustomerPriceListQuery(PriceListView::CustomerRows, QStringLiteral("C1"));
-    const auto listed = dm->ReadRows(q.sql, q.params);
+    auto listed = dm->ReadRows(q.sql, q.params);
     ASSERT_EQ(listed.size(), 1u);
+    CompleteCustomerPriceListRow(listed[0]);
     EXPECT_EQ(listed[0].decimal(QStringLiteral("PZ_NETCLI")), Decimal(995000));
     EXPECT_EQ(listed[0].decimal(QStringLiteral("PZ_LISTCLI")), Decimal(1213900));
     EXPECT_EQ(listed[0].decimal(QStringLiteral("AIVA")), Decimal(22));

@@ -313,6 +313,27 @@ TEST_F(PurchaseProposalTest, GenerationWritesTheSupplierOrderAndClosesTheProposa
     EXPECT_EQ(count(L("select 1 from FTORD")), 1);
 }
 
+// A quantity chosen whose amount IMPORTO does not hold refuses the order naming the proposal's
+// line: nothing is written and the proposal stays open for another try.
+TEST_F(PurchaseProposalTest, AChosenQuantityWhoseAmountDoesNotFitRefusesTheOrderNamingTheLine) {
+    const DocumentEditKey key = savedProposal();
+    const QString refusal = L("Ordine a fornitore non generato: riga 2 della proposta %1 del %2: Importo: "
+                              "numero troppo grande (massimo 999999999999.999999)")
+                                .arg(key.number, key.date.toString(L("dd/MM/yyyy")));
+    int transNum = 9100;
+    // Past the column (ART2 costs 2); past every exact decimal.
+    for (const char* qty : {"600000000000", "99999999999999.9999"}) {
+        ASSERT_TRUE(StageProposalLines(*dm, ++transNum, key));
+        ASSERT_EQ(SaveStagedChoices(*dm, transNum, key, {{2, D(qty), true}}), QString());
+        const ProposalOrderResult g = GenerateOrderFromProposal(*dm, key, L("OF"), transNum);
+        EXPECT_FALSE(g.ok) << qty;
+        EXPECT_EQ(g.message, refusal) << qty;
+        EXPECT_EQ(count(L("select 1 from FTORD")), 0) << qty;
+        EXPECT_EQ(count(L("select 1 from FTPROPA where DOCUMENTATA = 'N'")), 1) << qty;
+    }
+    EXPECT_TRUE(GenerateOrderFromProposal(*dm, key, L("OF"), stageForOrder(*dm, key, ++transNum)).ok);
+}
+
 TEST_F(PurchaseProposalTest, ReopeningAsksWhetherTheOrderGoesAndDoesWhatWasAnswered) {
     for (const bool deleteOrder : {false, true}) {
         SCOPED_TRACE(deleteOrder ? "Yes: the order goes" : "No: the order stays");

@@ -18,8 +18,20 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
 
 namespace quarvo {
+
+namespace {
+
+// A total as the form shows it: rounded once to two decimals; one beyond every decimal shows
+// nothing.
+QString shownTotal(const ExactFraction& total) {
+    const std::optional<Decimal> shown = total.rounded(2);
+    return shown ? shown->toString(2) : QString();
+}
+
+} // namespace
 
 DdtCheckForm::DdtCheckForm(QWidget* parent) : QDialog(parent) {
     setObjectName(S("TfrmCtrlBf01"));
@@ -130,11 +142,7 @@ void DdtCheckForm::openList() {
     rows_.clear();
     selected_.clear();
     try {
-        const db::SqlFragment q = DdtDaControllareSql(supplier_, from_->date(), to_->date());
-        for (const db::Row& r : DM1().ReadRows(q.sql, q.params))
-            rows_.push_back({{r.text(S("TIPO")), r.text(S("N_DOCUMENTO")), r.date(S("D_DOCUMENTO"))},
-                             r.decimal(S("TOTALE")),
-                             r.decimal(S("TOTIVATO"))});
+        rows_ = DdtDaControllare(DM1(), supplier_, from_->date(), to_->date());
     } catch (const std::exception& e) {
         Messages::error(QString::fromUtf8(e.what()));
     }
@@ -144,7 +152,7 @@ void DdtCheckForm::openList() {
     for (int i = 0; i < int(rows_.size()); ++i) {
         const Row& r = rows_[size_t(i)];
         const QStringList cells = {r.key.tipo.trimmed(), r.key.data.toString(S("dd/MM/yyyy")),
-                                   r.key.numero.trimmed(), r.totale.toString(2), r.totIvato.toString(2)};
+                                   r.key.numero.trimmed(), shownTotal(r.totale), shownTotal(r.totIvato)};
         for (int c = 0; c < cells.size(); ++c)
             grid_->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
@@ -189,20 +197,20 @@ void DdtCheckForm::selectAll(bool on) {
 }
 
 void DdtCheckForm::showSelection() {
-    Decimal taxable, total;
+    ExactFraction taxable, total;
     for (int i = 0; i < int(rows_.size()); ++i) {
         const Row& r = rows_[size_t(i)];
         const bool on = selected_.count(keyOf(r)) > 0;
         if (on) {
-            taxable = taxable + r.totale;
-            total = total + r.totIvato;
+            taxable += r.totale;
+            total += r.totIvato;
         }
         for (int c = 0; c < grid_->columnCount(); ++c)
             if (QTableWidgetItem* item = grid_->item(i, c))
                 item->setBackground(on ? QColor(Qt::lightGray) : QBrush());
     }
-    taxableTotal_->setText(taxable.toString(2));
-    total_->setText(total.toString(2));
+    taxableTotal_->setText(shownTotal(taxable));
+    total_->setText(shownTotal(total));
 }
 
 // The grid takes Space for its own selection before the form sees it: caught on the grid.

@@ -43,11 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Row {
-        DdtKey key;
-        Decimal totale;
-        Decimal totIvato;
-    };
+    using Row = DdtToCheck;
     static QString keyOf(const Row& r);
     void datesChanged();
     void showSelection();

@@ -99,6 +99,32 @@ int QueryTableModel::columnIndex(const QString& name) const {
     return -1;
 }
 
+void QueryTableModel::setComputedColumns(QStringList names, std::function<void(db::Row&)> compute) {
+    computedNames_ = std::move(names);
+    compute_ = std::move(compute);
+    if (rows_.empty()) return;
+    beginReset();
+    for (db::Row& r : rows_)
+        computeRow(r);
+    endReset();
+}
+
+bool QueryTableModel::isComputed(int column) const {
+    if (column < 0 || column >= static_cast<int>(cols_.size())) return false;
+    return computedNames_.contains(cols_[static_cast<size_t>(column)].name, Qt::CaseInsensitive);
+}
+
+void QueryTableModel::refuseComputed(int column) const {
+    // The server has nothing to order or search such a column by: it holds NULL there.
+    if (isComputed(column))
+        throw db::DbError(QStringLiteral("Colonna calcolata dal programma, non ordinabile dal database: ") +
+                          cols_[static_cast<size_t>(column)].name);
+}
+
+void QueryTableModel::computeRow(db::Row& row) const {
+    if (compute_) compute_(row);
+}
+
 void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
                                  const std::vector<db::ColumnInfo>* info) {
     if (!cols) return;
@@ -155,6 +181,8 @@ void QueryTableModel::setRows(std::vector<db::Row> rows) {
     sql_.clear();
     params_.clear();
     rows_ = std::move(rows);
+    for (db::Row& r : rows_)
+        computeRow(r);
     open_ = true;
     if (!rows_.empty()) mapColumns(rows_.front().columns(), nullptr);
     endReset();
@@ -286,6 +314,7 @@ void QueryTableModel::readChunk(int n, bool notify) {
                 break;
             }
             got.push_back(cursor_->takeRow());
+            computeRow(got.back());
         }
     } catch (const db::DbError& e) {
         failure = e.message();
@@ -339,6 +368,7 @@ void QueryTableModel::refresh() {
 QString QueryTableModel::orderedSql(int column, Qt::SortOrder order, const QString& condition,
                                     bool firstOnly) const {
     if (column < 0 || column >= static_cast<int>(srcIndex_.size()) || srcIndex_[column] < 0) return sql_;
+    refuseComputed(column);
     const int pos = srcIndex_[column];
     QString where;
     if (!condition.isEmpty()) {
@@ -365,7 +395,9 @@ std::optional<db::Row> QueryTableModel::readOne(int column, const QString& condi
     params.push_back(value);
     db::Transaction& tx =
         connection.openTransaction ? *connection.openTransaction : connection.db->readTransaction();
-    return connection.db->queryOne(tx, sql, params);
+    std::optional<db::Row> row = connection.db->queryOne(tx, sql, params);
+    if (row) computeRow(*row);
+    return row;
 }
 
 std::optional<db::Row> QueryTableModel::firstRowFrom(int column, const QVariant& key) const {
@@ -377,6 +409,8 @@ std::optional<db::Row> QueryTableModel::rowWhere(int column, const QVariant& val
 }
 
 void QueryTableModel::setServerOrder(int column, Qt::SortOrder order, const QVariant& startKey) {
+    // Refused before the list is touched.
+    refuseComputed(column);
     const int old = orderColumn_;
     const Qt::SortOrder oldOrder = order_;
     const QVariant oldStart = start_;
@@ -444,6 +478,8 @@ void QueryTableModel::appendRows(std::vector<db::Row> rows, const std::vector<db
     feedAsked_ = false;
     if (end) feedMore_ = nullptr;
     if (rows.empty()) return;
+    for (db::Row& r : rows)
+        computeRow(r);
     if (rows_.empty()) {
         // The first rows tell the columns' formats (and, without a column table, the columns).
         beginReset();

@@ -25,6 +25,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -74,6 +75,15 @@ public:
     bool hasColumnTable() const { return !autoColumns_; }
     // Position in the column table of a column name (any case), -1 when missing.
     int columnIndex(const QString& name) const;
+
+    // Result columns the program computes from the other values of each row, where SQL cannot
+    // compute them for every row (a product of amounts beyond the engine's exact numbers): the
+    // query gives each as a typed NULL, and `compute` fills them in every row the model takes
+    // (read, handed over or set); it is kept until set again. The server neither orders nor searches
+    // by such a column: ordering by one throws db::DbError (a grid then reads the whole list and
+    // sorts it itself). `compute` must not throw.
+    void setComputedColumns(QStringList names, std::function<void(db::Row&)> compute);
+    bool isComputed(int column) const;
 
     // Rows held in memory (closes any open query).
     void setRows(std::vector<db::Row> rows);
@@ -177,6 +187,9 @@ private:
     // After the first read of a run: throws its failure, leaving the model empty.
     void failIfBroken();
     QVariant dataOf(const QModelIndex& index, int role) const;
+    void computeRow(db::Row& row) const;
+    // Throws db::DbError for a computed column.
+    void refuseComputed(int column) const;
     // runQuery inside a model reset; views hear of the reload even when it fails. Throws.
     void rerunQuery();
     // Reads up to n rows; a broken read ends the cursor and is kept in readError_. Never throws.
@@ -210,6 +223,8 @@ private:
     Qt::SortOrder order_ = Qt::AscendingOrder;
     QVariant start_;
     std::shared_ptr<const db::Columns> resultCols_; // the names of the last result
+    QStringList computedNames_;
+    std::function<void(db::Row&)> compute_;
     std::unique_ptr<db::Transaction> tx_;
     std::unique_ptr<db::Cursor> cursor_;
     int chunk_ = 500;

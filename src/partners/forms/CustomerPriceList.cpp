@@ -212,6 +212,10 @@ bool CustomerPriceList::showingCustomerRows() const {
 bool CustomerPriceList::openGrid(const QString& article) {
     const db::SqlFragment query = CustomerPriceListQuery(
         showingCustomerRows() ? PriceListView::CustomerRows : PriceListView::Excluded, customerCode_);
+    if (showingCustomerRows())
+        pricesGrid->model()->setComputedColumns(CustomerPriceListComputed, CompleteCustomerPriceListRow);
+    else
+        pricesGrid->model()->setComputedColumns({}, {});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = pricesGrid->open(query.sql, query.params);
     QApplication::restoreOverrideCursor();

@@ -45,6 +45,7 @@ namespace QUARVO_TEST_FILE {
 
 using quarvo::test::D;
 using quarvo::test::L;
+using quarvo::test::V;
 
 class ScheduleEntryRoad : public ProgramRoadTest {
 protected:
@@ -244,6 +245,56 @@ TEST_F(ScheduleEntryRoad, ASupplierInvoiceWithVatApartGoesIntoTheSchedule) {
     ASSERT_EQ(closed.size(), 1u);
     EXPECT_EQ(closed[0].text(L("N_DOCUMENTO")).trimmed(), L("B1"));
     EXPECT_EQ(closed[0].text(L("N_ORDINE")).trimmed(), L("FT 44"));
+}
+
+// A note whose line, with its VAT, is more than the engine's exact numbers hold is listed with
+// the others; each total is the note's exact sum rounded once, as are the selection's.
+TEST_F(ScheduleEntryRoad, TheDeliveryNoteCheckListsEveryNoteWhateverItsLinesHold) {
+    const struct {
+        const char* number;
+        const char* day;
+        int line;
+        const char* amount;
+        const char* vat;
+    } lines[] = {
+        {"B1", "2026-02-20", 1, "76000000", "22"},
+        {"B2", "2026-02-21", 1, "100", "10"},
+        {"B2", "2026-02-21", 2, "0.004", "22"},
+        {"B2", "2026-02-21", 3, "0.004", "22"},
+    };
+    for (const auto& l : lines) {
+        const QDate day = QDate::fromString(L(l.day), Qt::ISODate);
+        if (l.line == 1) {
+            ASSERT_EQ(dm->ExecSql(L("seed"),
+                                  L("insert into FTEST (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO) values "
+                                    "('EFA', 'F001', ?, ?)"),
+                                  {day, L(l.number)}),
+                      QString());
+        }
+        ASSERT_EQ(dm->ExecSql(L("seed"),
+                              L("insert into FDETT (TIPO, C_CLIFOR, D_DOCUMENTO, N_DOCUMENTO, PROGRESSIVO, "
+                                "IMPORTO, IVA) values ('EFA', 'F001', ?, ?, ?, ?, ?)"),
+                              {day, L(l.number), l.line, V(l.amount), V(l.vat)}),
+                  QString());
+    }
+    Messages::clear();
+    DdtCheckForm form;
+    whenModal<DdtCheckForm>([](DdtCheckForm* d) {
+        auto* grid = part<QTableWidget>(d, "GridDdt");
+        ASSERT_EQ(d->rowCount(), 2) << Messages::shownTexts().join(L(" // ")).toStdString();
+        QStringList shown;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c)
+                shown << grid->item(r, c)->text();
+        EXPECT_EQ(shown, (QStringList{L("EFA"), L("20/02/2026"), L("B1"), L("76000000.00"), L("92720000.00"),
+                                      L("EFA"), L("21/02/2026"), L("B2"), L("100.01"), L("110.01")}));
+        EXPECT_EQ(part<QLabel>(d, "LabelTotImponibile")->text(), L("76000100.01"));
+        EXPECT_EQ(part<QLabel>(d, "LabelTotale")->text(), L("92720110.01"));
+        d->reject();
+    });
+    form.ShowDdtDaControllare(L("F001"), L("FT 44"), L("92720110.01"), QDate(2026, 3, 10), QDate(2026, 3, 9),
+                              QDate(2007, 1, 1));
+    EXPECT_EQ(Messages::shownTexts(), QStringList());
 }
 
 TEST_F(ScheduleEntryRoad, MarkedBankReceiptsPassToTheBankFirstNote) {

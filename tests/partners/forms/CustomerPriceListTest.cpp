@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace quarvo {
 namespace {
 namespace QUARVO_TEST_FILE {
@@ -184,6 +187,85 @@ TEST_F(CustomerPriceListTest, TheWholeListIsGeneratedAndDeletedOnlyBehindThePass
     ShowListinoCliente(QStringLiteral("C1"), QStringLiteral("ROSSI SRL"));
     EXPECT_EQ(rowCount("C1"), 0);
     EXPECT_EQ(rowCount("C2"), 1);
+}
+
+// Prices up to what the editor takes are listed with the others, and each row's net price is the
+// one its editor shows: the exact price less its discounts rounded once, never a step at a time.
+TEST_F(CustomerPriceListTest, EveryRowIsListedWithTheNetPriceItsEditorShows) {
+    struct Case {
+        const char* article;
+        const char* price;
+        const char* discounts[4];
+        const char* net;     // as the list shows it
+        const char* withVat; // at 22%, rounded once to the list's 2 decimals
+    };
+    const Case cases[] = {
+        {"P1", "63.733", {"44.21", "42.47", "28.17", "0"}, "14.69335", "17.93"},
+        {"P2", "61937.721", {"11.07", "16.02", "60.95", "0"}, "18,063.43839", "22,037.39"},
+        {"P3", "63660.271", {"49.88", "45.37", "60.43", "0"}, "6,897.26315", "8,414.66"},
+        {"P4", "9300000", {"0", "0", "0", "0"}, "9,300,000.00000", "11,346,000.00"},
+        {"P5",
+         "999999999999.999999",
+         {"0", "0", "0", "0.5"},
+         "995,000,000,000.00000",
+         "1,213,900,000,000.00"},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromLatin1(c.article);
+        tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, UNMISURA, COD_IVA, PRODUZ_PROPRIA, "
+                                 "PZ_IMPONIBILE) values (?, 'VITE', 'N.', '22', 'C', 1)"),
+                  {code});
+        // As the price editor writes the row it was added with.
+        ASSERT_EQ(InserisciRigaListino(*dm, QStringLiteral("C1"), code, QStringLiteral("EU"), Decimal(1),
+                                       Decimal(0)),
+                  QString());
+        auto row = ReadCustomerPrice(*dm, QStringLiteral("C1"), code, QStringLiteral("EU"));
+        ASSERT_TRUE(row);
+        row->PREZZO = Decimal::fromString(QString::fromLatin1(c.price));
+        Decimal* discounts[] = {&row->SCONTO1, &row->SCONTO2, &row->SCONTO3, &row->SCONTO4};
+        for (int k = 0; k < 4; ++k)
+            *discounts[k] = Decimal::fromString(QString::fromLatin1(c.discounts[k]));
+        ASSERT_FALSE(CheckCustomerPrice(*row).has_value());
+        ASSERT_EQ(UpdateCustomerPrice(*dm, *row), QString());
+    }
+    whenModal<CustomerPriceList>([&](CustomerPriceList* form) {
+        auto* grid = part<DataGrid>(form, "pricesGrid");
+        QueryTableModel* model = grid->model();
+        ASSERT_EQ(grid->visibleRowCount(), static_cast<int>(std::size(cases)))
+            << Messages::shownTexts().join(QStringLiteral(" // ")).toStdString();
+        const int net = model->columnIndex(QStringLiteral("PZ_NETCLI"));
+        const int withVat = model->columnIndex(QStringLiteral("PZ_LISTCLI"));
+        for (int shown = 0; shown < grid->visibleRowCount(); ++shown) {
+            const int r = grid->sourceRowAt(shown);
+            const QString code = model->row(r).text(QStringLiteral("CODART")).trimmed();
+            const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                        [&](const Case& k) { return code == QLatin1String(k.article); });
+            ASSERT_NE(c, std::end(cases)) << code.toStdString();
+            EXPECT_EQ(model->text(r, net), QString::fromLatin1(c->net)) << c->article;
+            EXPECT_EQ(model->text(r, withVat), QString::fromLatin1(c->withVat)) << c->article;
+            QString editorNet;
+            whenModal<QDialog>([&](QDialog* editor) {
+                editorNet = part<QLineEdit>(editor, "netPriceBox")->text();
+                click(editor, "cancelButton");
+            });
+            ASSERT_TRUE(grid->setCurrentRow(r));
+            click(form, "modifyButton");
+            EXPECT_EQ(Decimal::fromString(editorNet), model->raw(r, net).value<Decimal>()) << c->article;
+        }
+        // The net price is the program's: ordering by it reads the list whole and sorts it here,
+        // even when the list is read a chunk at a time.
+        model->setChunkSize(2);
+        part<QRadioButton>(form, "customerRowsRadio")->click();
+        grid->sortByColumn(net, Qt::DescendingOrder);
+        QStringList order;
+        for (int shown = 0; shown < grid->visibleRowCount(); ++shown)
+            order << model->row(grid->sourceRowAt(shown)).text(QStringLiteral("CODART")).trimmed();
+        EXPECT_EQ(order, (QStringList{QStringLiteral("P5"), QStringLiteral("P4"), QStringLiteral("P2"),
+                                      QStringLiteral("P3"), QStringLiteral("P1")}));
+        click(form, "exitButton");
+    });
+    ShowListinoCliente(QStringLiteral("C1"), QStringLiteral("ROSSI SRL"));
+    EXPECT_EQ(notices(), QStringList());
 }
 
 } // namespace QUARVO_TEST_FILE
