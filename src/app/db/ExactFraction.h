@@ -24,8 +24,9 @@ enum class Rounding {
 class ExactFraction {
 public:
     // A signed integer of any length (Boost.Multiprecision), its first 256 bits held in the value
-    // itself: a line of the columns' widest figures (prices and quantities of 18 digits, five
-    // discounts) is computed without touching the heap, a longer value spills to it.
+    // itself: a line of the columns' widest figures (a price and a quantity of 18 digits, five
+    // discounts up to 100 %) is computed without touching the heap; a longer value goes on to it,
+    // never cut.
     using Integer = boost::multiprecision::number<
         boost::multiprecision::cpp_int_backend<256, 0, boost::multiprecision::signed_magnitude,
                                                boost::multiprecision::unchecked,
