@@ -88,3 +88,7 @@ scripts/build.sh --target line_planner_bench
 scripts/build.sh --target quote_list_bench
 "$BUILD_DIR/bench/quote_list_bench" "$@"
 "$BUILD_DIR/bench/quote_list_bench" --server "$@"
+
+# Line amounts computed exactly on 20,000 lines, in memory (no database): nanoseconds a line.
+scripts/build.sh --target line_amount_bench
+"$BUILD_DIR/bench/line_amount_bench" "$@"

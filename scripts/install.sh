@@ -9,6 +9,7 @@ PACKAGES=(
   firebird3.0-server
   libgtest-dev libgmock-dev
   libsodium-dev libxlsxwriter-dev libzint-dev libcurl4-openssl-dev libxml2-dev libxslt1-dev libicu-dev zlib1g-dev
+  libboost-dev
   tango-icon-theme imagemagick
   socat python3-aiosmtpd poppler-utils libxml2-utils zbar-tools
   xdg-utils tzdata

@@ -2,9 +2,10 @@
 
 #include "app/db/Decimal.h"
 
-#include <cstdint>
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace quarvo {
 
@@ -22,6 +23,16 @@ enum class Rounding {
 // times a quantity of four needs 27 decimals before it is rounded.
 class ExactFraction {
 public:
+    // A signed integer of any length (Boost.Multiprecision), its first 256 bits held in the value
+    // itself: a line of the columns' widest figures (a price and a quantity of 18 digits, five
+    // discounts up to 100 %) is computed without touching the heap; a longer value goes on to it,
+    // never cut.
+    using Integer = boost::multiprecision::number<
+        boost::multiprecision::cpp_int_backend<256, 0, boost::multiprecision::signed_magnitude,
+                                               boost::multiprecision::unchecked,
+                                               std::allocator<boost::multiprecision::limb_type>>,
+        boost::multiprecision::et_off>;
+
     ExactFraction() = default;
     ExactFraction(const Decimal& value); // NOLINT(google-explicit-constructor): a decimal is exact
 
@@ -29,18 +40,43 @@ public:
     static ExactFraction lessPercent(const Decimal& percent);
     static ExactFraction plusPercent(const Decimal& percent);
 
-    bool isZero() const { return sign_ == 0; }
-    int sign() const { return sign_; }
+    bool isZero() const { return num_.sign() == 0; }
+    int sign() const { return num_.sign(); }
 
     ExactFraction operator-() const;
     // Either side may be a Decimal. Division by zero is a DecimalError.
-    friend ExactFraction operator+(const ExactFraction& a, const ExactFraction& b) { return a.plus(b); }
-    friend ExactFraction operator-(const ExactFraction& a, const ExactFraction& b) { return a.plus(-b); }
-    friend ExactFraction operator*(const ExactFraction& a, const ExactFraction& b) { return a.times(b); }
-    friend ExactFraction operator/(const ExactFraction& a, const ExactFraction& b) { return a.over(b); }
-    ExactFraction& operator+=(const ExactFraction& o) { return *this = plus(o); }
-    ExactFraction& operator-=(const ExactFraction& o) { return *this = plus(-o); }
-    ExactFraction& operator*=(const ExactFraction& o) { return *this = times(o); }
+    friend ExactFraction operator+(ExactFraction a, const ExactFraction& b) {
+        a.add(b, 1);
+        return a;
+    }
+    friend ExactFraction operator-(ExactFraction a, const ExactFraction& b) {
+        a.add(b, -1);
+        return a;
+    }
+    friend ExactFraction operator*(ExactFraction a, const ExactFraction& b) {
+        a.multiply(b);
+        return a;
+    }
+    friend ExactFraction operator*(ExactFraction a, const Decimal& b) {
+        a.multiply(b);
+        return a;
+    }
+    friend ExactFraction operator/(ExactFraction a, const ExactFraction& b) {
+        a.divide(b);
+        return a;
+    }
+    ExactFraction& operator+=(const ExactFraction& o) {
+        add(o, 1);
+        return *this;
+    }
+    ExactFraction& operator-=(const ExactFraction& o) {
+        add(o, -1);
+        return *this;
+    }
+    ExactFraction& operator*=(const ExactFraction& o) {
+        multiply(o);
+        return *this;
+    }
 
     // Rounded once to `decimals` places (0..MaxScale); nullopt when that does not fit a Decimal.
     std::optional<Decimal> rounded(int decimals, Rounding mode = Rounding::HalfAwayFromZero) const;
@@ -52,18 +88,22 @@ public:
     // The value itself when a Decimal holds it exactly; nullopt otherwise.
     std::optional<Decimal> exact() const;
 
-    // Unsigned digits in base 2^32, least significant first, no leading zero limb.
-    using Limbs = std::vector<std::uint32_t>;
-
 private:
-    ExactFraction plus(const ExactFraction& o) const;
-    ExactFraction times(const ExactFraction& o) const;
-    ExactFraction over(const ExactFraction& o) const;
+    static ExactFraction percentFactor(const Decimal& percent, int sign);
+    // In place: a chain of products or a running total copies no value.
+    void add(const ExactFraction& o, int sign);
+    void multiply(const ExactFraction& o);
+    void multiply(const Decimal& o);
+    void divide(const ExactFraction& o);
+    void clear();
+    bool hasDenominator() const { return den_.sign() != 0; }
+    const Integer& denominator() const;
 
-    // sign_ x num_ / (den_ x 10^scale_); den_ empty stands for 1.
-    int sign_ = 0;
-    Limbs num_;
-    Limbs den_;
+    // num_ / (den_ x 10^scale_), den_ positive; den_ 0 stands for 1, so that a decimal, and a
+    // product or sum of decimals, never sets it. Nothing is reduced: a product of decimals only
+    // grows its power of ten, and a quotient is rounded straight after it is taken.
+    Integer num_;
+    Integer den_;
     int scale_ = 0;
 };
 

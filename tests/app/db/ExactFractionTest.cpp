@@ -122,5 +122,75 @@ TEST(ExactFraction, ProductsOfRandomLinesEqualLongMultiplication) {
     EXPECT_EQ(mismatches, 0) << "of " << count;
 }
 
+// A tie, and the values either side of it, reached every way a value is rounded: more digits
+// dropped than a machine word holds, a quotient, a quotient by a negative, a sum of quotients; in
+// each of the three modes.
+TEST(ExactFraction, RoundsTiesReachedEveryWay) {
+    struct Case {
+        const char* what;
+        ExactFraction value;
+        int decimals;
+        const char *away, *halfUp, *cut;
+    } cases[] = {
+        {"2.5, 19 digits dropped", X("2.5") * X("1.000000000000000000"), 0, "3", "3", "2"},
+        {"-2.5, 19 digits dropped", X("-2.5") * X("1.000000000000000000"), 0, "-3", "-2", "-2"},
+        {"2.5, 21 digits dropped", X("2.5") * X("1.00") * X("1.000000000000000000"), 0, "3", "3", "2"},
+        {"-2.5, 21 digits dropped", X("-2.5") * X("1.00") * X("1.000000000000000000"), 0, "-3", "-2", "-2"},
+        {"just below 2.5, 21 dropped", X("2.499999999999999999") * X("1.000"), 0, "2", "2", "2"},
+        {"just above -2.5, 21 dropped", X("-2.499999999999999999") * X("1.000"), 0, "-2", "-2", "-2"},
+        {"just above 2.5, 20 dropped", X("2.500000000000000001") * X("1.00"), 0, "3", "3", "2"},
+        {"just below -2.5, 20 dropped", X("-2.500000000000000001") * X("1.00"), 0, "-3", "-3", "-2"},
+        {"5 / -2", X("5") / X("-2"), 0, "-3", "-2", "-2"},
+        {"-5 / -2", X("-5") / X("-2"), 0, "3", "3", "2"},
+        {"-1 / 8", X("-1") / X("8"), 2, "-0.13", "-0.12", "-0.12"},
+        {"5 / 2.000000000000000001", X("5") / X("2.000000000000000001"), 0, "2", "2", "2"},
+        {"-5 / 2.000000000000000001", X("-5") / X("2.000000000000000001"), 0, "-2", "-2", "-2"},
+        {"1/6 + 1/3", X("1") / X("6") + X("1") / X("3"), 0, "1", "1", "0"},
+        {"-1/4 - 1/4", X("-1") / X("4") + X("-1") / X("4"), 0, "-1", "0", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(textOf([&] { return c.value.round(c.decimals); }), c.away) << c.what;
+        EXPECT_EQ(textOf([&] { return c.value.round(c.decimals, Rounding::HalfUp); }), c.halfUp) << c.what;
+        EXPECT_EQ(textOf([&] { return c.value.round(c.decimals, Rounding::TowardZero); }), c.cut) << c.what;
+    }
+}
+
+// The widest products the columns allow: the largest net price (NUMERIC(18,6)) times the largest
+// quantity (NUMERIC(18,4)) and three discounts (NUMERIC(18,4)) as far as their limits, some 300
+// bits on the way; only a result beyond 64 bits is refused.
+TEST(ExactFraction, WidestColumnProductsRoundOnce) {
+    const auto less = [](const char* p) { return ExactFraction::lessPercent(D(p)); };
+    const ExactFraction net = X("9223372036854.775807"), qty = X("922337203685477.5807");
+    const char* markup = "-922337203685477.5808"; // the most negative discount
+    struct Case {
+        const char* what;
+        std::function<Decimal()> op;
+        std::string out;
+    } cases[] = {
+        {"largest net x quantity less 99.9999 three times",
+         [&] { return (net * qty * less("99.9999") * less("99.9999") * less("99.9999")).round(2); },
+         "8507059173.02"},
+        {"the same for a return",
+         [&] { return (net * -qty * less("99.9999") * less("99.9999") * less("99.9999")).round(2); },
+         "-8507059173.02"},
+        {"less 99.9999 twice: beyond 64 bits",
+         [&] { return (net * qty * less("99.9999") * less("99.9999")).round(6); },
+         "DecimalError: Decimal overflow in rounding"},
+        {"smallest net and quantity under the two largest markups",
+         [&] {
+             return (X("0.000001") * X("0.0001") * less(markup) * less(markup) * less("99.9999")).round(6);
+         },
+         "8507059173.025306"},
+        {"the largest figures divided back out",
+         [&] {
+             const ExactFraction rest = qty * less(markup) * less(markup) * less(markup);
+             return (net * rest / rest).round(6);
+         },
+         "9223372036854.775807"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textOf(c.op), c.out) << c.what;
+}
+
 } // namespace QUARVO_TEST_FILE
 } // namespace
