@@ -103,24 +103,11 @@ int main(int argc, char** argv) {
         std::printf("article writes on %s: %d articles, %d descriptions, on a catalogue of %d, %d runs\n",
                     qPrintable(target.name()), n, described, catalogue, runs);
 
-        // The catalogue, its words counted again from the index as an upgrade counts them.
+        // The catalogue, its words counted (no changes left to fold).
         const QString basePath = target.filledDatabase(
             QStringLiteral("article-write-base"), QStringLiteral("bench/article_write_bench.cpp"),
-            QString::number(catalogue), [&](const QString& path) {
-                FillArticleCatalogue(path, target.password(), catalogue);
-                db::Database d;
-                AttachDatabase(d, path, target.password());
-                auto tx = d.begin();
-                for (const char* sql :
-                     {"delete from FART2_PAROLE_VARIAZIONI", "delete from FART2_PAROLE_CONTE",
-                      "insert into FART2_PAROLE_CONTE (PAROLA, RIGHE) select PAROLA, count(*) from "
-                      "FART2_PAROLE group by PAROLA plan (FART2_PAROLE natural)",
-                      "insert into FART2_PAROLE_CONTE (PAROLA, RIGHE) select ' ' || substring(PAROLA from 1 "
-                      "for 2), count(*) from FART2_PAROLE where char_length(PAROLA) >= 2 group by 1 plan "
-                      "(FART2_PAROLE natural)"})
-                    d.execute(*tx, QString::fromLatin1(sql));
-                tx->commit();
-            });
+            QString::number(catalogue),
+            [&](const QString& path) { FillArticleCatalogue(path, target.password(), catalogue); });
         const QString baseFile = basePath.section(QLatin1Char(':'), -1);
         QStringList codes; // of the catalogue, to describe again
         {

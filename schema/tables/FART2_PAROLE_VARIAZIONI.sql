@@ -10,7 +10,9 @@ CREATE TABLE FART2_PAROLE_VARIAZIONI (
 CREATE INDEX FART2_PAROLE_VARIAZIONI_PAROLA ON FART2_PAROLE_VARIAZIONI (PAROLA);
 -- A row here while FART2_PAROLE_RICOSTRUISCI writes the whole index again in this transaction:
 -- it counts the index itself, the trigger writes no change rows. Undone with the work of the
--- statement that put it, should it fail.
+-- statement that put it, should it fail. The trigger reads it only after the transaction's
+-- context FART2_PAROLE_RICOSTRUZIONE (set by the rebuild) says a rebuild began: a save pays
+-- nothing for it, and a context outlives a failed rebuild where this row does not.
 CREATE GLOBAL TEMPORARY TABLE FART2_PAROLE_RICOSTRUZIONE (
   IN_CORSO SMALLINT
 ) ON COMMIT DELETE ROWS;

@@ -5,9 +5,12 @@
 SET TERM ^ ;
 CREATE TRIGGER FART2_PAROLE_CONTE_AIUD FOR FART2_PAROLE ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 AS
 BEGIN
-  -- The index written again whole counts itself (FART2_PAROLE_RICOSTRUISCI).
-  IF (EXISTS (SELECT 1 FROM FART2_PAROLE_RICOSTRUZIONE)) THEN
-    EXIT;
+  -- The index written again whole counts itself (FART2_PAROLE_RICOSTRUISCI). The context says a
+  -- rebuild began in this transaction, at no cost to a save; its row says it is still running (a
+  -- rebuild that failed is undone with its row, not with its context).
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'FART2_PAROLE_RICOSTRUZIONE') IS NOT NULL) THEN
+    IF (EXISTS (SELECT 1 FROM FART2_PAROLE_RICOSTRUZIONE)) THEN
+      EXIT;
   IF (DELETING OR (UPDATING AND OLD.PAROLA IS DISTINCT FROM NEW.PAROLA)) THEN
   BEGIN
     INSERT INTO FART2_PAROLE_VARIAZIONI (PAROLA, RIGHE) VALUES (OLD.PAROLA, -1);
