@@ -315,8 +315,9 @@ TEST_F(ArticleWordCountsTest, AnUpgradedDatabaseIsCountedAgainFromItsIndex) {
     for (const char* statement :
          {"DROP TRIGGER FART2_PAROLE_CONTE_AIUD", "DROP VIEW FART2_PAROLE_CONTATE",
           "DROP PROCEDURE FART2_PAROLE_ACCORPA_PRIME", "DROP PROCEDURE FART2_PAROLE_ACCORPA",
-          "DROP PROCEDURE FART2_PAROLE_RICOSTRUISCI", "DROP TABLE FART2_PAROLE_CONTE",
-          "DROP TABLE FART2_PAROLE_VARIAZIONI", "DROP TABLE FART2_PAROLE_RICOSTRUZIONE"})
+          "DROP PROCEDURE FART2_PAROLE_TOTALE", "DROP PROCEDURE FART2_PAROLE_RICOSTRUISCI",
+          "DROP TABLE FART2_PAROLE_CONTE", "DROP TABLE FART2_PAROLE_VARIAZIONI",
+          "DROP TABLE FART2_PAROLE_RICOSTRUZIONE"})
         tdb->exec(QString::fromLatin1(statement));
     QFile table(test::sourceSchemaDir() + QStringLiteral("/migrations/0183_article_word_counts.sql"));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
