@@ -183,8 +183,12 @@ int main(int argc, char** argv) {
                     db::Database folds;
                     AttachDatabase(folds, path, target.password());
                     int met = 0;
+                    double foldMs = 0;
                     const std::function<void()> fold = [&] {
-                        if (counting && !SweepArticleWordCounts(folds, SweepChanges)) ++met;
+                        if (counting)
+                            foldMs += timeMs([&] {
+                                if (!SweepArticleWordCounts(folds, SweepChanges)) ++met;
+                            });
                     };
                     const double ms = timeMs([&] { work.run(dm, fold); });
                     (counting ? counted : uncounted).push_back(ms);
@@ -192,8 +196,10 @@ int main(int argc, char** argv) {
                     if (counting) {
                         const qint64 off = countsOff(folds);
                         allRight = allRight && off == 0 && met == 0;
-                        std::printf(" (sweeps that met another: %d, counts not their index rows: %lld)", met,
-                                    static_cast<long long>(off));
+                        std::printf(
+                            " (of which sweeps %.0f ms; sweeps that met another: %d, counts not their "
+                            "index rows: %lld)",
+                            foldMs, met, static_cast<long long>(off));
                     }
                     std::printf("\n");
                     std::fflush(stdout);
