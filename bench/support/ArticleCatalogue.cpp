@@ -283,6 +283,11 @@ void FillArticleCatalogue(const QString& path, const QString& password, int n) {
                   "insert into BENCH_SLOTS (GRP, SLOT, W, KIND) values (:g, :n + :j, :w, :k); j = j + 1; end "
                   "update BENCH_GROUPS set TOTAL = :n + :s where GRP = :g; end end"));
     tx->commit();
+    // The words' counts are made once at the end, from the index, as the program's folds leave
+    // them: counted article by article they would be millions of changes to fold.
+    tx = d.begin();
+    d.execute(*tx, QStringLiteral("alter trigger FART2_PAROLE_CONTE_AIUD inactive"));
+    tx->commit();
     // Code: three letters of the kind and a number; one article in fifty is generic. Written in
     // batches, each a statement and a commit of its own: on a server every statement must
     // answer within the connection's answer limit (30 s), and a batch takes a second or two.
@@ -314,6 +319,20 @@ void FillArticleCatalogue(const QString& path, const QString& password, int n) {
             {from, std::min(n, from + CatalogueBatch)});
         tx->commit();
     }
+    tx = d.begin();
+    d.execute(*tx, QStringLiteral("alter trigger FART2_PAROLE_CONTE_AIUD active"));
+    tx->commit();
+    d.liftTimeLimit(true);
+    tx = d.begin();
+    for (const char* sql :
+         {"delete from FART2_PAROLE_VARIAZIONI", "delete from FART2_PAROLE_CONTE",
+          "insert into FART2_PAROLE_CONTE (PAROLA, RIGHE) select PAROLA, count(*) from FART2_PAROLE group by "
+          "PAROLA plan (FART2_PAROLE natural)",
+          "insert into FART2_PAROLE_CONTE (PAROLA, RIGHE) select ' ' || substring(PAROLA from 1 for 2), "
+          "count(*) "
+          "from FART2_PAROLE where char_length(PAROLA) >= 2 group by 1 plan (FART2_PAROLE natural)"})
+        d.execute(*tx, QString::fromLatin1(sql));
+    tx->commit();
     d.detach();
 }
 

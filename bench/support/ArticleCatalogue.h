@@ -27,7 +27,8 @@ struct CatalogueVocabulary {
 // The catalogue's vocabulary (always the same).
 const CatalogueVocabulary& ArticleVocabulary();
 
-// Writes n articles into the database at `path`.
+// Writes n articles into the database at `path`, and counts their words from the index at the
+// end (no changes left to fold).
 void FillArticleCatalogue(const QString& path, const QString& password, int n);
 
 } // namespace quarvo::bench

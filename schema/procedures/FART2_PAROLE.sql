@@ -114,15 +114,32 @@ END^
 SET TERM ; ^
 
 -- The word index of every article written again (after a bulk load, or for a database that had
--- articles before the index existed).
+-- articles before the index existed), and its words counted again from it: the totals of
+-- FART2_PAROLE_CONTE in place of the changes, which the index's trigger does not write meanwhile
+-- (a context of the transaction, which a save reads at no cost, and a row of
+-- FART2_PAROLE_RICOSTRUZIONE, undone with the rest should the rebuild fail). The counts
+-- are those of the index as this transaction sees it: exact while nobody else writes articles,
+-- or in a snapshot transaction, where a row another workstation changed since is a conflict.
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_PAROLE_RICOSTRUISCI
 AS
   DECLARE c CHAR(26);
   DECLARE d CHAR(80);
+  DECLARE k INTEGER;
 BEGIN
+  INSERT INTO FART2_PAROLE_RICOSTRUZIONE (IN_CORSO) VALUES (1);
+  k = RDB$SET_CONTEXT('USER_TRANSACTION', 'FART2_PAROLE_RICOSTRUZIONE', '1');
   DELETE FROM FART2_PAROLE;
   FOR SELECT CODART, DESCART FROM FART2 INTO :c, :d DO
     EXECUTE PROCEDURE FART2_PAROLE_SCRIVI(:c, :d);
+  DELETE FROM FART2_PAROLE_RICOSTRUZIONE;
+  k = RDB$SET_CONTEXT('USER_TRANSACTION', 'FART2_PAROLE_RICOSTRUZIONE', NULL);
+  DELETE FROM FART2_PAROLE_VARIAZIONI;
+  DELETE FROM FART2_PAROLE_CONTE;
+  INSERT INTO FART2_PAROLE_CONTE (PAROLA, RIGHE)
+    SELECT PAROLA, COUNT(*) FROM FART2_PAROLE GROUP BY PAROLA PLAN (FART2_PAROLE NATURAL);
+  INSERT INTO FART2_PAROLE_CONTE (PAROLA, RIGHE)
+    SELECT ' ' || SUBSTRING(PAROLA FROM 1 FOR 2), COUNT(*) FROM FART2_PAROLE WHERE CHAR_LENGTH(PAROLA) >= 2
+    GROUP BY 1 PLAN (FART2_PAROLE NATURAL);
 END^
 SET TERM ; ^

@@ -2,6 +2,7 @@
 // search text is split like a description, where a typed beginning locates, and the lists of the
 // words box in every order the picker offers, whatever the plan that reads them.
 #include "articles/ArticleSearchPlan.h"
+#include "articles/ArticleWordCounts.h"
 #include "articles/PickerCodes.h"
 
 #include "app/data/DataModule.h"
@@ -380,11 +381,11 @@ TEST_F(ArticleSearchPlanTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWords
     tdb->applyMigration(QStringLiteral("0172_article_words_of_one_character.sql"));
     tdb->applyMigration(QStringLiteral("0173_article_words_of_one_character_written.sql"));
     tdb->applyMigration(QStringLiteral("0174_article_words_beginnings_from_the_start.sql"));
-    // The counts of the words come with their reads' limits.
+    // The counts of the words come with their reads' limits, and are kept by changes since.
     tdb->exec(QStringLiteral("DROP TRIGGER FART2_PAROLE_CONTE_AIUD"));
-    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_PAROLE_CONTA"));
     tdb->exec(QStringLiteral("DELETE FROM FART2_PAROLE_CONTE"));
     tdb->applyMigration(QStringLiteral("0184_article_word_counts_kept.sql"));
+    tdb->applyMigration(QStringLiteral("0186_article_word_counts_recounted.sql"));
     enter(300, 600);
     // The reads in description order that go on past an article's code.
     tdb->applyMigration(QStringLiteral("0188_article_picker_orders_end_with_the_code.sql"));
@@ -763,10 +764,11 @@ TEST_F(ArticleSearchPlanTest, ABeginningOfMoreWordsThanAreCountedIsListed) {
 }
 
 TEST_F(ArticleSearchPlanTest, TheWordsAreCountedAsTheIndexHoldsThem) {
+    // Each count is its total and its changes.
     const auto counts = [this] {
         std::map<QString, qint64> out;
         for (const db::Row& r :
-             tdb->query(QStringLiteral("select PAROLA, sum(RIGHE) as N from FART2_PAROLE_CONTE "
+             tdb->query(QStringLiteral("select PAROLA, sum(RIGHE) as N from FART2_PAROLE_CONTATE "
                                        "group by PAROLA having sum(RIGHE) <> 0")))
             out[r.text(QStringLiteral("PAROLA"))] = r.integer(QStringLiteral("N"));
         return out;
@@ -795,7 +797,11 @@ TEST_F(ArticleSearchPlanTest, TheWordsAreCountedAsTheIndexHoldsThem) {
     tdb->exec(QStringLiteral("update FART2 set CODART = 'R' || CODART where CODART starting with 'C01'"));
     tdb->exec(QStringLiteral("delete from FART2 where CODART starting with 'C02'"));
     EXPECT_EQ(counts(), index());
-    // One row a word or beginning.
+    // Folded, they are one total a word or beginning.
+    auto d = tdb->attach();
+    while (!tdb->query(QStringLiteral("select first 1 1 from FART2_PAROLE_VARIAZIONI")).empty())
+        ASSERT_TRUE(SweepArticleWordCounts(*d, 1000));
+    EXPECT_EQ(counts(), index());
     EXPECT_TRUE(tdb->query(QStringLiteral(
                                "select PAROLA from FART2_PAROLE_CONTE group by PAROLA having count(*) > 1"))
                     .empty());
@@ -830,19 +836,27 @@ TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsItsWordsCounted) {
     article(QStringLiteral("V1"), QStringLiteral("VALVOLA A SFERA DN20"));
     article(QStringLiteral("V2"), QStringLiteral("VALVOLA A FARFALLA"));
     // The database as it was before the counts (the exception stays: the reads use it).
-    tdb->exec(QStringLiteral("DROP TRIGGER FART2_PAROLE_CONTE_AIUD"));
-    tdb->exec(QStringLiteral("DROP PROCEDURE FART2_PAROLE_CONTA"));
-    tdb->exec(QStringLiteral("DROP TABLE FART2_PAROLE_CONTE"));
+    for (const char* statement :
+         {"DROP TRIGGER FART2_PAROLE_CONTE_AIUD", "DROP VIEW FART2_PAROLE_CONTATE",
+          "DROP PROCEDURE FART2_PAROLE_ACCORPA_PRIME", "DROP PROCEDURE FART2_PAROLE_ACCORPA",
+          "DROP PROCEDURE FART2_PAROLE_TOTALE", "DROP PROCEDURE FART2_PAROLE_RICOSTRUISCI",
+          "DROP TABLE FART2_PAROLE_CONTE", "DROP TABLE FART2_PAROLE_VARIAZIONI",
+          "DROP TABLE FART2_PAROLE_RICOSTRUZIONE"})
+        tdb->exec(QString::fromLatin1(statement));
     article(QStringLiteral("D1"), QStringLiteral("DADO INOX M8"));
     QFile table(test::sourceSchemaDir() + QStringLiteral("/migrations/0183_article_word_counts.sql"));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     for (const QString& statement : db::splitSqlScript(QString::fromUtf8(table.readAll())))
         if (!statement.contains(QLatin1String("CREATE EXCEPTION"))) tdb->exec(statement);
-    tdb->applyMigration(QStringLiteral("0184_article_word_counts_kept.sql"));
+    for (const char* migration :
+         {"0184_article_word_counts_kept.sql", "0185_article_word_count_changes.sql",
+          "0186_article_word_counts_recounted.sql", "0187_article_word_totals_one_row_a_word.sql"})
+        tdb->applyMigration(QString::fromLatin1(migration));
+    // A count is the word's total and its changes.
     const auto count = [this](const char* word) {
         return tdb
             ->query(QStringLiteral(
-                        "select coalesce(sum(RIGHE), 0) as N from FART2_PAROLE_CONTE where PAROLA = ?"),
+                        "select coalesce(sum(RIGHE), 0) as N from FART2_PAROLE_CONTATE where PAROLA = ?"),
                     {QString::fromLatin1(word)})
             .front()
             .integer(QStringLiteral("N"));

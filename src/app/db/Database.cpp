@@ -234,7 +234,7 @@ QString Database::referencedTable(const QString& constraint) {
     return table;
 }
 
-std::unique_ptr<Transaction> Database::begin(bool readOnly) {
+std::unique_ptr<Transaction> Database::begin(bool readOnly, Isolation isolation) {
     // After a lost connection the next transaction attaches again.
     if (!att_ && dead_) connectTo(params_, false);
     if (!att_) throw notConnected();
@@ -242,11 +242,18 @@ std::unique_ptr<Transaction> Database::begin(bool readOnly) {
                                               isc_tpb_rec_version, isc_tpb_nowait};
     static const unsigned char readOnlyTpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
                                                 isc_tpb_rec_version, isc_tpb_nowait};
-    const unsigned char* tpb = readOnly ? readOnlyTpb : readWrite;
+    static const unsigned char snapshotWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency,
+                                                  isc_tpb_nowait};
+    static const unsigned char snapshotRead[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency,
+                                                 isc_tpb_nowait};
+    const bool snapshot = isolation == Isolation::Snapshot;
+    const unsigned char* tpb = snapshot   ? (readOnly ? snapshotRead : snapshotWrite)
+                               : readOnly ? readOnlyTpb
+                                          : readWrite;
+    const unsigned length = snapshot ? sizeof(snapshotWrite) : sizeof(readWrite);
     try {
-        ITransaction* tr = guarded(nullptr, Handing::MayHandOver, [&] {
-            return att_->startTransaction(fb::status(), sizeof(readWrite), tpb);
-        });
+        ITransaction* tr = guarded(nullptr, Handing::MayHandOver,
+                                   [&] { return att_->startTransaction(fb::status(), length, tpb); });
         return std::unique_ptr<Transaction>(new Transaction(*this, tr, readOnly));
     } catch (const FbException& e) {
         throw failure(e, ErrorContext{});

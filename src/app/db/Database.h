@@ -90,8 +90,9 @@ public:
     const ConnectionParams& params() const { return params_; }
 
     // Read committed, record version, no wait; read-write unless readOnly. Attaches again first
-    // after a lost connection.
-    std::unique_ptr<Transaction> begin(bool readOnly = false);
+    // after a lost connection. A snapshot transaction sees the database as it was when it
+    // started, and a row another transaction changed since, or holds, is a conflict at once.
+    std::unique_ptr<Transaction> begin(bool readOnly = false, Isolation isolation = Isolation::ReadCommitted);
     // One long-lived read-only read-committed transaction for lookups and short reads: it sees
     // every commit as it happens and does not hold back garbage collection. Started on first
     // use, and again when it has ended (a lost connection, or a caller's commit). Owned by the

@@ -9,8 +9,12 @@ namespace quarvo::db {
 class Database;
 class DbError;
 
-// A transaction on one attachment: read committed, record version, no wait. Rolled back when
-// destroyed while still active.
+// What a transaction sees: every commit as it happens (the program's own work), or the database
+// as it was when it started (a short piece of work whose rows must not change under it).
+enum class Isolation { ReadCommitted, Snapshot };
+
+// A transaction on one attachment: read committed, record version, no wait (or a snapshot, no
+// wait: Database::begin). Rolled back when destroyed while still active.
 class Transaction {
 public:
     ~Transaction();

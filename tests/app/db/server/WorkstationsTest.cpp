@@ -4,6 +4,7 @@
 #include "app/data/Numbering.h"
 #include "app/db/TestServer.h"
 #include "app/util/Messages.h"
+#include "articles/ArticleWordCounts.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -155,9 +156,9 @@ TEST_F(Workstations, SaveHoldingItsNumberLetsOthersOpenDocumentsAndMakesTheNextS
     EXPECT_EQ(counters->integer("NF_FITTIZIO"), 2);
 }
 
-// Two workstations write articles of the same word at once: neither waits for the other (the
-// word's count held by one, the other counts in a row of its own), and the word's rows are counted
-// whole; the next article of the word folds its rows into one.
+// Two workstations write articles of the same word at once: neither waits for the other (each
+// counts its rows in changes of its own), and the word's rows are counted whole; a fold makes
+// them one total, and the next article of the word counts from it.
 TEST_F(Workstations, ArticlesOfOneWordWrittenAtOnceAreCountedWithoutWaiting) {
     auto d = server->attach();
     const auto write = [&d](const char* code, const char* description) {
@@ -167,11 +168,13 @@ TEST_F(Workstations, ArticlesOfOneWordWrittenAtOnceAreCountedWithoutWaiting) {
                    {QString::fromLatin1(code), QString::fromLatin1(description)});
         t->commit();
     };
+    // The count (total and changes), and the rows of its total.
     const auto counted = [&d](const char* word) {
         const auto row = d->queryOne(d->readTransaction(),
-                                     "select coalesce(sum(RIGHE), 0) as N, count(*) as R from "
-                                     "FART2_PAROLE_CONTE where PAROLA = ?",
-                                     {QString::fromLatin1(word)});
+                                     "select coalesce(sum(RIGHE), 0) as N, (select count(*) from "
+                                     "FART2_PAROLE_CONTE where PAROLA = ?) as R from "
+                                     "FART2_PAROLE_CONTATE where PAROLA = ?",
+                                     {QString::fromLatin1(word), QString::fromLatin1(word)});
         return std::pair<qint64, qint64>{row->integer("N"), row->integer("R")};
     };
     write("WS0", "VALVOLA");
@@ -180,8 +183,10 @@ TEST_F(Workstations, ArticlesOfOneWordWrittenAtOnceAreCountedWithoutWaiting) {
     write("WS2", "VALVOLA OTTONE");
     other.tell("commit");
     ASSERT_EQ(other.said(), "committed");
-    EXPECT_EQ(counted("VALVOLA"), (std::pair<qint64, qint64>{3, 2}));
-    EXPECT_EQ(counted("INOX"), (std::pair<qint64, qint64>{1, 1}));
+    EXPECT_EQ(counted("VALVOLA"), (std::pair<qint64, qint64>{3, 0}));
+    EXPECT_EQ(counted("INOX"), (std::pair<qint64, qint64>{1, 0}));
+    EXPECT_TRUE(FoldArticleWordCounts(*d, {"VALVOLA", "INOX"}));
+    EXPECT_EQ(counted("VALVOLA"), (std::pair<qint64, qint64>{3, 1}));
     write("WS3", "VALVOLA INOX");
     EXPECT_EQ(counted("VALVOLA"), (std::pair<qint64, qint64>{4, 1}));
     EXPECT_EQ(counted("INOX"), (std::pair<qint64, qint64>{2, 1}));
