@@ -23,7 +23,7 @@ using WordIndex::SoughtWords;
 // How the list finds the articles of its words. Each row of the word index carries the list of
 // all its article's words and its description, so the articles of one word are checked for the
 // others on the same row, and read in code or description order along an index. The words are
-// counted first (FART2_PAROLE_CONTE: a row a word, not a row an article), and the cheapest
+// counted first (FART2_PAROLE_CONTATE: a row a word, not a row an article), and the cheapest
 // complete read is known before any other: the least common word's rows read whole, checked and
 // sorted. Whatever read is tried first, a search reads before its first screen about twice as
 // many rows at most (and the thousand rows of a probe of the list's order):
@@ -98,10 +98,11 @@ private:
     db::Transaction* tx_;
 };
 
-// The rows of the word index of the words that begin with each beginning, as FART2_PAROLE_CONTE
-// counts them: a beginning of two characters has rows of its own there, another one the rows of
-// each word that begins so (one statement for all: on a server each is an answer to wait for).
-// Such a beginning of more than CountedWords words (a letter alone) is not counted: max().
+// The rows of the word index of the words that begin with each beginning, as FART2_PAROLE_CONTATE
+// counts them (each key's total and the changes saves have added since): a beginning of two characters has
+// rows of its own there, another one the rows of each word that begins so (one statement for all: on a server
+// each is an answer to wait for). Such a beginning of more than CountedWords words (a letter alone) is not
+// counted: max().
 constexpr int CountedWords = 10000;
 
 std::vector<qint64> countedRows(const PickerReads& r, const QStringList& beginnings) {
@@ -112,15 +113,19 @@ std::vector<qint64> countedRows(const PickerReads& r, const QStringList& beginni
     for (qsizetype i = 0; i < beginnings.size(); ++i) {
         if (beginnings[i].size() == 2) {
             parts << QStringLiteral("select %1 as I, coalesce(sum(RIGHE), 0) as N, 0 as W from "
-                                    "FART2_PAROLE_CONTE where PAROLA = ?")
+                                    "FART2_PAROLE_CONTATE where PAROLA = ?")
                          .arg(i);
             params.push_back(QString(QLatin1Char(' ') + beginnings[i]));
         } else {
-            parts << QStringLiteral(
-                         "select %1 as I, coalesce(sum(RIGHE), 0) as N, count(*) as W from (select "
-                         "first %2 RIGHE from FART2_PAROLE_CONTE where PAROLA starting with ?)")
+            // The words are those with a total; the changes not folded yet are added to their rows.
+            parts << QStringLiteral("select %1 as I, coalesce(sum(RIGHE), 0) + iif(count(*) > %3, 0, (select "
+                                    "coalesce(sum(v.RIGHE), 0) from FART2_PAROLE_VARIAZIONI v where v.PAROLA "
+                                    "starting with ?)) as N, count(*) as W from (select first %2 RIGHE from "
+                                    "FART2_PAROLE_CONTE where PAROLA starting with ?)")
                          .arg(i)
-                         .arg(CountedWords + 1);
+                         .arg(CountedWords + 1)
+                         .arg(CountedWords);
+            params.push_back(beginnings[i]);
             params.push_back(beginnings[i]);
         }
     }

@@ -82,7 +82,7 @@ struct ArticlePickerQuery {
 [[nodiscard]] bool BeginsAsStored(const QString& value, const QString& prefix);
 
 // The rows of the picker's list, read as planned. The plan depends on how common the words are,
-// counted first (FART2_PAROLE_CONTE; see ArticleSearchPlan.cpp): the articles of a word read in
+// counted first (FART2_PAROLE_CONTATE; see ArticleSearchPlan.cpp): the articles of a word read in
 // the list's order from the word index and the others checked as they are read, or the least
 // common word's articles read whole and sorted, or the list's order walked and each row checked.
 // A read other than the complete one is tried only as far as it would cost about as much, and
