@@ -1,11 +1,12 @@
 // Writing articles as the program writes them (InsertArticleRow, UpdateArticleRow in the data
 // module's transactions) on a catalogue of articles, with their words counted (the index's trigger
-// adding its changes, and a sweep of the changes after every 25 articles, as the program folds
-// them) against the same work with the counting trigger made inactive on a copy: 10,000 new
-// articles in saves of 25 (as an import writes them), 10,000 one save each, and 1,000 articles
-// described again one save each. Each side works on a fresh copy of the catalogue; the runs of the
-// two sides take turns, and the medians are compared. Target: counted under 1.5 times uncounted.
-// After each counted run the counts are checked against the index.
+// adding its changes) against the same work with the counting trigger made inactive on a copy:
+// 10,000 new articles in saves of 25 (as an import writes them), 10,000 one save each, and 1,000
+// articles described again one save each. The counted side then folds every change it left, in
+// sweeps of 2,000 as the picker's reads fold them after a first screen, on a connection of its
+// own; that time is added to its writes'. Each side works on a fresh copy of the catalogue; the
+// runs of the two sides take turns, and the medians are compared. Target: counted under 1.5 times
+// uncounted. After each counted run the counts are checked against the index.
 // Usage: article_write_bench [--server] [--smoke] [articles=10000] [descriptions=1000] [runs=5]
 //        [catalogue=20000]
 #include "support/ArticleCatalogue.h"
@@ -30,9 +31,9 @@ using namespace quarvo::bench;
 
 namespace {
 
-// Articles to a save in an import, and the changes a sweep after each of them folds at most.
+// Articles to a save in an import, and the changes a sweep folds at most (as the picker's).
 constexpr int Batch = 25;
-constexpr int SweepChanges = 1000;
+constexpr int SweepChanges = 2000;
 
 // The description of the i-th article written: a kind, two of its own words, two others (the
 // frequent ones more often) and a number, as the catalogue's.
@@ -84,9 +85,8 @@ qint64 countsOff(db::Database& d) {
 
 struct Work {
     const char* what;
-    // Runs the work on the data module; `fold` is called after each save (true: the end of a
-    // batch of Batch articles).
-    std::function<void(DataModule&, const std::function<void()>& fold)> run;
+    // Runs the work on the data module.
+    std::function<void(DataModule&)> run;
 };
 
 } // namespace
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         };
         const std::vector<Work> works = {
             {"new articles, saves of 25",
-             [&](DataModule& dm, const std::function<void()>& fold) {
+             [&](DataModule& dm) {
                  for (int i = 0; i < n; i += Batch) {
                      save(dm, [&] {
                          for (int j = i; j < std::min(n, i + Batch); ++j)
@@ -138,26 +138,23 @@ int main(int argc, char** argv) {
                                  return e;
                          return QString();
                      });
-                     fold();
                  }
              }},
             {"new articles, one save each",
-             [&](DataModule& dm, const std::function<void()>& fold) {
+             [&](DataModule& dm) {
                  for (int i = 0; i < n; ++i) {
                      save(dm, [&] {
                          return InsertArticleRow(
                              dm, articleRow(QStringLiteral("NU%1").arg(i, 6, 10, QLatin1Char('0')),
                                             description(i)));
                      });
-                     if ((i + 1) % Batch == 0 || i + 1 == n) fold();
                  }
              }},
             {"articles described again, one save each",
-             [&](DataModule& dm, const std::function<void()>& fold) {
+             [&](DataModule& dm) {
                  for (int i = 0; i < described; ++i) {
                      const QString code = codes.at(static_cast<qsizetype>(i) * codes.size() / described);
                      save(dm, [&] { return UpdateArticleRow(dm, articleRow(code, description(n + i))); });
-                     if ((i + 1) % Batch == 0 || i + 1 == described) fold();
                  }
              }},
         };
@@ -184,22 +181,31 @@ int main(int argc, char** argv) {
                     AttachDatabase(folds, path, target.password());
                     int met = 0;
                     double foldMs = 0;
-                    const std::function<void()> fold = [&] {
-                        if (counting)
-                            foldMs += timeMs([&] {
+                    const double writeMs = timeMs([&] { work.run(dm); });
+                    if (counting)
+                        foldMs = timeMs([&] {
+                            for (;;) {
+                                auto tx = folds.begin(true);
+                                const bool left =
+                                    folds
+                                        .queryOne(*tx, QStringLiteral("select first 1 PAROLA from "
+                                                                      "FART2_PAROLE_VARIAZIONI"))
+                                        .has_value();
+                                tx->commit();
+                                if (!left) break;
                                 if (!SweepArticleWordCounts(folds, SweepChanges)) ++met;
-                            });
-                    };
-                    const double ms = timeMs([&] { work.run(dm, fold); });
+                            }
+                        });
+                    const double ms = writeMs + foldMs;
                     (counting ? counted : uncounted).push_back(ms);
                     std::printf("  run %d %s: %.0f ms", run + 1, counting ? "counted" : "uncounted", ms);
                     if (counting) {
                         const qint64 off = countsOff(folds);
                         allRight = allRight && off == 0 && met == 0;
                         std::printf(
-                            " (of which sweeps %.0f ms; sweeps that met another: %d, counts not their "
-                            "index rows: %lld)",
-                            foldMs, met, static_cast<long long>(off));
+                            " (writes %.0f ms, folds after %.0f ms; sweeps that met another: %d, counts "
+                            "not their index rows: %lld)",
+                            writeMs, foldMs, met, static_cast<long long>(off));
                     }
                     std::printf("\n");
                     std::fflush(stdout);
