@@ -5,6 +5,7 @@
 #include "app/framework/forms/grid/DataGrid.h"
 #include "app/util/Messages.h"
 #include "app/util/Settings.h"
+#include "articles/WordCountRows.h"
 #include "articles/forms/ArticleSupplierList.h"
 #include "support/FormDriver.h"
 #include "support/Patience.h"
@@ -179,6 +180,32 @@ TEST_F(ArticlePickerTest, TheWordsBoxKeepsTheArticlesWithThoseWords) {
         QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
     });
     EXPECT_FALSE(ArticlePicker::SelectArticolo());
+}
+
+// The saves leave their words' changes beside the totals; a search folds them into one total a
+// word once its first screen is shown, and every count still equals its rows in the index.
+TEST_F(ArticlePickerTest, ASearchFoldsTheWordCountsItReadsIntoTheirTotals) {
+    const auto changes = [&] {
+        return tdb->query(QStringLiteral("select count(*) as N from FART2_PAROLE_VARIAZIONI"))
+            .front()
+            .integer(QStringLiteral("N"));
+    };
+    ASSERT_GT(changes(), 0);
+    whenModal<ArticlePicker>([&](ArticlePicker* p) {
+        auto* words = part<QLineEdit>(p, "wordsEdit");
+        words->setFocus();
+        QTest::keyClicks(words, QStringLiteral("bullone"));
+        p->applyWords();
+        waitForList(p);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changes() == 0; }, test::kPatienceMs));
+        QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(ArticlePicker::SelectArticolo());
+    auto other = tdb->attach();
+    auto tx = other->begin(true);
+    EXPECT_EQ(test::CountedWordRows(*other, *tx, QStringLiteral("FART2_PAROLE_CONTE")),
+              test::IndexWordRows(*other, *tx));
+    tx->commit();
 }
 
 // The words box finds a description whose letters have an upper case of two letters, typed
