@@ -21,7 +21,7 @@ constexpr int SweptChanges = 2000;
 
 // Folds the counts a search has just read, and the oldest changes of the others, into their
 // totals once the operator has the first screen: the saves that change the word index only add
-// change rows, which every count reads until they are folded. In transactions of their own on the
+// change rows, which every count reads until they are folded. In a transaction of its own on the
 // reader's connection; a fold that meets another workstation's gives up and leaves its rows for a
 // later one, and one that fails otherwise costs the list nothing.
 void foldCounts(db::Database& d, const ArticlePickerQuery& q) {
@@ -31,8 +31,7 @@ void foldCounts(db::Database& d, const ArticlePickerQuery& q) {
         if (w.size() >= 2) keys << QString(QLatin1Char(' ') + w.left(2));
     }
     try {
-        if (!keys.isEmpty()) (void)FoldArticleWordCounts(d, keys);
-        (void)SweepArticleWordCounts(d, SweptChanges);
+        (void)FoldArticleWordCounts(d, keys, SweptChanges);
     } catch (const db::DbError&) {
         // The counts stay exact without it; the list's own reads tell a connection lost.
     }

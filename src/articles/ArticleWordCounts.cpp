@@ -44,20 +44,26 @@ bool fold(db::Database& d, const QString& sql, const db::Params& params) {
 
 } // namespace
 
-bool FoldArticleWordCounts(db::Database& d, const QStringList& keys) {
+bool FoldArticleWordCounts(db::Database& d, const QStringList& keys, int sweep) {
     // In one order, so that two folds of shared keys meet on the first of them.
     QStringList sorted;
     for (const QString& k : keys)
         if (!k.isEmpty() && k.toUcs4().size() <= KeyLength) sorted << k;
     sorted.sort();
     sorted.removeDuplicates();
-    if (sorted.isEmpty()) return true;
     QStringList parts;
     db::Params params;
     for (const QString& k : sorted) {
-        parts << QStringLiteral("select LETTE, TOLTE from FART2_PAROLE_ACCORPA(?)");
+        parts << QStringLiteral("select LETTE, TOLTE, 0 as DIVERSE from FART2_PAROLE_ACCORPA(?)");
         params.push_back(k);
     }
+    // After the keys: one statement and one transaction in all, each an answer to wait for on a
+    // server.
+    if (sweep > 0) {
+        parts << QStringLiteral("select LETTE, TOLTE, DIVERSE from FART2_PAROLE_ACCORPA_PRIME(?)");
+        params.push_back(sweep);
+    }
+    if (parts.isEmpty()) return true;
     return fold(d, parts.join(QStringLiteral(" union all ")), params);
 }
 

@@ -19,8 +19,9 @@ class Database;
 // blank: " VA") into their totals, on `d` in a transaction of its own. True when folded (a key
 // without changes has nothing to fold); false when another transaction's fold met this one's
 // rows, or its rows did not add up: nothing is changed. Throws db::DbError for anything else (a
-// lost connection, a call stopped by the operator), its transaction rolled back.
-bool FoldArticleWordCounts(db::Database& d, const QStringList& keys);
+// lost connection, a call stopped by the operator), its transaction rolled back. With `sweep`,
+// the keys of the first `sweep` change rows left are folded too, in the same statement.
+bool FoldArticleWordCounts(db::Database& d, const QStringList& keys, int sweep = 0);
 
 // Folds the keys of the first `maxChanges` change rows found (about the oldest), as
 // FoldArticleWordCounts does.
