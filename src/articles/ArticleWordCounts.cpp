@@ -68,9 +68,7 @@ bool FoldArticleWordCounts(db::Database& d, const QStringList& keys, int sweep) 
 }
 
 bool SweepArticleWordCounts(db::Database& d, int maxChanges) {
-    if (maxChanges <= 0) return true;
-    return fold(d, QStringLiteral("select LETTE, TOLTE, DIVERSE from FART2_PAROLE_ACCORPA_PRIME(?)"),
-                {maxChanges});
+    return FoldArticleWordCounts(d, {}, maxChanges);
 }
 
 } // namespace quarvo

@@ -118,7 +118,7 @@ void QueryTableModel::refuseComputed(int column) const {
     // The server has nothing to order or search such a column by: it holds NULL there.
     if (isComputed(column))
         throw db::DbError(QStringLiteral("Colonna calcolata dal programma, non ordinabile dal database: ") +
-                          cols_[static_cast<size_t>(column)].name);
+                          headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
 }
 
 void QueryTableModel::computeRow(db::Row& row) const {
