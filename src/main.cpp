@@ -13,6 +13,7 @@
 #include "app/shell/forms/MainWindow.h"
 #include "app/shell/forms/MainWindowInstanceGuard.h"
 #include "app/util/Messages.h"
+#include "app/util/OutsideWait.h"
 #include "app/util/SanitizerOptions.h"
 #include "app/util/SystemHelpers.h"
 #include "einvoice/EInvoiceConfig.h"
@@ -42,6 +43,11 @@ static int runProgram(int argc, char* argv[]) {
     ApplyFixedFormats();
     // An exception escaping a handler is shown as an internal error instead of ending the program.
     GuardedApplication app(argc, argv);
+    // Spooler commands given up may still be ending when the program does: they end first, and
+    // at once, while the application is still there.
+    struct FinishOutside {
+        ~FinishOutside() { FinishOutsideWork(); }
+    } finishOutside;
     // Standard buttons and file dialogs in Italian too.
     app.installQtTranslations();
     // The application title names message boxes without a title of their own. It is not the

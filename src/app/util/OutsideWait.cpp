@@ -32,6 +32,9 @@ struct OutsideWaitState {
     bool completed = false;
     bool stopAsked = false;
     std::exception_ptr error;
+    // What the work left to do after it returned; `leftRest` once it did.
+    std::function<void(const OutsideStop&)> rest;
+    bool leftRest = false;
 
     bool isDone() {
         std::lock_guard g(m);
@@ -60,6 +63,11 @@ bool OutsideStop::sleep(int ms) const {
 void OutsideStop::tell(const OutsideWaitTexts& texts) const {
     std::lock_guard g(state_->m);
     state_->texts = texts;
+}
+
+void OutsideStop::afterwards(std::function<void(const OutsideStop&)> rest) const {
+    std::lock_guard g(state_->m);
+    state_->rest = std::move(rest);
 }
 
 namespace {
@@ -150,12 +158,69 @@ void ResumeOutsideWaits() {
     waits().ended = false;
 }
 
+namespace {
+const QString kAtTheEnd = QStringLiteral("alla chiusura del programma");
+} // namespace
+
+QString InterruptedByText() {
+    return OutsideWaitsEnded() ? kAtTheEnd : QStringLiteral("dall'operatore");
+}
+
 QString OutsideWaitsEndedText() {
-    return QStringLiteral("stampa interrotta: il programma è stato chiuso");
+    return QStringLiteral("stampa interrotta ") + kAtTheEnd;
 }
 
 QString SecondsText(int seconds) {
     return seconds == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(seconds);
+}
+
+namespace {
+
+// The work threads still running what their works left to do, and the stop they look at.
+struct Rests {
+    std::mutex m;
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::shared_ptr<OutsideWaitState> stop = std::make_shared<OutsideWaitState>();
+
+    ~Rests() { finish(); }
+
+    // Keeps `thread` until it has ended; those already ended go.
+    void keep(std::unique_ptr<QThread> thread) {
+        std::lock_guard g(m);
+        std::erase_if(threads, [](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
+        threads.push_back(std::move(thread));
+    }
+
+    void finish() {
+        {
+            std::lock_guard g(stop->m);
+            stop->stopAsked = true;
+            stop->cv.notify_all();
+        }
+        for (;;) {
+            std::unique_ptr<QThread> thread;
+            {
+                std::lock_guard g(m);
+                if (threads.empty()) break;
+                thread = std::move(threads.back());
+                threads.pop_back();
+            }
+            thread->wait();
+        }
+        std::lock_guard g(stop->m);
+        stop->stopAsked = false;
+    }
+};
+
+Rests& rests() {
+    static Rests r;
+    return r;
+}
+
+} // namespace
+
+void FinishOutsideWork() {
+    rests().finish();
 }
 
 OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
@@ -166,7 +231,8 @@ OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
     const InFlight inFlight(pending);
     if (!inFlight.registered()) return OutsideEnd::Interrupted;
     // A thread of Qt's own, with the event dispatcher a child process of the work needs.
-    const std::unique_ptr<QThread> worker(QThread::create([state, &work] {
+    // The rest's stop, taken here: the thread may outlive this wait.
+    std::unique_ptr<QThread> worker(QThread::create([state, &work, restStop = rests().stop] {
         bool completed = false;
         std::exception_ptr error;
         try {
@@ -174,23 +240,42 @@ OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard g(state->m);
-        state->done = true;
-        state->completed = completed;
-        state->error = error;
-        state->cv.notify_all();
-    }));
-    worker->start();
-    // The work is told to stop and waited for, however this wait ends: it never outlives it.
-    const auto stopAndJoin = [&] {
+        std::function<void(const OutsideStop&)> rest;
         {
             std::lock_guard g(state->m);
+            state->done = true;
+            state->completed = completed;
+            state->error = error;
+            rest = std::move(state->rest);
+            state->leftRest = static_cast<bool>(rest);
+            state->cv.notify_all();
+        }
+        // The wait may be over from here on: nothing of its caller's is touched.
+        if (!rest) return;
+        try {
+            rest(OutsideStop(restStop));
+        } catch (...) {
+            // Nobody waits for it to say what went wrong.
+        }
+    }));
+    worker->start();
+    // The work is told to stop and waited for, however this wait ends: it never outlives it. What
+    // it left to do afterwards goes on where nobody waits.
+    const auto stopAndJoin = [&] {
+        bool leftRest = false;
+        {
+            std::unique_lock lock(state->m);
             if (!state->done) {
                 state->stopAsked = true;
                 state->cv.notify_all();
             }
+            state->cv.wait(lock, [&] { return state->done; });
+            leftRest = state->leftRest;
         }
-        worker->wait();
+        if (leftRest)
+            rests().keep(std::move(worker));
+        else
+            worker->wait();
     };
     // Over: the work ended, or an interruption came, within the quiet wait.
     bool over;

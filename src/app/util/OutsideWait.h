@@ -66,6 +66,11 @@ public:
     bool sleep(int ms) const;
     // What the operator is told from now on (something happened that stopping no longer undoes).
     void tell(const OutsideWaitTexts& texts) const;
+    // What is left to do once the work has returned, and may take a while (ending what it
+    // started): `rest` runs on the work's thread after the wait is over, where nobody waits for
+    // it, with a stop that FinishOutsideWork() asks. It owns all it uses: the work's caller has
+    // gone on by then.
+    void afterwards(std::function<void(const OutsideStop&)> rest) const;
 
 private:
     std::shared_ptr<OutsideWaitState> state_;
@@ -86,15 +91,23 @@ enum class OutsideEnd {
 void EndOutsideWaits();
 [[nodiscard]] bool OutsideWaitsEnded();
 void ResumeOutsideWaits();
-// Why a print stopped at the end of the program: "stampa interrotta: il programma è stato chiuso".
+// Who stopped a wait that ended as Interrupted, as a message says it: "dall'operatore", or "alla
+// chiusura del programma" once the program has ended its waits.
+[[nodiscard]] QString InterruptedByText();
+// Why a print stopped at the end of the program: "stampa interrotta alla chiusura del programma".
 [[nodiscard]] QString OutsideWaitsEndedText();
 
 // Runs `work` on a thread of its own while this thread waits for it, up to `limitSeconds` (0: as
 // long as it takes). `work` returns true when it ran to its end, false when it stopped because
 // the stop was asked (the operator, the time limit): it must look at the stop between steps that
-// never block for long. Returns once the work has ended; what it throws is thrown here. After
+// never block for long. Returns once the work has returned (what it left to do afterwards goes
+// on by itself); what it throws is thrown here. After
 // EndOutsideWaits() the work is not run and the wait ends as Interrupted.
 [[nodiscard]] OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
                                      const std::function<bool(const OutsideStop&)>& work);
+
+// Waits for what the works left to do after their waits (OutsideStop::afterwards), asking it to
+// stop first: the end of the program leaves nothing of it running.
+void FinishOutsideWork();
 
 } // namespace quarvo

@@ -4,6 +4,7 @@
 #include "app/util/Messages.h"
 #include "app/util/OutsideWait.h"
 #include "app/util/PrinterDevice.h"
+#include "app/util/ProcessGroup.h"
 #include "app/util/Settings.h"
 #include "app/util/SystemHelpers.h"
 
@@ -13,7 +14,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryFile>
-#include <QThread>
 
 #include <signal.h>
 #include <unistd.h>
@@ -109,9 +109,9 @@ OutsideWaitTexts queueCheckWait(const QString& queue) {
 // Why a question to the spooler about `queue` was given up.
 QString spoolerGivenUpText(const QString& queue, OutsideEnd end) {
     if (end == OutsideEnd::Interrupted)
-        return QStringLiteral("stampa interrotta dall'operatore: il gestore delle code di stampa non "
-                              "rispondeva (coda \"%1\")")
-            .arg(queue);
+        return QStringLiteral("stampa interrotta %1: il gestore delle code di stampa non rispondeva (coda "
+                              "\"%2\")")
+            .arg(InterruptedByText(), queue);
     return QStringLiteral(
                "il gestore delle code di stampa non ha risposto entro %1: la coda \"%2\" non è raggiungibile")
         .arg(SecondsText(Settings().PrinterAnswerTimeout), queue);
@@ -119,31 +119,29 @@ QString spoolerGivenUpText(const QString& queue, OutsideEnd end) {
 
 // How long a command given up may take to end once asked, before it is killed.
 constexpr int kEndGraceMs = 500;
+// How long one look at a running command lasts before the stop is looked at again: "Interrompi"
+// is answered at once.
+constexpr int kCommandLookMs = 10;
 
-// Ends a command given up and whatever it started (a site's script around lp, and its children):
-// its process group, its own since it started. Asked to end first (SIGTERM), killed (SIGKILL)
-// after a short grace; the command itself is reaped here, what it started by whoever inherits it.
-void endCommandGroup(QProcess& process) {
-    const auto group = static_cast<pid_t>(process.processId());
-    if (group <= 0) {
-        process.kill();
-        process.waitForFinished(-1);
-        return;
-    }
-    ::kill(-group, SIGTERM);
+// Ends what is left of a command given up, already asked to end (SIGTERM to `group`, its process
+// group, its own since it started: a site's script around lp, and its children): killed
+// (SIGKILL) after a short grace, or at once when `stop` is asked (the end of the program). The
+// command itself is reaped here, what it started by whoever inherits it.
+void endCommandGroup(QProcess& process, pid_t group, const OutsideStop& stop) {
     QElapsedTimer grace;
     grace.start();
-    // The grace ends as soon as nothing of the group is left.
-    while (!grace.hasExpired(kEndGraceMs)) {
+    // The grace ends as soon as nothing of the group runs: a member that has ended and waits to
+    // be reaped by its parent runs no more.
+    while (!grace.hasExpired(kEndGraceMs) && !stop.asked()) {
         if (process.state() != QProcess::NotRunning) {
-            process.waitForFinished(10);
+            process.waitForFinished(kCommandLookMs);
             continue;
         }
-        if (::kill(-group, 0) != 0) break;
-        QThread::msleep(10);
+        if (!ProcessGroupRuns(group) || stop.sleep(kCommandLookMs)) break;
     }
-    // The group's id stays taken while any of it is left: it names nothing else yet.
-    ::kill(-group, SIGKILL);
+    // The command holds the group's id until it is reaped, and a member that runs holds it after:
+    // it names nothing else yet.
+    if (process.state() != QProcess::NotRunning || ProcessGroupRuns(group)) ::kill(-group, SIGKILL);
     process.waitForFinished(-1);
 }
 
@@ -157,7 +155,9 @@ SpoolerAnswer runSpoolerCommand(const QString& program, const QStringList& args,
     SpoolerAnswer answer;
     QByteArray said;
     answer.end = WaitOutside(texts, Settings().PrinterAnswerTimeout, [&](const OutsideStop& stop) {
-        QProcess process;
+        // Shared with what is left to do once the command is given up, on this same thread.
+        const auto owned = std::make_shared<QProcess>();
+        QProcess& process = *owned;
         process.setProcessChannelMode(QProcess::MergedChannels);
         if (plain) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -178,10 +178,19 @@ SpoolerAnswer runSpoolerCommand(const QString& program, const QStringList& args,
                 stop.tell(*onceTaken);
             }
         };
-        while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
+        while (!process.waitForFinished(kCommandLookMs) && process.state() != QProcess::NotRunning) {
             read();
             if (!stop.asked()) continue;
-            endCommandGroup(process);
+            // Asked to end now; the grace and the kill go on once the wait is over.
+            const auto group = static_cast<pid_t>(process.processId());
+            if (group <= 0) {
+                process.kill();
+                process.waitForFinished(-1);
+                return false;
+            }
+            ::kill(-group, SIGTERM);
+            stop.afterwards(
+                [owned, group](const OutsideStop& finish) { endCommandGroup(*owned, group, finish); });
             return false;
         }
         read();
@@ -400,16 +409,6 @@ bool CloseTestPrintFile() {
     return ClosePrinterPort();
 }
 
-namespace {
-
-// Who stopped a wait after the queue had the job: the operator, or the end of the program.
-QString stoppedBy() {
-    return OutsideWaitsEnded() ? QStringLiteral("alla chiusura del programma")
-                               : QStringLiteral("dall'operatore");
-}
-
-} // namespace
-
 QString PrintQueuedText(const QString& queue, const QString& reason) {
     return QStringLiteral("Stampa inviata alla coda \"%1\" (non va ripetuta): %2.").arg(queue, reason);
 }
@@ -435,7 +434,7 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
             queue,
             lp.end == OutsideEnd::Interrupted
                 ? QStringLiteral("il comando di stampa \"%1\" è stato interrotto %2 dopo averla consegnata")
-                      .arg(command, stoppedBy())
+                      .arg(command, InterruptedByText())
                 : QStringLiteral("il comando di stampa \"%1\" non è terminato entro %2 dopo averla "
                                  "consegnata")
                       .arg(command, limit)));
@@ -443,10 +442,9 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
     }
     // The spooler may have taken the job before the command was ended.
     if (lp.end == OutsideEnd::Interrupted)
-        return QStringLiteral(
-                   "stampa interrotta dall'operatore mentre il comando di stampa \"%1\" attendeva il "
-                   "gestore delle code: controllare se la stampa è nella coda \"%2\"")
-            .arg(command, queue);
+        return QStringLiteral("stampa interrotta %1 mentre il comando di stampa \"%2\" attendeva il gestore "
+                              "delle code: controllare se la stampa è nella coda \"%3\"")
+            .arg(InterruptedByText(), command, queue);
     if (lp.end == OutsideEnd::TimeLimit)
         return QStringLiteral("il comando di stampa \"%1\" non ha risposto entro %2: controllare se la "
                               "stampa è nella coda \"%3\"")
@@ -459,8 +457,8 @@ QString SendFileToQueue(const QString& queue, const QString& path) {
         const QueueStatus status = queueStatus(queue, true, &checkEnd);
         if (checkEnd == OutsideEnd::Interrupted)
             Messages::info(PrintQueuedText(
-                queue,
-                QStringLiteral("la verifica dello stato della coda è stata interrotta %1").arg(stoppedBy())));
+                queue, QStringLiteral("la verifica dello stato della coda è stata interrotta %1")
+                           .arg(InterruptedByText())));
         else if (checkEnd == OutsideEnd::TimeLimit)
             Messages::info(PrintQueuedText(
                 queue,

@@ -46,8 +46,9 @@ QString PrinterNameProblem(const QString& name);
 // What the spooler tells of a queue ("lpstat -p queue -a queue"). The spooler's commands are
 // waited for as anything outside the program (WaitOutside): the window stays alive, the operator
 // may stop the wait, and past the settings' PrinterAnswerTimeout it is given up. Each command runs
-// in a process group of its own: one given up is ended with whatever it started (asked to end,
-// then killed after a short grace) and reaped.
+// in a process group of its own: one given up is ended with whatever it started (asked to end at
+// once, then killed after a short grace that goes on after the wait, where nobody waits) and
+// reaped.
 struct QueueStatus {
     bool answered = false;  // the spooler answered
     bool exists = false;    // it knows the queue

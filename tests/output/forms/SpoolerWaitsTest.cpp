@@ -15,9 +15,11 @@
 #include "support/WindowWaits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,52 @@ TEST_F(SpoolerWaits, AScriptGivenUpEndsWithWhatItStarted) {
             QTest::qWaitFor([&] { return (helper <= 0 || !runs(helper)) && !anyLeft(names); }, kPatienceMs));
         endLeftovers(names);
     }
+}
+
+// "Interrompi" on a site's script whose helper is deaf to the request to end answers at once: the
+// window is free, and handles its events, while the helper still runs; the script and its helper
+// end all the same, and nothing is left unreaped.
+TEST_F(SpoolerWaits, InterruptFreesTheWindowWhileTheScriptIsStillBeingEnded) {
+    const QString command = script("quarvo-lp", "#!/bin/sh\n"
+                                                "DIR/quarvo-aiuto &\n"
+                                                "echo $! > DIR/aiuto.pid\n"
+                                                "wait\n");
+    script("quarvo-aiuto", "#!/bin/sh\n"
+                           "trap '' TERM\n"
+                           "while :; do sleep 1; done\n");
+    const std::vector<QByteArray> names{"quarvo-lp", "quarvo-aiuto"};
+    const QString job = dir.filePath(L("etichetta.txt"));
+    ASSERT_TRUE(QFile(job).open(QIODevice::WriteOnly));
+    Settings().RawQueueCommand = command;
+    Settings().PrinterAnswerTimeout = 60;
+    WindowWaits waits(300);
+    qint64 helper = 0;
+    QElapsedTimer sinceInterrupt;
+    ModalSteps<DatabaseWaitDialog> steps(
+        {[&](DatabaseWaitDialog* d) {
+            QFile pidFile(dir.filePath(L("aiuto.pid")));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pidFile.size() > 0; }, kPatienceMs));
+            EXPECT_TRUE(pidFile.open(QIODevice::ReadOnly));
+            helper = pidFile.readAll().trimmed().toLongLong();
+            sinceInterrupt.start();
+            WindowWaits::interrupt(d);
+        }},
+        L("OutsideWaitDialog"));
+    EXPECT_EQ(text::SendFileToQueue(L("QUARVO_SCRIPT"), job),
+              L("stampa interrotta dall'operatore mentre il comando di stampa \"") + command +
+                  L("\" attendeva il gestore delle code: controllare se la stampa è nella coda "
+                    "\"QUARVO_SCRIPT\""));
+    const qint64 freeAfterMs = sinceInterrupt.elapsed();
+    EXPECT_EQ(steps.answered(), 1u);
+    ASSERT_GT(helper, 0);
+    // An event of the window's, handled while the helper is still there to be ended.
+    std::optional<bool> helperRan;
+    QTimer::singleShot(0, [&] { helperRan = runs(helper); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return helperRan.has_value(); }, kPatienceMs));
+    EXPECT_EQ(helperRan, true);
+    RecordProperty("interrupt_to_free_window_ms", static_cast<int>(freeAfterMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !runs(helper) && !anyLeft(names); }, kPatienceMs));
+    endLeftovers(names);
 }
 
 // A label the queue has taken while what follows hangs (the check of the queue's state, or the
