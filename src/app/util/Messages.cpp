@@ -1,5 +1,7 @@
 #include "app/util/Messages.h"
 
+#include "app/util/ProgramEnd.h"
+
 #include <QTextStream>
 
 #include <cstdio>
@@ -28,14 +30,24 @@ void record(Messages::Kind kind, const QString& title, const QString& text) {
     if (s.shown.size() > 1000) s.shown.pop_front();
 }
 
+// Once the end of the program is confirmed nothing opens: what would have been shown is written
+// where a session's errors go, and questions are answered Cancel, as a box the end closes answers.
+void toStderr(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 void display(Messages::Kind kind, const QString& title, const QString& text) {
-    record(kind, title, text);
     auto& s = state();
+    if (ProgramEndConfirmed()) {
+        toStderr(text);
+        return;
+    }
+    record(kind, title, text);
     if (s.testMode) return;
     if (s.sink) {
         s.sink->show(kind, title, text);
     } else {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        toStderr(text);
     }
 }
 
@@ -65,8 +77,12 @@ bool Messages::confirm(const QString& text, const QString& title, bool defaultYe
 }
 
 Messages::Answer Messages::ask(const QString& text, bool okCancel, Answer dflt, const QString& title) {
-    record(Kind::Question, title, text);
     auto& s = state();
+    if (ProgramEndConfirmed()) {
+        toStderr(text);
+        return Answer::Cancel;
+    }
+    record(Kind::Question, title, text);
     if (s.testMode) {
         if (s.answers.empty()) return dflt;
         Answer a = s.answers.front();
@@ -92,18 +108,21 @@ QString queuedFileName() {
 
 QString Messages::openFileName(const QString& caption, const QString& dir, const QString& filter) {
     auto& s = state();
+    if (ProgramEndConfirmed()) return QString();
     if (s.testMode || !s.sink) return queuedFileName();
     return s.sink->openFileName(caption, dir, filter);
 }
 
 QString Messages::saveFileName(const QString& caption, const QString& dir, const QString& filter) {
     auto& s = state();
+    if (ProgramEndConfirmed()) return QString();
     if (s.testMode || !s.sink) return queuedFileName();
     return s.sink->saveFileName(caption, dir, filter);
 }
 
 bool Messages::inputText(const QString& title, const QString& label, QString& value, bool password) {
     auto& s = state();
+    if (ProgramEndConfirmed()) return false;
     record(Kind::Question, title, label);
     if (s.testMode || !s.sink) {
         if (s.inputs.empty()) return false;

@@ -35,8 +35,9 @@ OutsideWaitTexts deviceWait(const QString& path) {
 // Why the wait for the printer at `path` was given up, while opening it or while writing to it.
 QString givenUpText(const QString& path, OutsideEnd end, int limitSeconds, bool opening) {
     if (end == OutsideEnd::Interrupted)
-        return QStringLiteral("stampa interrotta dall'operatore: la stampante \"%1\" %2")
-            .arg(path, opening ? QStringLiteral("non rispondeva") : QStringLiteral("non riceveva i dati"));
+        return QStringLiteral("stampa interrotta %1: la stampante \"%2\" %3")
+            .arg(InterruptedByText(), path,
+                 opening ? QStringLiteral("non rispondeva") : QStringLiteral("non riceveva i dati"));
     return opening ? QStringLiteral("la stampante \"%1\" non ha risposto entro %2 (spenta o non collegata?)")
                          .arg(path, SecondsText(limitSeconds))
                    : QStringLiteral("la stampante \"%1\" non ha ricevuto i dati entro %2 (spenta, senza "

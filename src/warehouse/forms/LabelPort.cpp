@@ -65,9 +65,10 @@ QString SendLabelCommand(const QString& device, const QByteArray& command) {
         return true;
     });
     if (end == OutsideEnd::Interrupted)
-        return WriteError + QStringLiteral("\nStampa interrotta dall'operatore: la stampante delle etichette "
-                                           "\"%1\" non riceveva i dati.")
-                                .arg(device);
+        return WriteError +
+               QStringLiteral(
+                   "\nStampa interrotta %1: la stampante delle etichette \"%2\" non riceveva i dati.")
+                   .arg(InterruptedByText(), device);
     if (end == OutsideEnd::TimeLimit)
         return WriteError +
                QStringLiteral("\nLa stampante delle etichette \"%1\" non ha ricevuto i dati entro %2 "

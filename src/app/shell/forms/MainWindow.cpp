@@ -9,6 +9,7 @@
 #include "app/util/DateHelpers.h"
 #include "app/util/Messages.h"
 #include "app/util/OutsideWait.h"
+#include "app/util/ProgramEnd.h"
 #include "app/util/Settings.h"
 #include "app/util/SettingsChanges.h"
 
@@ -613,8 +614,10 @@ void MainWindow::forceClose() {
 }
 
 void MainWindow::endSession() {
-    // Every wait for a printer or the spooler stops, whichever thread waits, and none starts again.
+    // Every wait for a printer or the spooler stops, whichever thread waits, and none starts again;
+    // nothing that comes back from one opens a box.
     EndOutsideWaits();
+    ConfirmProgramEnd();
     // Inside a wait for the database the connection cannot be closed: the call is stopped and
     // the end comes once it has returned.
     if (DatabaseWaitDialog::waiting()) {
@@ -644,9 +647,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (!closeWithoutAsking_ && !Messages::confirm(QStringLiteral("Fine lavoro. Conferma ?"))) {
-        e->ignore();
-        return;
+    if (!closeWithoutAsking_) {
+        if (!Messages::confirm(QStringLiteral("Fine lavoro. Conferma ?"))) {
+            e->ignore();
+            return;
+        }
+        // The operator has gone: what comes back from a wait says why it stopped, in no box.
+        ConfirmProgramEnd();
     }
     // The program ends: a print waiting for its printer or the spooler stops there and prints
     // nothing more, and no wait holds the end up to its limit.
