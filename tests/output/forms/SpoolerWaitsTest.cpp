@@ -74,6 +74,25 @@ bool runs(qint64 pid) {
     return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
 }
 
+// The process `pid` runs and has not been killed: no SIGKILL waits for it, nor is it on its way
+// out (a process is killed some time after the signal is sent, when it next runs).
+bool runsUnkilled(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly)) return false;
+    // "pid (name) state ppid pgrp session tty tpgid flags ...".
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    constexpr qulonglong exiting = 0x4; // PF_EXITING
+    if (fields.size() < 7 || fields.at(0) == "Z" || fields.at(0) == "X" ||
+        (fields.at(6).toULongLong() & exiting))
+        return false;
+    for (const QByteArray& entry : status.readAll().split('\n'))
+        if (entry.startsWith("SigPnd:") || entry.startsWith("ShdPnd:"))
+            if (entry.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGKILL - 1))) return false;
+    return true;
+}
+
 // What a faulty run left running is ended, so that it does not outlive the test.
 void endLeftovers(const std::vector<QByteArray>& names) {
     for (const QByteArray& name : names)
@@ -222,7 +241,7 @@ TEST_F(SpoolerWaits, InterruptFreesTheWindowWhileTheScriptIsStillBeingEnded) {
     ASSERT_GT(helper, 0);
     // An event of the window's, handled while the helper is still there to be ended.
     std::optional<bool> helperRan;
-    QTimer::singleShot(0, [&] { helperRan = runs(helper); });
+    QTimer::singleShot(0, [&] { helperRan = runsUnkilled(helper); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return helperRan.has_value(); }, kPatienceMs));
     EXPECT_EQ(helperRan, true);
     RecordProperty("interrupt_to_free_window_ms", static_cast<int>(freeAfterMs));
