@@ -5,8 +5,11 @@
 // commands, as a site's administrator does, and the jobs they hold; and a spooler that has
 // stopped, as its clients find it.
 
+#include "support/Patience.h"
+
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -186,9 +190,9 @@ private:
     bool mayNotStop_ = false;
 };
 
-// The spooler's commands (lp, lpstat) this process started that are still there, running or
-// ended and never reaped.
-inline QStringList spoolerCommandsLeft() {
+// The spooler's commands (lp, lpstat) this process started that are there now, running or ended
+// and never reaped.
+inline QStringList spoolerCommandsNow() {
     QStringList left;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
@@ -201,6 +205,19 @@ inline QStringList spoolerCommandsLeft() {
         const QList<QByteArray> rest = line.mid(close + 2).split(' ');
         if (rest.size() < 2 || rest.at(1).toInt() != ::getpid()) continue;
         if (name == "lp" || name == "lpstat") left << QString::fromLatin1(name + " " + rest.at(0));
+    }
+    return left;
+}
+
+// The same, once those given up have ended: a command given up is ended after the wait that gave
+// it up, with a grace to end by itself.
+inline QStringList spoolerCommandsLeft() {
+    QElapsedTimer patience;
+    patience.start();
+    QStringList left = spoolerCommandsNow();
+    while (!left.isEmpty() && patience.elapsed() < kPatienceMs) {
+        QThread::msleep(10);
+        left = spoolerCommandsNow();
     }
     return left;
 }
