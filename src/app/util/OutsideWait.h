@@ -101,8 +101,8 @@ void ResumeOutsideWaits();
 // long as it takes). `work` returns true when it ran to its end, false when it stopped because
 // the stop was asked (the operator, the time limit): it must look at the stop between steps that
 // never block for long. Returns once the work has returned (what it left to do afterwards goes
-// on by itself); what it throws is thrown here. After
-// EndOutsideWaits() the work is not run and the wait ends as Interrupted.
+// on by itself); what it throws is thrown here. After EndOutsideWaits() the work is not run and
+// the wait ends as Interrupted.
 [[nodiscard]] OutsideEnd WaitOutside(const OutsideWaitTexts& texts, int limitSeconds,
                                      const std::function<bool(const OutsideStop&)>& work);
 
