@@ -3,6 +3,7 @@
 #include "app/util/CertificateFingerprint.h"
 #include "app/util/Literal.h"
 #include "app/util/Settings.h"
+#include "app/util/TextHelpers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -411,39 +412,6 @@ QString DecodeReply(const QByteArray& bytes, const QString& contentType) {
         if (!utf8.hasError()) return text;
     }
     return fromWindows1252(bytes);
-}
-
-QString QuotedServerText(const QString& text) {
-    // A line or paragraph separator breaks a line as a line feed does in many viewers.
-    const auto escaped = [](QChar c) {
-        return c.category() == QChar::Other_Control || c == u'\u2028' || c == u'\u2029';
-    };
-    if (std::none_of(text.begin(), text.end(), escaped)) return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    for (const QChar c : text) {
-        if (!escaped(c)) {
-            out += c;
-            continue;
-        }
-        switch (c.unicode()) {
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        default:
-            out += c.unicode() <= 0xFF
-                       ? QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'))
-                       : QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
-            break;
-        }
-    }
-    return out;
 }
 
 QString ShownValue(const QString& text) {

@@ -70,13 +70,8 @@ std::optional<qint64> ParseRowCount(const QString& reply);
 // 0x80-0x9F ones, which hold the euro sign, curly quotes and dashes).
 QString DecodeReply(const QByteArray& bytes, const QString& contentType);
 
-// A text of the server's as a message or the run's log quotes it: control characters (and the
-// line and paragraph separators) shown as escapes, "\r", "\n", "\t", "\xNN" ("\uNNNN" beyond
-// 0xFF), so that no byte the server sends breaks a line of the log or moves its cursor.
-QString QuotedServerText(const QString& text);
-
 // A value of the service's as a message shows it: the first few dozen characters, quoted as
-// above, and the length of the whole when it is longer.
+// QuotedServerText does, and the length of the whole when it is longer.
 QString ShownValue(const QString& text);
 
 // Form fields joined by "&", each value URL-encoded, in the order given.

@@ -6,6 +6,7 @@
 #include "app/util/Settings.h"
 #include "articles/ArticleServices.h"
 #include "articles/PriceListTextOutput.h"
+#include "support/FullDevice.h"
 #include "support/TestDatabase.h"
 #include "support/TestSpooler.h"
 
@@ -166,13 +167,14 @@ TEST_F(PriceListTest, AnOutputThatCannotOpenStopsWithItsError) {
 // The label printer's raw output on a path says which device failed and why, as the text output
 // does, and never makes up a missing device as a plain file.
 TEST_F(PriceListTest, TheRawOutputOnADeviceSaysWhichAndWhy) {
+    ASSERT_TRUE(test::IsTheFullDevice());
     const QString missing = QStringLiteral("/dev/quarvo-etichettatrice-mai-collegata");
     const QString file = dir.filePath(QStringLiteral("etichetta.prn"));
     const struct {
         QString target;
         QString says;
     } cases[] = {
-        {QStringLiteral("/dev/full"),
+        {QString::fromLatin1(test::FullDevicePath),
          QStringLiteral("Errore invio dati alla stampante\r\nScrittura su /dev/full "
                         "non riuscita: spazio esaurito sul dispositivo")},
         {missing, QStringLiteral("Errore apertura stampante\r\n") + missing + QStringLiteral(" non esiste")},

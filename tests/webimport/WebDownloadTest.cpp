@@ -688,8 +688,11 @@ TEST_F(WebDownload, AGzipReplyToTheCloseCutBetweenMembersIsAskedAgain) {
 
 // Whatever the server sends is quoted with its control characters shown as escapes wherever a
 // message (and so the run's log) shows it: a carriage return of the server's never breaks a
-// line, nor an escape sequence moves the cursor.
+// line, an escape sequence never moves the cursor, nor an override turns the rest around.
 TEST_F(WebDownload, TheServersTextsAreQuotedWithTheirControlCharactersEscaped) {
+    // The characters that set the direction of the text after them.
+    const QString bidiControls =
+        L("\u061c\u200e\u200f\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069");
     service.setRows(L("um_cat1"), {L("1|1|SEDIE|20260101|20260102")});
     const QString where = L("127.0.0.1:%1").arg(service.port());
     const QString counted = L("Errore 01 comunicazione con il server:um_cat1 (%1)");
@@ -732,6 +735,33 @@ TEST_F(WebDownload, TheServersTextsAreQuotedWithTheirControlCharactersEscaped) {
          "count",
          {200, "KO \x7f\xe8", {}, true},
          counted.arg(L(R"(KO \x7f)") + QChar(0xe8))},
+        {"every mark, embedding, override and isolate of bidirectional text",
+         "count",
+         {200,
+          "KO \xe2\x80\xae"
+          "ENIF\xe2\x80\xac \xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xad"
+          "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9\xd8\x9c",
+          {},
+          true},
+         counted.arg(
+             L(R"(KO \u202eENIF\u202c \u200e\u200f\u202a\u202b\u202d\u2066\u2067\u2068\u2069\u061c)"))},
+        {"letters written right to left, and a joiner, kept as they are",
+         "count",
+         {200,
+          "KO \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 a\xe2\x80\x8d"
+          "b",
+          {},
+          true},
+         counted.arg(L("KO \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 a\xe2\x80\x8d"
+                       "b"))},
+        {"an override in a row's date",
+         "select",
+         {200,
+          "1|1|SEDIE|2026\xe2\x80\xae"
+          "0101|20260102",
+          {},
+          true},
+         L(R"(Campo CT1_DATA_INS della riga ID 1 di UM_CAT1: "2026\u202e0101" non è una data valida (aaaammgg))")},
         {"a row's ID",
          "select",
          {200, "\t7x|1|SEDIE|20260101|20260102", {}, true},
@@ -746,6 +776,11 @@ TEST_F(WebDownload, TheServersTextsAreQuotedWithTheirControlCharactersEscaped) {
          L(R"(Campo CT1_DATA_INS della riga ID 1 di UM_CAT1: "2026\x0b0101" non è una data valida (aaaammgg))")},
         {"a redirect's address", "select", header("Location", "https://altro.esempio.it/\r\x1b[2Kok", 302),
          page + L(R"(il server %1 rimanda (HTTP 302) a https://altro.esempio.it/\r\x1b[2Kok: i rinvii non )"
+                  R"(sono seguiti, correggere "Server dei dati web")")
+                    .arg(where)},
+        {"an isolate in a redirect's address", "select",
+         header("Location", "https://altro.esempio.it/\xe2\x81\xa7ti.occo", 302),
+         page + L(R"(il server %1 rimanda (HTTP 302) a https://altro.esempio.it/\u2067ti.occo: i rinvii non )"
                   R"(sono seguiti, correggere "Server dei dati web")")
                     .arg(where)},
         {"a compression", "select", header("Content-Encoding", "br\tx"),
@@ -770,8 +805,8 @@ TEST_F(WebDownload, TheServersTextsAreQuotedWithTheirControlCharactersEscaped) {
         service.replyOnce(L("um_cat1"), L(c.act), c.reply);
         const QString error = download->DownloadTable(L("um_cat1"), 9);
         EXPECT_EQ(error.toStdString(), c.error.toStdString()) << c.what;
-        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](QChar ch) {
-            return ch.category() == QChar::Other_Control;
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [&bidiControls](QChar ch) {
+            return ch.category() == QChar::Other_Control || bidiControls.contains(ch);
         })) << c.what;
     }
 }

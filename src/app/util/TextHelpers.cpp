@@ -5,6 +5,8 @@
 
 #include <Qt>
 
+#include <algorithm>
+
 namespace quarvo {
 
 // ---------------------------------------------------------------- width and filling
@@ -128,6 +130,64 @@ QStringList WrapToLines(const QString& text, int n) {
 QString EscapeDoubleQuotes(const QString& text) {
     QString out = text;
     return out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+}
+
+namespace {
+
+// The characters a server's text is quoted without: control characters; the line and paragraph
+// separators, which break a line as a line feed does in many viewers; and the marks, embeddings,
+// overrides and isolates of bidirectional text, which reorder what follows them.
+bool escapedInServerText(QChar c) {
+    switch (c.unicode()) {
+    case 0x061C:
+    case 0x200E:
+    case 0x200F:
+    case 0x2028:
+    case 0x2029:
+    case 0x202A:
+    case 0x202B:
+    case 0x202C:
+    case 0x202D:
+    case 0x202E:
+    case 0x2066:
+    case 0x2067:
+    case 0x2068:
+    case 0x2069:
+        return true;
+    default:
+        return c.category() == QChar::Other_Control;
+    }
+}
+
+} // namespace
+
+QString QuotedServerText(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), escapedInServerText)) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!escapedInServerText(c)) {
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            out += c.unicode() <= 0xFF
+                       ? QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'))
+                       : QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+            break;
+        }
+    }
+    return out;
 }
 
 QString CharsToQuotedList(const QString& text) {

@@ -47,6 +47,11 @@ QStringList WrapToLines(const QString& text, int n);
 QString EscapeDoubleQuotes(const QString& text);
 // "ab" gives "a","b" (each character double-quoted, joined by commas).
 QString CharsToQuotedList(const QString& text);
+// A text of a server's (a web service, a mail server) as a message or a log quotes it: control
+// characters, the line and paragraph separators and the marks that set the direction of text
+// shown as escapes, "\r", "\n", "\t", "\xNN" ("\uNNNN" beyond 0xFF), so that nothing a server
+// sends breaks a line, moves the cursor or turns the rest of the message around.
+QString QuotedServerText(const QString& text);
 // Every blank replaced by "~~" (one command-line argument of the sibling output program).
 QString SpacesToTildes(const QString& text);
 // `set` lists the characters of the set.

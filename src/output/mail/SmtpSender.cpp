@@ -1,5 +1,7 @@
 #include "output/mail/SmtpSender.h"
 
+#include "app/util/TextHelpers.h"
+
 #include <curl/curl.h>
 
 #include <cstring>
@@ -54,9 +56,12 @@ int trace(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
-QString causeOf(CURLcode rc, const QString& curlText, const Conversation& talk, const SmtpServer& server) {
+// The server's words (and libcurl's, which may quote them) are shown with their control and
+// direction characters escaped.
+QString causeOf(CURLcode rc, const QString& curlWords, const Conversation& talk, const SmtpServer& server) {
     const QString where = QStringLiteral(" (%1:%2)").arg(server.host.trimmed()).arg(server.port);
-    const QString reply = talk.lastRefusal;
+    const QString reply = QuotedServerText(talk.lastRefusal);
+    const QString curlText = QuotedServerText(curlWords);
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:

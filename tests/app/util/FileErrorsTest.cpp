@@ -1,5 +1,6 @@
 // Why a file could not be opened or written, told in Italian.
 #include "app/util/FileErrors.h"
+#include "support/FullDevice.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,12 +28,12 @@ TEST(FileErrors, TheCauseIsToldInItalian) {
     EXPECT_EQ(FileErrorText(folder), QStringLiteral("il nome indica una cartella"));
 
     // A full disk: the bytes cannot reach it.
-    QFile full(QStringLiteral("/dev/full"));
-    if (full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        EXPECT_NE(full.write("abc", 3), 3);
-        EXPECT_TRUE(FileErrorText(full).contains(QStringLiteral("disco pieno")))
-            << FileErrorText(full).toStdString();
-    }
+    ASSERT_TRUE(test::IsTheFullDevice());
+    QFile full(QString::fromLatin1(test::FullDevicePath));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    EXPECT_NE(full.write("abc", 3), 3);
+    EXPECT_TRUE(FileErrorText(full).contains(QStringLiteral("disco pieno")))
+        << FileErrorText(full).toStdString();
 
     QFile fine(dir.filePath(QStringLiteral("ok.txt")));
     ASSERT_TRUE(fine.open(QIODevice::WriteOnly));

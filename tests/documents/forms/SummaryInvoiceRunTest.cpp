@@ -16,6 +16,7 @@
 #include "app/util/Settings.h"
 
 #include "support/FormDriver.h"
+#include "support/FullDevice.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRoad.h"
 #include "support/ScreenTexts.h"
@@ -401,6 +402,7 @@ TEST_F(SummaryInvoiceRunTest, TestModePrintsTextInvoicesToTheTestFile) {
 }
 
 TEST_F(SummaryInvoiceRunTest, ATextPrintThatStopsSaysWhereAndWhyAndNothingIsKept) {
+    ASSERT_TRUE(test::IsTheFullDevice());
     struct Case {
         bool fullOutput; // the printer takes no more bytes
         bool withEnd;
@@ -422,7 +424,7 @@ TEST_F(SummaryInvoiceRunTest, ATextPrintThatStopsSaysWhereAndWhyAndNothingIsKept
         const QString output = dir.filePath(L("zelpr.txt"));
         QFile::remove(output);
         if (c.fullOutput) {
-            ASSERT_TRUE(QFile::link(L("/dev/full"), output));
+            ASSERT_TRUE(QFile::link(QString::fromLatin1(test::FullDevicePath), output));
         }
         auto f = openForm();
         part<QRadioButton>(f.get(), "RBProva")->click();

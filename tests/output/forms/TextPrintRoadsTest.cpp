@@ -17,6 +17,7 @@
 #include "output/SummaryInvoiceOutput.h"
 #include "warehouse/DepotPlanPrint.h"
 
+#include "support/FullDevice.h"
 #include "support/PipePrinter.h"
 #include "support/ProgramRoad.h"
 #include "support/TestSpooler.h"
@@ -249,6 +250,7 @@ TEST_F(TextPrintRoads, EachPrintAnswersForItselfAfterAFailedOne) {
 // nothing, a queue that refuses jobs. Nothing reaches the queue.
 TEST_F(TextPrintRoads, EachFailedPrintSaysWhy) {
     if (!spoolerAvailable()) GTEST_SKIP() << "no print spooler (CUPS_SERVER)";
+    ASSERT_TRUE(test::IsTheFullDevice());
     SpoolerQueue queue(L("QUARVO_STRADE_RIFIUTA"));
     queue.refuse();
     const QString refused =
@@ -280,7 +282,7 @@ TEST_F(TextPrintRoads, EachFailedPrintSaysWhy) {
              L("Errore init stampante !\r\n") + silentLine,
          }},
         {"a device that takes nothing",
-         L("/dev/full"),
+         QString::fromLatin1(test::FullDevicePath),
          false,
          {
              full,

@@ -262,6 +262,61 @@ TEST_F(MailSendingTest, RefusalsAndAMissingServerGiveTheirCause) {
     EXPECT_FALSE(SendMailRecord(localServer(closedPort), copy).isEmpty());
 }
 
+// A refusal's words are the server's: shown with their control characters and the marks that
+// set the direction of text escaped, so that none breaks the message's line or turns the rest of
+// it around.
+TEST_F(MailSendingTest, TheServersRefusalIsQuotedWithItsControlAndDirectionCharactersEscaped) {
+    MailRecord r;
+    r.sender = QStringLiteral("ufficio@ditta.it");
+    r.recipients = QStringLiteral("mario@cliente.it");
+    r.subject = QStringLiteral("Prova");
+    const struct {
+        const char* what;
+        test::SmtpSink::Options server;
+        QString cause;
+    } cases[] = {
+        {"a recipient refused with an override",
+         {true,
+          550,
+          250,
+          "utente \xe2\x80\xae"
+          "etsisni\xe2\x80\xac sconosciuto",
+          {}},
+         QStringLiteral("destinatario rifiutato dal server: 550 utente \\u202eetsisni\\u202c sconosciuto")},
+        {"a message refused with isolates and marks",
+         {true,
+          250,
+          554,
+          {},
+          "\xe2\x81\xa6"
+          "a\xe2\x81\xa9 \xe2\x81\xa7"
+          "b\xe2\x81\xa8\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c"},
+         QStringLiteral(
+             "messaggio rifiutato dal server: 554 \\u2066a\\u2069 \\u2067b\\u2068\\u200e\\u200f\\u061c")},
+        {"a message refused with embeddings and a carriage return",
+         {true,
+          250,
+          554,
+          {},
+          "\xe2\x80\xaa"
+          "a\xe2\x80\xab"
+          "b\xe2\x80\xad"
+          "c\rd\x1b[2K"},
+         QStringLiteral("messaggio rifiutato dal server: 554 \\u202aa\\u202bb\\u202dc\\rd\\x1b[2K")},
+        {"letters written right to left, kept as they are",
+         {true, 550, 250, "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", {}},
+         QStringLiteral("destinatario rifiutato dal server: 550 ") +
+             QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")},
+    };
+    for (const auto& c : cases) {
+        test::SmtpSink sink(c.server);
+        MailRecord copy = r;
+        EXPECT_EQ(SendMailRecord(localServer(sink.port()), copy).toStdString(), c.cause.toStdString())
+            << c.what;
+        EXPECT_TRUE(sink.messages().isEmpty()) << c.what;
+    }
+}
+
 TEST_F(MailSendingTest, AnUnsentMessageIsKeptInTheEmailsFolder) {
     MailRecord r;
     r.sender = QStringLiteral("ufficio@ditta.it");

@@ -25,6 +25,9 @@ public:
         bool offerAuth = true;
         int rcptReply = 250;
         int dataReply = 250;
+        // The words after the code of a refusal.
+        QByteArray rcptRefusal = "no such user";
+        QByteArray dataRefusal = "message refused";
     };
 
     explicit SmtpSink(Options options) : options_(options) { start(); }
@@ -149,7 +152,7 @@ private:
                 record(line);
                 reply(fd, options_.rcptReply == 250
                               ? QByteArray("250 ok")
-                              : QByteArray::number(options_.rcptReply) + " no such user");
+                              : QByteArray::number(options_.rcptReply) + ' ' + options_.rcptRefusal);
             } else if (verb == "DATA") {
                 record(line);
                 reply(fd, "354 go on");
@@ -166,7 +169,7 @@ private:
                     }
                     reply(fd, "250 queued");
                 } else {
-                    reply(fd, QByteArray::number(options_.dataReply) + " message refused");
+                    reply(fd, QByteArray::number(options_.dataReply) + ' ' + options_.dataRefusal);
                 }
             } else if (verb == "QUIT") {
                 record(line);

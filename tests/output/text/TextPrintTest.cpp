@@ -14,6 +14,7 @@
 #include "app/util/Settings.h"
 #include "documents/DocumentTotals.h"
 #include "documents/DocumentTypeRows.h"
+#include "support/FullDevice.h"
 #include "support/PipePrinter.h"
 #include "support/TestDatabase.h"
 #include "support/TestSpooler.h"
@@ -753,6 +754,7 @@ TEST_F(TextPrintTest, OutputFailuresSetTheErrorFlag) {
 // A printer on a device (or a file) that fails says which and why, in Italian, and the print
 // stops there. One that takes no data is given up at the time limit, with no window to wait in.
 TEST_F(TextPrintTest, ADeviceThatFailsSaysWhichAndWhy) {
+    ASSERT_TRUE(test::IsTheFullDevice());
     pageSetup("BO", 72, 0, 0, 0);
     field("TEBO", 0, 1, 4, 80);
     field("DEBO", 1, 1, 4, 29);
@@ -779,7 +781,7 @@ TEST_F(TextPrintTest, ADeviceThatFailsSaysWhichAndWhy) {
     };
     const Case cases[] = {
         {"a device that takes nothing",
-         L("/dev/full"),
+         QString::fromLatin1(test::FullDevicePath),
          {},
          L("Errore invio dati alla stampante\r\nScrittura su /dev/full non riuscita: spazio esaurito sul "
            "dispositivo")},
