@@ -256,7 +256,11 @@ protected:
 // code holds a character below the blank, or equals the one before, and the rows beside them).
 TEST_P(ArticlePickerProperties, EveryArticleIsListedOnceInEveryOrderReadWholeOrReadOnPastAnyRow) {
     for (const unsigned seed : {1u, 2u}) {
-        tdb->exec(QStringLiteral("delete from FART2"));
+        {
+            auto tx = writer->begin();
+            writer->execute(*tx, QStringLiteral("delete from FART2"));
+            tx->commit();
+        }
         Catalogue catalogue(seed);
         fill(catalogue, seed == 1 ? 1200 : 250);
         for (const Order& o : Orders)
