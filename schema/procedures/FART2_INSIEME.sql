@@ -13,6 +13,9 @@
 -- in a few seeks, where reading one word's rows reads them all. A read given MASSIMO seeks at
 -- most so many rows before it has found SCHERMO articles (a screenful), and then stops with
 -- E_FART2_LETTURA_OLTRE: the picker reads the least common word whole instead (NULL: no limit).
+-- The order is the index's (a value without its trailing blanks, character by character), which
+-- the seeks follow by the octets of the values: each seeks from where the index meets every
+-- value at or after the key (FART2_DA_INDICE).
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE FART2_INSIEME_ARTICOLI (
   T1 VARCHAR(40), T2 VARCHAR(40), T3 VARCHAR(40),
@@ -22,6 +25,10 @@ CREATE OR ALTER PROCEDURE FART2_INSIEME_ARTICOLI (
 RETURNS (CODART CHAR(26), PAROLE VARCHAR(120))
 AS
   DECLARE k CHAR(26);
+  DECLARE lok VARCHAR(26);
+  DECLARE ok VARCHAR(104) CHARACTER SET OCTETS;
+  DECLARE oc VARCHAR(104) CHARACTER SET OCTETS;
+  DECLARE ofk VARCHAR(104) CHARACTER SET OCTETS;
   DECLARE past SMALLINT = 0;
   DECLARE t SMALLINT = 1;
   DECLARE v VARCHAR(331);
@@ -38,6 +45,8 @@ AS
   DECLARE dati INTEGER = 0;
 BEGIN
   k = COALESCE(DA_CODART, '');
+  lok = FART2_DA_INDICE(k);
+  ok = CAST(TRIM(TRAILING FROM k) AS VARCHAR(104) CHARACTER SET OCTETS);
   -- A word not asked for is a blank, which every list of words holds.
   also1 = COALESCE(A1, ' ');
   also2 = COALESCE(A2, ' ');
@@ -56,21 +65,27 @@ BEGIN
       w = SUBSTRING(v FROM i FOR j - i);
       i = j + 1;
       fk = NULL;
-      SELECT FIRST 1 CODART, PAROLE FROM FART2_PAROLE
-        WHERE PAROLA = :w AND CODART >= :k AND (:past = 0 OR CODART > :k)
+      SELECT FIRST 1 CODART, PAROLE, CAST(TRIM(TRAILING FROM CODART) AS VARCHAR(104) CHARACTER SET OCTETS)
+        FROM FART2_PAROLE
+        WHERE PAROLA = :w AND CODART >= :lok
+          AND CAST(TRIM(TRAILING FROM CODART) AS VARCHAR(104) CHARACTER SET OCTETS) >= :ok
+          AND (:past = 0 OR CAST(TRIM(TRAILING FROM CODART) AS VARCHAR(104) CHARACTER SET OCTETS) > :ok)
         PLAN (FART2_PAROLE ORDER PK_FART2_PAROLE) ORDER BY PAROLA, CODART
-        INTO :fk, :fp;
+        INTO :fk, :fp, :ofk;
       lette = lette + 1;
       IF (lette > MASSIMO AND dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
-      IF (fk IS NOT NULL AND (CODART IS NULL OR fk < CODART)) THEN
+      IF (fk IS NOT NULL AND (CODART IS NULL OR ofk < oc)) THEN
       BEGIN
         CODART = fk;
         PAROLE = fp;
+        oc = ofk;
       END
     END
     -- None: no further article has them all.
     IF (CODART IS NULL) THEN LEAVE;
     k = CODART;
+    lok = FART2_DA_INDICE(k);
+    ok = oc;
     past = 1;
     -- Next the first beginning it lacks, from there; if it has them all, the same one.
     IF (POSITION(' ' || T1 IN PAROLE) = 0) THEN t = 1;
@@ -95,6 +110,13 @@ RETURNS (CODART CHAR(26), PAROLE VARCHAR(120), DESCART CHAR(80))
 AS
   DECLARE k CHAR(80);
   DECLARE c CHAR(26) = '';
+  DECLARE lok VARCHAR(80);
+  DECLARE ok VARCHAR(320) CHARACTER SET OCTETS;
+  DECLARE oc VARCHAR(104) CHARACTER SET OCTETS;
+  DECLARE od VARCHAR(320) CHARACTER SET OCTETS;
+  DECLARE ofd VARCHAR(320) CHARACTER SET OCTETS;
+  DECLARE ofk VARCHAR(104) CHARACTER SET OCTETS;
+  DECLARE oc2 VARCHAR(104) CHARACTER SET OCTETS;
   DECLARE past SMALLINT = 0;
   DECLARE t SMALLINT = 1;
   DECLARE v VARCHAR(331);
@@ -113,6 +135,9 @@ AS
 BEGIN
   k = COALESCE(DA_DESCART, '');
   c = COALESCE(DA_CODART, '');
+  lok = FART2_DA_INDICE(k);
+  ok = CAST(TRIM(TRAILING FROM k) AS VARCHAR(320) CHARACTER SET OCTETS);
+  oc = CAST(TRIM(TRAILING FROM c) AS VARCHAR(104) CHARACTER SET OCTETS);
   -- A word not asked for is a blank, which every list of words holds.
   also1 = COALESCE(A1, ' ');
   also2 = COALESCE(A2, ' ');
@@ -131,23 +156,35 @@ BEGIN
       w = SUBSTRING(v FROM i FOR j - i);
       i = j + 1;
       fk = NULL;
-      SELECT FIRST 1 CODART, DESCART, PAROLE FROM FART2_PAROLE
-        WHERE PAROLA = :w AND DESCART >= :k AND (DESCART > :k OR CODART > :c OR (:past = 0 AND CODART = :c))
+      SELECT FIRST 1 CODART, DESCART, PAROLE,
+          CAST(TRIM(TRAILING FROM DESCART) AS VARCHAR(320) CHARACTER SET OCTETS),
+          CAST(TRIM(TRAILING FROM CODART) AS VARCHAR(104) CHARACTER SET OCTETS)
+        FROM FART2_PAROLE
+        WHERE PAROLA = :w AND DESCART >= :lok
+          AND (CAST(TRIM(TRAILING FROM DESCART) AS VARCHAR(320) CHARACTER SET OCTETS) > :ok
+               OR (CAST(TRIM(TRAILING FROM DESCART) AS VARCHAR(320) CHARACTER SET OCTETS) = :ok
+                   AND (CAST(TRIM(TRAILING FROM CODART) AS VARCHAR(104) CHARACTER SET OCTETS) > :oc
+                        OR (:past = 0 AND CODART = :c))))
         PLAN (FART2_PAROLE ORDER FART2_PAROLE_DESCART) ORDER BY PAROLA, DESCART, CODART
-        INTO :fk, :fd, :fp;
+        INTO :fk, :fd, :fp, :ofd, :ofk;
       lette = lette + 1;
       IF (lette > MASSIMO AND dati < SCHERMO) THEN EXCEPTION E_FART2_LETTURA_OLTRE;
-      IF (fk IS NOT NULL AND (CODART IS NULL OR fd < DESCART OR (fd = DESCART AND fk < CODART))) THEN
+      IF (fk IS NOT NULL AND (CODART IS NULL OR ofd < od OR (ofd = od AND ofk < oc2))) THEN
       BEGIN
         CODART = fk;
         DESCART = fd;
         PAROLE = fp;
+        od = ofd;
+        oc2 = ofk;
       END
     END
     -- None: no further article has them all.
     IF (CODART IS NULL) THEN LEAVE;
     k = DESCART;
     c = CODART;
+    lok = FART2_DA_INDICE(k);
+    ok = od;
+    oc = oc2;
     past = 1;
     -- Next the first beginning it lacks, from there; if it has them all, the same one.
     IF (POSITION(' ' || T1 IN PAROLE) = 0) THEN t = 1;

@@ -6,7 +6,9 @@
 -- DESCART: the article's description, so that a word's articles are read in the order of their
 -- descriptions along FART2_PAROLE_DESCART, as in the order of their codes along the key. The
 -- articles of every word that begins with the same two characters are read in either order along
--- FART2_PAROLE_INIZIO_CODART and FART2_PAROLE_INIZIO_DESCART.
+-- FART2_PAROLE_DUE_CODART and FART2_PAROLE_DUE_DESCART: the two characters and a '/', then the code
+-- (or the description, a character 0 and the code), each without its trailing blanks, so that
+-- they order the articles as the indexes of FART2 do (a value before those that go on past it).
 CREATE TABLE FART2_PAROLE (
   PAROLA VARCHAR(40) NOT NULL,
   CODART CHAR(26) NOT NULL,
@@ -16,7 +18,8 @@ CREATE TABLE FART2_PAROLE (
 );
 CREATE INDEX FART2_PAROLE_CODART ON FART2_PAROLE (CODART, PAROLA);
 CREATE INDEX FART2_PAROLE_DESCART ON FART2_PAROLE (PAROLA, DESCART, CODART);
-CREATE INDEX FART2_PAROLE_INIZIO_CODART ON FART2_PAROLE
-  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || CODART);
-CREATE INDEX FART2_PAROLE_INIZIO_DESCART ON FART2_PAROLE
-  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART);
+CREATE INDEX FART2_PAROLE_DUE_CODART ON FART2_PAROLE
+  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || '/' || TRIM(TRAILING FROM CODART));
+CREATE INDEX FART2_PAROLE_DUE_DESCART ON FART2_PAROLE
+  COMPUTED BY (SUBSTRING(PAROLA FROM 1 FOR 2) || '/' || TRIM(TRAILING FROM DESCART) || ASCII_CHAR(0)
+               || TRIM(TRAILING FROM CODART));

@@ -200,27 +200,28 @@ std::vector<QStringList> wordsBeginningWith(const PickerReads& r, const QStringL
     return out;
 }
 
-// The conditions of the list on FART2 f: the kind and the start (not where it goes on past a row:
-// see pastConditions).
+// The conditions of the list on FART2 f: the kind (where it begins or goes on past a row: see
+// pastParts).
 db::SqlFragment listConditions(const ArticlePickerQuery& q) {
-    const QString order = QStringLiteral("f.") + PickerColumnName(q.order);
     db::SqlFragment s;
     if (q.nonGeneric)
         s.add(QStringLiteral(" and (f.MOVIMENTA is null or f.MOVIMENTA <> ?)"), {QStringLiteral("G")});
-    if (q.start.isValid() && !q.start.isNull())
-        s.add(QStringLiteral(" and ") + order +
-                  (q.descending ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")),
-              {q.start});
     return s;
 }
 
 // The list's order: its column, then the code, both the same way, so that two reads of the list
-// agree on the order of articles of equal value.
-QString orderBy(const ArticlePickerQuery& q) {
+// agree on the order of articles of equal value. `sorted`: for a sort, which orders the values
+// as the indexes do (a comparison pads a value with blanks, so that "VITE" + TAB comes before
+// "VITE" there, after it in an index).
+QString orderBy(const ArticlePickerQuery& q, bool sorted = false) {
     const QString way = q.descending ? QStringLiteral(" desc") : QString();
-    if (q.order == PickerColumn::Code) return QStringLiteral(" order by f.CODART") + way;
-    return QStringLiteral(" order by f.") + PickerColumnName(q.order) + way + QStringLiteral(", f.CODART") +
-           way;
+    const auto key = [sorted](PickerColumn c) {
+        const QString column = QStringLiteral("f.") + PickerColumnName(c);
+        return sorted ? IndexOrderKey(column, PickerColumnWidth(c)) : column;
+    };
+    if (q.order == PickerColumn::Code) return QStringLiteral(" order by ") + key(PickerColumn::Code) + way;
+    return QStringLiteral(" order by ") + key(q.order) + way + QStringLiteral(", ") +
+           key(PickerColumn::Code) + way;
 }
 
 // The index of FART2 in the list's order (the column and the code), named to the engine: with a
@@ -242,31 +243,110 @@ QString orderPlan(const ArticlePickerQuery& q) {
     return QStringLiteral(" plan (f order ") + index + QLatin1Char(')');
 }
 
-// The list past q.after, in its order, as parts that each read along the order's index from
-// where they begin, bounded on its column and the code: the articles of the row's value past its
-// code, then those past its value (and, backwards, the articles without a value, which come last;
-// forwards they come first). One part, empty, where the list does not go on past a row. The
-// engine bounds a read on the code only beside an equal value: one condition for all would have
-// it read the row's value from its first article at every screenful.
-std::vector<db::SqlFragment> pastParts(const ArticlePickerQuery& q) {
-    if (!q.after) return {db::SqlFragment{}};
-    const QString past = q.descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
-    const QString& code = q.after->code;
-    if (q.order == PickerColumn::Code)
-        return {db::SqlFragment{QStringLiteral(" and f.CODART") + past, {code}}};
-    const QString column = QStringLiteral("f.") + PickerColumnName(q.order);
-    const QVariant& key = q.after->key;
+// The parts of the values that an index orders after `key` (before it, `descending`), in the
+// list's order, each read along the index from near the key: conditions on `column` of `width`
+// characters, no value left out. A comparison pads values with blanks and an index orders them
+// without their trailing blanks: they disagree where a value goes on past another with (blanks
+// and) a character below the blank, which the comparison puts before the shorter value.
+// - Forwards: the values that go on past the key so (below the key as compared, after it in the
+//   index: "VITE" + TAB after "VITE"), then those above the key as compared, less the beginnings
+//   of the key that go on so (above it as compared, before it in the index).
+// - Backwards: the values below the key as compared that do not go on past it, with those
+//   beginnings of the key in their places among them.
+std::vector<db::SqlFragment> valuesPast(const QString& column, int width, const QVariant& key,
+                                        bool descending) {
+    const QString k = IndexOrderValue(key.toString());
+    const QString param = QStringLiteral("cast(? as varchar(%1))").arg(width + 2);
+    const QString exact = IndexOrderKey(column, width);
+    const QString exactParam = IndexOrderKey(param, width + 2);
     std::vector<db::SqlFragment> parts;
+    // A comparison the engine does not take for a bound of its read: beside a beginning sought,
+    // another bound would take the beginning's place.
+    const QString compared = column + QStringLiteral(" || ''");
+    if (!descending) {
+        if (k.size() < width)
+            parts.push_back({QStringLiteral(" and ") + column + QStringLiteral(" starting with ") + param +
+                                 QStringLiteral(" and ") + compared + QStringLiteral(" < ") + param,
+                             {k, k}});
+        parts.push_back({QStringLiteral(" and ") + column + QStringLiteral(" > ") + param +
+                             QStringLiteral(" and ") + exact + QStringLiteral(" > ") + exactParam,
+                         {k, k}});
+        return parts;
+    }
+    // The beginnings of the key that go on with (blanks and) a character below the blank, the
+    // longest first.
+    QStringList beginnings;
+    for (qsizetype i = k.size() - 1; i >= 0; --i)
+        if (k.at(i) < QLatin1Char(' ')) {
+            const QString b = IndexOrderValue(k.left(i));
+            if (beginnings.isEmpty() || beginnings.last() != b) beginnings << b;
+        }
+    QString longer; // the beginning listed before
+    for (qsizetype i = 0; i <= beginnings.size(); ++i) {
+        db::SqlFragment part{QStringLiteral(" and ") + (i < beginnings.size() ? compared : column) +
+                                 QStringLiteral(" < ") + param + QStringLiteral(" and ") + column +
+                                 QStringLiteral(" not starting with ") + param,
+                             {k, k}};
+        if (i < beginnings.size())
+            part.add(QStringLiteral(" and ") + column + QStringLiteral(" starting with ") + param,
+                     {beginnings[i]});
+        if (i > 0)
+            part.add(QStringLiteral(" and ") + column + QStringLiteral(" not starting with ") + param,
+                     {longer});
+        parts.push_back(part);
+        if (i < beginnings.size()) {
+            parts.push_back(
+                {QStringLiteral(" and ") + column + QStringLiteral(" = ") + param, {beginnings[i]}});
+            longer = beginnings[i];
+        }
+    }
+    return parts;
+}
+
+// Where the list begins, as parts in its order: past q.after (by its value and code), or from
+// q.start (its value's articles and those after it); one part, empty, where it begins at its top.
+// The articles without a value come first forwards, last backwards. The engine bounds a read on
+// the code only beside an equal value: one condition for all would have it read the row's value
+// from its first article at every screenful.
+std::vector<db::SqlFragment> pastParts(const ArticlePickerQuery& q) {
+    const bool hasStart = q.start.isValid() && !q.start.isNull();
+    if (!q.after && !hasStart) return {db::SqlFragment{}};
+    const int codeWidth = PickerColumnWidth(PickerColumn::Code);
+    std::vector<db::SqlFragment> parts;
+    if (q.order == PickerColumn::Code) {
+        if (!q.after) parts.push_back({QStringLiteral(" and f.CODART = ?"), {q.start}});
+        for (const db::SqlFragment& p : valuesPast(QStringLiteral("f.CODART"), codeWidth,
+                                                   q.after ? QVariant(q.after->code) : q.start, q.descending))
+            parts.push_back(p);
+        return parts;
+    }
+    const QString column = QStringLiteral("f.") + PickerColumnName(q.order);
+    const int width = PickerColumnWidth(q.order);
+    const QVariant key = q.after ? q.after->key : q.start;
     if (!key.isValid() || key.isNull()) {
-        parts.push_back(
-            {QStringLiteral(" and ") + column + QStringLiteral(" is null and f.CODART") + past, {code}});
+        for (const db::SqlFragment& p :
+             valuesPast(QStringLiteral("f.CODART"), codeWidth, q.after->code, q.descending)) {
+            db::SqlFragment part{QStringLiteral(" and ") + column + QStringLiteral(" is null"), {}};
+            part.add(p);
+            parts.push_back(part);
+        }
         if (!q.descending)
             parts.push_back({QStringLiteral(" and ") + column + QStringLiteral(" is not null"), {}});
         return parts;
     }
-    parts.push_back(
-        {QStringLiteral(" and ") + column + QStringLiteral(" = ? and f.CODART") + past, {key, code}});
-    parts.push_back({QStringLiteral(" and ") + column + past, {key}});
+    const QString equal = QStringLiteral(" and ") + column + QStringLiteral(" = ?");
+    if (q.after) {
+        for (const db::SqlFragment& p :
+             valuesPast(QStringLiteral("f.CODART"), codeWidth, q.after->code, q.descending)) {
+            db::SqlFragment part{equal, {key}};
+            part.add(p);
+            parts.push_back(part);
+        }
+    } else {
+        parts.push_back({equal, {key}});
+    }
+    for (const db::SqlFragment& p : valuesPast(column, width, key, q.descending))
+        parts.push_back(p);
     if (q.descending) parts.push_back({QStringLiteral(" and ") + column + QStringLiteral(" is null"), {}});
     return parts;
 }
@@ -661,7 +741,7 @@ db::SqlFragment readWhole(const ArticlePickerQuery& q, const QStringList& words,
     s.add(listConditions(q));
     s.add(pastConditions(q));
     s.add(extra);
-    s.add(orderBy(q));
+    s.add(orderBy(q, true));
     return s;
 }
 
@@ -751,7 +831,10 @@ struct ArticlePickerRows::State {
     std::optional<db::Row> row;
     int delivered = 0;                  // rows the read gave
     std::optional<PickerPosition> last; // the last of them
-    std::set<QString> given;            // their codes, left out of what takes the read's place
+    // The codes of the list given so far (and those the query says were listed before): an
+    // article written again meanwhile is met again by a read-committed cursor, where it moved to
+    // or in its place; it is listed once.
+    std::set<QString> listed;
 
     void open(const db::SqlFragment& sql) {
         cursor = d->open(*tx, sql.sql, sql.params);
@@ -802,12 +885,10 @@ bool ArticlePickerRows::next() {
         }
         db::Row row = s_->cursor->takeRow();
         const QString code = row.text(QStringLiteral("CODART"));
-        // An article given and written again meanwhile with a value further on comes once.
-        if (s_->phase != Phase::Read && s_->given.contains(code)) continue;
+        if (!s_->listed.insert(IndexOrderValue(code)).second) continue;
         if (s_->phase == Phase::Read) {
             ++s_->delivered;
             s_->last = PickerPosition{code, row.value(s_->keyColumn)};
-            if (s_->select.complete) s_->given.insert(code);
         }
         s_->row = std::move(row);
         return true;
@@ -832,6 +913,7 @@ std::unique_ptr<ArticlePickerRows> plannedRows(const PickerReads& r, const Artic
     state->query = q;
     state->keyColumn = keyColumn;
     state->select = pickerSelect(r, q, columns, extra, limit);
+    if (q.listed) state->listed = *q.listed;
     return std::unique_ptr<ArticlePickerRows>(new ArticlePickerRows(std::move(state)));
 }
 
@@ -847,8 +929,10 @@ std::optional<QVariant> searchStart(const PickerReads& r, ArticlePickerQuery que
     query.after.reset();
     const QString column = QStringLiteral("f.") + PickerColumnName(query.order);
     const QString columns = QStringLiteral("f.CODART, ") + column + QStringLiteral(" as K");
-    if (!query.descending) {
-        // The first row from the text on: it begins with the text, or no row does.
+    if (!query.descending && IndexOrderValue(prefix) == prefix) {
+        // The first row from the text on: it begins with the text, or no row does (a text that
+        // ends with a blank is sought as backwards: "VITE" + TAB, which does not begin with
+        // "VITE ", comes between "VITE" and "VITE X").
         query.start = prefix;
         const auto row = firstRow(r, query, columns, {});
         if (!row || !BeginsAsStored(row->text(QStringLiteral("K")), prefix)) return std::nullopt;
@@ -890,6 +974,31 @@ QString PickerColumnName(PickerColumn column) {
     return QStringLiteral("DESCART");
 }
 
+int PickerColumnWidth(PickerColumn column) {
+    switch (column) {
+    case PickerColumn::Code:
+        return 26;
+    case PickerColumn::Type:
+        return 1;
+    case PickerColumn::Description:
+        break;
+    }
+    return WordIndex::DescriptionLength;
+}
+
+QString IndexOrderValue(const QString& value) {
+    qsizetype n = value.size();
+    while (n > 0 && value.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return value.left(n);
+}
+
+QString IndexOrderKey(const QString& expression, int width) {
+    return QStringLiteral("cast(trim(trailing from %1) as varchar(%2) character set octets)")
+        .arg(expression)
+        .arg(4 * width);
+}
+
 QStringList SearchWords(const QString& text) {
     // The capital sharp s is already upper case: folded as its small letter is (SS).
     QString upper = text.toUpper().replace(QChar(0x1E9E), QStringLiteral("SS"));
@@ -901,6 +1010,13 @@ QStringList SearchWords(const QString& text) {
         if (!words.contains(cut)) words << cut;
     }
     return words;
+}
+
+QString CodeBoxCapitals(const QString& text) {
+    std::u32string letters = text.toStdU32String();
+    for (char32_t& c : letters)
+        c = QChar::toUpper(c);
+    return QString::fromStdU32String(letters);
 }
 
 bool BeginsAsStored(const QString& value, const QString& prefix) {

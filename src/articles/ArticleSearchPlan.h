@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace quarvo {
@@ -49,6 +50,18 @@ constexpr int SoughtListLength = MergedWords * (WordLength + 1) - 1;
 enum class PickerColumn { Code, Description, Type };
 // The table column of a picker column ("CODART", "DESCART", "PRODUZ_PROPRIA").
 QString PickerColumnName(PickerColumn column);
+// Its width in characters (26, 80, 1).
+int PickerColumnWidth(PickerColumn column);
+
+// A value as an index orders it: without its trailing blanks, character by character. A
+// comparison in SQL pads the shorter value with blanks instead, so that the two disagree where a
+// value goes on past another with (blanks and) a character below the blank: "VITE" + TAB comes
+// before "VITE" compared, after it in an index, as in the picker's list.
+[[nodiscard]] QString IndexOrderValue(const QString& value);
+// An SQL expression of a text expression of at most `width` characters that compares and sorts
+// as the index orders it (its octets without the trailing blanks, which a comparison of octets
+// pads with zeros).
+[[nodiscard]] QString IndexOrderKey(const QString& expression, int width);
 
 // An article of the list and its value in the order column.
 struct PickerPosition {
@@ -70,12 +83,20 @@ struct ArticlePickerQuery {
     // The list goes on past this article (by its value of the order column, then its code):
     // it and the rows before it are left out, whatever was written or removed meanwhile.
     std::optional<PickerPosition> after;
+    // The codes the list has listed already (as IndexOrderValue has them), where it is read on
+    // by a new read: left out, an article that moved since met again.
+    std::shared_ptr<const std::set<QString>> listed;
 };
 
 // The words of a search text as the word index holds those of a description: upper case (the
 // capital sharp s as SS, as its small letter becomes), split
 // at WordIndex::Separators, each cut to WordIndex::WordLength characters, repeated ones once.
 [[nodiscard]] QStringList SearchWords(const QString& text);
+
+// Text typed in the search box over the code (or the type) in capitals, as the columns hold
+// them: each letter as its own capital, a letter without one of a single character (ß) as it
+// is, so that a code typed as stored finds it ("GROß2"), and "GROẞ" the codes that begin so.
+[[nodiscard]] QString CodeBoxCapitals(const QString& text);
 
 // Whether a value of a CHAR column of the list, as read (its padding taken off), begins with
 // `prefix` as the column holds it: "VITE" begins with "VITE ".

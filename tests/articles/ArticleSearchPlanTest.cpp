@@ -341,8 +341,8 @@ TEST_F(ArticleSearchPlanTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWords
     tdb->exec(QStringLiteral("DROP PROCEDURE FART2_INSIEME_ARTICOLI"));
     tdb->exec(QStringLiteral("DROP PROCEDURE FART2_INSIEME_DESCRITTI"));
     tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_DESCART"));
-    tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_INIZIO_CODART"));
-    tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_INIZIO_DESCART"));
+    tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_DUE_CODART"));
+    tdb->exec(QStringLiteral("DROP INDEX FART2_PAROLE_DUE_DESCART"));
     tdb->exec(QStringLiteral("ALTER TABLE FART2_PAROLE DROP PAROLE, DROP DESCART"));
     const char* const kinds[] = {"VITE", "VITERIA", "DADO", "BULLONE", "RONDELLA"};
     const char* const metals[] = {"INOX", "ZINCATO", "OTTONE"};
@@ -389,6 +389,9 @@ TEST_F(ArticleSearchPlanTest, SearchesOfSeveralWordsListTheArticlesOfAllTheWords
     enter(300, 600);
     // The reads in description order that go on past an article's code.
     tdb->applyMigration(QStringLiteral("0188_article_picker_orders_end_with_the_code.sql"));
+    // The reads that follow the order of the indexes.
+    tdb->applyMigration(QStringLiteral("0200_article_words_read_in_index_order.sql"));
+    tdb->applyMigration(QStringLiteral("0201_article_words_read_in_index_order_procedures.sql"));
 
     // What the list must hold: the articles with, for every word searched, a word beginning so;
     // in the list's order, the code breaking ties.
@@ -848,6 +851,11 @@ TEST_F(ArticleSearchPlanTest, AnOlderDatabaseGetsItsWordsCounted) {
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     for (const QString& statement : db::splitSqlScript(QString::fromUtf8(table.readAll())))
         if (!statement.contains(QLatin1String("CREATE EXCEPTION"))) tdb->exec(statement);
+    // Its reads of the words' beginnings went along the indexes of that time.
+    tdb->exec(QStringLiteral("CREATE INDEX FART2_PAROLE_INIZIO_CODART ON FART2_PAROLE COMPUTED BY "
+                             "(SUBSTRING(PAROLA FROM 1 FOR 2) || CODART)"));
+    tdb->exec(QStringLiteral("CREATE INDEX FART2_PAROLE_INIZIO_DESCART ON FART2_PAROLE COMPUTED BY "
+                             "(SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART)"));
     for (const char* migration :
          {"0184_article_word_counts_kept.sql", "0185_article_word_count_changes.sql",
           "0186_article_word_counts_recounted.sql", "0187_article_word_totals_one_row_a_word.sql"})

@@ -323,6 +323,11 @@ TEST_F(ArticleWordCountsTest, AnUpgradedDatabaseIsCountedAgainFromItsIndex) {
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
     for (const QString& statement : db::splitSqlScript(QString::fromUtf8(table.readAll())))
         if (!statement.contains(QLatin1String("CREATE EXCEPTION"))) tdb->exec(statement);
+    // Its reads of the words' beginnings went along the indexes of that time.
+    tdb->exec(QStringLiteral("CREATE INDEX FART2_PAROLE_INIZIO_CODART ON FART2_PAROLE COMPUTED BY "
+                             "(SUBSTRING(PAROLA FROM 1 FOR 2) || CODART)"));
+    tdb->exec(QStringLiteral("CREATE INDEX FART2_PAROLE_INIZIO_DESCART ON FART2_PAROLE COMPUTED BY "
+                             "(SUBSTRING(PAROLA FROM 1 FOR 2) || DESCART || CODART)"));
     tdb->applyMigration(QStringLiteral("0184_article_word_counts_kept.sql"));
     article(QStringLiteral("V1"), QStringLiteral("VALVOLA A SFERA"));
     ASSERT_EQ(counted(QStringLiteral("FART2_PAROLE_CONTE")), index());

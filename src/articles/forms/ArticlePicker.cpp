@@ -174,11 +174,17 @@ ArticlePicker::ArticlePicker(QWidget* parent) : QDialog(parent) {
     connect(articlesView->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { placeSearchBox(); });
     connect(searchEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const bool capitals = query_.order != PickerColumn::Description || Settings().SwRicercaMaiuscolo;
+        // A code is sought as stored: its letters in capitals one by one (ß stays); a
+        // description as the card writes it.
         QString typed = text;
-        if (capitals && typed != typed.toUpper()) {
+        QString capitals = typed;
+        if (query_.order != PickerColumn::Description)
+            capitals = CodeBoxCapitals(typed);
+        else if (Settings().SwRicercaMaiuscolo)
+            capitals = typed.toUpper();
+        if (typed != capitals) {
             const int pos = searchEdit->cursorPosition();
-            typed = typed.toUpper();
+            typed = capitals;
             searchEdit->setText(typed);
             searchEdit->setCursorPosition(pos);
         }
@@ -325,11 +331,14 @@ void ArticlePicker::onPart(ArticlePickerPart part, const ArticlePickerQuery& que
         shown_ = query;
         shown_.start = part.start;
         model->beginFeed([this] { moreRows(); });
+        listedCodes_.clear();
         position_ = part.position;
         positionFrom_ = 0;
         articlesView->horizontalHeader()->viewport()->update();
     }
     readRows_ += static_cast<int>(part.rows.size());
+    for (const db::Row& row : part.rows)
+        listedCodes_.insert(IndexOrderValue(row.text(QStringLiteral("CODART"))));
     const bool wereNone = model->rowCount() == 0;
     model->appendRows(std::move(part.rows), part.columns, part.end);
     if (part.end) live_ = false;
@@ -367,6 +376,7 @@ void ArticlePicker::moreRows() {
     if (const int last = model->rowCount() - 1; last >= 0)
         read.query.after = PickerPosition{model->raw(last, QStringLiteral("CODART")).toString(),
                                           model->raw(last, PickerColumnName(shown_.order))};
+    read.query.listed = std::make_shared<const std::set<QString>>(listedCodes_);
     startRead(read, true);
 }
 

@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 class QLineEdit;
 class QPushButton;
@@ -125,6 +126,9 @@ private:
     bool resuming_ = false;             // the read on its way adds to the rows shown
     bool live_ = false;                 // the read of the rows shown may give more
     int readRows_ = 0;                  // rows the read on its way gave
+    // The codes of the rows shown (IndexOrderValue): a read of the list from the last of them
+    // leaves out an article listed already that moved since.
+    std::set<QString> listedCodes_;
     std::optional<PickerPosition> position_;
     int positionFrom_ = 0;
     bool picking_ = false;

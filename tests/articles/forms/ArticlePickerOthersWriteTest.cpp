@@ -109,13 +109,21 @@ TEST_F(ArticlePickerOthersWrite, TheListScrolledToItsEndListsEveryArticleOnce) {
         {"code, every article", ArticlePicker::CodeColumn, false, "", Way::ReadAgain},
         {"type, \"pezzo\"", ArticlePicker::TypeColumn, false, "pezzo", Way::ReadAgain},
     };
+    enum class Write { Above, FirstRemoved, LastRedescribed, LastMoved };
     for (const auto& c : cases)
-        for (const bool removeFirst : {false, true}) {
-            const std::string name = std::string(c.what) + (removeFirst ? ", first row removed" : ", above");
+        for (const Write what :
+             {Write::Above, Write::FirstRemoved, Write::LastRedescribed, Write::LastMoved}) {
+            const bool removeFirst = what == Write::FirstRemoved;
+            const std::string name =
+                std::string(c.what) + (what == Write::FirstRemoved      ? ", first row removed"
+                                       : what == Write::Above           ? ", above"
+                                       : what == Write::LastRedescribed ? ", last re-described"
+                                                                        : ", last moved on");
             QStringList expected;
             QStringList got;
             std::optional<db::Row> firstRow; // as it was
             QString written;
+            QString redescribed;
             whenModal<ArticlePicker>([&](ArticlePicker* p) {
                 waitForList(p);
                 if (c.column >= 0) clickTitle(p, c.column);
@@ -141,7 +149,23 @@ TEST_F(ArticlePickerOthersWrite, TheListScrolledToItsEndListsEveryArticleOnce) {
                     tdb->query(QStringLiteral("select * from FART2 where CODART = ?"), {first}).front();
                 auto other = tdb->attach();
                 auto tx = other->begin();
-                if (removeFirst) {
+                const QString last = listOf(p)->raw(59, QStringLiteral("CODART")).toString().trimmed();
+                if (what == Write::LastRedescribed || what == Write::LastMoved) {
+                    // An office worker corrects the description of the last article shown: its
+                    // words written again, in its place or further on in the list's order.
+                    redescribed = last;
+                    firstRow =
+                        tdb->query(QStringLiteral("select * from FART2 where CODART = ?"), {last}).front();
+                    other->execute(
+                        *tx,
+                        what == Write::LastRedescribed
+                            ? QStringLiteral("update FART2 set DESCART = trim(DESCART) || '.' where "
+                                             "CODART = ?")
+                            : QStringLiteral("update FART2 set DESCART = 'PEZZO ' || iif(PRODUZ_PROPRIA "
+                                             "= 'A', '00000', '99999'), PRODUZ_PROPRIA = iif("
+                                             "PRODUZ_PROPRIA = 'A', 'Z', 'A') where CODART = ?"),
+                        {last});
+                } else if (removeFirst) {
                     other->execute(*tx, QStringLiteral("delete from FART2 where CODART = ?"), {first});
                 } else {
                     written = p->descending() ? QStringLiteral("L") : QStringLiteral("J");
@@ -158,9 +182,19 @@ TEST_F(ArticlePickerOthersWrite, TheListScrolledToItsEndListsEveryArticleOnce) {
                 QTest::mouseClick(part<QPushButton>(p, "cancelButton"), Qt::LeftButton);
             });
             EXPECT_FALSE(ArticlePicker::SelectArticolo()) << name;
+            if (!redescribed.isEmpty()) {
+                // Listed once, where it was first met; the others in their order.
+                EXPECT_EQ(got.count(redescribed), 1) << name;
+                got.removeAll(redescribed);
+                expected.removeAll(redescribed);
+            }
             EXPECT_EQ(test::ListDifference(got, expected), "") << name;
             // As it was for the next case.
-            if (!written.isEmpty())
+            if (!redescribed.isEmpty())
+                tdb->exec(QStringLiteral("update FART2 set DESCART = ?, PRODUZ_PROPRIA = ? where CODART = ?"),
+                          {firstRow->value(QStringLiteral("DESCART")),
+                           firstRow->value(QStringLiteral("PRODUZ_PROPRIA")), redescribed});
+            else if (!written.isEmpty())
                 tdb->exec(QStringLiteral("delete from FART2 where CODART = ?"), {written});
             else if (firstRow)
                 tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA, PRODUZ_PROPRIA) "

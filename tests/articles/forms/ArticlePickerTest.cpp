@@ -280,6 +280,42 @@ TEST_F(ArticlePickerTest, APickWaitsForTheListAskedForAndABlankTypedLocatesAsThe
 // A code that no article of the list begins with picks nothing (Return beeps and the picker
 // stays), also when the whole list is at hand and searched without a read (the articles of a few
 // words); the row the operator then moves to is picked.
+// The code box keeps a letter whose capital is two letters as it is: codes stored with ß (as a
+// web shop sends them) are found as typed, and the capital ẞ finds the codes that begin with it.
+TEST_F(ArticlePickerTest, ACodeTypedAsItIsStoredFindsItsArticle) {
+    for (const char* code : {"GROSS2", "GROß2", "GROẞ1", "GROẞ3", "GRP1"})
+        tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, MOVIMENTA) values (?, 'TUBO', 'A')"),
+                  {QString::fromUtf8(code)});
+    const struct {
+        const char* typed;
+        const char* shown; // in the box
+        const char* picked;
+    } cases[] = {
+        {"groß2", "GROß2", "GROß2"}, {"GROß", "GROß", "GROß2"},   {"gross", "GROSS", "GROSS2"},
+        {"GROẞ", "GROẞ", "GROẞ1"},   {"groẞ3", "GROẞ3", "GROẞ3"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.typed;
+        ArticlePicker::ForgetPosition();
+        QString shown;
+        whenModal<ArticlePicker>([&](ArticlePicker* p) {
+            waitForList(p);
+            ASSERT_EQ(p->sortColumn(), PickerColumn::Code) << name;
+            // Key by key, as a keyboard types them (keyClicks takes ASCII only).
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            shown = part<QLineEdit>(p, "searchEdit")->text();
+            waitForList(p);
+            QTest::keyClick(part<QLineEdit>(p, "searchEdit"), Qt::Key_Return);
+        });
+        const auto picked = ArticlePicker::SelectArticolo();
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << name;
+        ASSERT_TRUE(picked) << name;
+        EXPECT_EQ(picked->CODART.trimmed(), QString::fromUtf8(c.picked)) << name;
+    }
+}
+
 TEST_F(ArticlePickerTest, ACodeThatBeginsNoArticlePicksNothingAlsoWhenTheWholeListIsAtHand) {
     const struct {
         const char* words;
