@@ -60,7 +60,8 @@ constexpr int ScreenRowsShown = 60;
 const char* const Usage =
     "Usage: article_picker_bench [--server] [--smoke] [--catalogue=FILE]\n"
     "                            [--drawn=N [--seed=S] [--common=N] [--pairs=N] | --only=A,B]\n"
-    "                            [--repeat=N] [--no-complete] [--tsv=FILE] [--turns=FILE:ME:PARTNER]\n"
+    "                            [--repeat=N] [--no-complete | --complete-repeat=N] [--tsv=FILE]\n"
+    "                            [--turns=FILE:ME:PARTNER]\n"
     "                            [articles] [runs]\n"
     "  The article picker's first screens and searches in every order it offers, on a catalogue\n"
     "  of `articles` articles (600000) written through the program's table; the best and median\n"
@@ -93,6 +94,7 @@ const char* const Usage =
     "  --only=A,B        the searches A, B, ... alone, timed as --drawn times them\n"
     "  --repeat=N        each search (and its complete read) timed N times, the median kept (1)\n"
     "  --no-complete     the searches without their complete reads\n"
+    "  --complete-repeat=N  the complete reads timed N times each (as many as --repeat)\n"
     "  --tsv=FILE        every search's timings written to FILE, a line per search and order (engine,\n"
     "                    search, kinds, order, median, each timing, the complete read's median and\n"
     "                    timings, the least common word's rows): bench/picker_compare.sh sets two\n"
@@ -486,10 +488,11 @@ struct SearchRun {
     QStringList only;
     bool complete = true;
     int repeat = 1;
-    int common = 30; // the catalogue's most common words
-    int pairs = 30;  // pairs of words that share many articles
-    QString tsv;     // every timing, a line each
-    QString turns;   // FILE:ME:PARTNER
+    int completeRepeat = 0; // the complete read's timings (0: as many as the picker's)
+    int common = 30;        // the catalogue's most common words
+    int pairs = 30;         // pairs of words that share many articles
+    QString tsv;            // every timing, a line each
+    QString turns;          // FILE:ME:PARTNER
 };
 
 // Two benchmarks (two builds on the same catalogue) that take turns search by search, so that a
@@ -617,6 +620,8 @@ int runSearches(DataModule& dm, const SearchRun& run, const QString& engine, int
         }
     else
         std::printf("  no complete read timed (--no-complete)\n");
+    if (counted && run.completeRepeat > 0)
+        std::printf("  each complete read timed %d times\n", std::min(run.completeRepeat, run.repeat));
     std::fflush(stdout);
 
     std::unique_ptr<QFile> tsv;
@@ -670,7 +675,8 @@ int runSearches(DataModule& dm, const SearchRun& run, const QString& engine, int
                 const Measure m = measure(picker, [&] { picker.applyWords(); });
                 found[order].push_back(m.ms);
                 busiest = std::max(busiest, m.busyMs);
-                if (counted) read[order].push_back(completeReadMs(dm, words, search.least, Orders[order]));
+                if (counted && (run.completeRepeat == 0 || i < run.completeRepeat))
+                    read[order].push_back(completeReadMs(dm, words, search.least, Orders[order]));
             }
         turns.pass();
         for (int order = 0; order < OrderCount; ++order) {
@@ -844,7 +850,8 @@ int main(int argc, char** argv) try {
         }
         if (it->startsWith(QLatin1String("--drawn=")) || it->startsWith(QLatin1String("--seed=")) ||
             it->startsWith(QLatin1String("--repeat=")) || it->startsWith(QLatin1String("--common=")) ||
-            it->startsWith(QLatin1String("--pairs="))) {
+            it->startsWith(QLatin1String("--pairs=")) ||
+            it->startsWith(QLatin1String("--complete-repeat="))) {
             bool ok = false;
             const int value = it->section(QLatin1Char('='), 1).toInt(&ok);
             if (!ok || value < 0) {
@@ -859,6 +866,8 @@ int main(int argc, char** argv) try {
                 common = value;
             else if (it->startsWith(QLatin1String("--pairs=")))
                 pairs = value;
+            else if (it->startsWith(QLatin1String("--complete-repeat=")))
+                searchRun.completeRepeat = value;
             else
                 searchRun.seed = static_cast<unsigned>(value);
             it = args.erase(it);
