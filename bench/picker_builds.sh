@@ -17,6 +17,9 @@
 #                old as it or older: the earlier build its own, the later one the same or an
 #                upgraded copy)
 #   ARGS         to both benchmarks; --drawn=210 --seed=1 --repeat=3 when none are given
+# Each run works on a copy of its catalogue (about 2 GB at 600,000 articles): in TMPDIR on the
+# embedded engine, in the server's folder on the server. Where the disk is short, TMPDIR,
+# FIREBIRD_TMP (the engines' sort files) and QUARVO_FB_DIR can name a folder in /dev/shm.
 set -euo pipefail
 if [ $# -lt 8 ]; then
   sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
