@@ -32,12 +32,16 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QTableView>
+#include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -55,7 +59,9 @@ constexpr int ScreenRowsShown = 60;
 
 const char* const Usage =
     "Usage: article_picker_bench [--server] [--smoke] [--catalogue=FILE]\n"
-    "                            [--drawn=N [--seed=S] | --only=A,B] [--repeat=N] [--no-complete]\n"
+    "                            [--drawn=N [--seed=S] [--common=N] [--pairs=N] | --only=A,B]\n"
+    "                            [--repeat=N] [--no-complete | --complete-repeat=N] [--tsv=FILE]\n"
+    "                            [--turns=FILE:ME:PARTNER]\n"
     "                            [articles] [runs]\n"
     "  The article picker's first screens and searches in every order it offers, on a catalogue\n"
     "  of `articles` articles (600000) written through the program's table; the best and median\n"
@@ -67,18 +73,35 @@ const char* const Usage =
     "                    QUARVO_BENCH_KEEP keeps one) in place of writing one: one made by an\n"
     "                    earlier build is upgraded as the program upgrades it on opening, and the\n"
     "                    time that took is printed, so that two builds are timed on the same articles\n"
-    "  --drawn=N         in place of the named searches, N searches drawn from the catalogue's own\n"
-    "                    descriptions with the seed S (1): two words of one description, the\n"
+    "  --drawn=N         in place of the first screens and named searches above: the searches of\n"
+    "                    issue reports (VITE, VALVOLA, RO M1, VIT IN, M6 RO, 2 7, DADO, RONDELLA,\n"
+    "                    RACCORDO, LAV TRO 300), the catalogue's --common most common words, --pairs\n"
+    "                    pairs of words that share more than 1,000 articles (in proportion on a\n"
+    "                    smaller catalogue; spread from the pair sharing most to the one sharing\n"
+    "                    fewest), found by reading every description, and N searches drawn from\n"
+    "                    the descriptions with the seed S (1): two words of one description, the\n"
     "                    beginnings of two or three of its words, beginnings of words of two\n"
-    "                    descriptions (seldom together), a number's beginning with a word's; each\n"
-    "                    timed in every order (the median of --repeat), and beside it the cheapest complete "
-    "read (the\n"
-    "                    least common word's articles read whole and sorted; which word that is\n"
-    "                    is counted before the timings); per order the median, 95th percentile\n"
-    "                    and worst, and every search's times\n"
-    "  --only=A,B        the drawn searches' timings for the searches A, B, ... instead\n"
-    "  --repeat=N        each drawn search (and its complete read) timed N times, the median kept (1)\n"
-    "  --no-complete     the drawn searches without their complete reads\n"
+    "                    descriptions (seldom together), a number's beginning with a word's. Each is\n"
+    "                    timed in every order, a picker kept open in each (the median of --repeat,\n"
+    "                    the orders in turn), and beside it the cheapest complete read in that order\n"
+    "                    (the least common word's articles read whole and sorted; which word that\n"
+    "                    is is counted before the timings). Printed: per order the median, 95th\n"
+    "                    percentile and worst; every search in every order with the quickest order,\n"
+    "                    the orders over 0.3 s where another order answers within 0.1 s and those\n"
+    "                    over twice their complete read + 50 ms, and a count of each\n"
+    "  --common=N        the most common words timed with --drawn (30; 3 in a smoke run)\n"
+    "  --pairs=N         the pairs of words timed with --drawn (30; 3 in a smoke run)\n"
+    "  --only=A,B        the searches A, B, ... alone, timed as --drawn times them\n"
+    "  --repeat=N        each search (and its complete read) timed N times, the median kept (1)\n"
+    "  --no-complete     the searches without their complete reads\n"
+    "  --complete-repeat=N  the complete reads timed N times each (as many as --repeat)\n"
+    "  --tsv=FILE        every search's timings written to FILE, a line per search and order (engine,\n"
+    "                    search, kinds, order, median, each timing, the complete read's median and\n"
+    "                    timings, the least common word's rows): bench/picker_compare.sh sets two\n"
+    "                    builds' files side by side\n"
+    "  --turns=FILE:ME:PARTNER  take turns search by search with another run (another build's, on the\n"
+    "                    same catalogue) given FILE:PARTNER:ME: each times a search when FILE names\n"
+    "                    it, then names the other (bench/picker_builds.sh runs two builds so)\n"
     "  --keep-upgraded=FILE  (embedded) the catalogue, once opened (and upgraded), copied to FILE\n"
     "                    for the next runs of this build\n"
     "  --help            this text\n"
@@ -212,23 +235,107 @@ Measure clickToOrder(ArticlePicker& picker, QTableView* view, const Order& o) {
     return m;
 }
 
-// A few hundred searches drawn from the catalogue's own descriptions, with a seed: the kinds of
-// searches an operator types, among them beginnings of many words that are seldom together.
-std::vector<QString> drawSearches(DataModule& dm, int count, unsigned seed) {
-    // Every 97th description (read once, in code order).
-    std::vector<QStringList> described;
+// What the catalogue's descriptions hold, read once in code order: every 97th description's
+// words (what searches are drawn from), and the words of every description, each as a number,
+// to find the most common words and the pairs of words that share many articles.
+struct CatalogueWords {
+    std::vector<QStringList> sampled;
+    QStringList words;                            // by number
+    std::vector<int> articles;                    // articles with each word
+    std::vector<int> wordsOf;                     // every description's word numbers, one after another
+    std::vector<std::size_t> descriptionAt = {0}; // where each description's numbers begin in wordsOf
+};
+
+CatalogueWords readCatalogueWords(DataModule& dm) {
+    CatalogueWords c;
+    QHash<QString, int> number;
     int at = 0;
     dm.InReadTransaction([&](db::Transaction& tx) {
         auto cursor = dm.DB1().open(tx, QStringLiteral("select DESCART from FART2 order by CODART"), {});
         while (cursor->next()) {
             const db::Row row = cursor->takeRow();
-            if (at++ % 97 == 0) {
-                const QStringList words = SearchWords(row.text(QStringLiteral("DESCART")));
-                if (words.size() >= 2) described.push_back(words);
+            const QStringList words = SearchWords(row.text(QStringLiteral("DESCART")));
+            if (at++ % 97 == 0 && words.size() >= 2) c.sampled.push_back(words);
+            for (const QString& w : words) {
+                auto it = number.find(w);
+                if (it == number.end()) {
+                    it = number.insert(w, static_cast<int>(c.words.size()));
+                    c.words << w;
+                    c.articles.push_back(0);
+                }
+                ++c.articles[static_cast<std::size_t>(*it)];
+                c.wordsOf.push_back(*it);
             }
+            c.descriptionAt.push_back(c.wordsOf.size());
         }
         return 0;
     });
+    return c;
+}
+
+// The `count` words in most articles, most first.
+std::vector<QString> commonWords(const CatalogueWords& c, int count) {
+    std::vector<int> order(c.words.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    const auto before = [&](int a, int b) {
+        const int na = c.articles[static_cast<std::size_t>(a)];
+        const int nb = c.articles[static_cast<std::size_t>(b)];
+        return na != nb ? na > nb : c.words[a] < c.words[b];
+    };
+    std::sort(order.begin(), order.end(), before);
+    std::vector<QString> out;
+    for (std::size_t i = 0; i < order.size() && static_cast<int>(out.size()) < count; ++i)
+        out.push_back(c.words[order[i]]);
+    return out;
+}
+
+// `count` pairs of words that share more than `shared` articles, spread evenly from the pair that
+// shares most to the one that shares fewest (the searches where a common word's articles hold the
+// other word least often are among them); the more common word first, as "W1 W2".
+std::vector<QString> sharingPairs(const CatalogueWords& c, int count, int shared) {
+    // Only words in more than `shared` articles can be in such a pair.
+    std::vector<char> frequent(c.words.size());
+    for (std::size_t i = 0; i < frequent.size(); ++i)
+        frequent[i] = c.articles[i] > shared;
+    QHash<quint64, int> together;
+    std::vector<int> mine;
+    for (std::size_t d = 0; d + 1 < c.descriptionAt.size(); ++d) {
+        mine.clear();
+        for (std::size_t i = c.descriptionAt[d]; i < c.descriptionAt[d + 1]; ++i)
+            if (frequent[static_cast<std::size_t>(c.wordsOf[i])]) mine.push_back(c.wordsOf[i]);
+        std::sort(mine.begin(), mine.end());
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            for (std::size_t j = i + 1; j < mine.size(); ++j)
+                ++together[(static_cast<quint64>(mine[i]) << 32) | static_cast<quint64>(mine[j])];
+    }
+    struct Pair {
+        QString text;
+        int shared;
+    };
+    std::vector<Pair> pairs;
+    for (auto it = together.cbegin(); it != together.cend(); ++it) {
+        if (it.value() <= shared) continue;
+        int a = static_cast<int>(it.key() >> 32);
+        int b = static_cast<int>(it.key() & 0xffffffffu);
+        if (c.articles[static_cast<std::size_t>(b)] > c.articles[static_cast<std::size_t>(a)])
+            std::swap(a, b);
+        pairs.push_back({c.words[a] + QLatin1Char(' ') + c.words[b], it.value()});
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+        return x.shared != y.shared ? x.shared > y.shared : x.text < y.text;
+    });
+    std::vector<QString> out;
+    const std::size_t n = pairs.size();
+    const std::size_t want = std::min(n, static_cast<std::size_t>(std::max(count, 0)));
+    for (std::size_t i = 0; i < want; ++i)
+        out.push_back(pairs[want == 1 ? 0 : i * (n - 1) / (want - 1)].text);
+    return out;
+}
+
+// A few hundred searches drawn from the catalogue's own descriptions, with a seed: the kinds of
+// searches an operator types, among them beginnings of many words that are seldom together.
+std::vector<QString> drawSearches(const std::vector<QStringList>& described, int count, unsigned seed) {
     if (described.empty()) return {};
     std::mt19937 draw(seed);
     const auto any = [&](std::size_t n) { return static_cast<std::size_t>(draw() % n); };
@@ -331,8 +438,15 @@ double percentile(std::vector<double> v, double share) {
 // The list read on past a row `depth` rows down, to a screenful: by that row's value and code, as
 // the list goes on now, or from its start with the rows before passed over, as a list read on by
 // a count of rows did. Where the row is is read before the timing.
+// (A build whose list cannot go on past a row times only the rows passed over: the same file
+// builds against it, to time an earlier build beside this one.)
+template <class Query> constexpr bool GoesOnPastARow = requires(Query q) {
+    q.after;
+};
+
+template <class Query = ArticlePickerQuery>
 double continuationMs(DataModule& dm, const Order& o, const QString& search, int depth, bool byCount) {
-    ArticlePickerQuery q;
+    Query q;
     q.order = o.column;
     q.descending = o.descending;
     q.words = SearchWords(search);
@@ -341,8 +455,9 @@ double continuationMs(DataModule& dm, const Order& o, const QString& search, int
             const auto rows = ArticlePickerList(dm.DB1(), tx, q);
             for (int i = 0; i < depth && rows->next(); ++i) {
                 const db::Row row = rows->takeRow();
-                q.after =
-                    PickerPosition{row.text(QStringLiteral("CODART")), row.value(PickerColumnName(o.column))};
+                if constexpr (GoesOnPastARow<Query>)
+                    q.after = PickerPosition{row.text(QStringLiteral("CODART")),
+                                             row.value(PickerColumnName(o.column))};
             }
             return 0;
         });
@@ -361,62 +476,244 @@ double continuationMs(DataModule& dm, const Order& o, const QString& search, int
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-// Each drawn search in every order through the picker, and its complete read.
-int runDrawn(DataModule& dm, int count, unsigned seed, const QStringList& only, bool withComplete,
-             int repeat) {
-    const std::vector<QString> searches =
-        only.isEmpty() ? drawSearches(dm, count, seed) : std::vector<QString>(only.begin(), only.end());
-    const bool counted = withComplete;
-    std::vector<qsizetype> least;
+// The searches of issue reports, timed beside the drawn ones: common words, beginnings of a few
+// letters, digits.
+const char* const NamedSearches[] = {"VITE", "VALVOLA", "RO M1",    "VIT IN",   "M6 RO",
+                                     "2 7",  "DADO",    "RONDELLA", "RACCORDO", "LAV TRO 300"};
+
+// What the searches of a run are and how they are timed.
+struct SearchRun {
+    int drawn = 0;
+    unsigned seed = 1;
+    QStringList only;
+    bool complete = true;
+    int repeat = 1;
+    int completeRepeat = 0; // the complete read's timings (0: as many as the picker's)
+    int common = 30;        // the catalogue's most common words
+    int pairs = 30;         // pairs of words that share many articles
+    QString tsv;            // every timing, a line each
+    QString turns;          // FILE:ME:PARTNER
+};
+
+// Two benchmarks (two builds on the same catalogue) that take turns search by search, so that a
+// busy spell of a shared machine falls on both: each waits until FILE names it, times a search in
+// every order and names its partner. Neither starts before both are ready (the catalogue copied
+// and its words counted), and one that ends (or fails) lets the other go on alone.
+class Turns {
+public:
+    explicit Turns(const QString& spec) {
+        if (spec.isEmpty()) return;
+        const QStringList parts = spec.split(QLatin1Char(':'));
+        if (parts.size() != 3 || parts.contains(QString()))
+            throw std::runtime_error("--turns takes FILE:ME:PARTNER");
+        file_ = parts[0];
+        me_ = parts[1];
+        partner_ = parts[2];
+    }
+    ~Turns() {
+        if (file_.isEmpty()) return;
+        mark(QStringLiteral(".done-") + me_);
+        name(partner_);
+    }
+    Turns(const Turns&) = delete;
+    Turns& operator=(const Turns&) = delete;
+
+    void ready() {
+        if (file_.isEmpty()) return;
+        mark(QStringLiteral(".ready-") + me_);
+        waitFor([&] { return QFile::exists(file_ + QStringLiteral(".ready-") + partner_); });
+    }
+    void take() {
+        waitFor([&] {
+            QFile f(file_);
+            return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).trimmed() == me_;
+        });
+    }
+    void pass() {
+        if (!file_.isEmpty()) name(partner_);
+    }
+
+private:
+    void mark(const QString& suffix) {
+        QFile f(file_ + suffix);
+        (void)f.open(QIODevice::WriteOnly);
+    }
+    void name(const QString& who) {
+        QSaveFile f(file_);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(who.toUtf8());
+            (void)f.commit();
+        }
+    }
+    // Until `go`, the partner has ended, or ten minutes (a partner that hangs).
+    void waitFor(const std::function<bool()>& go) {
+        if (file_.isEmpty()) return;
+        QElapsedTimer waited;
+        waited.start();
+        while (!go() && !QFile::exists(file_ + QStringLiteral(".done-") + partner_)) {
+            if (waited.elapsed() > 600000) {
+                std::fprintf(stderr, "  no turn from %s in 10 minutes: going on alone\n",
+                             qPrintable(partner_));
+                file_.clear();
+                return;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QThread::msleep(2);
+        }
+    }
+    QString file_, me_, partner_;
+};
+
+// Each search in every order through the picker (a picker kept open in each order), and its
+// complete read in that order; then a verdict per search.
+int runSearches(DataModule& dm, const SearchRun& run, const QString& engine, int articles) {
+    struct Search {
+        QString text;
+        QString kinds;
+        qsizetype least = 0; // its least common word
+        qint64 leastRows = 0;
+    };
+    std::vector<Search> searches;
+    const auto add = [&](const QString& text, const QString& kind) {
+        if (SearchWords(text).isEmpty()) return;
+        for (Search& s : searches)
+            if (s.text == text) {
+                s.kinds += QLatin1Char('+') + kind;
+                return;
+            }
+        searches.push_back({text, kind});
+    };
+    if (!run.only.isEmpty()) {
+        for (const QString& text : run.only)
+            add(text, QStringLiteral("named"));
+        std::printf("  %zu searches named, each timed %d times\n", searches.size(), run.repeat);
+    } else {
+        QElapsedTimer clock;
+        clock.start();
+        const CatalogueWords words = readCatalogueWords(dm);
+        // More than 1,000 articles on 600,000, as many in proportion on a smaller catalogue.
+        const int shared = std::max(2, static_cast<int>(std::lround(1000.0 * articles / 600000.0)));
+        for (const char* text : NamedSearches)
+            add(QString::fromLatin1(text), QStringLiteral("named"));
+        for (const QString& w : commonWords(words, run.common))
+            add(w, QStringLiteral("common"));
+        const std::vector<QString> pairs = sharingPairs(words, run.pairs, shared);
+        for (const QString& p : pairs)
+            add(p, QStringLiteral("pair"));
+        for (const QString& d : drawSearches(words.sampled, run.drawn, run.seed))
+            add(d, QStringLiteral("drawn"));
+        std::printf("  %zu searches: %zu named, the %d most common words, %zu pairs of words sharing more "
+                    "than %d articles, %d drawn with the seed %u; each timed %d times (words counted in "
+                    "%.1f s)\n",
+                    searches.size(), std::size(NamedSearches), run.common, pairs.size(), shared, run.drawn,
+                    run.seed, run.repeat, static_cast<double>(clock.elapsed()) / 1000.0);
+    }
+    const bool counted = run.complete;
     if (counted)
-        for (const QString& search : searches)
-            least.push_back(leastCommonWord(dm, SearchWords(search)));
-    if (only.isEmpty())
-        std::printf("  %zu searches drawn with the seed %u, each timed %d times\n", searches.size(), seed,
-                    repeat);
+        for (Search& s : searches) {
+            const QStringList words = SearchWords(s.text);
+            s.least = leastCommonWord(dm, words);
+            const auto row = dm.ReadOne(
+                QStringLiteral("select count(*) as N from FART2_PAROLE where PAROLA starting with ?"),
+                {words[s.least]});
+            s.leastRows = row ? row->integer(QStringLiteral("N")) : 0;
+        }
     else
-        std::printf("  %zu searches named, each timed %d times\n", searches.size(), repeat);
-    if (!counted) std::printf("  no complete read timed (--no-complete)\n");
+        std::printf("  no complete read timed (--no-complete)\n");
+    if (counted && run.completeRepeat > 0)
+        std::printf("  each complete read timed %d times\n", std::min(run.completeRepeat, run.repeat));
     std::fflush(stdout);
-    std::vector<double> picked[OrderCount];
-    std::vector<double> complete[OrderCount];
-    double busiest = 0;
-    for (int order = 0; order < OrderCount; ++order) {
-        const Order& o = Orders[order];
-        const std::unique_ptr<ArticlePicker> opened = newPicker(o);
-        ArticlePicker& picker = *opened;
+
+    std::unique_ptr<QFile> tsv;
+    if (!run.tsv.isEmpty()) {
+        tsv = std::make_unique<QFile>(run.tsv);
+        if (!tsv->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            throw std::runtime_error("the TSV file cannot be written: " + run.tsv.toStdString());
+        tsv->write(QStringLiteral("engine\tsearch\tkinds\torder\tpicker_ms\tpicker_runs\tcomplete_ms\t"
+                                  "complete_runs\tleast_word_rows\n")
+                       .toUtf8());
+    }
+
+    // A picker in each order, opened and put in it as an operator does.
+    std::vector<std::unique_ptr<ArticlePicker>> pickers;
+    std::vector<QLineEdit*> wordsBoxes;
+    for (const Order& o : Orders) {
+        pickers.push_back(newPicker(o));
+        ArticlePicker& picker = *pickers.back();
         auto* view = picker.findChild<QTableView*>(QStringLiteral("articlesView"));
         (void)measure(picker, [&] { picker.show(); });
         if (o.column == PickerColumn::Type || o.descending) (void)clickToOrder(picker, view, o);
-        auto* words = picker.findChild<QLineEdit*>(QStringLiteral("wordsEdit"));
-        for (const QString& search : searches) {
-            std::vector<double> found;
-            std::vector<double> read;
-            for (int i = 0; i < repeat; ++i) {
+        wordsBoxes.push_back(picker.findChild<QLineEdit*>(QStringLiteral("wordsEdit")));
+    }
+
+    const std::size_t n = searches.size();
+    std::vector<double> picked[OrderCount];
+    std::vector<double> complete[OrderCount];
+    std::vector<double> spreads; // of each first screen's timings, over their median
+    double busiest = 0;
+    Turns turns(run.turns);
+    turns.ready();
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t s = 0; s < n; ++s) {
+        const Search& search = searches[s];
+        const QStringList words = SearchWords(search.text);
+        std::vector<double> found[OrderCount];
+        std::vector<double> read[OrderCount];
+        turns.take();
+        // Every order once, then again: a busy spell of the machine falls on all of them.
+        for (int i = 0; i < run.repeat; ++i)
+            for (int order = 0; order < OrderCount; ++order) {
+                ArticlePicker& picker = *pickers[static_cast<std::size_t>(order)];
+                QLineEdit* box = wordsBoxes[static_cast<std::size_t>(order)];
                 if (i > 0) {
                     // The same words applied again would not search again: cleared first.
-                    words->clear();
+                    box->clear();
                     (void)measure(picker, [&] { picker.applyWords(); });
                 }
-                words->setText(search);
+                box->setText(search.text);
                 const Measure m = measure(picker, [&] { picker.applyWords(); });
-                found.push_back(m.ms);
+                found[order].push_back(m.ms);
                 busiest = std::max(busiest, m.busyMs);
-                if (counted)
-                    read.push_back(completeReadMs(dm, SearchWords(search),
-                                                  least[static_cast<std::size_t>(&search - searches.data())],
-                                                  o));
+                if (counted && (run.completeRepeat == 0 || i < run.completeRepeat))
+                    read[order].push_back(completeReadMs(dm, words, search.least, Orders[order]));
             }
-            picked[order].push_back(percentile(found, 0.5));
-            if (counted) complete[order].push_back(percentile(read, 0.5));
+        turns.pass();
+        for (int order = 0; order < OrderCount; ++order) {
+            const double median = percentile(found[order], 0.5);
+            picked[order].push_back(median);
+            complete[order].push_back(counted ? percentile(read[order], 0.5) : 0);
+            const auto [lo, hi] = std::minmax_element(found[order].begin(), found[order].end());
+            if (run.repeat > 1 && median >= 20) spreads.push_back((*hi - *lo) / median);
+            if (!tsv) continue;
+            const auto joined = [](const std::vector<double>& v) {
+                QStringList out;
+                for (const double ms : v)
+                    out << QString::number(ms, 'f', 1);
+                return out.join(QLatin1Char(','));
+            };
+            tsv->write(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\n")
+                           .arg(engine, search.text, search.kinds, QLatin1String(Orders[order].name))
+                           .arg(median, 0, 'f', 1)
+                           .arg(joined(found[order]))
+                           .arg(counted ? QString::number(complete[order].back(), 'f', 1) : QString())
+                           .arg(joined(read[order]))
+                           .arg(counted ? QString::number(search.leastRows) : QString())
+                           .toUtf8());
         }
-        picker.reject();
+        if (tsv) tsv->flush();
+        if ((s + 1) % 20 == 0 || s + 1 == n)
+            std::fprintf(stderr, "  %zu of %zu searches timed (%.0f s)\n", s + 1, n,
+                         static_cast<double>(clock.elapsed()) / 1000.0);
     }
+    for (auto& picker : pickers)
+        picker->reject();
     if (!Messages::shownTexts().isEmpty()) {
         std::fprintf(stderr, "the picker said: %s\n",
                      qPrintable(Messages::shownTexts().join(QLatin1Char('\n'))));
         return 1;
     }
+
     std::printf("  first screen of each search (ms): picker median / 95th percentile / worst, over 300 ms;"
                 "%s\n",
                 counted ? " complete read median / 95th / worst; picker against complete read, search by "
@@ -438,29 +735,70 @@ int runDrawn(DataModule& dm, int count, unsigned seed, const QStringList& only, 
         }
         std::printf("\n");
     }
-    // The slowest searches, with every order's time.
-    std::vector<std::size_t> byWorst(searches.size());
-    for (std::size_t i = 0; i < byWorst.size(); ++i)
-        byWorst[i] = i;
-    const auto worst = [&](std::size_t i) {
-        double w = 0;
+
+    // The verdict: the rule (no order over 0.3 s where another order of the same search answers
+    // within 0.1 s) and the bound (no order over twice its complete read + 50 ms).
+    const auto breaksRule = [&](std::size_t i, int order) {
+        if (picked[order][i] <= 300) return false;
         for (const auto& p : picked)
-            w = std::max(w, p[i]);
-        return w;
+            if (p[i] <= 100) return true;
+        return false;
     };
-    std::sort(byWorst.begin(), byWorst.end(),
-              [&](std::size_t a, std::size_t b) { return worst(a) > worst(b); });
-    std::printf("  every search, the slowest first (picker ms in each order%s):\n",
-                counted ? ", complete read after /" : "");
-    for (std::size_t k = 0; k < byWorst.size(); ++k) {
-        const std::size_t i = byWorst[k];
-        std::printf("    %-24s", qPrintable(QLatin1Char('"') + searches[i] + QLatin1Char('"')));
+    const auto overBound = [&](std::size_t i, int order) {
+        return counted && picked[order][i] > 2 * complete[order][i] + 50;
+    };
+    std::printf("  every search in every order (first screen, ms, median of %d%s); ! breaks the rule (over "
+                "300 ms where another order answers within 100 ms), > over the bound (twice the "
+                "complete read + 50 ms):\n    %-22s %-12s",
+                run.repeat, counted ? "; the complete read after /" : "", "search", "kind");
+    for (const Order& o : Orders)
+        std::printf(counted ? " %18s" : " %9s", o.name);
+    std::printf("  quickest\n");
+    int rules[OrderCount] = {};
+    int bounds[OrderCount] = {};
+    int rulesSearches = 0;
+    int boundsSearches = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::printf("    %-22s %-12s", qPrintable(QLatin1Char('"') + searches[i].text + QLatin1Char('"')),
+                    qPrintable(searches[i].kinds));
+        int quickest = 0;
+        bool anyRule = false;
+        bool anyBound = false;
         for (int order = 0; order < OrderCount; ++order) {
-            std::printf(" %7.1f", picked[order][i]);
-            if (counted) std::printf(" /%6.1f", complete[order][i]);
+            const bool rule = breaksRule(i, order);
+            const bool bound = overBound(i, order);
+            rules[order] += rule;
+            bounds[order] += bound;
+            anyRule |= rule;
+            anyBound |= bound;
+            if (picked[order][i] < picked[quickest][i]) quickest = order;
+            std::printf(" %7.1f%c%c", picked[order][i], rule ? '!' : ' ', bound ? '>' : ' ');
+            if (counted) std::printf("/%7.1f", complete[order][i]);
         }
-        std::printf("\n");
+        rulesSearches += anyRule;
+        boundsSearches += anyBound;
+        std::printf("  %s\n", Orders[quickest].name);
     }
+    const auto byOrder = [](const int* counts) {
+        QStringList out;
+        int total = 0;
+        for (int order = 0; order < OrderCount; ++order) {
+            out << QStringLiteral("%1 %2").arg(QLatin1String(Orders[order].name)).arg(counts[order]);
+            total += counts[order];
+        }
+        return QStringLiteral("%1 first screens (%2)").arg(total).arg(out.join(QStringLiteral(", ")));
+    };
+    std::printf("  the rule broken (an order over 300 ms, another within 100 ms): %s, in %d of %zu "
+                "searches\n",
+                qPrintable(byOrder(rules)), rulesSearches, n);
+    if (counted)
+        std::printf("  over the bound (twice the complete read + 50 ms): %s, in %d of %zu searches\n",
+                    qPrintable(byOrder(bounds)), boundsSearches, n);
+    if (!spreads.empty())
+        std::printf("  noise: the %d timings of a first screen of 20 ms or more lie apart by %.0f%% of "
+                    "their median (median), %.0f%% (90th percentile), %.0f%% (worst), over %zu\n",
+                    run.repeat, 100 * percentile(spreads, 0.5), 100 * percentile(spreads, 0.9),
+                    100 * percentile(spreads, 1.0), spreads.size());
     std::printf("  %-72s %7.1f ms\n", "the window's thread busy at most", busiest);
     std::fflush(stdout);
     return 0;
@@ -479,11 +817,9 @@ int main(int argc, char** argv) try {
     QStringList args = app.arguments().mid(1);
     QString catalogue;
     QString keepUpgraded;
-    int drawn = 0;
-    unsigned seed = 1;
-    QStringList only;
-    bool complete = true;
-    int repeat = 1;
+    SearchRun searchRun;
+    int common = -1; // 30, or 3 in a smoke run
+    int pairs = -1;
     for (auto it = args.begin(); it != args.end();) {
         const QString catalogueOption = QStringLiteral("--catalogue=");
         if (it->startsWith(catalogueOption)) {
@@ -497,17 +833,25 @@ int main(int argc, char** argv) try {
             continue;
         }
         if (it->startsWith(QLatin1String("--only="))) {
-            only = it->mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            searchRun.only = it->mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            it = args.erase(it);
+            continue;
+        }
+        if (it->startsWith(QLatin1String("--tsv=")) || it->startsWith(QLatin1String("--turns="))) {
+            (it->startsWith(QLatin1String("--tsv=")) ? searchRun.tsv : searchRun.turns) =
+                it->section(QLatin1Char('='), 1);
             it = args.erase(it);
             continue;
         }
         if (*it == QLatin1String("--no-complete")) {
-            complete = false;
+            searchRun.complete = false;
             it = args.erase(it);
             continue;
         }
         if (it->startsWith(QLatin1String("--drawn=")) || it->startsWith(QLatin1String("--seed=")) ||
-            it->startsWith(QLatin1String("--repeat="))) {
+            it->startsWith(QLatin1String("--repeat=")) || it->startsWith(QLatin1String("--common=")) ||
+            it->startsWith(QLatin1String("--pairs=")) ||
+            it->startsWith(QLatin1String("--complete-repeat="))) {
             bool ok = false;
             const int value = it->section(QLatin1Char('='), 1).toInt(&ok);
             if (!ok || value < 0) {
@@ -515,11 +859,17 @@ int main(int argc, char** argv) try {
                 return 2;
             }
             if (it->startsWith(QLatin1String("--drawn=")))
-                drawn = value;
+                searchRun.drawn = value;
             else if (it->startsWith(QLatin1String("--repeat=")))
-                repeat = std::max(value, 1);
+                searchRun.repeat = std::max(value, 1);
+            else if (it->startsWith(QLatin1String("--common=")))
+                common = value;
+            else if (it->startsWith(QLatin1String("--pairs=")))
+                pairs = value;
+            else if (it->startsWith(QLatin1String("--complete-repeat=")))
+                searchRun.completeRepeat = value;
             else
-                seed = static_cast<unsigned>(value);
+                searchRun.seed = static_cast<unsigned>(value);
             it = args.erase(it);
             continue;
         }
@@ -551,7 +901,9 @@ int main(int argc, char** argv) try {
     } else {
         std::printf("article picker on the catalogue %s on %s\n", qPrintable(catalogue),
                     qPrintable(target.name()));
-        path = target.copyOf(catalogue, QStringLiteral("articles"));
+        // A name of its own: another run (another build's) may copy the same catalogue meanwhile.
+        path =
+            target.copyOf(catalogue, QStringLiteral("articles-%1").arg(QCoreApplication::applicationPid()));
     }
     std::fflush(stdout);
     if (!keepUpgraded.isEmpty()) {
@@ -590,8 +942,11 @@ int main(int argc, char** argv) try {
     }
     std::printf("  %d articles\n", n);
     std::fflush(stdout);
-    if (drawn > 0 || !only.isEmpty()) {
-        const int status = runDrawn(dm, drawn, seed, only, complete, repeat);
+    if (searchRun.drawn > 0 || !searchRun.only.isEmpty()) {
+        searchRun.common = common >= 0 ? common : target.smoke() ? 3 : 30;
+        searchRun.pairs = pairs >= 0 ? pairs : target.smoke() ? 3 : 30;
+        const int status = runSearches(
+            dm, searchRun, target.isServer() ? QStringLiteral("server") : QStringLiteral("embedded"), n);
         dm.DataModuleDestroy();
         return status;
     }
@@ -772,10 +1127,14 @@ int main(int argc, char** argv) try {
             std::vector<double> byKey;
             std::vector<double> byCount;
             for (int run = 0; run < runs; ++run) {
-                byKey.push_back(continuationMs(dm, o, c.search, c.depth, false));
+                if (GoesOnPastARow<ArticlePickerQuery>)
+                    byKey.push_back(continuationMs(dm, o, c.search, c.depth, false));
                 byCount.push_back(continuationMs(dm, o, c.search, c.depth, true));
             }
-            std::printf(" %7.1f / %7.1f", percentile(byKey, 0.5), percentile(byCount, 0.5));
+            if (byKey.empty())
+                std::printf("     n/a / %7.1f", percentile(byCount, 0.5));
+            else
+                std::printf(" %7.1f / %7.1f", percentile(byKey, 0.5), percentile(byCount, 0.5));
         }
         std::fflush(stdout);
     }
