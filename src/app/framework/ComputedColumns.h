@@ -30,8 +30,7 @@ class ComputedColumns {
 public:
     // One column: its name in the result, its SQL type there, and which of the computed values
     // it shows. Names and types come from the code's own declarations, never from input.
-    template <class Values>
-    struct Column {
+    template <class Values> struct Column {
         const char* name;
         const char* type;
         QVariant Values::*value;

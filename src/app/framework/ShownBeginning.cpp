@@ -39,7 +39,8 @@ Big digitsValue(const QString& digits) {
 }
 
 bool allDigits(const QString& s) {
-    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return std::all_of(s.cbegin(), s.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 QString quoted(const QString& name) {
@@ -54,7 +55,7 @@ struct NumberText {
     Shape shape = Shape::Fixed;
     int decimals = 0; // Fixed: those shown; Minimal: at most
     bool isDouble = false;
-    int scale = 0;                // an exact number's stored decimals
+    int scale = 0;                 // an exact number's stored decimals
     std::int64_t largestUnits = 0; // the largest an exact number's storage holds, in units of its scale
     // How far a stored value may lie from the number its text shows (rounded or cut): up to one
     // unit of `marginScale` decimals, or not at all.
@@ -76,7 +77,7 @@ std::optional<NumberText> numberTextOf(const ShownColumn& c) {
     case ColFormat::Amount:
     case ColFormat::Price:
         t.shape = Shape::Fixed;
-        t.decimals = c.decimals >= 0                     ? c.decimals
+        t.decimals = c.decimals >= 0                 ? c.decimals
                      : c.format == ColFormat::Amount ? ShownAmountDecimals()
                                                      : ShownPriceDecimals();
         break;
@@ -121,7 +122,8 @@ SqlCondition farDoubles(const QString& column, bool negative) {
     return {column + QStringLiteral(" >= ?"), {from}};
 }
 
-std::optional<SqlCondition> numberCondition(const QString& column, const NumberText& t, const QString& typed) {
+std::optional<SqlCondition> numberCondition(const QString& column, const NumberText& t,
+                                            const QString& typed) {
     QString u = typed;
     u.remove(QLatin1Char(','));
     const bool negative = u.startsWith(QLatin1Char('-'));
@@ -195,7 +197,8 @@ std::optional<SqlCondition> numberCondition(const QString& column, const NumberT
     if (t.isDouble) {
         const Big unit = pow10(work);
         const auto toDouble = [&unit](const Big& v) {
-            return Big(v / unit).convert_to<double>() + Big(v % unit).convert_to<double>() / unit.convert_to<double>();
+            return Big(v / unit).convert_to<double>() +
+                   Big(v % unit).convert_to<double>() / unit.convert_to<double>();
         };
         for (const auto& [a, b] : merged) {
             // A double's shown digits are its shortest decimal text: a bound is widened past the
@@ -226,18 +229,22 @@ std::optional<SqlCondition> numberCondition(const QString& column, const NumberT
             low = std::max(low, bottom);
             high = std::min(high, top);
             parts << between;
-            out.params.push_back(QVariant::fromValue(Decimal::fromUnits(static_cast<std::int64_t>(low), t.scale)));
-            out.params.push_back(QVariant::fromValue(Decimal::fromUnits(static_cast<std::int64_t>(high), t.scale)));
+            out.params.push_back(
+                QVariant::fromValue(Decimal::fromUnits(static_cast<std::int64_t>(low), t.scale)));
+            out.params.push_back(
+                QVariant::fromValue(Decimal::fromUnits(static_cast<std::int64_t>(high), t.scale)));
         }
     }
     if (parts.isEmpty()) return std::nullopt;
-    out.sql = parts.size() == 1 ? parts.front() : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    out.sql = parts.size() == 1 ? parts.front()
+                                : QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
     return out;
 }
 
 // A date, a time or both, as "dd/mm/yyyy hh:nn:ss" writes them: each field typed, whole or begun,
 // bounds that field's range.
-std::optional<SqlCondition> dateCondition(const QString& column, const QString& pattern, const QString& typed) {
+std::optional<SqlCondition> dateCondition(const QString& column, const QString& pattern,
+                                          const QString& typed) {
     if (typed.size() > pattern.size()) return std::nullopt;
     for (qsizetype i = 0; i < typed.size(); ++i) {
         const bool digit = typed.at(i) >= QLatin1Char('0') && typed.at(i) <= QLatin1Char('9');

@@ -527,6 +527,17 @@ DataGrid::Located DataGrid::locate(int column, const QString& text) {
             const std::optional<db::Row> found = model_->firstRowShownFrom(column, text);
             if (!found) return Located::NotFound;
             from = found->value(model_->column(column).name);
+            // Among the rows read in the column's order already (the search typed on): no need
+            // to read the list again.
+            const int loaded = model_->rowCountLoaded();
+            const QVariant start = model_->serverStart();
+            if (model_->serverOrderColumn() == column && model_->serverOrder() == Qt::AscendingOrder &&
+                loaded > 0 && (!start.isValid() || FilterProxyModel::compareValues(start, from) <= 0) &&
+                FilterProxyModel::compareValues(model_->raw(loaded - 1, column), from) >= 0) {
+                for (int r = 0; r < loaded; ++r)
+                    if (FilterProxyModel::compareValues(model_->raw(r, column), from) == 0 && begins(r))
+                        return setCurrentRow(r) ? Located::Found : Located::NotFound;
+            }
         }
         proxy_->sort(-1);
         model_->setServerOrder(column, Qt::AscendingOrder, from);
