@@ -1,9 +1,9 @@
 // Finding a row of a list by the beginning of what it shows in a column: the database's answer
 // is the row a scan of every row finds, in every kind of column the lists show.
 
+#include "app/framework/ShownBeginning.h"
 #include "app/framework/FilterProxyModel.h"
 #include "app/framework/QueryTableModel.h"
-#include "app/framework/ShownBeginning.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,8 @@ TEST_F(ShownBeginningTest, TheDatabaseFindsTheRowAScanFinds) {
         return pick(3) == 0 ? -u : u;
     };
     const auto exact = [&](int scale, int wholeDigits) {
-        return pick(12) == 0 ? QVariant() : QVariant::fromValue(Decimal::fromUnits(units(scale, wholeDigits), scale));
+        return pick(12) == 0 ? QVariant()
+                             : QVariant::fromValue(Decimal::fromUnits(units(scale, wholeDigits), scale));
     };
     const auto real = [&]() -> QVariant {
         static const double halves[] = {1.005, 2.675, 0.125, 1e15, 999999999999999.9, 5e-7, 0.0000005};
@@ -125,15 +126,15 @@ TEST_F(ShownBeginningTest, TheDatabaseFindsTheRowAScanFinds) {
         auto tx = dbase->begin();
         for (int id = 1; id <= 1500; ++id) {
             const QDate d = day();
-            const QDateTime stamp = pick(10) == 0 ? QDateTime(QDate(1900, 1, 1), QTime(0, 0)) : QDateTime(d, time());
+            const QDateTime stamp =
+                pick(10) == 0 ? QDateTime(QDate(1900, 1, 1), QTime(0, 0)) : QDateTime(d, time());
             const char* const yesNo[] = {"S", "N", "1", "X"};
-            dbase->execute(*tx,
-                           "insert into TSHOWN values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            dbase->execute(*tx, "insert into TSHOWN values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                            {id, exact(4, 12), exact(6, 11), exact(3, 11),
-                            pick(12) == 0 ? QVariant() : QVariant(int(units(0, 9) % 2000000000)), exact(4, 12),
-                            QVariant::fromValue(Decimal::fromUnits(units(0, 17), 0)), real(), real(),
-                            pick(12) == 0 ? QVariant() : QVariant(d), stamp, QDateTime(day(), time()), time(),
-                            text(), QString::fromLatin1(yesNo[pick(4)])});
+                            pick(12) == 0 ? QVariant() : QVariant(int(units(0, 9) % 2000000000)),
+                            exact(4, 12), QVariant::fromValue(Decimal::fromUnits(units(0, 17), 0)), real(),
+                            real(), pick(12) == 0 ? QVariant() : QVariant(d), stamp, QDateTime(day(), time()),
+                            time(), text(), QString::fromLatin1(yesNo[pick(4)])});
         }
         tx->commit();
     }
@@ -176,7 +177,8 @@ TEST_F(ShownBeginningTest, TheDatabaseFindsTheRowAScanFinds) {
             if (!row) continue;
             ++found;
             EXPECT_EQ(order(row->value(name), *expected), 0)
-                << name.toStdString() << " \"" << typed.toStdString() << "\": " << m.shownText(*row, c).toStdString();
+                << name.toStdString() << " \"" << typed.toStdString()
+                << "\": " << m.shownText(*row, c).toStdString();
         }
     }
     // The cases are mostly texts some row shows.
@@ -190,10 +192,10 @@ TEST(ShownBeginning, ANumbersThousandsCommasMayBeLeftOutButNotMisplaced) {
         bool number;
         bool begins;
     } cases[] = {
-        {"18,063.43839", "18,063.4", true, true},  {"18,063.43839", "18063.4", true, true},
-        {"18,063.43839", "180,63", true, false},   {"18,063.43839", "18063.4", false, false},
-        {"-1,234,567.00", "-1234", true, true},    {"-1,234,567.00", "-1,234,5", true, true},
-        {"15/03/2024", "15/0", false, true},       {"ROSSI, MARIO", "ROSSI,", false, true},
+        {"18,063.43839", "18,063.4", true, true}, {"18,063.43839", "18063.4", true, true},
+        {"18,063.43839", "180,63", true, false},  {"18,063.43839", "18063.4", false, false},
+        {"-1,234,567.00", "-1234", true, true},   {"-1,234,567.00", "-1,234,5", true, true},
+        {"15/03/2024", "15/0", false, true},      {"ROSSI, MARIO", "ROSSI,", false, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShownBegins(QString::fromLatin1(c.shown), QString::fromLatin1(c.typed), c.number), c.begins)

@@ -23,8 +23,9 @@ class GridLocateTest : public test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        tdb->exec("create table TLOC (ID integer not null primary key, CODE varchar(10), AMOUNT numeric(18,4), "
-                  "DAT date, STAMP timestamp, Q integer)");
+        tdb->exec(
+            "create table TLOC (ID integer not null primary key, CODE varchar(10), AMOUNT numeric(18,4), "
+            "DAT date, STAMP timestamp, Q integer)");
         tdb->exec(QStringLiteral("execute block as declare i int = 1; begin while (i <= %1) do begin "
                                  "insert into TLOC values (:i, lpad(:i, 6, '0'), :i * 1.37, "
                                  "dateadd(:i day to date '2020-01-01'), "
@@ -72,14 +73,12 @@ TEST_F(GridLocateTest, TypingFindsTheRowPastTheRowsReadInAnyColumnOrSaysItIsNotT
         const char* typed;
         int row;
     } found[] = {
-        {0, "2750", 2750},
-        {1, "002750", 2750},
-        {2, "3767.5", 2750},       // 3,767.50, its commas left out
-        {2, "3,767.5", 2750},      // or typed as shown
-        {2, "777777.78", 2999},    // as shown, rounded from 777,777.775
-        {3, "11/07", 192}, // the list's first 11 July, in 2020
-        {3, "11/07/2027", 2748},
-        {4, "02/01/2020 21:30", 2250},
+        {0, "2750", 2750},       {1, "002750", 2750},
+        {2, "3767.5", 2750},    // 3,767.50, its commas left out
+        {2, "3,767.5", 2750},   // or typed as shown
+        {2, "777777.78", 2999}, // as shown, rounded from 777,777.775
+        {3, "11/07", 192},      // the list's first 11 July, in 2020
+        {3, "11/07/2027", 2748}, {4, "02/01/2020 21:30", 2250},
         {5, "-1", 501}, // -1999, the first number shown beginning with "-1"
     };
     for (const auto& c : found) {
@@ -98,25 +97,27 @@ TEST_F(GridLocateTest, TypingFindsTheRowPastTheRowsReadInAnyColumnOrSaysItIsNotT
     QTest::keyClick(grid->view(), Qt::Key_1);
     EXPECT_EQ(grid->currentValue(QStringLiteral("ID")).toInt(), 2750);
     EXPECT_EQ(grid->searchText(), QStringLiteral("3767.5"));
-    EXPECT_EQ(searchLine(), QStringLiteral("Cerca: 3767.5 - nessuna riga in cui \"Importo\" inizia con \"3767.51\""));
+    EXPECT_EQ(searchLine(),
+              QStringLiteral("Cerca: 3767.5 - nessuna riga in cui \"Importo\" inizia con \"3767.51\""));
     const struct {
         int column;
         const char* typed;
         const char* kept; // the search text left when its last key is refused
     } missing[] = {
-        {2, "-", ""},      {2, "3,76,", "3,76"},    {3, "32", "3"}, {3, "11-", "11"},
-        {0, "0", ""},      {4, "02/01/2020 24", "02/01/2020 2"},
+        {2, "-", ""},     {2, "3,76,", "3,76"}, {3, "32", "3"},
+        {3, "11-", "11"}, {0, "0", ""},         {4, "02/01/2020 24", "02/01/2020 2"},
     };
     for (const auto& c : missing) {
         SCOPED_TRACE(c.typed);
         type(c.column, QString::fromLatin1(c.typed));
         const QString kept = QString::fromLatin1(c.kept);
         EXPECT_EQ(grid->searchText(), kept);
-        const QString told = QStringLiteral("essuna riga in cui \"%1\" inizia con \"%2\"")
-                                 .arg(model->headerData(c.column, Qt::Horizontal).toString(),
-                                      QString::fromLatin1(c.typed));
-        EXPECT_EQ(searchLine(), kept.isEmpty() ? QStringLiteral("N") + told
-                                               : QStringLiteral("Cerca: ") + kept + QStringLiteral(" - n") + told);
+        const QString told =
+            QStringLiteral("essuna riga in cui \"%1\" inizia con \"%2\"")
+                .arg(model->headerData(c.column, Qt::Horizontal).toString(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(searchLine(), kept.isEmpty()
+                                    ? QStringLiteral("N") + told
+                                    : QStringLiteral("Cerca: ") + kept + QStringLiteral(" - n") + told);
     }
     EXPECT_EQ(Messages::shownTexts(), QStringList());
 }
