@@ -24,11 +24,12 @@ namespace {
 
 // The grid of the customer's rows, as the price list shows them, ordered by article.
 void openList(DataGrid& grid, DataModule& dm) {
-    grid.setColumns({{QStringLiteral("CODART"), QStringLiteral("Articolo"), 140},
-                     {QStringLiteral("PREZZO"), QStringLiteral("Pz.Imponibile"), 90, ColFormat::Decimal, 5},
-                     {QStringLiteral("SCONTO1"), QStringLiteral("Sc1%"), 90, ColFormat::Decimal, 2},
-                     {QStringLiteral("PZ_NETCLI"), QStringLiteral("Pz.Netto (-%Sc)"), 90, ColFormat::Decimal, 5},
-                     {QStringLiteral("DATA_IN_VAL"), QStringLiteral("D.Ini.Val."), 80, ColFormat::Date}});
+    grid.setColumns(
+        {{QStringLiteral("CODART"), QStringLiteral("Articolo"), 140},
+         {QStringLiteral("PREZZO"), QStringLiteral("Pz.Imponibile"), 90, ColFormat::Decimal, 5},
+         {QStringLiteral("SCONTO1"), QStringLiteral("Sc1%"), 90, ColFormat::Decimal, 2},
+         {QStringLiteral("PZ_NETCLI"), QStringLiteral("Pz.Netto (-%Sc)"), 90, ColFormat::Decimal, 5},
+         {QStringLiteral("DATA_IN_VAL"), QStringLiteral("D.Ini.Val."), 80, ColFormat::Date}});
     grid.model()->setComputedColumns(CustomerPriceListComputed());
     grid.setIncrementalSearch(true);
     const db::SqlFragment q = CustomerPriceListQuery(PriceListView::CustomerRows, QStringLiteral("C1"));
@@ -53,18 +54,19 @@ int main(int argc, char** argv) try {
         db::Database d;
         AttachDatabase(d, path, target.password());
         auto tx = d.begin();
-        d.execute(*tx, QStringLiteral("insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA) values ('22', 'AL', 22)"));
-        d.execute(*tx,
-                  QStringLiteral("execute block as declare i int = 1; declare code char(26); begin "
-                                 "while (i <= %1) do begin code = 'A' || lpad(:i, 6, '0'); "
-                                 "insert into FART2 (CODART, DESCART, UNMISURA, COD_IVA, PZ_IMPONIBILE) "
-                                 "values (:code, 'ARTICOLO ' || :i, 'N.', '22', 1); "
-                                 "insert into FART4 (COD_GEN, COD_ART, COD_VAL, PREZZO, SCONTO1, SCONTO2, "
-                                 "SCONTO3, SCONTO4, DATA_IN_VAL, DATA_FI_VAL) values ('C1', :code, 'EU', "
-                                 "iif(:i = %1, 988.41699, mod(:i * 7919, 10000000) / 1000.0), mod(:i, 30), 0, 0, "
-                                 "0, dateadd(mod(:i * 13, 3650) day to date '2015-01-01'), '4999-12-31'); "
-                                 "i = i + 1; end end")
-                      .arg(n));
+        d.execute(*tx, QStringLiteral(
+                           "insert into FCTCI (CTCI_EIVA, CTCI_TICO, CTCI_RIVA) values ('22', 'AL', 22)"));
+        d.execute(*tx, QStringLiteral(
+                           "execute block as declare i int = 1; declare code char(26); begin "
+                           "while (i <= %1) do begin code = 'A' || lpad(:i, 6, '0'); "
+                           "insert into FART2 (CODART, DESCART, UNMISURA, COD_IVA, PZ_IMPONIBILE) "
+                           "values (:code, 'ARTICOLO ' || :i, 'N.', '22', 1); "
+                           "insert into FART4 (COD_GEN, COD_ART, COD_VAL, PREZZO, SCONTO1, SCONTO2, "
+                           "SCONTO3, SCONTO4, DATA_IN_VAL, DATA_FI_VAL) values ('C1', :code, 'EU', "
+                           "iif(:i = %1, 988.41699, mod(:i * 7919, 10000000) / 1000.0), mod(:i, 30), 0, 0, "
+                           "0, dateadd(mod(:i * 13, 3650) day to date '2015-01-01'), '4999-12-31'); "
+                           "i = i + 1; end end")
+                           .arg(n));
         tx->commit();
     }
     DataModule dm;
@@ -107,8 +109,9 @@ int main(int argc, char** argv) try {
             on = grid.currentValue(QStringLiteral("CODART")).toString().trimmed();
             read = grid.model()->rowCountLoaded();
         }
-        std::printf("  %s: \"%s\" in %.1f ms (%d searches), on %s, %d rows read\n", s.what, qPrintable(s.typed),
-                    ms, keys ? static_cast<int>(s.typed.size()) : 1, qPrintable(on), read);
+        std::printf("  %s: \"%s\" in %.1f ms (%d searches), on %s, %d rows read\n", s.what,
+                    qPrintable(s.typed), ms, keys ? static_cast<int>(s.typed.size()) : 1, qPrintable(on),
+                    read);
         std::fflush(stdout);
     }
 
@@ -153,8 +156,8 @@ int main(int argc, char** argv) try {
             throw std::runtime_error("the list read whole did not find the last row");
         return t;
     };
-    compare("typing the last row's price: found by the database vs the list read whole", "database", byDatabase,
-            "whole list", wholeList, runs);
+    compare("typing the last row's price: found by the database vs the list read whole", "database",
+            byDatabase, "whole list", wholeList, runs);
     dm.DataModuleDestroy();
     return 0;
 } catch (const std::exception& e) {

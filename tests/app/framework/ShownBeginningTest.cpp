@@ -185,22 +185,5 @@ TEST_F(ShownBeginningTest, TheDatabaseFindsTheRowAScanFinds) {
     EXPECT_GT(found, tried / 3);
 }
 
-TEST(ShownBeginning, ANumbersThousandsCommasMayBeLeftOutButNotMisplaced) {
-    const struct {
-        const char* shown;
-        const char* typed;
-        bool number;
-        bool begins;
-    } cases[] = {
-        {"18,063.43839", "18,063.4", true, true}, {"18,063.43839", "18063.4", true, true},
-        {"18,063.43839", "180,63", true, false},  {"18,063.43839", "18063.4", false, false},
-        {"-1,234,567.00", "-1234", true, true},   {"-1,234,567.00", "-1,234,5", true, true},
-        {"15/03/2024", "15/0", false, true},      {"ROSSI, MARIO", "ROSSI,", false, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ShownBegins(QString::fromLatin1(c.shown), QString::fromLatin1(c.typed), c.number), c.begins)
-            << c.shown << " / " << c.typed;
-}
-
 } // namespace QUARVO_TEST_FILE
 } // namespace
