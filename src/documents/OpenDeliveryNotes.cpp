@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/db/DbError.h"
+#include "app/framework/ComputedColumns.h"
 #include "app/util/Literal.h"
 #include "partners/Destinations.h"
 
@@ -49,6 +50,19 @@ QString destinationText(DataModule& dm, const QString& party, const QString& des
     return a->address.trimmed() + S(" ") + a->place.trimmed();
 }
 
+// The destination's address, computed for each note.
+struct NoteDestination {
+    QVariant text;
+};
+
+ComputedColumns noteDestination(DataModule& dm) {
+    return ComputedColumns::Of<NoteDestination>(
+        [&dm](const db::Row& r) {
+            return NoteDestination{destinationText(dm, r.text(S("C_CLIFOR")), r.text(S("L_DESTINAZIONE")))};
+        },
+        {{"DEST_DESCRI", "varchar(200)", &NoteDestination::text}});
+}
+
 } // namespace
 
 QStringList SourceTypes(const records::TFTIPDOCRecord& t) {
@@ -60,22 +74,24 @@ QStringList SourceTypes(const records::TFTIPDOCRecord& t) {
 
 std::vector<db::Row> ListOpenDeliveryNotes(DataModule& dm, const OpenNotesQuery& q) {
     const QString table = checkedTable(q.headTable);
+    const ComputedColumns destination = noteDestination(dm);
     db::Params params;
     QString sql;
     if (table == QLatin1String("FTESS")) {
         sql = S("select t.*, ex.CODDEST, ex.TIPODOCRIF, ex.RIFNUMRIGA, ex.IDDOCUMENTO, ex.DATA, ex.NUMITEM, "
-                "ex.CODICECIG, ex.CODICECUP, ex.CODICECOMMCONV, cast(' ' as varchar(200)) as DEST_DESCRI "
-                "from FTESS t left outer join FTESS_DEXT ex on "
+                "ex.CODICECIG, ex.CODICECUP, ex.CODICECOMMCONV, ") +
+              destination.selectList() +
+              S(" from FTESS t left outer join FTESS_DEXT ex on "
                 "ex.TIPO = t.TIPO and ex.C_CLIFOR = t.C_CLIFOR and ex.N_DOCUMENTO = t.N_DOCUMENTO and "
                 "ex.D_DOCUMENTO = t.D_DOCUMENTO where ") +
               openConditions(S("t."), q, params) + S(" order by t.D_DOCUMENTO, t.N_DOCUMENTO");
     } else {
-        sql = S("select ") + table + S(".*, cast(' ' as varchar(200)) as DEST_DESCRI from ") + table +
+        sql = S("select ") + table + S(".*, ") + destination.selectList() + S(" from ") + table +
               S(" where ") + openConditions(QString(), q, params) + S(" order by D_DOCUMENTO, N_DOCUMENTO");
     }
     std::vector<db::Row> rows = dm.ReadRows(sql, params);
     for (db::Row& r : rows)
-        r.set(S("DEST_DESCRI"), destinationText(dm, r.text(S("C_CLIFOR")), r.text(S("L_DESTINAZIONE"))));
+        destination.complete(r);
     return rows;
 }
 

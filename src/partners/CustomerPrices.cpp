@@ -39,6 +39,48 @@ bool currencyKnown(DataModule& dm, const QString& currency) {
     }
 }
 
+// A row of FART4, or of the list that shows its columns.
+CustomerPriceRow customerPriceOf(const db::Row& r) {
+    CustomerPriceRow row;
+    row.COD_GEN = r.text(QStringLiteral("COD_GEN")).trimmed();
+    row.COD_ART = r.text(QStringLiteral("COD_ART")).trimmed();
+    row.COD_VAL = r.text(QStringLiteral("COD_VAL")).trimmed();
+    row.PREZZO = r.decimal(QStringLiteral("PREZZO"));
+    row.SCONTO1 = r.decimal(QStringLiteral("SCONTO1"));
+    row.SCONTO2 = r.decimal(QStringLiteral("SCONTO2"));
+    row.SCONTO3 = r.decimal(QStringLiteral("SCONTO3"));
+    row.SCONTO4 = r.decimal(QStringLiteral("SCONTO4"));
+    row.DATA_IN_VAL = r.date(QStringLiteral("DATA_IN_VAL"));
+    row.DATA_FI_VAL = r.date(QStringLiteral("DATA_FI_VAL"));
+    return row;
+}
+
+// The prices of a row of the customer's list.
+struct ListPrices {
+    QVariant net;
+    QVariant withVat;
+};
+
+ListPrices listPricesOf(const db::Row& row) {
+    const auto decimalOrNull = [](const std::optional<Decimal>& v) {
+        return v ? QVariant::fromValue(*v) : QVariant();
+    };
+    ListPrices prices;
+    try {
+        if (row.isNull(QStringLiteral("PREZZO"))) return prices;
+        const ExactFraction exact = NetCustomerPrice(customerPriceOf(row));
+        prices.net = decimalOrNull(exact.rounded(5));
+        // Without a VAT rate there is no price with VAT to show.
+        if (!row.isNull(QStringLiteral("AIVA")))
+            prices.withVat = decimalOrNull(
+                (exact * ExactFraction::plusPercent(row.decimal(QStringLiteral("AIVA")))).rounded(2));
+    } catch (const std::exception&) {
+        // A row that cannot be priced shows no price, and the list shows it all the same.
+        return ListPrices{};
+    }
+    return prices;
+}
+
 ArticlePrice articleOf(const db::Row& r) {
     ArticlePrice a;
     a.code = r.text(QStringLiteral("CODART")).trimmed();
@@ -113,18 +155,14 @@ std::optional<CustomerPriceRow> ReadCustomerPrice(DataModule& dm, const QString&
                                              "COD_VAL = ?"),
                               {customer, article, currency});
     if (!r) return std::nullopt;
-    CustomerPriceRow row;
-    row.COD_GEN = r->text(QStringLiteral("COD_GEN")).trimmed();
-    row.COD_ART = r->text(QStringLiteral("COD_ART")).trimmed();
-    row.COD_VAL = r->text(QStringLiteral("COD_VAL")).trimmed();
-    row.PREZZO = r->decimal(QStringLiteral("PREZZO"));
-    row.SCONTO1 = r->decimal(QStringLiteral("SCONTO1"));
-    row.SCONTO2 = r->decimal(QStringLiteral("SCONTO2"));
-    row.SCONTO3 = r->decimal(QStringLiteral("SCONTO3"));
-    row.SCONTO4 = r->decimal(QStringLiteral("SCONTO4"));
-    row.DATA_IN_VAL = r->date(QStringLiteral("DATA_IN_VAL"));
-    row.DATA_FI_VAL = r->date(QStringLiteral("DATA_FI_VAL"));
-    return row;
+    return customerPriceOf(*r);
+}
+
+const ComputedColumns& CustomerPriceListComputed() {
+    static const ComputedColumns columns = ComputedColumns::Of<ListPrices>(
+        listPricesOf, {{"PZ_NETCLI", "numeric(18,5)", &ListPrices::net},
+                       {"PZ_LISTCLI", "numeric(18,2)", &ListPrices::withVat}});
+    return columns;
 }
 
 db::SqlFragment CustomerPriceListQuery(PriceListView view, const QString& customer) {
@@ -132,16 +170,16 @@ db::SqlFragment CustomerPriceListQuery(PriceListView view, const QString& custom
     if (view == PriceListView::CustomerRows) {
         // The two prices are the program's: the engine's exact numbers cannot hold a price less
         // four discounts, with its VAT, for every price a row may hold.
-        q.add(ArticleColumns +
-                  QStringLiteral("f4.COD_GEN, f4.COD_VAL, f4.PREZZO, f4.SCONTO1, f4.SCONTO2, f4.SCONTO3, "
-                                 "f4.SCONTO4, f4.DATA_IN_VAL, f4.DATA_FI_VAL, f4.FLAG1, f4.FLAG2, f4.FLAG3, "
-                                 "f4.FLAG4, f4.FLAG5, i.CTCI_RIVA as AIVA, "
-                                 "cast(null as numeric(18,5)) as PZ_NETCLI, "
-                                 "cast(null as numeric(18,2)) as PZ_LISTCLI "
-                                 "from FART4 f4 join FART2 f2 on f2.CODART = f4.COD_ART "
-                                 "left join FCTCI i on i.CTCI_EIVA = f2.COD_IVA "
-                                 "where f4.COD_GEN = ? and f4.COD_VAL = ?"),
-              {customer, PriceListEuro});
+        q.add(
+            ArticleColumns +
+                QStringLiteral("f4.COD_GEN, f4.COD_ART, f4.COD_VAL, f4.PREZZO, f4.SCONTO1, f4.SCONTO2, "
+                               "f4.SCONTO3, f4.SCONTO4, f4.DATA_IN_VAL, f4.DATA_FI_VAL, f4.FLAG1, f4.FLAG2, "
+                               "f4.FLAG3, f4.FLAG4, f4.FLAG5, i.CTCI_RIVA as AIVA, ") +
+                CustomerPriceListComputed().selectList() +
+                QStringLiteral(" from FART4 f4 join FART2 f2 on f2.CODART = f4.COD_ART "
+                               "left join FCTCI i on i.CTCI_EIVA = f2.COD_IVA "
+                               "where f4.COD_GEN = ? and f4.COD_VAL = ?"),
+            {customer, PriceListEuro});
         return q;
     }
     const QDate today = Clock::today();
@@ -159,34 +197,6 @@ db::SqlFragment CustomerPriceListQuery(PriceListView view, const QString& custom
                              "f4.COD_ART = f2.CODART and f4.COD_VAL = ?)"),
           {customer, PriceListEuro, today, today, Clock::now(), customer, PriceListEuro});
     return q;
-}
-
-void CompleteCustomerPriceListRow(db::Row& row) {
-    const auto decimalOrNull = [](const std::optional<Decimal>& v) {
-        return v ? QVariant::fromValue(*v) : QVariant();
-    };
-    QVariant net, withVat;
-    try {
-        if (!row.isNull(QStringLiteral("PREZZO"))) {
-            CustomerPriceRow prices;
-            prices.PREZZO = row.decimal(QStringLiteral("PREZZO"));
-            prices.SCONTO1 = row.decimal(QStringLiteral("SCONTO1"));
-            prices.SCONTO2 = row.decimal(QStringLiteral("SCONTO2"));
-            prices.SCONTO3 = row.decimal(QStringLiteral("SCONTO3"));
-            prices.SCONTO4 = row.decimal(QStringLiteral("SCONTO4"));
-            const ExactFraction exact = NetCustomerPrice(prices);
-            net = decimalOrNull(exact.rounded(5));
-            // Without a VAT rate there is no price with VAT to show.
-            if (!row.isNull(QStringLiteral("AIVA")))
-                withVat = decimalOrNull(
-                    (exact * ExactFraction::plusPercent(row.decimal(QStringLiteral("AIVA")))).rounded(2));
-        }
-    } catch (const std::exception&) {
-        // A row that cannot be priced shows no price, and the list shows it all the same.
-        net = withVat = QVariant();
-    }
-    if (row.has(QStringLiteral("PZ_NETCLI"))) row.set(QStringLiteral("PZ_NETCLI"), net);
-    if (row.has(QStringLiteral("PZ_LISTCLI"))) row.set(QStringLiteral("PZ_LISTCLI"), withVat);
 }
 
 // ---- writes ----

@@ -10,6 +10,7 @@
 #include "app/db/Database.h"
 #include "app/db/ExactFraction.h"
 #include "app/db/SqlFragment.h"
+#include "app/framework/ComputedColumns.h"
 
 #include <QDate>
 #include <QString>
@@ -86,17 +87,16 @@ enum class PriceListView {
 };
 
 // The list's select for a view: article columns, the row's columns, the VAT rate AIVA, the net
-// price PZ_NETCLI and the price with VAT PZ_LISTCLI. The customer's rows give those two prices
-// empty (CustomerPriceListComputed) for CompleteCustomerPriceListRow to compute on every row
-// read; the excluded articles give them as 0.
+// price PZ_NETCLI and the price with VAT PZ_LISTCLI. The customer's rows give those two prices as
+// the placeholders of CustomerPriceListComputed, for the list to compute on every row it reads;
+// the excluded articles give them as 0.
 [[nodiscard]] db::SqlFragment CustomerPriceListQuery(PriceListView view, const QString& customer);
-inline const QStringList CustomerPriceListComputed{QStringLiteral("PZ_NETCLI"), QStringLiteral("PZ_LISTCLI")};
 
-// The prices of a row of the customer's list, as its price editor computes them: the net price
-// (NetCustomerPrice) rounded once to 5 decimals, and the net price with the VAT rate AIVA rounded
-// once to the 2 decimals the list shows (empty without a rate). A price no decimal holds is left
-// empty: the row is listed whatever it holds. Never throws.
-void CompleteCustomerPriceListRow(db::Row& row);
+// The two prices of a row of the customer's list, computed by the program as its price editor
+// computes them: the net price PZ_NETCLI (NetCustomerPrice) rounded once to 5 decimals, and the net
+// price with the VAT rate AIVA, PZ_LISTCLI, rounded once to the 2 decimals the list shows (empty
+// without a rate). A price no decimal holds is left empty: the row is listed whatever it holds.
+const ComputedColumns& CustomerPriceListComputed();
 
 // ---- writes (error texts, empty on success; in the open transaction or a short one) ----
 

@@ -251,7 +251,7 @@ TEST_F(CustomerPricesTest, TheListShowsNetAndVatPricesOfLargeAmounts) {
     const db::SqlFragment q = CustomerPriceListQuery(PriceListView::CustomerRows, QStringLiteral("C1"));
     auto listed = dm->ReadRows(q.sql, q.params);
     ASSERT_EQ(listed.size(), 1u);
-    CompleteCustomerPriceListRow(listed[0]);
+    CustomerPriceListComputed().complete(listed[0]);
     EXPECT_EQ(listed[0].decimal(QStringLiteral("PZ_NETCLI")), Decimal(995000));
     EXPECT_EQ(listed[0].decimal(QStringLiteral("PZ_LISTCLI")), Decimal(1213900));
     EXPECT_EQ(listed[0].decimal(QStringLiteral("AIVA")), Decimal(22));

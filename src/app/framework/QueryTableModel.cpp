@@ -3,6 +3,7 @@
 #include "app/data/DataModule.h"
 #include "app/db/CallWaiter.h"
 #include "app/db/SqlFragment.h"
+#include "app/framework/ShownBeginning.h"
 
 #include <QDateTime>
 
@@ -89,6 +90,7 @@ void QueryTableModel::setColumns(GridColumns cols) {
     srcIndex_.clear();
     resolved_.clear();
     scale_.clear();
+    sqlType_.clear();
     if (!rows_.empty()) mapColumns(rows_.front().columns(), cursor_ ? &cursor_->columnInfo() : nullptr);
     endReset();
 }
@@ -99,9 +101,8 @@ int QueryTableModel::columnIndex(const QString& name) const {
     return -1;
 }
 
-void QueryTableModel::setComputedColumns(QStringList names, std::function<void(db::Row&)> compute) {
-    computedNames_ = std::move(names);
-    compute_ = std::move(compute);
+void QueryTableModel::setComputedColumns(ComputedColumns columns) {
+    computed_ = std::move(columns);
     if (rows_.empty()) return;
     beginReset();
     for (db::Row& r : rows_)
@@ -111,7 +112,7 @@ void QueryTableModel::setComputedColumns(QStringList names, std::function<void(d
 
 bool QueryTableModel::isComputed(int column) const {
     if (column < 0 || column >= static_cast<int>(cols_.size())) return false;
-    return computedNames_.contains(cols_[static_cast<size_t>(column)].name, Qt::CaseInsensitive);
+    return computed_.contains(cols_[static_cast<size_t>(column)].name);
 }
 
 void QueryTableModel::refuseComputed(int column) const {
@@ -119,10 +120,6 @@ void QueryTableModel::refuseComputed(int column) const {
     if (isComputed(column))
         throw db::DbError(QStringLiteral("Colonna calcolata dal programma, non ordinabile dal database: ") +
                           headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-}
-
-void QueryTableModel::computeRow(db::Row& row) const {
-    if (compute_) compute_(row);
 }
 
 void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
@@ -142,6 +139,7 @@ void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
     srcIndex_.assign(n, -1);
     resolved_.assign(n, ColFormat::Text);
     scale_.assign(n, 0);
+    sqlType_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         int s = cols->indexOf(cols_[i].name);
         srcIndex_[i] = s;
@@ -149,6 +147,7 @@ void QueryTableModel::mapColumns(const std::shared_ptr<const db::Columns>& cols,
         if (s >= 0 && info && static_cast<size_t>(s) < info->size()) {
             const auto& ci = (*info)[static_cast<size_t>(s)];
             const int t = ci.sqlType & ~1;
+            sqlType_[i] = t;
             // Floating columns have no scale of their own: shown with their own decimals.
             scale_[i] = (t == kSqlDouble || t == kSqlFloat || t == kSqlDFloat) ? -1 : ci.scale;
             if (f == ColFormat::Auto) f = formatOfType(ci);
@@ -408,6 +407,43 @@ std::optional<db::Row> QueryTableModel::rowWhere(int column, const QVariant& val
     return readOne(column, QStringLiteral("="), value);
 }
 
+std::optional<db::Row> QueryTableModel::firstRowShownFrom(int column, const QString& typed) const {
+    if (!provider_ || column < 0 || column >= static_cast<int>(srcIndex_.size()) || srcIndex_[column] < 0)
+        return std::nullopt;
+    refuseComputed(column);
+    const int pos = srcIndex_[column];
+    ShownColumn shown;
+    shown.name = resultCols_ && pos < resultCols_->count() ? resultCols_->names().at(pos) : QString();
+    shown.sqlType = sqlType_[column];
+    shown.scale = scale_[column];
+    shown.format = shownFormatOf(column);
+    shown.decimals = decimalsOf(column);
+    shown.asStored = !cols_[static_cast<size_t>(column)].meaning;
+    const std::optional<SqlCondition> condition = ShownBeginningCondition(shown, typed);
+    if (!condition) return std::nullopt;
+    const QueryConnection connection = provider_();
+    if (!connection.db) return std::nullopt;
+    const QString sql = QStringLiteral("select * from (") + sql_ + QStringLiteral(")") +
+                        (condition->sql.isEmpty() ? QString() : QStringLiteral(" where ") + condition->sql) +
+                        QStringLiteral(" order by ") + QString::number(pos + 1);
+    db::Params params = params_;
+    params.insert(params.end(), condition->params.begin(), condition->params.end());
+    db::Transaction& tx =
+        connection.openTransaction ? *connection.openTransaction : connection.db->readTransaction();
+    // The condition takes every row that may show so, and perhaps a few that do not (a value
+    // rounded where it is shown): the first one that does is the row.
+    const bool number = IsNumberFormat(formatOf(column));
+    const std::unique_ptr<db::Cursor> cursor = connection.db->open(tx, sql, params);
+    while (cursor->next()) {
+        if (ShownBegins(shownText(cursor->row(), column), typed, number)) {
+            db::Row row = cursor->takeRow();
+            computeRow(row);
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
 void QueryTableModel::setServerOrder(int column, Qt::SortOrder order, const QVariant& startKey) {
     // Refused before the list is touched.
     refuseComputed(column);
@@ -546,12 +582,27 @@ int QueryTableModel::decimalsOf(int c) const {
     return c < static_cast<int>(scale_.size()) ? scale_[static_cast<size_t>(c)] : 0;
 }
 
+bool QueryTableModel::showsStoredText(int c) const {
+    if (c < 0 || c >= static_cast<int>(cols_.size()) || shownFormatOf(c) != ColFormat::Text) return false;
+    if (cols_[static_cast<size_t>(c)].meaning) return false;
+    const int type = c < static_cast<int>(sqlType_.size()) ? sqlType_[static_cast<size_t>(c)] : 0;
+    // A type not known (rows handed over) is taken as the text it shows.
+    return type == 0 || type == kSqlText || type == kSqlVarying;
+}
+
 QString QueryTableModel::text(int r, int c) const {
-    if (c < 0 || c >= static_cast<int>(cols_.size())) return QString();
+    if (r < 0 || r >= static_cast<int>(rows_.size())) return QString();
+    return shownText(rows_[static_cast<size_t>(r)], c);
+}
+
+QString QueryTableModel::shownText(const db::Row& row, int c) const {
+    if (c < 0 || c >= static_cast<int>(srcIndex_.size())) return QString();
+    const int s = srcIndex_[static_cast<size_t>(c)];
+    if (s < 0 || s >= row.columnCount()) return QString();
     GridColumn col = cols_[static_cast<size_t>(c)];
     col.format = shownFormatOf(c);
     col.decimals = decimalsOf(c);
-    return formatValue(raw(r, c), col);
+    return formatValue(row.value(s), col);
 }
 
 QString QueryTableModel::formatValue(const QVariant& v, const GridColumn& c) {

@@ -21,6 +21,7 @@
 // refused like any database call made meanwhile.
 
 #include "app/db/Database.h"
+#include "app/framework/ComputedColumns.h"
 #include "app/framework/DisplayFormat.h"
 
 #include <QAbstractTableModel>
@@ -76,13 +77,11 @@ public:
     // Position in the column table of a column name (any case), -1 when missing.
     int columnIndex(const QString& name) const;
 
-    // Result columns the program computes from the other values of each row, where SQL cannot
-    // compute them for every row (a product of amounts beyond the engine's exact numbers): the
-    // query gives each as a typed NULL, and `compute` fills them in every row the model takes
-    // (read, handed over or set); it is kept until set again. The server neither orders nor searches
-    // by such a column: ordering by one throws db::DbError (a grid then reads the whole list and
-    // sorts it itself). `compute` must not throw.
-    void setComputedColumns(QStringList names, std::function<void(db::Row&)> compute);
+    // Result columns the program computes from the other values of each row (ComputedColumns.h),
+    // filled in every row the model takes (read, handed over or set); kept until set again. The
+    // database neither orders nor searches by such a column: ask isComputed() first (ordering by
+    // one throws db::DbError).
+    void setComputedColumns(ComputedColumns columns);
     bool isComputed(int column) const;
 
     // Rows held in memory (closes any open query).
@@ -118,6 +117,11 @@ public:
     // A row of the query whose value in `column` is `value`, read alone; nullopt when none.
     // Throws db::DbError.
     std::optional<db::Row> rowWhere(int column, const QVariant& value) const;
+    // The first row of the query, ordered ascending by `column`, whose text there as the list
+    // shows it begins with `typed` (ShownBegins: a number's thousands commas may be left out),
+    // found by the database and read alone; nullopt when none. Not for a computed column.
+    // Throws db::DbError.
+    std::optional<db::Row> firstRowShownFrom(int column, const QString& typed) const;
     // Closes the cursor and forgets the rows (the column table stays).
     void close();
 
@@ -155,6 +159,8 @@ public:
     QVariant raw(int r, int c) const;
     QVariant raw(int r, const QString& resultColumn) const;
     QString text(int r, int c) const;
+    // The text of a row's value in column c as the list shows it (a row of the query read apart).
+    QString shownText(const db::Row& row, int c) const;
 
     // The fixed display format of the program. Never throws: numbers beyond the exact decimal
     // range show all their digits, or in exponent form from 1E+15 ("1E+20"); NaN and infinities
@@ -166,6 +172,8 @@ public:
     // The format its values are shown in (Amount, Price ... as the column says or its name).
     ColFormat shownFormatOf(int c) const;
     int decimalsOf(int c) const;
+    // Whether column c holds text and shows it as it holds it (no meaning added to a code).
+    bool showsStoredText(int c) const;
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -187,7 +195,7 @@ private:
     // After the first read of a run: throws its failure, leaving the model empty.
     void failIfBroken();
     QVariant dataOf(const QModelIndex& index, int role) const;
-    void computeRow(db::Row& row) const;
+    void computeRow(db::Row& row) const { computed_.complete(row); }
     // Throws db::DbError for a computed column.
     void refuseComputed(int column) const;
     // runQuery inside a model reset; views hear of the reload even when it fails. Throws.
@@ -211,6 +219,7 @@ private:
     std::vector<int> srcIndex_;       // result position of each column (-1 missing)
     std::vector<ColFormat> resolved_; // Auto resolved by the result type
     std::vector<int> scale_;          // result scale of each column
+    std::vector<int> sqlType_;        // result type of each column (client API, no NULL bit; 0 unknown)
     std::vector<db::Row> rows_;
     bool open_ = false;
 
@@ -223,8 +232,7 @@ private:
     Qt::SortOrder order_ = Qt::AscendingOrder;
     QVariant start_;
     std::shared_ptr<const db::Columns> resultCols_; // the names of the last result
-    QStringList computedNames_;
-    std::function<void(db::Row&)> compute_;
+    ComputedColumns computed_;
     std::unique_ptr<db::Transaction> tx_;
     std::unique_ptr<db::Cursor> cursor_;
     int chunk_ = 500;

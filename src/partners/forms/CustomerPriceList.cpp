@@ -103,6 +103,7 @@ CustomerPriceList::CustomerPriceList(const QString& customerCode, const QString&
                             price("PZ_LISTCLI", "Pz.Listino", 2),
                             date("DATA_IN_VAL", "D.Ini.Val."),
                             date("DATA_FI_VAL", "D.Fin.Val.")});
+    pricesGrid->setIncrementalSearch(true);
 
     auto* bar = new QHBoxLayout;
     addButton = AddBarButton(this, bar, QStringLiteral("addButton"), QStringLiteral("&Aggiungi al listino"));
@@ -212,10 +213,8 @@ bool CustomerPriceList::showingCustomerRows() const {
 bool CustomerPriceList::openGrid(const QString& article) {
     const db::SqlFragment query = CustomerPriceListQuery(
         showingCustomerRows() ? PriceListView::CustomerRows : PriceListView::Excluded, customerCode_);
-    if (showingCustomerRows())
-        pricesGrid->model()->setComputedColumns(CustomerPriceListComputed, CompleteCustomerPriceListRow);
-    else
-        pricesGrid->model()->setComputedColumns({}, {});
+    pricesGrid->model()->setComputedColumns(showingCustomerRows() ? CustomerPriceListComputed()
+                                                                  : ComputedColumns());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = pricesGrid->open(query.sql, query.params);
     QApplication::restoreOverrideCursor();

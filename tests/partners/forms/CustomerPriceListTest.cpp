@@ -11,6 +11,7 @@
 #include "support/FormDriver.h"
 #include "support/TestDatabase.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -266,6 +267,83 @@ TEST_F(CustomerPriceListTest, EveryRowIsListedWithTheNetPriceItsEditorShows) {
     });
     ShowListinoCliente(QStringLiteral("C1"), QStringLiteral("ROSSI SRL"));
     EXPECT_EQ(notices(), QStringList());
+}
+
+// A customer's list longer than the list reads at once, its last row priced 988.41699.
+class LongCustomerPriceListTest : public CustomerPriceListTest {
+protected:
+    static constexpr int Articles = 300;
+    void SetUp() override {
+        CustomerPriceListTest::SetUp();
+        for (int i = 1; i <= Articles; ++i)
+            tdb->exec(QStringLiteral("insert into FART2 (CODART, DESCART, UNMISURA, COD_IVA, PRODUZ_PROPRIA, "
+                                     "PZ_IMPONIBILE) values (?, 'DADO', 'N.', '22', 'C', ?)"),
+                      {QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')),
+                       QVariant::fromValue(Decimal::fromUnits(100 + i * 137, 2))});
+        ASSERT_TRUE(GenerateCustomerPriceList(*dm, QStringLiteral("C1")));
+        auto last =
+            ReadCustomerPrice(*dm, QStringLiteral("C1"), QStringLiteral("L0300"), QStringLiteral("EU"));
+        ASSERT_TRUE(last);
+        last->PREZZO = Decimal::fromString(QStringLiteral("988.41699"));
+        ASSERT_EQ(UpdateCustomerPrice(*dm, *last), QString());
+        Messages::clear();
+    }
+};
+
+// Typed on a price, the last row is found past the rows read; what no row shows is told on the
+// search line; the net price, which the program computes, is searched only once the list is read
+// whole, and the operator is told so.
+TEST_F(LongCustomerPriceListTest, APriceTypedFindsItsRowWhereverItIsOrSaysWhyNot) {
+    whenModal<CustomerPriceList>([](CustomerPriceList* form) {
+        auto* grid = part<DataGrid>(form, "pricesGrid");
+        QueryTableModel* model = grid->model();
+        model->setChunkSize(50);
+        part<QRadioButton>(form, "customerRowsRadio")->click(); // read again, 50 rows at a time
+        ASSERT_FALSE(model->allFetched());
+        const auto current = [grid] {
+            return grid->currentValue(QStringLiteral("CODART")).toString().trimmed();
+        };
+
+        grid->setFocusedColumn(model->columnIndex(QStringLiteral("PREZZO")));
+        QTest::keyClicks(grid->view(), QStringLiteral("988.41699"));
+        EXPECT_EQ(current(), QStringLiteral("L0300"));
+        EXPECT_EQ(grid->searchText(), QStringLiteral("988.41699"));
+        // Read from it on, the highest price: the rows before it never came into the program.
+        EXPECT_EQ(model->rowCountLoaded(), 1);
+
+        QTest::keyClick(grid->view(), Qt::Key_9);
+        EXPECT_EQ(current(), QStringLiteral("L0300"));
+        EXPECT_EQ(part<QLabel>(grid, "searchLabel")->text(),
+                  QStringLiteral("Cerca: 988.41699 - nessuna riga in cui \"Pz.Imponibile\" inizia con "
+                                 "\"988.416999\""));
+        EXPECT_EQ(notices(), QStringList());
+
+        // Esc shows the list from its first row again, a part of it.
+        QTest::keyClick(grid->view(), Qt::Key_Escape);
+        ASSERT_FALSE(model->allFetched());
+        const int net = model->columnIndex(QStringLiteral("PZ_NETCLI"));
+        grid->setFocusedColumn(net);
+        QTest::keyClick(grid->view(), Qt::Key_9);
+        EXPECT_EQ(notices(),
+                  QStringList{QStringLiteral(
+                      "Non si può cercare in \"Pz.Netto (-%Sc)\": la colonna è calcolata dal programma sulle "
+                      "righe lette, e il database non può cercarvi.\nPer cercare in questa colonna ordinare "
+                      "prima l'elenco per essa: lo si legge tutto.")});
+        EXPECT_FALSE(model->allFetched());
+
+        // Ordered by it, the list is read whole and searched as it shows.
+        Messages::clear();
+        grid->sortByColumn(net, Qt::AscendingOrder);
+        EXPECT_TRUE(model->allFetched());
+        EXPECT_EQ(model->rowCountLoaded(), Articles + 2);
+        grid->first();
+        grid->setFocusedColumn(net);
+        QTest::keyClicks(grid->view(), QStringLiteral("988.41699"));
+        EXPECT_EQ(current(), QStringLiteral("L0300"));
+        EXPECT_EQ(notices(), QStringList());
+        click(form, "exitButton");
+    });
+    ShowListinoCliente(QStringLiteral("C1"), QStringLiteral("ROSSI SRL"));
 }
 
 } // namespace QUARVO_TEST_FILE

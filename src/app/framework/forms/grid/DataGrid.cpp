@@ -2,6 +2,7 @@
 
 #include "app/data/DataModule.h"
 #include "app/framework/GridTexts.h"
+#include "app/framework/ShownBeginning.h"
 #include "app/framework/forms/FormTeardown.h"
 #include "app/framework/forms/grid/FilterBuilderDialog.h"
 #include "app/util/Messages.h"
@@ -418,29 +419,42 @@ void DataGrid::onHeaderClicked(int section) {
 
 void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
     const int keep = currentRow();
-    sortColumn_ = column;
-    sortOrder_ = order;
     if (column < 0) {
+        sortColumn_ = -1;
         clearSort();
         return;
     }
-    bool done = false;
-    if (model_->isQuery() && !model_->allFetched()) {
-        // Not all read: let the server sort, so the first rows are the right ones.
+    if (model_->isQuery() && !model_->allFetched() && !model_->isComputed(column)) {
+        // Not all read: the server sorts, so the first rows are the right ones.
         try {
             proxy_->sort(-1);
             model_->setServerOrder(column, order);
-            done = true;
-        } catch (const db::DbError&) {
-            model_->fetchAll();
+        } catch (const db::DbError& e) {
+            // The list stays in the order it had.
+            Messages::error(e.message());
+            return;
+        }
+        sortColumn_ = column;
+        sortOrder_ = order;
+        view_->horizontalHeader()->setSortIndicator(column, order);
+        first();
+        return;
+    }
+    // A column the program computes is sorted here, on every row of the list.
+    if (readFromKey()) {
+        try {
+            model_->clearServerOrder();
+        } catch (const db::DbError& e) {
+            Messages::error(e.message());
+            return;
         }
     }
-    if (!done) proxy_->sort(column, order);
+    model_->fetchAll();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    proxy_->sort(column, order);
     view_->horizontalHeader()->setSortIndicator(column, order);
-    if (!done && keep >= 0)
-        setCurrentRow(keep);
-    else if (done)
-        first();
+    if (keep >= 0) setCurrentRow(keep);
 }
 
 void DataGrid::clearSort() {
@@ -457,48 +471,88 @@ void DataGrid::clearSort() {
     }
 }
 
-bool DataGrid::locate(int column, const QString& text) {
-    if (column < 0 || column >= model_->columnCount() || text.isEmpty()) return false;
+DataGrid::Located DataGrid::locate(int column, const QString& text) {
+    if (column < 0 || column >= model_->columnCount() || text.isEmpty()) return Located::NotFound;
     locating_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{locating_};
-    if (model_->allFetched() || !model_->isQuery() || model_->formatOf(column) != ColFormat::Text) {
+    const bool number = IsNumberFormat(model_->formatOf(column));
+    const auto begins = [&](int r) { return ShownBegins(model_->text(r, column), text, number); };
+    if (model_->allFetched() || !model_->isQuery()) {
         // The rows read, as shown.
         for (int vr = 0; vr < view_->model()->rowCount(); ++vr) {
             const int r = sourceOfViewRow(vr);
-            if (r >= 0 && model_->text(r, column).startsWith(text)) return setCurrentRow(r);
+            if (r >= 0 && begins(r)) return setCurrentRow(r) ? Located::Found : Located::NotFound;
         }
-        return false;
+        return Located::NotFound;
     }
+    if (model_->isComputed(column)) {
+        Messages::warning(
+            QStringLiteral("Non si può cercare in \"%1\": la colonna è calcolata dal programma sulle righe "
+                           "lette, e il database non può cercarvi.\nPer cercare in questa colonna ordinare "
+                           "prima l'elenco per essa: lo si legge tutto.")
+                .arg(model_->headerData(column, Qt::Horizontal).toString()));
+        return Located::NotSearchable;
+    }
+    // Text shown as stored is searched along the column's order; any other by what it shows.
+    const bool asText = model_->showsStoredText(column);
     if (model_->serverOrderColumn() == column && model_->serverOrder() == Qt::AscendingOrder) {
         const QVariant start = model_->serverStart();
-        if (!start.isValid() || QString::compare(start.toString(), text) <= 0) {
-            // The rows read are the first ones from the start in order: the first one not below
-            // the text decides.
+        if (!start.isValid()) {
+            // The rows read are the list's first ones in the column's order: the first of them
+            // that begins with the text is the first in the list.
+            for (int r = 0; r < model_->rowCountLoaded(); ++r)
+                if (begins(r)) return setCurrentRow(r) ? Located::Found : Located::NotFound;
+        }
+        if (asText && (!start.isValid() || QString::compare(start.toString(), text) <= 0)) {
+            // Past the rows beginning with a text come the ones above it: the first row read not
+            // below the text decides.
             for (int r = 0; r < model_->rowCountLoaded(); ++r) {
                 const QString value = model_->text(r, column);
-                if (QString::compare(value, text) >= 0) return value.startsWith(text) && setCurrentRow(r);
+                if (QString::compare(value, text) >= 0)
+                    return value.startsWith(text) && setCurrentRow(r) ? Located::Found : Located::NotFound;
             }
         }
     }
     try {
-        const std::optional<db::Row> found = model_->firstRowFrom(column, text);
-        if (!found || !found->text(model_->column(column).name).startsWith(text)) return false;
+        QVariant from;
+        if (asText) {
+            const std::optional<db::Row> found = model_->firstRowFrom(column, text);
+            if (!found || !found->text(model_->column(column).name).startsWith(text))
+                return Located::NotFound;
+            from = text;
+        } else {
+            const std::optional<db::Row> found = model_->firstRowShownFrom(column, text);
+            if (!found) return Located::NotFound;
+            from = found->value(model_->column(column).name);
+            // Among the rows read in the column's order already (the search typed on): no need
+            // to read the list again.
+            const int loaded = model_->rowCountLoaded();
+            const QVariant start = model_->serverStart();
+            if (model_->serverOrderColumn() == column && model_->serverOrder() == Qt::AscendingOrder &&
+                loaded > 0 && (!start.isValid() || FilterProxyModel::compareValues(start, from) <= 0) &&
+                FilterProxyModel::compareValues(model_->raw(loaded - 1, column), from) >= 0) {
+                for (int r = 0; r < loaded; ++r)
+                    if (FilterProxyModel::compareValues(model_->raw(r, column), from) == 0 && begins(r))
+                        return setCurrentRow(r) ? Located::Found : Located::NotFound;
+            }
+        }
         proxy_->sort(-1);
-        model_->setServerOrder(column, Qt::AscendingOrder, text);
+        model_->setServerOrder(column, Qt::AscendingOrder, from);
     } catch (const db::DbError& e) {
         Messages::error(e.message());
-        return false;
+        return Located::Failed;
     }
     sortColumn_ = column;
     sortOrder_ = Qt::AscendingOrder;
     view_->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
-    if (model_->rowCount() == 0) return false;
+    // Read again from the row found: gone meanwhile, the list begins past it.
+    if (model_->rowCount() == 0 || !begins(0)) return Located::NotFound;
     view_->setCurrentIndex(view_->model()->index(viewRowOfSource(0), column));
     view_->scrollTo(view_->currentIndex());
-    return true;
+    return Located::Found;
 }
 
 bool DataGrid::locateKey(const QString& keyColumn, const QVariant& key) {
@@ -560,6 +614,16 @@ void DataGrid::setSearchText(const QString& text) {
     searchLabel_->setVisible(!text.isEmpty());
 }
 
+void DataGrid::tellNotFound(int column, const QString& typed) {
+    const QString told = QStringLiteral("in cui \"%1\" inizia con \"%2\"")
+                             .arg(model_->headerData(column, Qt::Horizontal).toString(), typed);
+    searchLabel_->setText(searchText_.isEmpty() ? QStringLiteral("Nessuna riga ") + told
+                                                : QStringLiteral("Cerca: ") + searchText_ +
+                                                      QStringLiteral(" - nessuna riga ") + told);
+    searchLabel_->setVisible(true);
+    QApplication::beep();
+}
+
 bool DataGrid::readFromKey() const {
     return model_->isQuery() && model_->serverStart().isValid();
 }
@@ -581,7 +645,11 @@ bool DataGrid::searchKey(QKeyEvent* ke) {
         const int column = focusedColumn() >= 0 ? focusedColumn() : sortColumn_;
         const QString wanted = searchText_ + (capitals_ ? typed.toUpper() : typed);
         // A text no row begins with is refused; the row stays.
-        if (locate(column, wanted)) setSearchText(wanted);
+        const Located located = locate(column, wanted);
+        if (located == Located::Found)
+            setSearchText(wanted);
+        else if (located == Located::NotFound && column >= 0)
+            tellNotFound(column, wanted);
         return true;
     }
     if (ke->key() == Qt::Key_Backspace && mods == Qt::NoModifier && !searchText_.isEmpty()) {

@@ -94,18 +94,27 @@ public:
     void setFocusedColumn(int column);
 
     // ---- incremental search ----
-    // Moves to the first row (as shown) whose text in `column` begins with `text`; false, the
-    // row staying, when none does. A list not read whole is searched by the database: sorted
-    // by that column (ascending) on the server and read again from the first such row, so the
-    // rows before it are never read.
-    bool locate(int column, const QString& text);
+    enum class Located {
+        Found,
+        NotFound,
+        NotSearchable, // a column the program computes, on a list not read whole
+        Failed,        // the database failed; the operator was told
+    };
+    // Moves to the first row (as shown) whose text in `column`, as the list shows it, begins with
+    // `text` (a number's "," between thousands may be left out); otherwise the row stays. A list
+    // not read whole is searched by the database, in any kind of column: sorted by that column
+    // (ascending) on the server and read again from the first such row, so that the rows before
+    // it are never read. A column the program computes cannot be searched there: the operator is
+    // told so and how to search it (ordering by it reads the list whole).
+    Located locate(int column, const QString& text);
     // Moves to the row whose `keyColumn` holds `key`. A list not read whole and sorted on the
     // server is read again from that row's value in the sort column (one keyed read) rather
     // than up to the row. False when the row is not in the list.
     bool locateKey(const QString& keyColumn, const QVariant& key);
-    // Typing on the grid searches the focused column (in capitals when asked); Backspace
-    // shortens the text, Esc ends the search and, on a list read from a key, shows it from its
-    // first row again, as Ctrl+Home does.
+    // Typing on the grid searches the focused column (in capitals when asked); a text no row
+    // begins with is refused, the row staying and the search line saying so. Backspace shortens
+    // the text, Esc ends the search and, on a list read from a key, shows it from its first row
+    // again, as Ctrl+Home does.
     void setIncrementalSearch(bool on, bool capitals = false);
     QString searchText() const { return searchText_; }
     // Whether the list was read from a key (its first rows are not shown).
@@ -170,6 +179,8 @@ private:
     // Incremental search keys on the view; true when the key was used.
     bool searchKey(QKeyEvent* ke);
     void setSearchText(const QString& text);
+    // The search line tells that no row begins with `typed` in `column`.
+    void tellNotFound(int column, const QString& typed);
 
     QueryTableModel* model_;
     FilterProxyModel* proxy_;
